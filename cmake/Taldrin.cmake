@@ -1,0 +1,65 @@
+# Sources of a folder, picked up without listing each file.
+function(taldrin_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable for a folder under tests/.
+#   taldrin_test(NAME LIBS lib...)
+function(taldrin_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TALDRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TALDRIN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+    TALDRIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# A fuzz target: with libFuzzer under clang, else a driver that replays its
+# seed inputs and a bounded set of mutated ones, registered as a test.
+function(taldrin_fuzz name source)
+  cmake_parse_arguments(F "" "CORPUS" "LIBS" ${ARGN})
+  if(TALDRIN_LIBFUZZER)
+    add_executable(${name} ${source})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/fuzz/driver.cpp)
+    add_test(NAME ${name} COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+endfunction()
+
+# A static library of one layer; an interface library while the folder is empty.
+function(taldrin_layer name)
+  cmake_parse_arguments(L "" "" "DIRS;LIBS" ${ARGN})
+  taldrin_sources(srcs ${L_DIRS})
+  list(FILTER srcs INCLUDE REGEX "\\.(cpp|c)$")
+  if(srcs)
+    taldrin_sources(all ${L_DIRS})
+    add_library(${name} STATIC ${all})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_LIBS})
+  endif()
+endfunction()

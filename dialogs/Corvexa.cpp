@@ -1,0 +1,3 @@
+// Corvexa: dialogs, data backup and web update. Its classes are created by
+// name through the program's object factory.
+extern "C" const char* CorvexaVersion() { return "13.0"; }
