@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_ini ini.cpp CORPUS ini_seeds LIBS taldrin_ini)
