@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The folder of the program's files, with a trailing "/": the INI file, the
+// grid and toolbar layout files, the report projects and the icons
+// ("Grafik/") are looked for and written there.
+extern QString Programmverzeichnis;
+// The folder the program's files were installed to (read-only for the user
+// on an ordinary installation), with a trailing "/".
+extern QString Installationsverzeichnis;
+
+// Works out both folders; the one rule for the whole program:
+// 1. TALDRIN_PROGRAMMVERZEICHNIS, when set, is the program folder (created
+//    when missing); the installation folder is worked out as below.
+// 2. The installation folder is <executable's folder>/../share/taldrin when
+//    that holds the program's files, else the executable's own folder.
+// 3. When the installation folder is writable it is the program folder, as on
+//    the old single-folder installation.
+// 4. Otherwise the program folder is the user's own copy,
+//    $XDG_DATA_HOME/Taldrin (default ~/.local/share/Taldrin), created and
+//    seeded from the installation folder: every file and subfolder that is not
+//    there yet is copied (programs and libraries excepted); nothing the user
+//    changed is ever overwritten.
+// Returns the program folder and sets both globals. programmordner stands in
+// for the executable's folder (tests).
+QString ProgrammverzeichnisErmitteln(const QString& programmordner = QString());
+
+// The path of the INI file: Programmverzeichnis & "Taldrin.INI".
+QString IniDateipfad();

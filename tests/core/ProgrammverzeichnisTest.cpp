@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include "core/Programmverzeichnis.h"
+
+namespace {
+
+void dateiAnlegen(const QString& pfad, const QByteArray& inhalt, QFile::Permissions rechte = {}) {
+    QDir().mkpath(QFileInfo(pfad).path());
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+    f.close();
+    if (rechte) f.setPermissions(rechte);
+}
+
+QByteArray lesen(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+struct Umgebung {
+    const char* name;
+    QByteArray alt;
+    bool hatte;
+    Umgebung(const char* n, const QByteArray& wert) : name(n), alt(qgetenv(n)), hatte(qEnvironmentVariableIsSet(n)) {
+        if (wert.isNull()) qunsetenv(n); else qputenv(n, wert);
+    }
+    ~Umgebung() { if (hatte) qputenv(name, alt); else qunsetenv(name); }
+};
+
+TEST(Programmverzeichnis, Umgebungsvariable) {
+    QTemporaryDir dir;
+    const QString ziel = dir.filePath("prog");
+    Umgebung u("TALDRIN_PROGRAMMVERZEICHNIS", ziel.toLocal8Bit());
+    EXPECT_EQ(ProgrammverzeichnisErmitteln(dir.filePath("bin")), ziel + "/");
+    EXPECT_EQ(Programmverzeichnis, ziel + "/");
+    EXPECT_TRUE(QDir(ziel).exists());
+    EXPECT_EQ(IniDateipfad(), ziel + "/Taldrin.INI");
+}
+
+TEST(Programmverzeichnis, BeschreibbarerProgrammordner) {
+    QTemporaryDir dir;
+    Umgebung u("TALDRIN_PROGRAMMVERZEICHNIS", QByteArray());
+    EXPECT_EQ(ProgrammverzeichnisErmitteln(dir.path()), dir.path() + "/");
+    EXPECT_EQ(Installationsverzeichnis, dir.path() + "/");
+}
+
+// An installation the user may not write to: the user's copy is seeded with
+// what is missing there, and what the user changed stays.
+TEST(Programmverzeichnis, KopieDesBenutzersWirdAngelegt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "als root ist jeder Ordner beschreibbar";
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("usr/bin"), share = dir.filePath("usr/share/taldrin");
+    dateiAnlegen(bin + "/Taldrin", "ELF", QFile::ReadOwner | QFile::ExeOwner);
+    dateiAnlegen(share + "/Taldrin.INI", "[A]\nx=1\n");
+    dateiAnlegen(share + "/Journal.LST", "neu");
+    dateiAnlegen(share + "/Grafik/Abbruch.ico", "ico");
+    dateiAnlegen(share + "/Vendrake", "ELF", QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(share, QFile::ReadOwner | QFile::ExeOwner);
+    const QString daten = dir.filePath("home/.local/share");
+    dateiAnlegen(daten + "/Taldrin/Journal.LST", "vom Benutzer geändert");
+    Umgebung u1("TALDRIN_PROGRAMMVERZEICHNIS", QByteArray());
+    Umgebung u2("XDG_DATA_HOME", daten.toLocal8Bit());
+
+    EXPECT_EQ(ProgrammverzeichnisErmitteln(bin), daten + "/Taldrin/");
+    EXPECT_EQ(Installationsverzeichnis, share + "/");
+    EXPECT_EQ(lesen(daten + "/Taldrin/Taldrin.INI"), "[A]\nx=1\n");
+    EXPECT_EQ(lesen(daten + "/Taldrin/Journal.LST"), QByteArray("vom Benutzer geändert"));
+    EXPECT_EQ(lesen(daten + "/Taldrin/Grafik/Abbruch.ico"), "ico");
+    EXPECT_FALSE(QFile::exists(daten + "/Taldrin/Vendrake"));
+    QFile::setPermissions(share, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
