@@ -1,0 +1,58 @@
+#pragma once
+
+// Compacting and repairing database files. Both work on closed files: they
+// take the file for exclusive use (3045 / 3356 while anyone has it open) and
+// hold it until they are done.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+
+namespace dao {
+
+// Prepares a connection before anything is read: the engine passes what it
+// registers on its own connections (collation, functions). Without it the
+// text collation is registered with the program's German comparison.
+using Verbindungseinrichtung = std::function<void(sqlite3*)>;
+
+// Writes a compacted copy of quelle to ziel. The copy is made beside ziel
+// under a temporary name, checked for integrity and only then given its
+// name; on any failure quelle is unchanged and neither ziel nor a temporary
+// file remains.
+// Errors: 3024 quelle missing, 3204 ziel exists, 3044 ziel's folder missing,
+// 3045 / 3356 quelle in use, 3049 quelle damaged or no database, 3026 disk
+// full, 3051 no permission, 3043 other input/output errors.
+void CompactDatabase(const QString& quelle, const QString& ziel,
+                     const Verbindungseinrichtung& einrichten = {});
+
+// What a repair found and did.
+struct Reparaturbericht {
+    struct Tabelle {
+        QString name;
+        int64_t gerettet = 0;     // rows in the repaired file
+        int64_t verloren = 0;     // rows that could not be kept; -1 when unknown
+        int64_t abgewiesen = 0;   // of those: read, but refused by the table's rules
+        bool vollstaendig = true; // every page of the table could be read
+    };
+    bool beschaedigt = false;     // the check found damage (else nothing was done)
+    QString defekteKopie;         // the damaged original, kept under this name
+    QStringList befunde;          // the integrity check's findings (the first hundred)
+    std::vector<Tabelle> tabellen;
+    QStringList verloreneObjekte; // tables, indexes, views, triggers not rebuilt
+
+    // A German summary for the user.
+    QString Text() const;
+};
+
+// Checks the file; when it is damaged, copies everything that can still be
+// read into a fresh file, keeps the damaged original beside it as
+// "<name>.defekt-<yyyyMMdd-HHmmss>" and puts the fresh file in its place.
+// Errors as CompactDatabase; 3049 when not even the table list can be read
+// (the file is then left as it was).
+Reparaturbericht RepairDatabase(const QString& pfad, const Verbindungseinrichtung& einrichten = {});
+
+}  // namespace dao
