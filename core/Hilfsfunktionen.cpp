@@ -203,12 +203,8 @@ bool istTrenner(QChar c) {
 
 // Character codes as the old program saw them: code page 1252.
 QChar ausAnsiCode(int code) { return ini::Cp1252Dekodieren(QByteArray(1, static_cast<char>(code))).at(0); }
-int ansiCode(QChar c) {
-    if (c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF)) return c.unicode();
-    for (int b = 0x80; b < 0xA0; ++b)
-        if (ausAnsiCode(b) == c) return b;
-    return '?';  // not in the code page, as the old program got it
-}
+// A character the code page lacks counts as "?", as the old program saw it.
+int ansiCode(QChar c) { return static_cast<unsigned char>(ini::Cp1252Kodieren(QString(c)).at(0)); }
 
 bool istZiffer(QChar c) { return c >= u'0' && c <= u'9'; }
 
