@@ -13,6 +13,7 @@ QString FehlerText(long nummer) {
     case vbUeberlauf: return QStringLiteral("Überlauf");
     case vbDivisionDurchNull: return QStringLiteral("Division durch Null");
     case vbTypenUnvertraeglich: return QStringLiteral("Typen unverträglich");
+    case vbUngueltigesMuster: return QStringLiteral("Ungültige Musterzeichenfolge");
     case vbUnzulaessigeNullVerwendung: return QStringLiteral("Unzulässige Verwendung von Null");
     default: return QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
     }

@@ -30,6 +30,7 @@ enum FehlerNr : long {
     vbUeberlauf = 6,             // Überlauf
     vbDivisionDurchNull = 11,    // Division durch Null
     vbTypenUnvertraeglich = 13,  // Typen unverträglich
+    vbUngueltigesMuster = 93,    // Ungültige Musterzeichenfolge (Like)
     vbUnzulaessigeNullVerwendung = 94,
 };
 
