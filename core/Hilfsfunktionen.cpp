@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "core/Programmverzeichnis.h"
-#include "platform/ini/Kodierung.h"
+#include "platform/vb/Cp1252.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
@@ -202,9 +202,12 @@ bool istTrenner(QChar c) {
 }
 
 // Character codes as the old program saw them: code page 1252.
-QChar ausAnsiCode(int code) { return ini::Cp1252Dekodieren(QByteArray(1, static_cast<char>(code))).at(0); }
+QChar ausAnsiCode(int code) { return QChar(vb::Cp1252Zeichen(static_cast<uint8_t>(code))); }
 // A character the code page lacks counts as "?", as the old program saw it.
-int ansiCode(QChar c) { return static_cast<unsigned char>(ini::Cp1252Kodieren(QString(c)).at(0)); }
+int ansiCode(QChar c) {
+    const int b = vb::Cp1252Byte(c.unicode());
+    return b < 0 ? '?' : b;
+}
 
 bool istZiffer(QChar c) { return c >= u'0' && c <= u'9'; }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/ini/Kodierung.h"
+#include "platform/vb/Cp1252.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ Seite seite(int32_t codepage) {
 QString DateiLesen(const QString& pfad) {
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly)) return QString();
-    return ini::Cp1252Dekodieren(f.readAll());
+    return vb::Cp1252Dekodieren(f.readAll());
 }
 
 bool IstUtf8Datei(const QString& pfad) {
@@ -35,7 +36,7 @@ QByteArray UnicodeNachMultibyte(const QString& text, int32_t codepage, int32_t) 
     const qsizetype null = text.indexOf(QChar(0));
     const QString teil = null < 0 ? text : text.left(null);
     switch (seite(codepage)) {
-    case Seite::Ansi: return ini::Cp1252Kodieren(teil);
+    case Seite::Ansi: return vb::Cp1252Kodieren(teil);
     case Seite::Utf8: return teil.toUtf8();
     case Seite::Keine: break;
     }
@@ -46,7 +47,7 @@ QString MultibyteNachUnicode(const QByteArray& bytes, int32_t codepage, int32_t)
     const qsizetype null = bytes.indexOf('\0');
     const QByteArray teil = null < 0 ? bytes : bytes.left(null);
     switch (seite(codepage)) {
-    case Seite::Ansi: return ini::Cp1252Dekodieren(teil);
+    case Seite::Ansi: return vb::Cp1252Dekodieren(teil);
     case Seite::Utf8: {
         // Valid sequences become their characters; a stray byte keeps its
         // code-page character, so nothing of the text is lost.
@@ -59,7 +60,7 @@ QString MultibyteNachUnicode(const QByteArray& bytes, int32_t codepage, int32_t)
                 continue;
             }
             r += QString::fromUtf8(teil.constData() + lauf, i - lauf);
-            r += ini::Cp1252Dekodieren(teil.mid(i, 1));
+            r += vb::Cp1252Dekodieren(teil.mid(i, 1));
             lauf = ++i;
         }
         r += QString::fromUtf8(teil.constData() + lauf, i - lauf);

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "platform/ini/Kodierung.h"
+#include "platform/vb/Cp1252.h"
 
 namespace ini {
 
@@ -68,7 +69,7 @@ Profiltext Profiltext::ausBytes(const QByteArray& bytes) {
     if (IstGueltigesUtf8(b)) {
         text = QString::fromUtf8(b);
     } else {
-        text = Cp1252Dekodieren(b);
+        text = vb::Cp1252Dekodieren(b);
         p.m_utf8 = false;
         p.m_bom = false;
     }
