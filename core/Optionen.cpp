@@ -1,0 +1,6 @@
+#include "core/Optionen.h"
+
+ProgrammOptionen& Optionen() {
+    static ProgrammOptionen optionen;
+    return optionen;
+}
