@@ -181,9 +181,30 @@ std::vector<LebenderSlot> lebendeSlots(int fd, int eigenerSlot) {
     ssize_t gelesen;
     while ((gelesen = pread(fd, roh.data(), roh.size(), kKopfGroesse)) < 0 && errno == EINTR) {
     }
+    // One question covers a whole range of slots and names a held one in it
+    // (not necessarily the first), so the ranges left and right of it are
+    // asked again: the cost grows with the live stations, not the slots.
+    std::vector<bool> lebt(kSlots, false);
+    if (eigenerSlot >= 0) lebt[static_cast<size_t>(eigenerSlot)] = true;
+    std::vector<std::pair<off_t, off_t>> offen{{0, kSlots}};
+    while (!offen.empty()) {
+        const auto [von, bis] = offen.back();
+        offen.pop_back();
+        if (von >= bis) continue;
+        struct flock fl = bereich(F_WRLCK, kSlotBasis + von, bis - von);
+        while (fcntl(fd, F_OFD_GETLK, &fl) != 0) {
+            if (errno != EINTR) nichtSperrbar();
+        }
+        if (fl.l_type == F_UNLCK) continue;
+        const off_t a = std::max<off_t>(fl.l_start - kSlotBasis, von);
+        const off_t b = fl.l_len == 0 ? bis : std::min<off_t>(fl.l_start - kSlotBasis + fl.l_len, bis);
+        for (off_t s = a; s < b; ++s) lebt[static_cast<size_t>(s)] = true;
+        offen.emplace_back(von, a);
+        offen.emplace_back(std::max(b, a + 1), bis);
+    }
     std::vector<LebenderSlot> ergebnis;
     for (int s = 0; s < kSlots; ++s) {
-        if (s != eigenerSlot && !belegt(fd, F_WRLCK, kSlotBasis + s)) continue;
+        if (!lebt[static_cast<size_t>(s)]) continue;
         LebenderSlot l{s, {}};
         if (gelesen >= (s + 1) * kSatzGroesse) satzLesen(roh.data() + s * kSatzGroesse, l.daten);
         ergebnis.push_back(std::move(l));

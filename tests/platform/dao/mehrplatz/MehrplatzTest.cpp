@@ -195,6 +195,26 @@ TEST_F(MehrplatzTest, LebendeStationenNennenRechnerUndZugriff) {
     EXPECT_EQ(a->LebendeStationen().size(), 1u);
 }
 
+TEST_F(MehrplatzTest, LueckenInDerStationsliste) {
+    // Stations come and go in any order; every live one is counted, whatever
+    // order the kernel reports their locks in.
+    for (const std::vector<int>& gehen : {std::vector<int>{0}, {1, 3, 5}, {6, 0, 2}, {4, 5, 6, 7}}) {
+        std::vector<std::unique_ptr<Anmeldung>> alle;
+        for (int i = 0; i < 8; ++i) alle.push_back(Anmeldung::Anmelden(m_db, Zugriff::Gemeinsam));
+        for (int i : gehen) alle[static_cast<size_t>(i)].reset();
+        const int bleiben = 8 - static_cast<int>(gehen.size());
+        EXPECT_EQ(Oeffner(m_db), bleiben);
+        for (const auto& a : alle) {
+            if (a) {
+                EXPECT_EQ(a->AndereOeffner(), bleiben - 1);
+            }
+        }
+        // A newcomer takes a free slot and is counted as well.
+        auto neu = Anmeldung::Anmelden(m_db, Zugriff::Gemeinsam);
+        EXPECT_EQ(neu->LebendeStationen().size(), static_cast<size_t>(bleiben + 1));
+    }
+}
+
 TEST_F(MehrplatzTest, SperrdateiGehtMitDemLetzten) {
     const QString sperre = SperrdateiPfad(m_db);
     auto a = Anmeldung::Anmelden(m_db, Zugriff::Gemeinsam);
