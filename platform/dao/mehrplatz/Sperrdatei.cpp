@@ -50,6 +50,11 @@ constexpr auto kRegisterWartezeit = std::chrono::seconds(10);
 
 const QString kUnbekannt = QStringLiteral("unbekannt");
 
+// The detail of the texts that name a station: "computer|user".
+QString stationsAngabe(const Stationsdaten& s) {
+    return (s.rechner.isEmpty() ? kUnbekannt : s.rechner) + u'|' + (s.benutzer.isEmpty() ? kUnbekannt : s.benutzer);
+}
+
 struct flock bereich(short typ, off_t start, off_t laenge) {
     struct flock fl {};
     fl.l_type = typ;
@@ -396,11 +401,11 @@ struct Registrierung {
             Registersperre reg(fd, F_RDLCK);
             for (const LebenderSlot& l : lebendeSlots(fd, slot)) {
                 if (l.slot == slot) continue;
-                if (belegt(fd, F_WRLCK, eimer + 1 + l.slot)) return l.daten.rechner.isEmpty() ? kUnbekannt : l.daten.rechner;
+                if (belegt(fd, F_WRLCK, eimer + 1 + l.slot)) return stationsAngabe(l.daten);
             }
         } catch (const DaoError&) {
         }
-        return kUnbekannt;
+        return stationsAngabe({});
     }
 };
 
@@ -414,8 +419,8 @@ int64_t eimerFuer(const QString& tabelle, const QString& schluessel, std::string
     return kSatzBasis + static_cast<int64_t>(hash64(k) % kEimerAnzahl) * kEimerBreite;
 }
 
-[[noreturn]] void gesperrtFehler(Sperrzweck zweck, const QString& rechner) {
-    JetFehler(zweck == Sperrzweck::Speichern ? 3186 : 3260, rechner);
+[[noreturn]] void gesperrtFehler(Sperrzweck zweck, const QString& station) {
+    JetFehler(zweck == Sperrzweck::Speichern ? 3186 : 3260, station);
 }
 
 std::vector<Stationsdaten> nurDaten(std::vector<LebenderSlot> liste) {
@@ -510,9 +515,9 @@ bool registrieren(Registrierung& r, const QString& datenbankPfad) {
         if (!sperren(r.fd, zugriff == Zugriff::Exklusiv ? F_WRLCK : F_RDLCK, kOeffnenByte)) {
             QString exklusivBei;
             for (const LebenderSlot& l : lebendeSlots(r.fd, -1))
-                if (l.daten.exklusiv) exklusivBei = l.daten.rechner.isEmpty() ? kUnbekannt : l.daten.rechner;
+                if (l.daten.exklusiv) exklusivBei = stationsAngabe(l.daten);
             if (zugriff == Zugriff::Exklusiv && exklusivBei.isEmpty()) JetFehler(3045, datenbankPfad);
-            JetFehler(3356, exklusivBei.isEmpty() ? kUnbekannt : exklusivBei);
+            JetFehler(3356, exklusivBei.isEmpty() ? stationsAngabe({}) : exklusivBei);
         }
 
         if (r.schreibbar) {
@@ -583,7 +588,7 @@ Satzsperre Anmeldung::SatzSperren(const QString& tabelle, const QString& schlues
     std::lock_guard lock(r.mx);
     if (!r.gueltig() || !r.schreibbar || r.slot < 0) JetFehler(3027);
     auto& keys = r.gehalten[eimer];
-    if (std::find(keys.begin(), keys.end(), k) != keys.end()) gesperrtFehler(zweck, r.eigen.rechner);
+    if (std::find(keys.begin(), keys.end(), k) != keys.end()) gesperrtFehler(zweck, stationsAngabe(r.eigen));
     if (keys.empty()) {
         if (!sperren(r.fd, F_WRLCK, eimer)) {
             r.gehalten.erase(eimer);

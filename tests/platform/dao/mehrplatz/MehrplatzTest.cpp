@@ -56,6 +56,12 @@ const char* name(Zugriff z) {
     return "?";
 }
 
+// How the refusals name a station of this computer and user.
+std::string wer() {
+    return "Benutzer '" + EigeneStation().benutzer.toStdString() + "' auf Computer '" +
+           EigeneStation().rechner.toStdString() + "'";
+}
+
 // A child that registers and holds until told "ende"; it reports "bereit" or
 // the refusal's error number.
 Kindprozess halter(const QString& db, Zugriff z) {
@@ -123,10 +129,8 @@ TEST_F(MehrplatzTest, ZweiterProzessOeffnetNachZugriffsart) {
         ASSERT_EQ(kind.hoeren().rfind("bereit", 0), 0u);
         std::unique_ptr<Anmeldung> a;
         EXPECT_EQ(fehlerVon([&] { a = Anmeldung::Anmelden(m_db, f.hier); }), f.fehler);
-        if (f.fehler == 3356) {  // names the computer that holds the file
-            EXPECT_NE(fehlerText([&] { Anmeldung::Anmelden(m_db, f.hier); })
-                          .find("'" + EigeneStation().rechner.toStdString() + "'"),
-                      std::string::npos);
+        if (f.fehler == 3356) {  // names the user and computer that hold the file
+            EXPECT_NE(fehlerText([&] { Anmeldung::Anmelden(m_db, f.hier); }).find(wer()), std::string::npos);
         }
         a.reset();
         kind.sagen("ende");
@@ -320,7 +324,7 @@ TEST_F(MehrplatzTest, SatzsperreZwischenProzessen) {
     }
     const std::string text = fehlerText([&] { a->SatzSperren(QStringLiteral("Journal"), 7); });
     EXPECT_NE(text.find("gesperrt"), std::string::npos);
-    EXPECT_NE(text.find("'" + EigeneStation().rechner.toStdString() + "'"), std::string::npos);
+    EXPECT_NE(text.find(wer()), std::string::npos) << text;
     EXPECT_EQ(fehlerVon([&] { a->SatzSperren(QStringLiteral("Journal"), 7, Sperrzweck::Speichern); }), 3186);
 
     kind.sagen("frei");
