@@ -33,6 +33,7 @@ QString JetFehlerText(long nummer, const QString& detail) {
     case 3044: text = QStringLiteral("'|' ist kein zulässiger Pfad. Stellen Sie sicher, dass der Pfadname richtig eingegeben wurde und dass Sie mit dem Server, auf dem sich die Datei befindet, verbunden sind."); break;
     case 3045: text = QStringLiteral("'|' konnte nicht verwendet werden; Datei wird bereits verwendet."); break;
     case 3049: text = QStringLiteral("Die Datenbank '|' kann nicht geöffnet werden. Sie wurde möglicherweise nicht von Ihrer Anwendung als Datenbank erkannt, oder die Datei ist beschädigt."); break;
+    case 3050: text = QStringLiteral("Datei kann nicht gesperrt werden."); break;
     case 3051: text = QStringLiteral("Das Microsoft Jet-Datenbankmodul kann die Datei '|' nicht öffnen. Sie wird bereits exklusiv von einem anderen Benutzer verwendet, oder Sie benötigen die Berechtigung, um die Daten anzuzeigen und zu schreiben."); break;
     case 3058: text = QStringLiteral("Index oder Primärschlüssel kann keinen Nullwert enthalten."); break;
     case 3061: text = QStringLiteral("Zu wenig Parameter. Erwartet |."); break;
@@ -46,6 +47,7 @@ QString JetFehlerText(long nummer, const QString& detail) {
     case 3163: text = QStringLiteral("Das Feld ist zu klein für die Datenmenge, die Sie hinzufügen wollten. Versuchen Sie, weniger Daten einzufügen."); break;
     case 3164: text = QStringLiteral("Feld kann nicht aktualisiert werden."); break;
     case 3167: text = QStringLiteral("Datensatz ist gelöscht."); break;
+    case 3186: text = QStringLiteral("Speichern nicht möglich; gegenwärtig durch Benutzer '|2' auf Computer '|1' gesperrt."); break;
     case 3191: text = QStringLiteral("Feld '|' kann nicht mehrfach definiert werden."); break;
     case 3197: text = QStringLiteral("Das Microsoft Jet-Datenbankmodul hat den Vorgang angehalten, da Sie und ein anderer Benutzer gleichzeitig versuchen, dieselben Daten zu ändern."); break;
     case 3204: text = QStringLiteral("Datenbank ist bereits vorhanden."); break;
