@@ -119,6 +119,8 @@ private:
 };
 
 // The same questions without an own registration (nothing is created).
+// A read-only opener in a write-protected folder holds no station slot: it
+// still keeps exclusive openers out, but it is not listed or counted.
 std::vector<Stationsdaten> LebendeStationen(const QString& datenbankPfad);
 bool StationLebt(const QString& datenbankPfad, const QString& id);
 int Oeffner(const QString& datenbankPfad);
