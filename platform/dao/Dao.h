@@ -1,0 +1,449 @@
+#pragma once
+
+// The database engine: Jet's object model (DBEngine, Workspace, Database,
+// TableDefs, Fields, Indexes, Recordset) on the SQLite C API.
+//
+// Storage choices (the SQL translator and every raw statement rely on them):
+// - Currency is INTEGER in ten-thousandths. Amounts stay exact end to end:
+//   SQL sums of integers are exact, where REAL would drift in the last cent.
+// - Date is REAL, the OLE day number (day 0 = 1899-12-30, fraction = time).
+//   It is what the program computes with, sorts and compares as a number,
+//   and needs no parsing or time-zone rules; ISO text would cost a
+//   conversion on every read and every date comparison in SQL.
+// - Boolean is INTEGER -1 / 0, as Jet and VB keep it, so "= True" works.
+// - Single is REAL holding the value rounded to float; Integer and Long are
+//   INTEGER, range checked on the way in.
+// - Text and Memo are TEXT COLLATE JETTEXT: our collation compares without
+//   regard to case, umlauts included, in German order, so "müller" =
+//   "Müller" in seeks, sorts and unique indexes. SQLite's NOCASE folds
+//   ASCII only. Text is bound with its length, so a NUL inside survives.
+// - SQLite's declared types cannot carry Jet's field type, size, attributes,
+//   AllowZeroLength, Required and DefaultValue, nor Jet's index names, which
+//   repeat across tables ("PrimaryKey"). The catalogue tables MSysDaoFelder
+//   and MSysDaoIndizes in each file keep them; TableDefs never shows them.
+//   A column without a catalogue row (made by raw SQL) gets a type from its
+//   declared type. Ordinal positions and index columns come from SQLite
+//   itself, so renames need no catalogue bookkeeping beyond the name.
+// - Counter fields are INTEGER PRIMARY KEY AUTOINCREMENT: numbers are not
+//   reused after a delete, as Jet's counters are not.
+// - One sqlite3 connection per workspace; the first database opened is
+//   "main", further ones are ATTACHed, all in rollback-journal mode, so one
+//   transaction (nested as savepoints) spans every file and commits
+//   atomically. Raw SQL on a database other than the first must name its
+//   tables with the database's schema name (Database::schemaName()).
+//
+// Handles (Database, Recordset, TableDef, Field, ...) are cheap to copy and
+// share their object. A workspace and everything opened in it is used from
+// one thread.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/JetTypen.h"
+#include "platform/vb/Variant.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao {
+
+using vb::Variant;
+
+// Options of Execute and OpenRecordset.
+enum : long {
+    dbDenyWrite = 1,
+    dbDenyRead = 2,
+    dbReadOnly = 4,
+    dbAppendOnly = 8,
+    dbInconsistent = 16,
+    dbConsistent = 32,
+    dbFailOnError = 128,
+    dbSeeChanges = 512,
+};
+
+enum RecordsetTyp : int {
+    dbOpenTable = 1,
+    dbOpenDynaset = 2,
+    dbOpenSnapshot = 4,
+    dbOpenForwardOnly = 8,
+};
+
+enum EditModus : int { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
+
+// Field attributes; dbDescending on the fields of an index.
+enum : long {
+    dbFixedField = 1,
+    dbVariableField = 2,
+    dbAutoIncrField = 16,
+    dbUpdatableField = 32,
+    dbSystemField = 8192,
+    dbDescending = 1,
+};
+
+// TableDef attributes (Jet's 32-bit values).
+inline constexpr long dbSystemObject = -2147483646L;
+inline constexpr long dbHiddenObject = 1;
+
+// Lock modes of OpenRecordset (used by the multi-station layer).
+enum : int { dbPessimistic = 2, dbOptimistic = 3 };
+
+// DBEngine::Idle.
+enum : int { dbFreeLocks = 1, dbRefreshCache = 8 };
+
+inline constexpr const char* dbLangGeneral = ";LANGID=0x0409;CP=1252;COUNTRY=0";
+
+// A position in a recordset; compare with ==, empty = none.
+using Lesezeichen = QByteArray;
+
+namespace detail {
+class Verbindung;
+class WorkspaceKern;
+class DatenbankKern;
+class TableDefKern;
+class FeldKern;
+class IndexKern;
+class FelderQuelle;
+class IndizesQuelle;
+class RecordsetKern;
+}  // namespace detail
+
+class Database;
+class Index;
+
+// A field of a table definition, of an index or of a recordset.
+class Field {
+public:
+    Field() = default;
+    explicit Field(std::shared_ptr<detail::FeldKern> k) : m_k(std::move(k)) {}
+
+    QString Name() const;
+    void SetName(const QString& name);      // renames the column of an existing table
+    int Type() const;
+    void SetType(int typ);                  // only before the field is appended
+    long Size() const;
+    void SetSize(long groesse);             // only before the field is appended
+    long Attributes() const;
+    void SetAttributes(long attribute);     // only before the field is appended
+    bool AllowZeroLength() const;
+    void SetAllowZeroLength(bool ja);
+    bool Required() const;
+    void SetRequired(bool ja);
+    QString DefaultValue() const;
+    void SetDefaultValue(const QString& ausdruck);
+    void SetDefaultValue(const Variant& wert);  // a number or a text constant
+    int OrdinalPosition() const;
+    QString SourceTable() const;
+    QString SourceField() const;
+
+    // The value of the current record (recordset fields); SetValue during
+    // AddNew or Edit.
+    Variant Value() const;
+    void SetValue(const Variant& wert);
+
+    bool istGesetzt() const { return m_k != nullptr; }
+    detail::FeldKern* kern() const { return m_k.get(); }
+    const std::shared_ptr<detail::FeldKern>& kernPtr() const { return m_k; }
+
+private:
+    std::shared_ptr<detail::FeldKern> m_k;
+};
+
+// The Fields collection (of a table definition, an index or a recordset).
+class Felder {
+public:
+    Felder() = default;
+    explicit Felder(std::shared_ptr<detail::FelderQuelle> q) : m_q(std::move(q)) {}
+    int Count() const;
+    Field operator()(int ordinal) const;          // 3265 when out of range
+    Field operator()(const QString& name) const;  // without regard to case; 3265
+    bool Enthaelt(const QString& name) const;
+    void Append(const Field& feld);
+    void Delete(const QString& name);
+    void Refresh() {}
+
+private:
+    std::shared_ptr<detail::FelderQuelle> m_q;
+};
+
+// An index of a table: Fields as "+KontoNr;+Buchungsjahr".
+class Index {
+public:
+    Index() = default;
+    explicit Index(std::shared_ptr<detail::IndexKern> k) : m_k(std::move(k)) {}
+    QString Name() const;
+    void SetName(const QString& name);       // only before the index is appended
+    QString FeldText() const;                // "+KontoNr;+Buchungsjahr"
+    void SetFields(const QString& feldText); // only before the index is appended
+    Felder Fields() const;                   // Name and Attributes (dbDescending)
+    Field CreateField(const QString& name);  // DAO's way of building the field list
+    bool Unique() const;
+    void SetUnique(bool ja);
+    bool Primary() const;
+    void SetPrimary(bool ja);
+    bool Required() const;
+    bool IgnoreNulls() const;
+    bool Foreign() const { return false; }
+    detail::IndexKern* kern() const { return m_k.get(); }
+    const std::shared_ptr<detail::IndexKern>& kernPtr() const { return m_k; }
+
+private:
+    std::shared_ptr<detail::IndexKern> m_k;
+};
+
+class Indizes {
+public:
+    Indizes() = default;
+    explicit Indizes(std::shared_ptr<detail::IndizesQuelle> q) : m_q(std::move(q)) {}
+    int Count() const;
+    Index operator()(int i) const;
+    Index operator()(const QString& name) const;  // without regard to case; 3265
+    bool Enthaelt(const QString& name) const;
+    void Append(const Index& index);
+    void Delete(const QString& name);
+    void Refresh() {}
+
+private:
+    std::shared_ptr<detail::IndizesQuelle> m_q;
+};
+
+// A table definition: a new one from Database::CreateTableDef, or an
+// existing table from Database::TableDefs.
+class TableDef {
+public:
+    TableDef() = default;
+    explicit TableDef(std::shared_ptr<detail::TableDefKern> k) : m_k(std::move(k)) {}
+    QString Name() const;
+    void SetName(const QString& name);  // renames an existing table
+    long Attributes() const;
+    Felder Fields() const;
+    Field Fields(const QString& name) const { return Fields()(name); }
+    Field Fields(int ordinal) const { return Fields()(ordinal); }
+    Indizes Indexes() const;
+    Index Indexes(const QString& name) const { return Indexes()(name); }
+    Field CreateField(const QString& name = {}, int typ = dbText, long groesse = 0);
+    Index CreateIndex(const QString& name = {});
+    long RecordCount() const;
+    bool Updatable() const;
+    detail::TableDefKern* kern() const { return m_k.get(); }
+
+private:
+    std::shared_ptr<detail::TableDefKern> m_k;
+};
+
+class Tabellendefinitionen {
+public:
+    explicit Tabellendefinitionen(std::shared_ptr<detail::DatenbankKern> db) : m_db(std::move(db)) {}
+    int Count() const;
+    TableDef operator()(int i) const;
+    TableDef operator()(const QString& name) const;  // without regard to case; 3265
+    bool Enthaelt(const QString& name) const;
+    void Append(const TableDef& tabelle);  // creates the table with its fields and indexes
+    void Delete(const QString& name);
+    void Refresh() {}
+
+private:
+    std::shared_ptr<detail::DatenbankKern> m_db;
+};
+
+// A recordset. Table type: Index, Seek, Move* in index order, AddNew/Edit/
+// Update/Delete. Other kinds plug in behind the same handle.
+class Recordset {
+public:
+    Recordset() = default;
+    explicit Recordset(std::shared_ptr<detail::RecordsetKern> k) : m_k(std::move(k)) {}
+
+    int Type() const;
+    QString Name() const;
+    bool Updatable() const;
+    void Close();
+    bool istOffen() const;
+
+    // Current index (table type): setting it moves to the first record.
+    QString Index() const;
+    void Index(const QString& name);
+    void SetIndex(const QString& name) { Index(name); }
+    // Seek with "=", "<", "<=", ">=", ">" on the first key.size() fields of
+    // the current index; NoMatch tells the outcome.
+    void Seek(const QString& vergleich, const std::vector<Variant>& schluessel);
+    template <class... T>
+    void Seek(const QString& vergleich, const T&... werte) { Seek(vergleich, std::vector<Variant>{Variant(werte)...}); }
+    bool NoMatch() const;
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(long zeilen);
+    bool Bof() const;
+    bool Eof() const;
+    long RecordCount() const;
+
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int EditMode() const;
+    Lesezeichen LastModified() const;
+    Lesezeichen Bookmark() const;
+    void SetBookmark(const Lesezeichen& lz);
+
+    Felder Fields() const;
+    Field Fields(const QString& name) const;
+    Field Fields(int ordinal) const;
+    // Shorthands for Fields(x).Value() / SetValue.
+    Variant Wert(const QString& feld) const { return Fields(feld).Value(); }
+    Variant Wert(int ordinal) const { return Fields(ordinal).Value(); }
+    void SetzeWert(const QString& feld, const Variant& w) { Fields(feld).SetValue(w); }
+
+    detail::RecordsetKern* kern() const { return m_k.get(); }
+
+private:
+    detail::RecordsetKern& k() const;
+    std::shared_ptr<detail::RecordsetKern> m_k;
+};
+
+// A prepared SQLite statement with Variants bound by the storage rules, for
+// the layers above and the SQL translator. Holds no read lock between
+// statements: the statement is reset when a step returns no row, on
+// Zuruecksetzen and in the destructor.
+class Anweisung {
+public:
+    Anweisung(const Database& db, const QByteArray& sqliteSql);
+    ~Anweisung();
+    Anweisung(Anweisung&& o) noexcept;
+    Anweisung& operator=(Anweisung&& o) noexcept;
+    Anweisung(const Anweisung&) = delete;
+    Anweisung& operator=(const Anweisung&) = delete;
+
+    // Binds by the value's own type: Boolean -1/0, Currency in ten-
+    // thousandths, Date as REAL day number, Empty/Null as NULL. Positions
+    // count from 1.
+    void Binden(int position, const Variant& wert);
+    // Binds converted to a field of the given Jet type (a Long 5 into a
+    // Currency column is bound as 50000).
+    void Binden(int position, const Variant& wert, int jetTyp);
+    void Binden(const char* name, const Variant& wert);
+    // true while there is a row.
+    bool Schritt();
+    void Zuruecksetzen();
+    int Spalten() const;
+    QString SpaltenName(int spalte) const;
+    // Column value (from 0): natural (INTEGER -> Long or Double, REAL ->
+    // Double, TEXT -> String, NULL -> Null) or as a field of a Jet type.
+    Variant Spalte(int spalte) const;
+    Variant Spalte(int spalte, int jetTyp) const;
+    sqlite3_stmt* handle() const { return m_s; }
+
+private:
+    std::shared_ptr<detail::Verbindung> m_v;
+    sqlite3_stmt* m_s = nullptr;
+};
+
+// An open database. Implements Schemaauskunft for the SQL translator.
+class Database : public Schemaauskunft {
+public:
+    Database() = default;
+    explicit Database(std::shared_ptr<detail::DatenbankKern> k) : m_k(std::move(k)) {}
+
+    QString Name() const;   // the file path
+    bool Updatable() const;
+    bool Exklusiv() const;
+    void Close();
+    bool istOffen() const;
+
+    // Runs one statement (SQLite SQL until the Jet dialect plugs in here).
+    // Without dbFailOnError a row that breaks a key or rule is not an error
+    // (Jet's behaviour); with it every failure throws and the statement's
+    // changes are undone.
+    void Execute(const QString& sql, long optionen = 0);
+    long RecordsAffected() const;
+
+    Tabellendefinitionen TableDefs() const;
+    TableDef TableDefs(const QString& name) const { return Tabellendefinitionen(m_k)(name); }
+    TableDef CreateTableDef(const QString& name = {});
+    Recordset OpenRecordset(const QString& quelle, int typ = 0, long optionen = 0, int sperren = 0);
+
+    // Raw access for the layers above and the translator.
+    sqlite3* sqliteHandle() const;
+    QString schemaName() const;  // "main" or the ATTACH alias
+    // Runs final SQLite SQL with parameters bound by the storage rules;
+    // returns the number of rows changed. Errors as Execute.
+    int64_t SqliteAusfuehren(const QByteArray& sql, const std::vector<Variant>& parameter = {},
+                             long optionen = dbFailOnError);
+    // The alias under which a file is reachable on this connection: an open
+    // database of the workspace, else the file is attached read-only (the
+    // path is bound, never pasted into SQL). Not inside a transaction.
+    QString FremdeDatenbank(const QString& pfad);
+
+    bool tabellenFelder(const QString& datenbank, const QString& tabelle,
+                        std::vector<FeldInfo>& felder) const override;
+
+    detail::DatenbankKern* kern() const { return m_k.get(); }
+    const std::shared_ptr<detail::DatenbankKern>& kernPtr() const { return m_k; }
+    bool operator==(const Database& o) const { return m_k == o.m_k; }
+
+private:
+    detail::DatenbankKern& k() const;
+    std::shared_ptr<detail::DatenbankKern> m_k;
+};
+
+// A session: one connection; its transactions span every database open in it.
+class Workspace {
+public:
+    Workspace() = default;
+    explicit Workspace(std::shared_ptr<detail::WorkspaceKern> k) : m_k(std::move(k)) {}
+
+    // Fails with 3204 when the file exists, 3044 when its folder does not.
+    Database CreateDatabase(const QString& pfad, const QString& gebietsschema = dbLangGeneral, long optionen = 0);
+    // 3024 file not found, 3044 folder not found, 3049 no database or damaged.
+    Database OpenDatabase(const QString& pfad, bool exklusiv = false, bool nurLesen = false,
+                          const QString& verbindung = {});
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int Transaktionstiefe() const;
+    void Close();
+    int DatabaseCount() const;
+    Database Databases(int i) const;
+
+    detail::WorkspaceKern* kern() const { return m_k.get(); }
+
+private:
+    detail::WorkspaceKern& k() const;
+    std::shared_ptr<detail::WorkspaceKern> m_k;
+};
+
+// A hook the multi-station layer installs: called before a file is opened
+// (may throw 3045/3356); the object it returns lives as long as the database
+// stays open.
+using OeffnungsHaken =
+    std::function<std::shared_ptr<void>(const QString& pfad, bool exklusiv, bool nurLesen)>;
+
+class DBEngine {
+public:
+    static Workspace Workspaces(int i = 0);  // 0: the default workspace
+    static Workspace CreateWorkspace();      // an independent session (own connection)
+    static Database OpenDatabase(const QString& pfad, bool exklusiv = false, bool nurLesen = false,
+                                 const QString& verbindung = {}) {
+        return Workspaces(0).OpenDatabase(pfad, exklusiv, nurLesen, verbindung);
+    }
+    static Database CreateDatabase(const QString& pfad, const QString& gebietsschema = dbLangGeneral,
+                                   long optionen = 0) {
+        return Workspaces(0).CreateDatabase(pfad, gebietsschema, optionen);
+    }
+    // dbRefreshCache: recordsets read their rows anew from the files.
+    static void Idle(int aktion = 0);
+    static const std::vector<DaoError>& Errors() { return FehlerListe(); }
+    // How long a statement waits for another station's lock before it fails
+    // with 3218 (applies to connections opened afterwards).
+    static void SetBusyTimeout(int millisekunden);
+    static int BusyTimeout();
+    static void SetOeffnungsHaken(OeffnungsHaken haken);
+};
+
+}  // namespace dao

@@ -1,0 +1,665 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+
+#include "platform/dao/DaoIntern.h"
+#include "platform/dao/jetsql/JetSql.h"
+#include "platform/vb/Textvergleich.h"
+
+namespace dao {
+
+namespace detail {
+
+namespace {
+
+struct Motor {
+    std::shared_ptr<WorkspaceKern> standard;
+    std::vector<std::weak_ptr<WorkspaceKern>> alle;
+    int busyMs = 2000;
+    OeffnungsHaken haken;
+};
+
+Motor& motor() {
+    static Motor m;
+    return m;
+}
+
+int jetTextVergleich(void*, int la, const void* a, int lb, const void* b) {
+    return vb::TextVergleichenUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
+}
+
+// file: URI of a path; the path's bytes are percent-encoded, so "?" and "#"
+// in a name cannot pass for URI parameters.
+QByteArray dateiUri(const QString& kanonisch, const char* modus) {
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(kanonisch, "/");
+    if (modus) uri += QByteArray("?mode=") + modus;
+    return uri;
+}
+
+QString kanonischerPfad(const QString& pfad) {
+    QString p = pfad;
+    p.replace(u'\\', u'/');  // stored paths may still use the Windows separator
+    return QDir::cleanPath(QFileInfo(p).absoluteFilePath());
+}
+
+const QByteArray katalogFelder = "MSysDaoFelder";
+
+}  // namespace
+
+QByteArray bezeichner(const QString& name) {
+    QByteArray u = name.toUtf8();
+    u.replace('"', "\"\"");
+    return '"' + u + '"';
+}
+
+QByteArray qualifiziert(const QString& alias, const QString& name) { return bezeichner(alias) + '.' + bezeichner(name); }
+
+void namePruefen(const QString& name) {
+    bool gut = !name.isEmpty() && name.size() <= 64 && !name.front().isSpace();
+    for (QChar c : name) {
+        if (c.unicode() < 32 || c == u'.' || c == u'!' || c == u'`' || c == u'[' || c == u']') { gut = false; break; }
+    }
+    if (!gut) JetFehler(3125, name);
+}
+
+void sqliteFehler(sqlite3* db, int rc, const QString& pfad) {
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const QString meldung = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+            QString feld = meldung.section(u'.', -1);
+            JetFehler(3314, feld);
+        }
+        JetFehler(3022);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: JetFehler(3218);
+    case SQLITE_READONLY: JetFehler(3027);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: JetFehler(3049, pfad);
+    case SQLITE_FULL: JetFehler(3026);
+    case SQLITE_IOERR: JetFehler(3043);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: JetFehler(3051, pfad);
+    case SQLITE_ERROR:
+        if (meldung.startsWith(QLatin1String("no such table: "))) JetFehler(3078, meldung.mid(15).section(u'.', -1));
+        if (meldung.startsWith(QLatin1String("no such column: "))) JetFehler(3061, QStringLiteral("1"));
+        JetFehler(3000, meldung);
+    default: JetFehler(3000, meldung);
+    }
+}
+
+bool schritt(sqlite3* db, sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(s);
+    sqliteFehler(db, rc);
+}
+
+// ---- Verbindung ------------------------------------------------------------
+
+Verbindung::~Verbindung() { schliessen(); }
+
+void Verbindung::oeffnen(const QString& kanonisch, bool nurLesen) {
+    int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (nurLesen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(dateiUri(kanonisch, nullptr).constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(h);
+        JetFehler(rc == SQLITE_CANTOPEN ? 3051 : 3049, kanonisch);
+    }
+    db = h;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, motor().busyMs);
+    sqlite3_create_collation_v2(db, JetTextKollation, SQLITE_UTF8, nullptr, jetTextVergleich, nullptr);
+    jet::FunktionenRegistrieren(db);
+}
+
+void Verbindung::schliessen() {
+    schemata.clear();
+    if (db) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+}
+
+void Verbindung::ausfuehren(const char* sql) {
+    char* fehler = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &fehler);
+    sqlite3_free(fehler);
+    if (rc != SQLITE_OK) sqliteFehler(db, rc);
+}
+
+Stmt Verbindung::vorbereiten(const QByteArray& sql) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        sqliteFehler(db, rc);
+    }
+    return Stmt(s);
+}
+
+SchemaCache& Verbindung::schema(const QString& alias) {
+    auto it = schemata.find(alias);
+    if (it == schemata.end()) it = schemata.emplace(alias, std::make_unique<SchemaCache>(*this, alias)).first;
+    return *it->second;
+}
+
+void Verbindung::schemaGeaendert(const QString& alias) {
+    ++generation;
+    auto it = schemata.find(alias);
+    if (it != schemata.end()) it->second->verwerfen();
+}
+
+std::shared_ptr<uint64_t> Verbindung::tabellenStand(const QString& alias, const QString& tabelle) {
+    auto& p = staende[alias + u'.' + vb::TextSchluessel(tabelle)];
+    if (!p) p = std::make_shared<uint64_t>(0);
+    return p;
+}
+
+void Verbindung::nachTransaktion() {
+    if (tiefe != 0 || !db) return;
+    if (!hatOffeneDatenbank()) {
+        schliessen();
+        datenbanken.clear();
+        abzuhaengen.clear();
+        return;
+    }
+    for (const QString& alias : abzuhaengen) {
+        Stmt s = vorbereiten("DETACH DATABASE " + bezeichner(alias));
+        sqlite3_step(s.get());
+        schemata.erase(alias);
+    }
+    abzuhaengen.clear();
+}
+
+std::shared_ptr<DatenbankKern> Verbindung::datenbankMitPfad(const QString& kanonisch) const {
+    for (const auto& w : datenbanken) {
+        auto d = w.lock();
+        if (d && d->offen && d->kanonisch == kanonisch) return d;
+    }
+    return nullptr;
+}
+
+bool Verbindung::hatOffeneDatenbank() const {
+    return std::any_of(datenbanken.begin(), datenbanken.end(), [](const auto& w) {
+        auto d = w.lock();
+        return d && d->offen;
+    });
+}
+
+Schemaaenderung::Schemaaenderung(Verbindung& v, const QString& alias) : m_v(v), m_alias(alias) {
+    m_v.ausfuehren("SAVEPOINT dao_ddl");
+}
+
+Schemaaenderung::~Schemaaenderung() {
+    if (!m_fertig) {
+        sqlite3_exec(m_v.db, "ROLLBACK TO dao_ddl; RELEASE dao_ddl", nullptr, nullptr, nullptr);
+    }
+    m_v.schemaGeaendert(m_alias);
+}
+
+void Schemaaenderung::fertig() {
+    m_v.ausfuehren("RELEASE dao_ddl");
+    m_fertig = true;
+}
+
+// ---- DatenbankKern -------------------------------------------------------
+
+DatenbankKern::~DatenbankKern() {
+    try {
+        schliessen();
+    } catch (...) {
+    }
+}
+
+void DatenbankKern::pruefeOffen() const {
+    if (!offen) JetFehler(3420);
+}
+
+void DatenbankKern::pruefeSchreibbar() const {
+    pruefeOffen();
+    if (nurLesen) JetFehler(3027);
+}
+
+std::shared_ptr<const TabellenMeta> DatenbankKern::tabelle(const QString& name) const {
+    pruefeOffen();
+    auto t = schema().tabelle(name);
+    if (!t) JetFehler(3078, name);
+    return t;
+}
+
+void DatenbankKern::katalogSicherstellen() {
+    if (schema().katalogVorhanden()) return;
+    const QByteArray a = bezeichner(alias);
+    v->ausfuehren("CREATE TABLE IF NOT EXISTS " + a + "." + katalogFelder +
+                  "(Tabelle TEXT NOT NULL, Feld TEXT NOT NULL, Typ INTEGER NOT NULL, Groesse INTEGER NOT NULL DEFAULT 0,"
+                  " Attribute INTEGER NOT NULL DEFAULT 0, LeerErlaubt INTEGER NOT NULL DEFAULT 0,"
+                  " Erforderlich INTEGER NOT NULL DEFAULT 0, Standardwert TEXT, PRIMARY KEY(Tabelle, Feld))");
+    v->ausfuehren("CREATE TABLE IF NOT EXISTS " + a +
+                  ".MSysDaoIndizes(Tabelle TEXT NOT NULL, Name TEXT NOT NULL, SqlName TEXT NOT NULL,"
+                  " Primaer INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(Tabelle, Name))");
+    v->schemaGeaendert(alias);
+}
+
+void DatenbankKern::schliessen() {
+    if (!offen) return;
+    offen = false;
+    for (auto& w : recordsets) {
+        if (auto r = w.lock()) r->schliessen();
+    }
+    recordsets.clear();
+    haken.reset();
+    if (!v || !v->db) return;
+    // Another handle on the same file keeps the attachment.
+    for (const auto& w : v->datenbanken) {
+        auto d = w.lock();
+        if (d && d.get() != this && d->offen && d->alias == alias) return;
+    }
+    if (!v->hatOffeneDatenbank()) {
+        if (v->tiefe == 0) {
+            v->schliessen();
+            v->datenbanken.clear();
+        }
+        return;
+    }
+    if (alias == QLatin1String("main")) return;  // main stays until the last database closes
+    if (v->tiefe > 0) {
+        v->abzuhaengen.push_back(alias);
+        return;
+    }
+    Stmt s = v->vorbereiten("DETACH DATABASE " + bezeichner(alias));
+    sqlite3_step(s.get());
+    v->schemata.erase(alias);
+}
+
+// ---- WorkspaceKern -------------------------------------------------------
+
+std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool exklusiv, bool nurLesen, bool neu) {
+    const QString kanonisch = kanonischerPfad(pfad);
+    QFileInfo info(kanonisch);
+    if (!QFileInfo(info.absolutePath()).isDir()) JetFehler(3044, info.absolutePath());
+    if (neu) {
+        if (info.exists()) JetFehler(3204);
+    } else {
+        if (!info.exists()) JetFehler(3024, kanonisch);
+        if (info.isDir() || info.size() == 0) JetFehler(3049, kanonisch);
+    }
+
+    std::shared_ptr<void> haken;
+    if (motor().haken) haken = motor().haken(kanonisch, exklusiv, nurLesen);
+
+    auto d = std::make_shared<DatenbankKern>();
+    d->ws = weak_from_this();
+    d->pfad = pfad;
+    d->kanonisch = kanonisch;
+    d->nurLesen = nurLesen;
+    d->exklusiv = exklusiv;
+    d->haken = std::move(haken);
+
+    // The same file open again in this workspace shares its attachment.
+    if (v->db) {
+        if (auto vorhanden = v->datenbankMitPfad(kanonisch); vorhanden && (!vorhanden->nurLesen || nurLesen)) {
+            d->v = v;
+            d->alias = vorhanden->alias;
+            v->datenbanken.push_back(d);
+            return d;
+        }
+    }
+
+    if (!v->db) {
+        if (v->tiefe > 0) JetFehler(3246);
+        // A fresh connection for a fresh session: statements of the old one die with it.
+        v = std::make_shared<Verbindung>();
+        v->oeffnen(kanonisch, nurLesen);
+        d->v = v;
+        d->alias = QStringLiteral("main");
+        try {
+            v->ausfuehren("SELECT count(*) FROM main.sqlite_master");
+            if (!nurLesen) v->ausfuehren("PRAGMA main.journal_mode=DELETE");
+        } catch (const DaoError& e) {
+            v->schliessen();
+            if (e.Nummer() == 3049 || e.Nummer() == 3000) JetFehler(3049, kanonisch);
+            throw;
+        }
+    } else {
+        if (v->tiefe > 0) JetFehler(3246);
+        const QString alias = QStringLiteral("dao%1").arg(v->naechsterAlias++);
+        Stmt s = v->vorbereiten("ATTACH DATABASE ?1 AS " + bezeichner(alias));
+        const QByteArray uri = dateiUri(kanonisch, nurLesen ? "ro" : (neu ? "rwc" : "rw"));
+        sqlite3_bind_text(s.get(), 1, uri.constData(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(s.get());
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(s.get());
+            JetFehler((rc & 0xff) == SQLITE_CANTOPEN ? 3051 : 3049, kanonisch);
+        }
+        d->v = v;
+        d->alias = alias;
+        try {
+            v->ausfuehren("SELECT count(*) FROM " + bezeichner(alias) + ".sqlite_master");
+            if (!nurLesen) v->ausfuehren("PRAGMA " + bezeichner(alias) + ".journal_mode=DELETE");
+        } catch (const DaoError& e) {
+            Stmt weg = v->vorbereiten("DETACH DATABASE " + bezeichner(alias));
+            sqlite3_step(weg.get());
+            if (e.Nummer() == 3049 || e.Nummer() == 3000) JetFehler(3049, kanonisch);
+            throw;
+        }
+    }
+    v->datenbanken.push_back(d);
+
+    if (neu) {
+        const QByteArray a = bezeichner(d->alias);
+        v->ausfuehren("PRAGMA " + a + ".application_id = 1413762609");  // "TDN1"
+        v->ausfuehren("PRAGMA " + a + ".user_version = 1");
+        d->katalogSicherstellen();
+    }
+    return d;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+// ---- Database ----------------------------------------------------------------
+
+DatenbankKern& Database::k() const {
+    if (!m_k) JetFehler(3420);
+    m_k->pruefeOffen();
+    return *m_k;
+}
+
+QString Database::Name() const { return m_k ? m_k->pfad : QString(); }
+bool Database::Updatable() const { return !k().nurLesen; }
+bool Database::Exklusiv() const { return k().exklusiv; }
+bool Database::istOffen() const { return m_k && m_k->offen; }
+
+void Database::Close() {
+    if (m_k) m_k->schliessen();
+}
+
+void Database::Execute(const QString& sql, long optionen) {
+    k();
+    SqliteAusfuehren(sql.toUtf8(), {}, optionen);
+}
+
+int64_t Database::SqliteAusfuehren(const QByteArray& sql, const std::vector<Variant>& parameter, long optionen) {
+    auto& d = k();
+    sqlite3* db = d.v->db;
+    const char* rest = nullptr;
+    sqlite3_stmt* roh = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &roh, &rest);
+    Stmt s(roh);
+    if (rc != SQLITE_OK) sqliteFehler(db, rc, d.kanonisch);
+    if (rest) {
+        for (const char* p = rest; p < sql.constData() + sql.size(); ++p) {
+            if (*p != ';' && !QChar::isSpace(static_cast<unsigned char>(*p))) JetFehler(3142);
+        }
+    }
+    if (!s) { d.betroffen = 0; return 0; }
+    if (sqlite3_stmt_readonly(s.get()) && sqlite3_column_count(s.get()) > 0) JetFehler(3065);
+    if (d.nurLesen && !sqlite3_stmt_readonly(s.get())) JetFehler(3027);
+    for (size_t i = 0; i < parameter.size(); ++i) bindeNatuerlich(s.get(), static_cast<int>(i) + 1, parameter[i]);
+    d.betroffen = 0;
+    ++d.v->generation;
+    for (;;) {
+        rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW) continue;
+        if (rc == SQLITE_DONE) break;
+        sqlite3_reset(s.get());
+        if ((rc & 0xff) == SQLITE_CONSTRAINT && !(optionen & dbFailOnError)) return 0;
+        sqliteFehler(db, rc, d.kanonisch);
+    }
+    d.betroffen = sqlite3_changes64(db);
+    ++d.v->generation;
+    return d.betroffen;
+}
+
+long Database::RecordsAffected() const { return static_cast<long>(k().betroffen); }
+
+Tabellendefinitionen Database::TableDefs() const {
+    k();
+    return Tabellendefinitionen(m_k);
+}
+
+TableDef Database::CreateTableDef(const QString& name) {
+    k();
+    auto t = std::make_shared<TableDefKern>();
+    t->name = name;
+    t->db = m_k;
+    return TableDef(t);
+}
+
+Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen, int sperren) {
+    auto& d = k();
+    (void)sperren;
+    const QString tabelle = d.schema().tabellenName(quelle.trimmed());
+    if (typ == 0) typ = tabelle.isEmpty() ? dbOpenDynaset : dbOpenTable;
+    if (typ != dbOpenTable) JetFehler(3251);
+    if (tabelle.isEmpty()) {
+        if (quelle.contains(u' ')) JetFehler(3219);
+        JetFehler(3078, quelle);
+    }
+    auto rs = tabellenRecordsetOeffnen(m_k, tabelle, (optionen & dbReadOnly) != 0);
+    d.recordsets.push_back(rs);
+    return Recordset(rs);
+}
+
+sqlite3* Database::sqliteHandle() const { return k().v->db; }
+QString Database::schemaName() const { return k().alias; }
+
+QString Database::FremdeDatenbank(const QString& pfad) {
+    auto& d = k();
+    const QString kanonisch = kanonischerPfad(pfad);
+    if (auto offen = d.v->datenbankMitPfad(kanonisch)) return offen->alias;
+    if (auto it = d.v->fremdAliase.find(kanonisch); it != d.v->fremdAliase.end()) return it.value();
+    QFileInfo info(kanonisch);
+    if (!QFileInfo(info.absolutePath()).isDir()) JetFehler(3044, info.absolutePath());
+    if (!info.exists()) JetFehler(3024, kanonisch);
+    if (d.v->tiefe > 0) JetFehler(3246);
+    const QString alias = QStringLiteral("dao%1").arg(d.v->naechsterAlias++);
+    Stmt s = d.v->vorbereiten("ATTACH DATABASE ?1 AS " + bezeichner(alias));
+    const QByteArray uri = dateiUri(kanonisch, "ro");
+    sqlite3_bind_text(s.get(), 1, uri.constData(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(s.get()) != SQLITE_DONE) JetFehler(3049, kanonisch);
+    try {
+        d.v->ausfuehren("SELECT count(*) FROM " + bezeichner(alias) + ".sqlite_master");
+    } catch (const DaoError&) {
+        Stmt weg = d.v->vorbereiten("DETACH DATABASE " + bezeichner(alias));
+        sqlite3_step(weg.get());
+        JetFehler(3049, kanonisch);
+    }
+    d.v->fremdAliase.insert(kanonisch, alias);
+    return alias;
+}
+
+bool Database::tabellenFelder(const QString& datenbank, const QString& tabelle, std::vector<FeldInfo>& felder) const {
+    if (!m_k || !m_k->offen) return false;
+    auto t = m_k->v->schema(datenbank.isEmpty() ? m_k->alias : datenbank).tabelle(tabelle);
+    if (!t) return false;
+    felder.clear();
+    for (const auto& f : t->felder) felder.push_back(FeldInfo{f.name, f.typ, static_cast<int>(daoGroesse(f))});
+    return true;
+}
+
+// ---- Workspace -----------------------------------------------------------------
+
+WorkspaceKern& Workspace::k() const {
+    if (!m_k) JetFehler(3420);
+    return *m_k;
+}
+
+Database Workspace::CreateDatabase(const QString& pfad, const QString& gebietsschema, long optionen) {
+    (void)gebietsschema;
+    (void)optionen;
+    return Database(k().oeffnen(pfad, false, false, true));
+}
+
+Database Workspace::OpenDatabase(const QString& pfad, bool exklusiv, bool nurLesen, const QString& verbindung) {
+    (void)verbindung;
+    return Database(k().oeffnen(pfad, exklusiv, nurLesen, false));
+}
+
+void Workspace::BeginTrans() {
+    auto& w = k();
+    auto& v = *w.v;
+    if (v.db) v.ausfuehren(QByteArray("SAVEPOINT dao_t") + QByteArray::number(v.tiefe + 1));
+    ++v.tiefe;
+}
+
+void Workspace::CommitTrans() {
+    auto& v = *k().v;
+    if (v.tiefe == 0) JetFehler(3034);
+    if (v.db) {
+        if (sqlite3_get_autocommit(v.db)) {
+            // SQLite ended the transaction itself after an error: nothing to commit.
+            v.tiefe = 0;
+            ++v.generation;
+            v.nachTransaktion();
+            JetFehler(3034);
+        }
+        v.ausfuehren(QByteArray("RELEASE dao_t") + QByteArray::number(v.tiefe));
+    }
+    --v.tiefe;
+    v.nachTransaktion();
+}
+
+void Workspace::Rollback() {
+    auto& v = *k().v;
+    if (v.tiefe == 0) JetFehler(3034);
+    if (v.db && !sqlite3_get_autocommit(v.db)) {
+        if (v.tiefe == 1) {
+            v.ausfuehren("ROLLBACK");
+        } else {
+            const QByteArray n = QByteArray::number(v.tiefe);
+            v.ausfuehren("ROLLBACK TO dao_t" + n + "; RELEASE dao_t" + n);
+        }
+    }
+    --v.tiefe;
+    if (v.db && sqlite3_get_autocommit(v.db)) v.tiefe = 0;
+    ++v.generation;
+    for (auto& [alias, cache] : v.schemata) cache->verwerfen();
+    v.nachTransaktion();
+}
+
+int Workspace::Transaktionstiefe() const { return k().v->tiefe; }
+
+void Workspace::Close() {
+    auto& w = k();
+    while (w.v->tiefe > 0) Rollback();
+    for (auto& wd : std::vector<std::weak_ptr<DatenbankKern>>(w.v->datenbanken)) {
+        if (auto d = wd.lock()) d->schliessen();
+    }
+}
+
+int Workspace::DatabaseCount() const {
+    int n = 0;
+    for (const auto& w : k().v->datenbanken) {
+        auto d = w.lock();
+        if (d && d->offen) ++n;
+    }
+    return n;
+}
+
+Database Workspace::Databases(int i) const {
+    int n = 0;
+    for (const auto& w : k().v->datenbanken) {
+        auto d = w.lock();
+        if (d && d->offen && n++ == i) return Database(d);
+    }
+    JetFehler(3265);
+}
+
+// ---- DBEngine --------------------------------------------------------------------
+
+Workspace DBEngine::Workspaces(int i) {
+    auto& m = motor();
+    if (i != 0) {
+        int n = 1;
+        for (const auto& w : m.alle) {
+            if (auto k = w.lock(); k && n++ == i) return Workspace(k);
+        }
+        JetFehler(3265);
+    }
+    if (!m.standard) m.standard = std::make_shared<WorkspaceKern>();
+    return Workspace(m.standard);
+}
+
+Workspace DBEngine::CreateWorkspace() {
+    auto k = std::make_shared<WorkspaceKern>();
+    motor().alle.push_back(k);
+    return Workspace(k);
+}
+
+void DBEngine::Idle(int aktion) {
+    if (!(aktion & dbRefreshCache)) return;
+    auto& m = motor();
+    if (m.standard) ++m.standard->v->generation;
+    for (const auto& w : m.alle) {
+        if (auto k = w.lock()) ++k->v->generation;
+    }
+}
+
+void DBEngine::SetBusyTimeout(int millisekunden) { motor().busyMs = std::max(0, millisekunden); }
+int DBEngine::BusyTimeout() { return motor().busyMs; }
+void DBEngine::SetOeffnungsHaken(OeffnungsHaken haken) { motor().haken = std::move(haken); }
+
+// ---- Anweisung ---------------------------------------------------------------------
+
+Anweisung::Anweisung(const Database& db, const QByteArray& sqliteSql) {
+    if (!db.kern()) JetFehler(3420);
+    db.kern()->pruefeOffen();
+    m_v = db.kern()->v;
+    m_s = m_v->vorbereiten(sqliteSql).loslassen();
+}
+
+Anweisung::~Anweisung() {
+    if (m_s) sqlite3_finalize(m_s);
+}
+
+Anweisung::Anweisung(Anweisung&& o) noexcept : m_v(std::move(o.m_v)), m_s(std::exchange(o.m_s, nullptr)) {}
+
+Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
+    if (this != &o) {
+        if (m_s) sqlite3_finalize(m_s);
+        m_v = std::move(o.m_v);
+        m_s = std::exchange(o.m_s, nullptr);
+    }
+    return *this;
+}
+
+void Anweisung::Binden(int position, const Variant& wert) { bindeNatuerlich(m_s, position, wert); }
+
+void Anweisung::Binden(int position, const Variant& wert, int jetTyp) {
+    bindeGespeichert(m_s, position, umwandeln(wert, jetTyp), jetTyp);
+}
+
+void Anweisung::Binden(const char* name, const Variant& wert) {
+    int i = sqlite3_bind_parameter_index(m_s, name);
+    if (i == 0) JetFehler(3265);
+    bindeNatuerlich(m_s, i, wert);
+}
+
+bool Anweisung::Schritt() {
+    if (!sqlite3_stmt_readonly(m_s)) ++m_v->generation;
+    int rc = sqlite3_step(m_s);
+    if (rc == SQLITE_ROW) return true;
+    sqlite3_reset(m_s);
+    if (rc == SQLITE_DONE) return false;
+    sqliteFehler(m_v->db, rc);
+}
+
+void Anweisung::Zuruecksetzen() {
+    sqlite3_reset(m_s);
+    sqlite3_clear_bindings(m_s);
+}
+
+int Anweisung::Spalten() const { return sqlite3_column_count(m_s); }
+QString Anweisung::SpaltenName(int spalte) const { return QString::fromUtf8(sqlite3_column_name(m_s, spalte)); }
+Variant Anweisung::Spalte(int spalte) const { return natuerlicherWert(m_s, spalte); }
+Variant Anweisung::Spalte(int spalte, int jetTyp) const { return spaltenWert(m_s, spalte, jetTyp); }
+
+}  // namespace dao

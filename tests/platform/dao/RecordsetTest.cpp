@@ -1,0 +1,112 @@
+#include "DaoTestHilfe.h"
+
+using namespace daotest;
+
+namespace {
+
+class RecordsetTest : public DaoTest {
+protected:
+    void SetUp() override {
+        db = neu();
+        tabelleAnlegen(db, QStringLiteral("Aktionsprotokoll"), QStringLiteral("LfdNr,4,0,16;Aktion,10,50,2"),
+                       QStringLiteral("PrimaryKey,+LfdNr,-1,-1"));
+        rs = db.OpenRecordset(QStringLiteral("Aktionsprotokoll"), dbOpenTable);
+        rs.Index(QStringLiteral("PrimaryKey"));
+    }
+    long hinzu(const char* aktion) {
+        rs.AddNew();
+        long nr = static_cast<long>(rs.Fields(QStringLiteral("LfdNr")).Value().ganzWert());
+        rs.Fields(QStringLiteral("aktion")).SetValue(Variant(aktion));
+        rs.Update();
+        return nr;
+    }
+    QString aktion() { return rs.Fields(1).Value().textWert(); }
+    Database db;
+    Recordset rs;
+};
+
+}  // namespace
+
+TEST_F(RecordsetTest, LeerUndZaehler) {
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(fehlerNr([&] { rs.MoveFirst(); }), 3021);
+    // The counter value is visible at AddNew and is the one the row gets.
+    EXPECT_EQ(hinzu("eins"), 1);
+    EXPECT_EQ(hinzu("zwei"), 2);
+    EXPECT_EQ(hinzu("drei"), 3);
+    rs.MoveLast();
+    rs.Delete();
+    EXPECT_EQ(hinzu("vier"), 4);  // numbers are not reused
+    EXPECT_EQ(rs.RecordCount(), 3);
+}
+
+TEST_F(RecordsetTest, AddNewLaesstPositionUndLastModifiedZeigtNeuenSatz) {
+    hinzu("eins");
+    hinzu("zwei");
+    rs.MoveFirst();
+    hinzu("drei");
+    EXPECT_EQ(aktion(), QStringLiteral("eins"));  // the record current before AddNew stays current
+    rs.SetBookmark(rs.LastModified());
+    EXPECT_EQ(aktion(), QStringLiteral("drei"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("LfdNr")).Value().ganzWert(), 3);
+    rs.MovePrevious();
+    EXPECT_EQ(aktion(), QStringLiteral("zwei"));
+    // Edit keeps the record current; LastModified points at it.
+    Lesezeichen zwei = rs.Bookmark();
+    rs.Edit();
+    EXPECT_EQ(rs.EditMode(), dbEditInProgress);
+    rs.Fields(QStringLiteral("Aktion")).SetValue(Variant("zwei neu"));
+    EXPECT_EQ(aktion(), QStringLiteral("zwei neu"));  // the buffer is what Value shows
+    rs.Update();
+    EXPECT_EQ(rs.EditMode(), dbEditNone);
+    EXPECT_EQ(rs.LastModified(), zwei);
+    rs.MoveNext();
+    EXPECT_EQ(aktion(), QStringLiteral("drei"));
+    // Moving away drops a pending edit.
+    rs.Edit();
+    rs.Fields(QStringLiteral("Aktion")).SetValue(Variant("verworfen"));
+    rs.MovePrevious();
+    rs.MoveNext();
+    EXPECT_EQ(aktion(), QStringLiteral("drei"));
+}
+
+TEST_F(RecordsetTest, LoeschenBeimDurchlaufen) {
+    for (int i = 1; i <= 200; ++i) hinzu(i % 2 ? "ungerade" : "gerade");
+    int rest = 0;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (aktion() == QLatin1String("gerade")) {
+            rs.Delete();
+            EXPECT_EQ(fehlerNr([&] { aktion(); }), 3167);
+        } else {
+            ++rest;
+        }
+    }
+    EXPECT_EQ(rest, 100);
+    EXPECT_EQ(rs.RecordCount(), 100);
+    int rueckwaerts = 0;
+    for (rs.MoveLast(); !rs.Bof(); rs.MovePrevious()) {
+        EXPECT_EQ(aktion(), QStringLiteral("ungerade"));
+        ++rueckwaerts;
+    }
+    EXPECT_EQ(rueckwaerts, 100);
+}
+
+// Two recordsets on one table: a change through one shows in the other.
+TEST_F(RecordsetTest, AenderungSichtbarInZweitemRecordset) {
+    for (int i = 1; i <= 100; ++i) hinzu("alt");
+    Recordset zweiter = db.OpenRecordset(QStringLiteral("Aktionsprotokoll"));
+    zweiter.Index(QStringLiteral("PrimaryKey"));
+    zweiter.MoveFirst();
+    zweiter.MoveNext();  // the batch of the first rows is fetched
+    rs.Seek(QStringLiteral("="), 3);
+    rs.Edit();
+    rs.Fields(QStringLiteral("Aktion")).SetValue(Variant("neu"));
+    rs.Update();
+    rs.Seek(QStringLiteral("="), 2);
+    rs.Delete();
+    EXPECT_EQ(fehlerNr([&] { zweiter.Fields(QStringLiteral("Aktion")).Value(); }), 3167);
+    zweiter.MoveNext();
+    EXPECT_EQ(zweiter.Fields(QStringLiteral("LfdNr")).Value().ganzWert(), 3);
+    EXPECT_EQ(zweiter.Fields(QStringLiteral("Aktion")).Value().textWert(), QStringLiteral("neu"));
+}
