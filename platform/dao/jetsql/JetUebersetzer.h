@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "platform/dao/jetsql/JetParser.h"
+#include "platform/dao/jetsql/JetSql.h"
+
+namespace dao::jet {
+
+// A table the translator read from the schema, with the fields it saw; a
+// cached translation is valid while all of them are unchanged.
+struct GeleseneTabelle {
+    QString datenbank;
+    QString tabelle;
+    bool gefunden = false;
+    std::vector<FeldInfo> felder;
+};
+
+// Translates without the cache; gelesen gets the tables consulted.
+Uebersetzung UebersetzenOhneCache(const QString& jetSql, const Schemaauskunft& schema,
+                                  std::vector<GeleseneTabelle>* gelesen);
+
+}  // namespace dao::jet
