@@ -1,0 +1,266 @@
+#include "core/Mandantendatei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/Hilfsfunktionen.h"
+#include "core/Mandant.h"
+#include "core/Oberflaeche.h"
+#include "core/Schema.h"
+#include "platform/dao/Wartung.h"
+#include "platform/vb/Fehler.h"
+#include "platform/vb/Konvertierung.h"
+#include "platform/vb/Textvergleich.h"
+
+MandantenTabelle Mandantenliste;
+QString DefekteMandanten;
+bool MandantenlisteVeraltet = false;
+
+namespace {
+
+QString textVon(const vb::Variant& v) {
+    try {
+        return v.istNull() || v.istEmpty() ? QString() : vb::CStr(v);
+    } catch (const vb::Fehler&) {
+        return QString();
+    }
+}
+
+// The data folder and file name of a path, with "/" as separator.
+QString ordnerVon(const QString& pfad) {
+    const QString p = PfadNormalisieren(pfad);
+    const qsizetype pos = p.lastIndexOf(u'/');
+    return pos >= 0 ? p.left(pos + 1) : QStringLiteral("./");
+}
+
+}  // namespace
+
+// ---- file names --------------------------------------------------------------
+
+QString MandantDateiname(int nummer) {
+    const QString ziffern = QString::number(nummer < 0 ? -static_cast<long>(nummer) : nummer).rightJustified(3, u'0');
+    return QStringLiteral("TLDN") + (nummer < 0 ? QStringLiteral("-") : QString()) + ziffern + QStringLiteral(".MDB");
+}
+
+int MandantNummerAusDateiname(const QString& dateiname) {
+    return static_cast<int>(vb::Val(vb::Variant(dateiname.mid(4))));
+}
+
+std::vector<QString> MandantDateienListen(const QString& verzeichnis) {
+    std::vector<QString> namen;
+    QDir d(PfadNormalisieren(verzeichnis.isEmpty() ? QStringLiteral("./") : verzeichnis));
+    d.setNameFilters({QStringLiteral("TLDN???*.MDB")});
+    d.setFilter(QDir::Files);
+    d.setSorting(QDir::Name | QDir::IgnoreCase);
+    for (const QString& n : d.entryList()) {
+        if (n.size() >= 11) namen.push_back(n);
+    }
+    return namen;
+}
+
+QString VorhandeneDatei(const QString& pfad) {
+    const QString p = PfadNormalisieren(pfad);
+    if (QFileInfo(p).isFile()) return p;
+    const QString ordner = ordnerVon(p);
+    const QString name = p.mid(ordner.size());
+    if (name.isEmpty()) return p;
+    const QStringList dateien = QDir(ordner).entryList(QDir::Files);
+    for (const QString& f : dateien)
+        if (f.compare(name, Qt::CaseInsensitive) == 0) return ordner + f;
+    return p;
+}
+
+dao::Workspace MandantArbeitsbereich() {
+    dao::Workspace ws = AktiverMandant().Arbeitsbereich;
+    return ws.kern() ? ws : dao::DBEngine::Workspaces(0);
+}
+
+// ---- the list ----------------------------------------------------------------
+
+MandantenTabelle::MandantenTabelle()
+    : m_zeilen(1, std::vector<vb::Variant>(Spalten)),
+      m_typen{vb::VarType::Long, vb::VarType::String, vb::VarType::Integer, vb::VarType::String} {}
+
+void MandantenTabelle::ZeileAnfuegen() { m_zeilen.emplace_back(Spalten); }
+
+vb::Variant MandantenTabelle::Wert(int zeile, int spalte) const {
+    if (zeile < 1 || zeile > Zeilen() || spalte < 0 || spalte >= Spalten) return {};
+    return m_zeilen[static_cast<size_t>(zeile - 1)][static_cast<size_t>(spalte)];
+}
+
+void MandantenTabelle::WertSetzen(int zeile, int spalte, const vb::Variant& wert) {
+    if (zeile < 1 || zeile > Zeilen() || spalte < 0 || spalte >= Spalten) return;
+    m_zeilen[static_cast<size_t>(zeile - 1)][static_cast<size_t>(spalte)] = wert;
+}
+
+int MandantenTabelle::Suchen(int startzeile, int spalte, const vb::Variant& wert) const {
+    if (spalte < 0 || spalte >= Spalten) return 0;
+    const bool text = Spaltentyp(spalte) == vb::VarType::String;
+    for (int z = std::max(startzeile, 1); z <= Zeilen(); ++z) {
+        const vb::Variant& zelle = m_zeilen[static_cast<size_t>(z - 1)][static_cast<size_t>(spalte)];
+        if (text) {
+            if (vb::TextVergleichen(textVon(zelle), textVon(wert)) == 0) return z;
+        } else if (!zelle.istEmpty() && !zelle.istNull() && vb::Val(vb::Variant(textVon(zelle))) == vb::Val(vb::Variant(textVon(wert)))) {
+            return z;
+        }
+    }
+    return 0;
+}
+
+// ---- creating ------------------------------------------------------------------
+
+void MandantAnlegen(int16_t nummer, int16_t jahr, const QString& hauptwaehrung, int16_t nachkomma, bool& erfolg,
+                    const QString& suchname) {
+    erfolg = false;
+    const QString pfad = PfadNormalisieren(AktiverMandant().Datenverzeichnis + MandantDateiname(nummer));
+
+    if (DateiVorhanden(pfad)) {
+        const int antwort = Meldung(QStringLiteral("Die Datenbank") + u'\r' + pfad + u'\r' +
+                                        QStringLiteral("existiert bereits! Soll ein Reparaturversuch gemacht werden?"),
+                                    knopf::vbYesNo + knopf::vbCritical + knopf::vbDefaultButton2);
+        if (antwort != knopf::vbYes) return;
+        Sanduhr(true);
+        Hilfetext(QStringLiteral("Bitte warten! Datenbank wird repariert..."));
+        try {
+            dao::RepairDatabase(VorhandeneDatei(pfad));
+        } catch (const vb::Fehler&) {
+        }
+        Sanduhr(false);
+        Hilfetext(QString());
+        return;
+    }
+
+    dao::Database db;
+    try {
+        db = MandantArbeitsbereich().CreateDatabase(pfad, QString::fromLatin1(dao::dbLangGeneral));
+        for (int16_t t = 1; t <= AnzahlTabellen; ++t) TabelleErzeugen(t, db);
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);
+        rs.AddNew();
+        rs.SetzeWert(QStringLiteral("MandantNr"), vb::Variant(nummer));
+        rs.SetzeWert(QStringLiteral("Suchname"), vb::Variant(suchname.isEmpty() ? QStringLiteral("Neuer Mandant") : suchname));
+        rs.SetzeWert(QStringLiteral("Buchungsjahr"), vb::Variant(jahr));
+        rs.SetzeWert(QStringLiteral("Hauptwährung"), vb::Variant(hauptwaehrung));
+        rs.SetzeWert(QStringLiteral("HauptwährungNachkomma"), vb::Variant(nachkomma));
+        rs.Update();
+        rs.Close();
+        erfolg = true;
+    } catch (const vb::Fehler& e) {
+        Meldung(QStringLiteral("Fehler bei der Neuanlage der Mandanten-Datenbank!") + u'\r' + u'\r' +
+                QStringLiteral("Nr: ") + QString::number(e.Nummer()) + u'\r' + QStringLiteral("Beschreibung: ") +
+                e.Beschreibung());
+    }
+    try {
+        if (db.istOffen()) db.Close();
+    } catch (const vb::Fehler&) {
+    }
+    db = dao::Database();
+    // A half-made file would pass for a client without its client row: it
+    // goes again, so the number stays free for the next attempt.
+    if (!erfolg && QFileInfo(pfad).isFile()) QFile::remove(pfad);
+    Sanduhr(false);
+    Hilfetext(QString());
+}
+
+// ---- finding and listing -------------------------------------------------------
+
+void ErstenMandantSuchen(int16_t& nummer) {
+    int16_t ergebnis = -1;
+    try {
+        for (const QString& name : MandantDateienListen(AktiverMandant().Datenverzeichnis)) {
+            const int n = MandantNummerAusDateiname(name);
+            if (n != nummer) {
+                ergebnis = static_cast<int16_t>(n);
+                break;
+            }
+        }
+    } catch (const vb::Fehler&) {
+        ergebnis = -1;
+    }
+    nummer = ergebnis;
+}
+
+void MandantenEinlesen() {
+    Hilfetext(QStringLiteral("Die vorhandenen Mandanten werden eingelesen..."));
+    Sanduhr(true);
+    DefekteMandanten.clear();
+    Mandantenliste = MandantenTabelle();
+
+    const QString ordner = PfadNormalisieren(AktiverMandant().Datenverzeichnis);
+    // An own session: the files are opened read-only beside whatever the
+    // active client's workspace holds, even inside its transaction.
+    dao::Workspace ws;
+    try {
+        ws = dao::DBEngine::CreateWorkspace();
+    } catch (const vb::Fehler&) {
+    }
+    int anzahl = 0;
+    for (const QString& name : MandantDateienListen(ordner)) {
+        const int nummer = MandantNummerAusDateiname(name);
+        dao::Database db;
+        try {
+            db = ws.OpenDatabase(ordner + name, false, true);
+        } catch (const vb::Fehler& e) {
+            if (e.Nummer() == 3049) {
+                if (!DefekteMandanten.isEmpty()) DefekteMandanten += QStringLiteral(", ");
+                DefekteMandanten += QString::number(nummer);
+            }
+            continue;
+        }
+        try {
+            dao::Recordset rs = db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);
+            ++anzahl;
+            if (anzahl > 1) Mandantenliste.ZeileAnfuegen();
+            Mandantenliste.WertSetzen(anzahl, MandantenTabelle::spNummer, vb::Variant(static_cast<int32_t>(nummer)));
+            Mandantenliste.WertSetzen(anzahl, MandantenTabelle::spSuchname, vb::Variant(QString()));
+            Mandantenliste.WertSetzen(anzahl, MandantenTabelle::spBuchungsjahr, vb::Variant(int16_t(0)));
+            Mandantenliste.WertSetzen(anzahl, MandantenTabelle::spHauptwaehrung, vb::Variant(QString()));
+            // Each value on its own: an empty client row leaves the defaults.
+            auto lesen = [&](const char* feld) -> vb::Variant {
+                try {
+                    return rs.Wert(QString::fromUtf8(feld));
+                } catch (const vb::Fehler&) {
+                    return vb::Variant::Null();
+                }
+            };
+            const vb::Variant such = lesen("Suchname");
+            const vb::Variant jahr = lesen("Buchungsjahr");
+            const vb::Variant waehrung = lesen("Hauptwährung");
+            if (!such.istNull()) Mandantenliste.WertSetzen(anzahl, MandantenTabelle::spSuchname, vb::Variant(textVon(such)));
+            if (!jahr.istNull()) {
+                try {
+                    Mandantenliste.WertSetzen(anzahl, MandantenTabelle::spBuchungsjahr, vb::Variant(vb::CInt(jahr)));
+                } catch (const vb::Fehler&) {
+                }
+            }
+            if (!waehrung.istNull())
+                Mandantenliste.WertSetzen(anzahl, MandantenTabelle::spHauptwaehrung, vb::Variant(textVon(waehrung)));
+            rs.Close();
+        } catch (const vb::Fehler&) {
+        }
+        try {
+            db.Close();
+        } catch (const vb::Fehler&) {
+        }
+    }
+    try {
+        if (ws.kern()) ws.Close();
+    } catch (const vb::Fehler&) {
+    }
+    Hilfetext(QString());
+    Sanduhr(false);
+    MandantenlisteVeraltet = false;
+}
+
+void MandantenlisteEintragen(int32_t nummer, const QString& suchname, int16_t jahr, const QString& hauptwaehrung) {
+    if (MandantenlisteVeraltet) return;
+    const int zeile = Mandantenliste.Suchen(1, MandantenTabelle::spNummer, vb::Variant(nummer));
+    if (zeile <= 0) {
+        MandantenlisteVeraltet = true;
+        return;
+    }
+    if (!suchname.isEmpty()) Mandantenliste.WertSetzen(zeile, MandantenTabelle::spSuchname, vb::Variant(suchname));
+    if (jahr > 0) Mandantenliste.WertSetzen(zeile, MandantenTabelle::spBuchungsjahr, vb::Variant(jahr));
+    if (!hauptwaehrung.isEmpty())
+        Mandantenliste.WertSetzen(zeile, MandantenTabelle::spHauptwaehrung, vb::Variant(hauptwaehrung));
+}

@@ -1,0 +1,129 @@
+#include "core/Sicherheitskopie.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "core/Hilfsfunktionen.h"
+#include "core/Mandant.h"
+#include "core/Mandantendatei.h"
+#include "core/Oberflaeche.h"
+#include "core/Optionen.h"
+#include "platform/dao/Dao.h"
+#include "platform/vb/Datum.h"
+#include "platform/vb/Fehler.h"
+#include "platform/zip/Zip.h"
+
+namespace {
+
+QString ordnerVon(const QString& pfad) {
+    const qsizetype pos = pfad.lastIndexOf(u'/');
+    return pos >= 0 ? pfad.left(pos + 1) : QStringLiteral("./");
+}
+
+// The name with every ".MDB" replaced, as the copies have always been named.
+QString kopieName(const QString& dateiname, const QString& ersatz) {
+    QString n = dateiname;
+    return n.replace(QStringLiteral(".MDB"), ersatz);
+}
+
+// A consistent image of the database in a temporary file beside it, taken
+// under the database's read lock so that no other station's commit lands
+// half in it. False when the file cannot be read as a database (it is then
+// packed as it is).
+bool abbildSchreiben(const QString& datenbank, const QString& ziel) {
+    dao::Workspace ws;
+    dao::Database quelle;
+    bool ok = false;
+    try {
+        ws = dao::DBEngine::CreateWorkspace();
+        quelle = ws.OpenDatabase(datenbank, false, true);
+        sqlite3* z = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(ziel).constData(), &z, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK) {
+            const QByteArray schema = quelle.schemaName().toUtf8();
+            sqlite3_backup* b = sqlite3_backup_init(z, "main", quelle.sqliteHandle(), schema.constData());
+            if (b) {
+                ok = sqlite3_backup_step(b, -1) == SQLITE_DONE;
+                ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+            }
+        }
+        ok = sqlite3_close(z) == SQLITE_OK && ok;
+    } catch (const vb::Fehler&) {
+        ok = false;
+    }
+    try {
+        if (quelle.istOffen()) quelle.Close();
+        if (ws.kern()) ws.Close();
+    } catch (const vb::Fehler&) {
+    }
+    return ok;
+}
+
+ziparchiv::ZipErgebnis packen(const QString& datenbank, const QString& kopie) {
+    const QString eintrag = QFileInfo(datenbank).fileName();
+    QTemporaryFile abbild(ordnerVon(kopie) + QStringLiteral(".") + eintrag + QStringLiteral(".XXXXXX"));
+    ziparchiv::ZipErgebnis e;
+    if (abbild.open()) {
+        abbild.close();
+        if (abbildSchreiben(datenbank, abbild.fileName())) {
+            e = ziparchiv::DateiPacken(kopie, abbild.fileName(), eintrag);
+            if (e.ok()) return e;
+        }
+    }
+    return ziparchiv::DateiPacken(kopie, datenbank, eintrag);
+}
+
+}  // namespace
+
+QString SicherheitskopiePfad(const QString& datenbankPfad, const QDate& tag) {
+    const QString ordner = ordnerVon(datenbankPfad);
+    const QString name = datenbankPfad.mid(ordner.size());
+    return ordner + kopieName(name, u'_' + tag.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".BAK"));
+}
+
+int SicherheitskopienAufraeumen(const QString& datenbankPfad, int tage, const QDate& heute) {
+    if (tage <= 0) return 0;
+    const QString ordner = ordnerVon(datenbankPfad);
+    const QString name = datenbankPfad.mid(ordner.size());
+    const QString muster = kopieName(name, QStringLiteral("_????????.BAK"));
+    if (muster == name) return 0;
+    const QString grenze =
+        kopieName(name, u'_' + heute.addDays(-tage).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".BAK")).toUpper();
+    QDir d(ordner);
+    d.setNameFilters({muster});
+    d.setFilter(QDir::Files);
+    int geloescht = 0;
+    for (const QString& f : d.entryList()) {
+        // Same folder and client: the text order of the names is the date order.
+        if (f.toUpper() < grenze && QFile::remove(d.filePath(f))) ++geloescht;
+    }
+    return geloescht;
+}
+
+void SicherheitskopieErstellen() {
+    const MandantZustand& m = AktiverMandant();
+    const QString datenbank = VorhandeneDatei(m.Datenverzeichnis + m.MandantDateiname);
+    // No file, no copy: opening it reports what is wrong.
+    if (!QFileInfo(datenbank).isFile()) return;
+    const QDate heute = vb::JetztZeit().date();
+    const QString kopie = SicherheitskopiePfad(ordnerVon(datenbank) + m.MandantDateiname, heute);
+    if (kopie == ordnerVon(datenbank) + m.MandantDateiname || DateiVorhanden(kopie)) return;
+
+    Sanduhr(true);
+    ziparchiv::ZipErgebnis e = packen(datenbank, kopie);
+    if (e.ok()) e = ziparchiv::ArchivPruefen(kopie);
+    Sanduhr(false);
+    if (!e.ok()) {
+        // A broken copy must not pass for the day's copy.
+        QFile::remove(kopie);
+        Meldung(QStringLiteral("Fehler beim Packen der aktuellen Datenbank in die Sicherheitskopie(.BAK). Die Datei "
+                               "könnte beschädigt sein.") +
+                u'\r' + u'\r' + QStringLiteral("Fehler-Nr: ") + QString::number(e.Nummer));
+    }
+    AktuelleOberflaeche().Ereignisse();
+    SicherheitskopienAufraeumen(ordnerVon(datenbank) + m.MandantDateiname, Optionen().SicherheitskopieTage, heute);
+}
