@@ -1,0 +1,56 @@
+// Commands that do not apply while the journal lives in a linked database.
+#include "app/MDIForm1.h"
+
+namespace {
+
+struct Gesperrt {
+    const char* name;
+    const char* band;  // nullptr: through the library, so every placement follows
+};
+
+const Gesperrt UnterDirektverbindung[] = {
+    {"AuswertenSammelbeleg", nullptr},
+    {"OptionenJournalsicherung", nullptr},
+    {"OptionenJournalrücksicherung", nullptr},
+    {"ImportKontoauszug", nullptr},
+    {"ImportFremddaten", nullptr},
+    {"ImportTaldrin", nullptr},
+    {"BuchenHochzählautomatik", nullptr},
+    {"BuchenDauerbuchungen", nullptr},
+    {"StammdatenBuchungsjahrlöschen", "Stammdaten"},
+    {"OptionenVariableDatenstrukturen", "Optionen"},
+    {"ReparaturReorganisation", "Reparatur"},
+    {"StammdatenArchivierung", "Stammdaten"},
+    {"ReparaturUmkopieren", "Reparatur"},
+};
+
+bool gesperrt(const QString& name) {
+    for (const Gesperrt& g : UnterDirektverbindung) {
+        if (name == QString::fromUtf8(g.name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void MDIForm1::MenueDirektverbindungAnpassen(bool direktverbindung) {
+    m_direktverbindung = direktverbindung;
+    for (const Gesperrt& g : UnterDirektverbindung) {
+        const QString name = QString::fromUtf8(g.name);
+        ui::Tool* t = nullptr;
+        if (g.band) {
+            if (ui::Band* b = ActiveBar21->BandNamens(QString::fromUtf8(g.band))) t = b->ToolNamens(name);
+        } else {
+            t = ActiveBar21->BibliothekNamens(name);
+        }
+        if (t) t->setVisible(!direktverbindung);
+    }
+    ActiveBar21->RecalcLayout();
+}
+
+bool MDIForm1::BefehlErlaubt(const QString& name) const {
+    if (m_befehle.find(name) == m_befehle.end()) return false;
+    // Hiding is not enough: a shortcut or another placement of the command
+    // would still reach it.
+    return !(m_direktverbindung && gesperrt(name));
+}

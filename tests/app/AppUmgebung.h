@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/Hauptfensterumgebung.h"
+#include "core/Programmverzeichnis.h"
+
+// One application object for the whole test program.
+inline QApplication& testApp() {
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Taldrin"));
+        return a;
+    }();
+    return *app;
+}
+
+// A fresh program folder per test, and the icons of the build.
+struct Programmordner {
+    QTemporaryDir ordner;
+    Hauptfensteroptionen vorher = HauptfensterOptionen();
+    Programmordner() {
+        testApp();
+        Programmverzeichnis = ordner.path() + QLatin1Char('/');
+        GrafikverzeichnisSetzen(QStringLiteral(TALDRIN_BINARY_DIR "/app/Grafik"));
+    }
+    ~Programmordner() { HauptfensterOptionen() = vorher; }
+    QString pfad(const QString& datei) const { return ordner.path() + QLatin1Char('/') + datei; }
+    void iniSchreiben(const QByteArray& text) const {
+        QFile f(pfad(QStringLiteral("Taldrin.INI")));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    }
+};
