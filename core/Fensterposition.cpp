@@ -1,0 +1,174 @@
+#include "core/Fensterposition.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+#include "core/Einstellungen.h"
+#include "core/Hilfsfunktionen.h"
+#include "core/Optionen.h"
+#include "platform/ui/Fenster.h"
+#include "platform/ui/Masse.h"
+#include "platform/vb/Konvertierung.h"
+
+namespace {
+
+const QString kAnwendung = QStringLiteral("Taldrin");
+const QString kPosition = QStringLiteral("Position");
+const QString kZustand = QStringLiteral("State");
+
+QString zahl(float wert) { return vb::CStr(vb::Variant(wert)); }
+
+bool zahlLesen(const QString& text, float& wert) {
+    try {
+        wert = vb::CSng(vb::Variant(text));
+        return true;
+    } catch (const vb::Fehler&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void FensterpositionSpeichern(const QString& abschnitt, int zustand, const Fensterplatz& p) {
+    switch (zustand) {
+    case 0:
+        IniSchreiben(kAnwendung, abschnitt, kPosition,
+                     vb::Variant(zahl(p.links) + u';' + zahl(p.oben) + u';' + zahl(p.breite) + u';' + zahl(p.hoehe)));
+        IniSchreiben(kAnwendung, abschnitt, kZustand, vb::Variant(int16_t(0)));
+        break;
+    case 2:
+        IniSchreiben(kAnwendung, abschnitt, kZustand, vb::Variant(int16_t(2)));
+        break;
+    default:
+        IniSchreiben(kAnwendung, abschnitt, kPosition, vb::Variant(QString()));
+        IniSchreiben(kAnwendung, abschnitt, kZustand, vb::Variant(QString()));
+        break;
+    }
+}
+
+Fensterwiederherstellung FensterpositionErmitteln(const QString& abschnitt, int prozent, bool schmal, bool niedrig,
+                                                  const Fensterplatz& haupt, const Fensterplatz& entwurf) {
+    Fensterwiederherstellung r;
+    QString zustand = IniLesen(kAnwendung, abschnitt, kZustand, QString());
+    if (prozent > 0 && !Optionen().ModaleFensterPositionen) zustand.clear();
+    if (!zustand.isEmpty()) {
+        int z = 0;
+        try {
+            z = WertImBereich(vb::CInt(vb::Variant(zustand)), 0, 2, 1);
+        } catch (const vb::Fehler&) {
+            z = 0;
+        }
+        const QString position = IniLesen(kAnwendung, abschnitt, kPosition, QString());
+        if (!position.isEmpty()) {
+            QStringList teile;
+            float w[4];
+            bool ok = TextZerlegen(position, QStringLiteral(";"), teile) >= 4;
+            for (int i = 0; ok && i < 4; ++i) ok = zahlLesen(teile[i + 1], w[i]);
+            if (ok) {
+                r.verschieben = true;
+                r.platz = {w[0], w[1], w[2], w[3]};
+            }
+        }
+        r.zustandSetzen = true;
+        r.zustand = z;
+        return r;
+    }
+    Fensterplatz p = entwurf;
+    if (prozent > 0) {
+        const float anteil = static_cast<float>(prozent);
+        if (schmal) {
+            p.hoehe = anteil / 100.0f * haupt.hoehe;
+            p.breite = anteil / 130.0f * haupt.breite;
+        } else if (niedrig) {
+            p.hoehe = anteil / 130.0f * haupt.hoehe;
+            p.breite = anteil / 100.0f * haupt.breite;
+        } else {
+            p.hoehe = anteil / 100.0f * haupt.hoehe;
+            p.breite = anteil / 100.0f * haupt.breite;
+        }
+    }
+    p.links = (haupt.breite - p.breite) / 2.0f + haupt.links;
+    p.oben = (haupt.hoehe - p.hoehe) / 2.0f + haupt.oben;
+    r.verschieben = true;
+    r.platz = p;
+    return r;
+}
+
+namespace {
+
+// The window that is moved: the frame inside the main window's area, or
+// the top-level window.
+QWidget* rahmen(QWidget* fenster) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(fenster->parentWidget())) return sub;
+    return fenster->window();
+}
+
+QWidget* hauptfenster(QWidget* ausser) {
+    QWidget* erstes = ui::Fensterliste::Fenster(0);
+    if (qobject_cast<QMainWindow*>(erstes) && erstes != ausser) return erstes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w != ausser && w->isVisible()) return w;
+    return nullptr;
+}
+
+Fensterplatz inTwips(const QRect& r) {
+    return {static_cast<float>(ui::PixelZuTwipsX(r.x())), static_cast<float>(ui::PixelZuTwipsY(r.y())),
+            static_cast<float>(ui::PixelZuTwipsX(r.width())), static_cast<float>(ui::PixelZuTwipsY(r.height()))};
+}
+
+// Outer placement: with the frame for a top-level window.
+QRect aussen(QWidget* w) { return w->isWindow() ? w->frameGeometry() : w->geometry(); }
+
+int zustandVon(const QWidget* w) {
+    if (w->windowState() & Qt::WindowMinimized) return 1;
+    if (w->windowState() & Qt::WindowMaximized) return 2;
+    return 0;
+}
+
+}  // namespace
+
+void FensterpositionVerwalten(QWidget* fenster, bool speichern, bool beschriftung, int prozent, bool schmal,
+                              bool niedrig) {
+    if (!fenster) return;
+    QString abschnitt = beschriftung ? fenster->windowTitle() : ui::Fensterliste::NameVon(fenster);
+    if (abschnitt.isEmpty()) abschnitt = fenster->objectName();
+    if (abschnitt.isEmpty()) return;
+    QWidget* w = rahmen(fenster);
+
+    if (speichern) {
+        FensterpositionSpeichern(abschnitt, zustandVon(w), inTwips(aussen(w)));
+        return;
+    }
+
+    QRect hauptRect;
+    if (QWidget* h = hauptfenster(w)) {
+        hauptRect = h->frameGeometry();
+    } else if (QScreen* s = QGuiApplication::primaryScreen()) {
+        hauptRect = s->availableGeometry();
+    }
+    const Fensterwiederherstellung r =
+        FensterpositionErmitteln(abschnitt, prozent, schmal, niedrig, inTwips(hauptRect), inTwips(aussen(w)));
+    if (r.verschieben) {
+        const QRect ziel(ui::TwipsZuPixelX(r.platz.links), ui::TwipsZuPixelY(r.platz.oben),
+                         ui::TwipsZuPixelX(r.platz.breite), ui::TwipsZuPixelY(r.platz.hoehe));
+        if (w->isWindow()) {
+            // Qt sizes the inside of a top-level window; the stored size is the outside.
+            const QRect a = w->frameGeometry();
+            const int dw = a.width() - w->width(), dh = a.height() - w->height();
+            w->move(ziel.topLeft());
+            w->resize(std::max(0, ziel.width() - dw), std::max(0, ziel.height() - dh));
+        } else {
+            w->setGeometry(ziel);
+        }
+    }
+    if (r.zustandSetzen) {
+        Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+        if (r.zustand == 1) s |= Qt::WindowMinimized;
+        if (r.zustand == 2) s |= Qt::WindowMaximized;
+        w->setWindowState(s);
+    }
+}
