@@ -249,6 +249,7 @@ public:
 
     Uebersetzung anweisung(const Anweisung& a);
     W ausdruck(const Ausdruck& e, Bereich& b);
+    W ausdruckKnoten(const Ausdruck& e, Bereich& b);
     std::string bedingung(const Ausdruck& e, Bereich& b) { return ausdruck(e, b).sql; }
     std::string sortierung(const std::vector<Sortierung>& s, Bereich& b);
     void unbekannteMelden() const {
@@ -389,6 +390,7 @@ std::optional<W> Uebersetzer::aliasSuchen(const Ausdruck& e, Bereich& b) {
             W w = ausdruck(*liste[j].ausdruck, b);
             b.aliasVorrang = merk;
             b.inArbeit[j] = 0;
+            if (w.sql.size() > (256u << 10)) Fehler(3360, {});
             b.aliasWerte[j] = w;
         }
         W w = *b.aliasWerte[j];
@@ -430,6 +432,13 @@ W Uebersetzer::ausdruck(const Ausdruck& e, Bereich& b) {
         explicit Tiefe(int& tt) : t(tt) { if (++t > 2 * MaxTiefe) Fehler(3360, {}); }
         ~Tiefe() { --t; }
     } tiefe(m_tiefe);
+    W w = ausdruckKnoten(e, b);
+    // aliases used again can multiply a text; a query that large is no query of ours
+    if (w.sql.size() > (4u << 20)) Fehler(3360, {});
+    return w;
+}
+
+W Uebersetzer::ausdruckKnoten(const Ausdruck& e, Bereich& b) {
     W w;
     switch (e.art) {
     case AArt::Zahl: {

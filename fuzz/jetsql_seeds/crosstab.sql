@@ -1,0 +1,1 @@
+TRANSFORM Sum(Brutto) AS SWert SELECT Währung, Format(Datum, 'yyyy \K\W\:\ ww') AS Zeitraum FROM Vorgang GROUP BY Format(Datum, 'yyyy \K\W\:\ ww'), Währung ORDER BY Währung ASC PIVOT Zahlungsart IN('B', 'S', 'K', 'Z', 'Gesamt')

@@ -1,0 +1,1 @@
+PARAMETERS Suchkonto Text; INSERT INTO Journal IN 'C:\x''y.mdb' SELECT * FROM Journal WHERE Suchkonto = Ausgangskonto

@@ -1,0 +1,1 @@
+SELECT IIF(Ausgangskonto = 'Kä''1', IIF(EA, 0, Brutto), IIF(Gegenkonto = 'Kä''1', IIF(EA, Netto, 0), 0)) AS Sollbetrag, Journal.* FROM Journal WHERE ('Kä''1' IN (Ausgangskonto, Gegenkonto)) ORDER BY Belegdatum ASC, LfdNr ASC

@@ -1,0 +1,1 @@
+SELECT TOP 10 PERCENT DISTINCT LfdNr, (SELECT Bezeichnung FROM Konten WHERE Konten.KontoNr = Journal.Ausgangskonto) AS B INTO [EXPORT.TXT] IN 'C:\' 'TEXT;' FROM Journal INNER JOIN (Konten LEFT JOIN Einstellungen ON Konten.KontoNr = Einstellungen.Wert) ON Journal.Ausgangskonto = Konten.KontoNr GROUP BY LfdNr HAVING Count(*) > 1 UNION ALL SELECT 1, 2 FROM Konten

@@ -1,0 +1,1 @@
+UPDATE Journal SET Brutto = Brutto * 2 + 0.01, EA = NOT EA, Buchungstext = Format(Now(), 'dd.mm.yyyy') & Mid(Buchungstext, 2) WHERE LfdNr Mod 2 = 0 AND Netto \ 3 > 2 ^ 2
