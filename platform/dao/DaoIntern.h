@@ -437,7 +437,8 @@ public:
 protected:
     void felderSetzen(std::vector<FeldMeta> felder, QString quelle);
     // Checks the buffer before it is written (3314, 3315, 3058).
-    void pufferPruefen(const std::vector<int>& primaerSpalten) const;
+    // primaer: per field, whether it belongs to the primary key.
+    void pufferPruefen(const std::vector<char>& primaer) const;
 
     std::shared_ptr<DatenbankKern> m_db;
     bool m_offen = true;

@@ -45,6 +45,10 @@ QString kanonischerPfad(const QString& pfad) {
 
 const QByteArray katalogFelder = "MSysDaoFelder";
 
+// Page cache per file, in KiB (negative, as SQLite takes it): a client file
+// of a few years fits, so seeks do not read from the disk again.
+const QByteArray seitenCache = "-65536";
+
 }  // namespace
 
 QByteArray bezeichner(const QString& name) {
@@ -104,6 +108,10 @@ bool schritt(sqlite3* db, sqlite3_stmt* s) {
 Verbindung::~Verbindung() { schliessen(); }
 
 void Verbindung::oeffnen(const QString& kanonisch, bool nurLesen) {
+    // No memory statistics: they take a global mutex on every allocation.
+    // Only possible before SQLite's first use in the process; later it is a no-op.
+    static const bool ohneStatistik = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)ohneStatistik;
     int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (nurLesen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(dateiUri(kanonisch, nullptr).constData(), &h, flags, nullptr);
@@ -321,6 +329,7 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool 
         try {
             v->ausfuehren("SELECT count(*) FROM main.sqlite_master");
             if (!nurLesen) v->ausfuehren("PRAGMA main.journal_mode=DELETE");
+            v->ausfuehren("PRAGMA main.cache_size=" + seitenCache);
         } catch (const DaoError& e) {
             v->schliessen();
             if (e.Nummer() == 3049 || e.Nummer() == 3000) JetFehler(3049, kanonisch);
@@ -342,6 +351,7 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool 
         try {
             v->ausfuehren("SELECT count(*) FROM " + bezeichner(alias) + ".sqlite_master");
             if (!nurLesen) v->ausfuehren("PRAGMA " + bezeichner(alias) + ".journal_mode=DELETE");
+            v->ausfuehren("PRAGMA " + bezeichner(alias) + ".cache_size=" + seitenCache);
         } catch (const DaoError& e) {
             Stmt weg = v->vorbereiten("DETACH DATABASE " + bezeichner(alias));
             sqlite3_step(weg.get());

@@ -82,16 +82,15 @@ void RecordsetKern::setzeWert(int i, const Variant& w) {
     m_geaendert[static_cast<size_t>(i)] = 1;
 }
 
-void RecordsetKern::pufferPruefen(const std::vector<int>& primaerSpalten) const {
+void RecordsetKern::pufferPruefen(const std::vector<char>& primaer) const {
     for (size_t i = 0; i < m_felder.size(); ++i) {
         if (m_editModus == dbEditInProgress && !m_geaendert[i]) continue;
         const FeldMeta& f = m_felder[i];
         const Variant& v = m_puffer[i];
         if (v.istNull()) {
             if (f.erforderlich) JetFehler(3314, f.name);
-            if (!f.zaehler() && std::find(primaerSpalten.begin(), primaerSpalten.end(), static_cast<int>(i)) != primaerSpalten.end())
-                JetFehler(3058);
-        } else if ((f.typ == dbText || f.typ == dbMemo) && v.istText() && v.textWert().isEmpty() && !f.leer) {
+            if (!f.zaehler() && i < primaer.size() && primaer[i]) JetFehler(3058);
+        } else if ((f.typ == dbText || f.typ == dbMemo) && !f.leer && v.istText() && v.textWert().isEmpty()) {
             JetFehler(3315, f.name);
         }
     }

@@ -39,8 +39,13 @@ public:
         m_select = "SELECT rowid";
         for (const auto& s : m_t->spaltenSql) m_select += ", " + s;
         m_select += " FROM " + m_t->sqlName;
-        for (const auto& ix : m_t->indizes)
-            if (ix.primaer) m_primaer = ix.spalten;
+        for (const auto& ix : m_t->indizes) {
+            if (!ix.primaer) continue;
+            m_primaer.assign(m_t->felder.size(), 0);
+            for (int c : ix.spalten) m_primaer[static_cast<size_t>(c)] = 1;
+        }
+        for (size_t i = 0; i < m_t->felder.size(); ++i)
+            if (!m_t->felder[i].standard.isEmpty()) m_mitStandard.push_back(static_cast<int>(i));
         schluesselSetzen(-1);
         positionAnfang(true);
     }
@@ -92,8 +97,8 @@ public:
         const size_t m = werte.size();
         if (m == 0 || m > m_indexSpalten.size()) JetFehler(3001);
         abbrechen();
-        std::vector<Variant> umgewandelt;
-        umgewandelt.reserve(m);
+        std::vector<Variant>& umgewandelt = m_seekWerte;
+        umgewandelt.clear();
         uint32_t nullmaske = 0;
         for (size_t i = 0; i < m; ++i) {
             try {
@@ -181,8 +186,7 @@ public:
         const size_t n = m_felder.size();
         m_puffer.assign(n, Variant::Null());
         m_geaendert.assign(n, 0);
-        for (size_t i = 0; i < n; ++i)
-            if (!m_felder[i].standard.isEmpty()) m_puffer[i] = standardWert(m_felder[i]);
+        for (int i : m_mitStandard) m_puffer[static_cast<size_t>(i)] = standardWert(m_felder[static_cast<size_t>(i)]);
         if (m_t->zaehler >= 0) {
             // Jet shows the new counter value at once; it is the one the row gets
             // unless another station takes it first.
@@ -404,11 +408,16 @@ private:
             break;
         }
         }
+        // The whole key of a unique index names one row: no order needed.
+        const bool einzeln = art == SeekGleich && nullmaske == 0 && m_index >= 0 &&
+                             praefix == static_cast<int>(m_indexSpalten.size()) &&
+                             m_t->indizes[static_cast<size_t>(m_index)].eindeutig;
         Abfrage a;
         for (const QByteArray& w : wo) {
             QByteArray sql = m_select;
             if (!w.isEmpty()) sql += " WHERE " + w;
-            sql += " ORDER BY " + (nach ? m_ordnungVor : m_ordnungZurueck) + limit;
+            if (!einzeln) sql += " ORDER BY " + (nach ? m_ordnungVor : m_ordnungZurueck);
+            sql += limit;
             a.teile.push_back(m_v->vorbereiten(sql));
         }
         return m_nav.emplace(schluessel, std::move(a)).first->second;
@@ -631,7 +640,8 @@ private:
     std::shared_ptr<const TabellenMeta> m_t;
     bool m_nurLesen;
     std::shared_ptr<uint64_t> m_tabStand;
-    std::vector<int> m_primaer;
+    std::vector<char> m_primaer;
+    std::vector<int> m_mitStandard;  // fields with a DefaultValue
 
     int m_index = -1;
     std::vector<int> m_indexSpalten;
@@ -648,6 +658,7 @@ private:
     bool m_endeZurueck = false;
 
     std::map<uint32_t, Abfrage> m_nav;
+    std::vector<Variant> m_seekWerte;
     std::map<QByteArray, Stmt> m_updates;
     Stmt m_zeile, m_anzahl, m_insert, m_delete, m_zaehlerStmt;
     long m_anzahlWert = -1;
