@@ -153,13 +153,24 @@ bool anOrtSchreiben(int fd, const QByteArray& inhalt) {
     return ::fsync(fd) == 0;
 }
 
+// Every station that shares the file must be able to open its lock file
+// for writing, whatever its creator's umask.
+int sperrdateiOeffnen(const QByteArray& name) {
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        (void)::fchmod(fd, 0666);
+        return fd;
+    }
+    return errno == EEXIST ? ::open(name.constData(), O_RDWR | O_CLOEXEC) : -1;
+}
+
 // Read-modify-write under the lock. aendern returns false when nothing changed.
 bool aendern(const QString& datei, bool anlegen, const std::function<bool(Profiltext&)>& aenderung) {
     std::lock_guard<std::mutex> schutz(g_mutex);
     const QString ziel = zielpfad(datei);
     QFileInfo fi(ziel);
     QByteArray sperrname = lokal(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock"));
-    Fd sperre(::open(sperrname.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    Fd sperre(sperrdateiOeffnen(sperrname));
     if (sperre.ok()) {
         if (!sperren(sperre.get(), F_WRLCK, g_sperrfristMs)) return false;
         bool vorhanden = false;
