@@ -507,10 +507,11 @@ void Befehlsleiste::statusleisteZeichnen(Band* b, bool nurTexte) {
     bool gleich = nurTexte && form == m_statusform && m_statusfelder.size() == form.size();
     for (const auto& f : m_statusfelder) gleich = gleich && !f.isNull();
     if (!gleich) {
+        // Clicks on a field are handled later (queued), so it can go now.
         for (auto& f : m_statusfelder) {
             if (f) {
                 m_statusleiste->removeWidget(f);
-                f->deleteLater();
+                delete f.data();
             }
         }
         m_statusfelder.clear();

@@ -1,6 +1,7 @@
 // The main window as the user sees it, drawn offscreen.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -33,6 +34,7 @@ TEST(HauptfensterBild, MenueleisteMitIhrenSiebenMenues) {
     ASSERT_NE(tb, nullptr);
     EXPECT_TRUE(tb->isVisible());
     EXPECT_TRUE(f.statusBar()->isVisible());
+    EXPECT_EQ(f.statusBar()->findChildren<QLabel*>(QStringLiteral("Statusfeld")).size(), 6);
     const QImage bild = f.grab().toImage();
     EXPECT_EQ(bild.width(), f.width());
     // The menu bar is drawn: not one flat colour.
