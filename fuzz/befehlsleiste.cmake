@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_befehlsleiste befehlsleiste.cpp CORPUS befehlsleiste_seeds LIBS taldrin_ui)
