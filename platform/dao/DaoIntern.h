@@ -258,8 +258,9 @@ struct Stapel {
 
     int zeilen() const { return static_cast<int>(rowids.size()); }
     void leeren() { rowids.clear(); zellen.clear(); geloescht.clear(); bytes.clear(); }
-    // Appends the row of s: column 0 rowid, 1..breite the fields.
-    void anhaengen(sqlite3_stmt* s);
+    // Appends the row of s: column 0 rowid, 1..breite the fields (without
+    // rowid: columns 0..breite-1, the row number stands for the rowid).
+    void anhaengen(sqlite3_stmt* s, bool mitRowid = true);
     void zeileUebernehmen(const Stapel& q, int zeile);
     // Overwrites row zeile with the row of s (the old text stays as garbage).
     void ersetzen(int zeile, sqlite3_stmt* s);
@@ -433,6 +434,9 @@ public:
     int feldSuchen(const QString& name) const;
     Field feld(int i);
     QString quellTabelle() const { return m_quelle; }
+    // Where field i comes from; empty for a computed column.
+    virtual QString quellTabelleVon(int) const { return m_quelle; }
+    virtual QString quellFeldVon(int i) const { return m_felder[static_cast<size_t>(i)].name; }
 
 protected:
     void felderSetzen(std::vector<FeldMeta> felder, QString quelle);
@@ -470,7 +474,26 @@ public:
 };
 
 std::shared_ptr<RecordsetKern> tabellenRecordsetOeffnen(const std::shared_ptr<DatenbankKern>& db,
-                                                        const QString& tabelle, bool nurLesen);
+                                                        const QString& tabelle, bool nurLesen, int typ = dbOpenTable);
+
+// The Jet type of a result column, when the caller knows it (the SQL
+// translator does). roh: a Currency column holds ten-thousandths; otherwise
+// the value is the plain number.
+struct AbfrageSpalte {
+    int typ = dbText;
+    bool roh = true;
+    QString quelltabelle;
+    QString quellfeld;
+};
+
+// A read-only snapshot of a query in final SQLite SQL: all rows are read at
+// open, so no lock stays held. Column types come from spalten when given,
+// else from the catalogue of the column's table, else from the values.
+std::shared_ptr<RecordsetKern> abfrageRecordsetOeffnen(const std::shared_ptr<DatenbankKern>& db, const QByteArray& sql,
+                                                       int typ, const std::vector<AbfrageSpalte>* spalten = nullptr);
+
+// A Jet type for a column the catalogue does not know, from its declaration.
+FeldMeta feldAusDeklaration(const QString& name, const QString& deklaration);
 
 Lesezeichen lesezeichenAusRowid(int64_t rowid);
 bool rowidAusLesezeichen(const Lesezeichen& lz, int64_t& rowid);

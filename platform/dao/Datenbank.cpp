@@ -448,12 +448,20 @@ Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen,
     (void)sperren;
     const QString tabelle = d.schema().tabellenName(quelle.trimmed());
     if (typ == 0) typ = tabelle.isEmpty() ? dbOpenDynaset : dbOpenTable;
-    if (typ != dbOpenTable) JetFehler(3251);
-    if (tabelle.isEmpty()) {
-        if (quelle.contains(u' ')) JetFehler(3219);
-        JetFehler(3078, quelle);
+    std::shared_ptr<RecordsetKern> rs;
+    if (!tabelle.isEmpty() && typ != dbOpenSnapshot && typ != dbOpenForwardOnly) {
+        // A table name: the table recordset serves a dynaset over it too.
+        rs = tabellenRecordsetOeffnen(m_k, tabelle, (optionen & dbReadOnly) != 0, typ);
+    } else if (typ == dbOpenTable) {
+        JetFehler(quelle.trimmed().contains(u' ') ? 3219 : 3078, quelle);
+    } else {
+        const QByteArray sql = tabelle.isEmpty() ? quelle.toUtf8() : "SELECT * FROM " + qualifiziert(d.alias, tabelle);
+        rs = abfrageRecordsetOeffnen(m_k, sql, typ);
     }
-    auto rs = tabellenRecordsetOeffnen(m_k, tabelle, (optionen & dbReadOnly) != 0);
+    if (d.recordsets.size() > 32) {
+        d.recordsets.erase(std::remove_if(d.recordsets.begin(), d.recordsets.end(), [](const auto& w) { return w.expired(); }),
+                           d.recordsets.end());
+    }
     d.recordsets.push_back(rs);
     return Recordset(rs);
 }

@@ -26,27 +26,6 @@ void bindeText(sqlite3_stmt* s, int pos, const QString& t) {
     sqlite3_bind_text(s, pos, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
-// A Jet type for a column the catalogue does not know, from its declaration.
-FeldMeta feldAusDeklaration(const QString& name, const QString& deklaration) {
-    FeldMeta f;
-    f.name = name;
-    const QString d = deklaration.toUpper();
-    static const QRegularExpression groesse(QStringLiteral("\\((\\d+)"));
-    if (d.contains(QLatin1String("BOOL")) || d == QLatin1String("BIT")) f.typ = dbBoolean;
-    else if (d.contains(QLatin1String("CURRENCY")) || d.contains(QLatin1String("MONEY"))) f.typ = dbCurrency;
-    else if (d.contains(QLatin1String("INT"))) f.typ = dbLong;
-    else if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME"))) f.typ = dbDate;
-    else if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")) ||
-             d.contains(QLatin1String("NUM")) || d.contains(QLatin1String("DEC"))) f.typ = dbDouble;
-    else if (d.contains(QLatin1String("BLOB"))) f.typ = dbLongBinary;
-    else if (d.contains(QLatin1String("CHAR")) && groesse.match(d).hasMatch()) {
-        f.typ = dbText;
-        f.groesse = groesse.match(d).captured(1).toLong();
-        f.attribute = dbVariableField;
-    } else f.typ = dbMemo;
-    f.leer = true;
-    return f;
-}
 
 void katalogSchreiben(DatenbankKern& db, const QString& tabelle, const FeldMeta& f) {
     Stmt s = db.v->vorbereiten("INSERT OR REPLACE INTO " + bezeichner(db.alias) +
@@ -146,6 +125,27 @@ void indexPruefen(const std::vector<IndexMeta>& vorhanden, const std::vector<Neu
 }
 
 }  // namespace
+
+FeldMeta feldAusDeklaration(const QString& name, const QString& deklaration) {
+    FeldMeta f;
+    f.name = name;
+    const QString d = deklaration.toUpper();
+    static const QRegularExpression groesse(QStringLiteral("\\((\\d+)"));
+    if (d.contains(QLatin1String("BOOL")) || d == QLatin1String("BIT")) f.typ = dbBoolean;
+    else if (d.contains(QLatin1String("CURRENCY")) || d.contains(QLatin1String("MONEY"))) f.typ = dbCurrency;
+    else if (d.contains(QLatin1String("INT"))) f.typ = dbLong;
+    else if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME"))) f.typ = dbDate;
+    else if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")) ||
+             d.contains(QLatin1String("NUM")) || d.contains(QLatin1String("DEC"))) f.typ = dbDouble;
+    else if (d.contains(QLatin1String("BLOB"))) f.typ = dbLongBinary;
+    else if (d.contains(QLatin1String("CHAR")) && groesse.match(d).hasMatch()) {
+        f.typ = dbText;
+        f.groesse = groesse.match(d).captured(1).toLong();
+        f.attribute = dbVariableField;
+    } else f.typ = dbMemo;
+    f.leer = true;
+    return f;
+}
 
 // ---- metadata helpers ------------------------------------------------------
 

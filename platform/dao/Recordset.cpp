@@ -128,10 +128,13 @@ FeldMeta RecordsetFeldKern::meta() const {
 
 QString RecordsetFeldKern::quellTabelle() const {
     if (!rs) JetFehler(3420);
-    return rs->quellTabelle();
+    return rs->quellTabelleVon(i);
 }
 
-QString RecordsetFeldKern::quellFeld() const { return meta().name; }
+QString RecordsetFeldKern::quellFeld() const {
+    if (!rs) JetFehler(3420);
+    return rs->quellFeldVon(i);
+}
 
 Variant RecordsetFeldKern::wert() const {
     if (!rs) JetFehler(3420);

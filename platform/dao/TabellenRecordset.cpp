@@ -30,8 +30,8 @@ enum Art : uint32_t {
 
 class TabellenRecordset final : public RecordsetKern {
 public:
-    TabellenRecordset(std::shared_ptr<DatenbankKern> db, std::shared_ptr<const TabellenMeta> t, bool nurLesen)
-        : m_v(db->v), m_h(db->v->db), m_t(std::move(t)), m_nurLesen(nurLesen || db->nurLesen) {
+    TabellenRecordset(std::shared_ptr<DatenbankKern> db, std::shared_ptr<const TabellenMeta> t, bool nurLesen, int typ)
+        : m_v(db->v), m_h(db->v->db), m_t(std::move(t)), m_nurLesen(nurLesen || db->nurLesen), m_typ(typ) {
         m_db = std::move(db);
         m_tabStand = m_v->tabellenStand(m_t->alias, m_t->name);
         felderSetzen(m_t->felder, m_t->name);
@@ -50,7 +50,7 @@ public:
         positionAnfang(true);
     }
 
-    int typ() const override { return dbOpenTable; }
+    int typ() const override { return m_typ; }
     QString name() const override { return m_t->name; }
     bool aktualisierbar() const override { return !m_nurLesen; }
 
@@ -639,6 +639,7 @@ private:
     sqlite3* m_h;
     std::shared_ptr<const TabellenMeta> m_t;
     bool m_nurLesen;
+    int m_typ;
     std::shared_ptr<uint64_t> m_tabStand;
     std::vector<char> m_primaer;
     std::vector<int> m_mitStandard;  // fields with a DefaultValue
@@ -668,8 +669,8 @@ private:
 }  // namespace
 
 std::shared_ptr<RecordsetKern> tabellenRecordsetOeffnen(const std::shared_ptr<DatenbankKern>& db, const QString& tabelle,
-                                                        bool nurLesen) {
-    return std::make_shared<TabellenRecordset>(db, db->tabelle(tabelle), nurLesen);
+                                                        bool nurLesen, int typ) {
+    return std::make_shared<TabellenRecordset>(db, db->tabelle(tabelle), nurLesen, typ);
 }
 
 }  // namespace dao::detail

@@ -110,3 +110,37 @@ TEST_F(RecordsetTest, AenderungSichtbarInZweitemRecordset) {
     EXPECT_EQ(zweiter.Fields(QStringLiteral("LfdNr")).Value().ganzWert(), 3);
     EXPECT_EQ(zweiter.Fields(QStringLiteral("Aktion")).Value().textWert(), QStringLiteral("neu"));
 }
+
+TEST_F(RecordsetTest, AbfrageAlsSchnappschuss) {
+    tabelleAnlegen(db, QStringLiteral("Journal"), QStringLiteral("LfdNr,4,0;Brutto,5,0;Belegdatum,8,0"));
+    Recordset j = db.OpenRecordset(QStringLiteral("Journal"), dbOpenTable);
+    for (int i = 1; i <= 3; ++i) {
+        j.AddNew();
+        j.Fields(QStringLiteral("LfdNr")).SetValue(Variant(i));
+        j.Fields(QStringLiteral("Brutto")).SetValue(Variant(vb::Currency::ausRoh(i * 10001)));
+        j.Fields(QStringLiteral("Belegdatum")).SetValue(Variant::Datum(45000 + i));
+        j.Update();
+    }
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr AS Nr, Brutto, Belegdatum, LfdNr * 2 AS Doppelt "
+                                                   "FROM Journal WHERE LfdNr >= 2 ORDER BY LfdNr DESC"),
+                                    dbOpenSnapshot);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_FALSE(rs.Updatable());
+    EXPECT_EQ(rs.Fields(QStringLiteral("nr")).SourceField(), QStringLiteral("LfdNr"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("Brutto")).SourceTable(), QStringLiteral("Journal"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("Brutto")).Type(), dbCurrency);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Doppelt")).SourceTable(), QString());
+    EXPECT_TRUE(rs.Fields(QStringLiteral("Brutto")).Value().identisch(Variant(vb::Currency::ausRoh(30003))));
+    EXPECT_TRUE(rs.Fields(QStringLiteral("Belegdatum")).Value().identisch(Variant::Datum(45003)));
+    EXPECT_EQ(rs.Fields(QStringLiteral("Doppelt")).Value().ganzWert(), 6);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(0).Value().ganzWert(), 2);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(fehlerNr([&] { rs.Edit(); }), 3027);
+    // The snapshot holds no lock: a write right after it goes through.
+    db.Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr = 3"), dbFailOnError);
+    EXPECT_EQ(db.RecordsAffected(), 1);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(0).Value().ganzWert(), 3);  // a fixed copy
+}
