@@ -376,9 +376,10 @@ public:
     int64_t SqliteAusfuehren(const QByteArray& sql, const std::vector<Variant>& parameter = {},
                              long optionen = dbFailOnError);
     // The alias under which a file is reachable on this connection: an open
-    // database of the workspace, else the file is attached read-only (the
-    // path is bound, never pasted into SQL). Not inside a transaction.
-    QString FremdeDatenbank(const QString& pfad);
+    // database of the workspace, else the file is attached (read-only unless
+    // schreibend; the path is bound, never pasted into SQL). Not inside a
+    // transaction (3246).
+    QString FremdeDatenbank(const QString& pfad, bool schreibend = false);
 
     bool tabellenFelder(const QString& datenbank, const QString& tabelle,
                         std::vector<FeldInfo>& felder) const override;

@@ -154,7 +154,7 @@ public:
     std::vector<std::weak_ptr<DatenbankKern>> datenbanken;
     std::vector<QString> abzuhaengen;  // closed inside a transaction
     std::map<QString, std::unique_ptr<SchemaCache>> schemata;
-    QHash<QString, QString> fremdAliase;  // path -> alias of read-only attachments
+    QHash<QString, QString> fremdAliase;  // "path|ro" or "path|rw" -> alias
 
     QHash<QString, std::shared_ptr<uint64_t>> staende;  // per table: moves on every own change
     std::shared_ptr<uint64_t> tabellenStand(const QString& alias, const QString& tabelle);

@@ -469,20 +469,22 @@ Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen,
 sqlite3* Database::sqliteHandle() const { return k().v->db; }
 QString Database::schemaName() const { return k().alias; }
 
-QString Database::FremdeDatenbank(const QString& pfad) {
+QString Database::FremdeDatenbank(const QString& pfad, bool schreibend) {
     auto& d = k();
     const QString kanonisch = kanonischerPfad(pfad);
     if (auto offen = d.v->datenbankMitPfad(kanonisch)) return offen->alias;
-    if (auto it = d.v->fremdAliase.find(kanonisch); it != d.v->fremdAliase.end()) return it.value();
+    const QString schluessel = kanonisch + (schreibend ? QStringLiteral("|rw") : QStringLiteral("|ro"));
+    if (auto it = d.v->fremdAliase.find(schluessel); it != d.v->fremdAliase.end()) return it.value();
     QFileInfo info(kanonisch);
     if (!QFileInfo(info.absolutePath()).isDir()) JetFehler(3044, info.absolutePath());
     if (!info.exists()) JetFehler(3024, kanonisch);
     if (d.v->tiefe > 0) JetFehler(3246);
     const QString alias = QStringLiteral("dao%1").arg(d.v->naechsterAlias++);
     Stmt s = d.v->vorbereiten("ATTACH DATABASE ?1 AS " + bezeichner(alias));
-    const QByteArray uri = dateiUri(kanonisch, "ro");
+    const QByteArray uri = dateiUri(kanonisch, schreibend ? "rw" : "ro");
     sqlite3_bind_text(s.get(), 1, uri.constData(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(s.get()) != SQLITE_DONE) JetFehler(3049, kanonisch);
+    if (schreibend) d.v->ausfuehren("PRAGMA " + bezeichner(alias) + ".journal_mode=DELETE");
     try {
         d.v->ausfuehren("SELECT count(*) FROM " + bezeichner(alias) + ".sqlite_master");
     } catch (const DaoError&) {
@@ -490,7 +492,7 @@ QString Database::FremdeDatenbank(const QString& pfad) {
         sqlite3_step(weg.get());
         JetFehler(3049, kanonisch);
     }
-    d.v->fremdAliase.insert(kanonisch, alias);
+    d.v->fremdAliase.insert(schluessel, alias);
     return alias;
 }
 

@@ -1,5 +1,7 @@
 #include "DaoTestHilfe.h"
 
+#include <QFileInfo>
+
 using namespace daotest;
 
 namespace {
@@ -82,4 +84,45 @@ TEST_F(DaoTest, TransaktionUeberZweiDateien) {
     Database b2 = oeffnen(QStringLiteral("b.mdb"));
     EXPECT_EQ(nummern(a2), (std::vector<int64_t>{2}));
     EXPECT_EQ(nummern(b2), (std::vector<int64_t>{4, 5}));
+}
+
+// The multi-station layer's hook sees every open and keeps its token as long
+// as the database stays open; a refusal leaves nothing open.
+TEST_F(DaoTest, OeffnungsHakenUndFremdeDatei) {
+    {
+        Database d = neu(QStringLiteral("Mandant ? #1 Ä.mdb"));
+        tabelleAnlegen(d, QStringLiteral("T"), QStringLiteral("Nr,4,0"));
+        d.Execute(QStringLiteral("INSERT INTO T(Nr) VALUES(7)"), dbFailOnError);
+    }
+    neu(QStringLiteral("gesperrt.mdb")).Close();
+    struct HakenWeg {
+        ~HakenWeg() { DBEngine::SetOeffnungsHaken({}); }
+    } weg;
+    std::vector<std::pair<QString, bool>> gesehen;
+    auto token = std::make_shared<int>(0);
+    DBEngine::SetOeffnungsHaken([&](const QString& pfad, bool exklusiv, bool) -> std::shared_ptr<void> {
+        if (pfad.endsWith(QLatin1String("gesperrt.mdb"))) JetFehler(3356, QStringLiteral("KASSE2|Anna"));
+        gesehen.emplace_back(QFileInfo(pfad).fileName(), exklusiv);
+        return token;
+    });
+    Database a = DBEngine::OpenDatabase(pfad(QStringLiteral("Mandant ? #1 Ä.mdb")), true);
+    EXPECT_TRUE(a.Exklusiv());
+    EXPECT_EQ(token.use_count(), 2);  // ours and the open database's
+    EXPECT_EQ(fehlerNr([&] { DBEngine::OpenDatabase(pfad(QStringLiteral("gesperrt.mdb"))); }), 3356);
+    a.Close();
+    EXPECT_EQ(token.use_count(), 1);
+    ASSERT_FALSE(gesehen.empty());
+    EXPECT_EQ(gesehen.back(), std::make_pair(QStringLiteral("Mandant ? #1 Ä.mdb"), true));
+
+    // A file reached through its bound path, under an alias of its own.
+    Database b = neu(QStringLiteral("b.mdb"));
+    const QString alias = b.FremdeDatenbank(pfad(QStringLiteral("Mandant ? #1 Ä.mdb")));
+    EXPECT_NE(alias, b.schemaName());
+    EXPECT_EQ(sqlWert(b, ("SELECT Nr FROM \"" + alias.toUtf8() + "\".T").constData()).ganzWert(), 7);
+    EXPECT_EQ(b.FremdeDatenbank(pfad(QStringLiteral("Mandant ? #1 Ä.mdb"))), alias);
+    std::vector<FeldInfo> felder;
+    ASSERT_TRUE(b.tabellenFelder(alias, QStringLiteral("t"), felder));
+    ASSERT_EQ(felder.size(), 1u);
+    EXPECT_EQ(felder[0].typ, dbLong);
+    EXPECT_FALSE(b.tabellenFelder({}, QStringLiteral("T"), felder));
 }
