@@ -10,6 +10,9 @@
 #include <QScreen>
 
 #include "app/Hauptfensterumgebung.h"
+#include "core/Einstellungen.h"
+#include "core/Optionen.h"
+#include "core/Programmverzeichnis.h"
 #include "app/Hauptmenue.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/Bilder.h"
@@ -87,9 +90,9 @@ MDIForm1::~MDIForm1() {
     if (dasHauptfenster == this) dasHauptfenster = nullptr;
 }
 
-QString MDIForm1::LayoutdateiGanz() { return HauptfensterProgrammverzeichnis() + QStringLiteral("TaldrinMenu.cb2"); }
+QString MDIForm1::LayoutdateiGanz() { return Programmverzeichnis + QStringLiteral("TaldrinMenu.cb2"); }
 QString MDIForm1::LayoutdateiAenderungen() {
-    return HauptfensterProgrammverzeichnis() + QStringLiteral("TaldrinMenu.chg");
+    return Programmverzeichnis + QStringLiteral("TaldrinMenu.chg");
 }
 
 void MDIForm1::Laden() {
@@ -104,7 +107,7 @@ void MDIForm1::showEvent(QShowEvent* e) {
 }
 
 void MDIForm1::MDIForm_Load() {
-    const Hauptfensteroptionen& opt = HauptfensterOptionen();
+    const ProgrammOptionen& opt = Optionen();
 
     // First-start size: 80 % of the screen, centred; the start routine may
     // put the stored placement over it.
@@ -153,8 +156,8 @@ void MDIForm1::MDIForm_Load() {
     }
 
     bool sichtbar = true;
-    if (wahrheitswert(HauptfensterIniLesen(QStringLiteral("AlleMandanten"), QStringLiteral("Statuszeile"),
-                                           QStringLiteral("-1")),
+    if (wahrheitswert(IniLesen(QStringLiteral("Taldrin"), QStringLiteral("AlleMandanten"), QStringLiteral("Statuszeile"),
+                               QStringLiteral("-1")),
                       sichtbar)) {
         if (ui::Band* msb = ActiveBar21->BandNamens(QStringLiteral("msb"))) msb->setVisible(sichtbar);
     }
@@ -301,7 +304,7 @@ void MDIForm1::eigeneBefehleEintragen() {
             for (int i = 0; i < b->ToolAnzahl(); ++i) b->ToolAt(i)->setChecked(false);
         }
         t.setChecked(true);
-        HauptfensterOptionen().IconHauptToolbarKlein = t.Name() == QLatin1String("mpklein");
+        Optionen().IconHauptToolbarKlein = t.Name() == QLatin1String("mpklein");
         ToolbarGrundeinstellung(true);
     };
     m_befehle[QStringLiteral("mpklein")] = groesse;
@@ -312,7 +315,7 @@ void MDIForm1::eigeneBefehleEintragen() {
         }
         t.setChecked(true);
         const int16_t wert = int16_t(std::clamp(t.ID() - 1100, 0, 4));
-        HauptfensterOptionen().IconHauptToolbarTextanzeige = wert;
+        Optionen().IconHauptToolbarTextanzeige = wert;
         for (int i = 0; i < ActiveBar21->BandAnzahl(); ++i) {
             ui::Band* b = ActiveBar21->BandAt(i);
             if (b->Type() != ui::Bandart::Symbolleiste) continue;

@@ -40,6 +40,8 @@ public:
     // The commands that do not apply while the journal lives in a linked
     // database are hidden while the link is on and refused by BefehlErlaubt.
     void MenueDirektverbindungAnpassen(bool Direktverbindung);
+    // The same for the active client's link.
+    void MenueDirektverbindungAnpassen();
     bool Direktverbindung() const { return m_direktverbindung; }
 
     // The status-line text; the empty text shows "Bereit".

@@ -1,5 +1,6 @@
 // Commands that do not apply while the journal lives in a linked database.
 #include "app/MDIForm1.h"
+#include "core/Mandant.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void MDIForm1::MenueDirektverbindungAnpassen(bool direktverbindung) {
     }
     ActiveBar21->RecalcLayout();
 }
+
+void MDIForm1::MenueDirektverbindungAnpassen() { MenueDirektverbindungAnpassen(AktiverMandant().Direktverbindung); }
 
 bool MDIForm1::BefehlErlaubt(const QString& name) const {
     if (m_befehle.find(name) == m_befehle.end()) return false;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/Hauptfensterumgebung.h"
+#include "core/Optionen.h"
+#include "core/Programmverzeichnis.h"
 #include "app/MDIForm1.h"
 #include "platform/ui/Bilder.h"
 #include "platform/ui/Ereignisse.h"
@@ -74,7 +76,7 @@ int16_t MDIForm1::PopupAuswahl(const QStringList& eintraege, bool stil, QWidget*
 
 void MDIForm1::SchriftartWaehlen() {
     if (!Schriftdialog) return;
-    QFont& schrift = HauptfensterOptionen().ProgrammSchrift;
+    QFont& schrift = Optionen().ProgrammSchrift;
     QString name = schrift.family();
     // Whole points, a half to the even number.
     int punkte = int(std::nearbyint(schrift.pointSizeF()));

@@ -1,6 +1,8 @@
 // The main toolbar's default look and the handlers of the toolbar controls'
 // events other than the command click.
 #include "app/Hauptfensterumgebung.h"
+#include "core/Optionen.h"
+#include "core/Programmverzeichnis.h"
 #include "app/MDIForm1.h"
 #include "platform/ui/Bilder.h"
 #include "platform/ui/Fenster.h"
@@ -69,7 +71,7 @@ QString bisNull(const QString& s) {
 }  // namespace
 
 void MDIForm1::ToolbarGrundeinstellung(bool NurDarstellung) {
-    const Hauptfensteroptionen& opt = HauptfensterOptionen();
+    const ProgrammOptionen& opt = Optionen();
     const QString groesse = opt.IconHauptToolbarKlein ? QStringLiteral("16.ICO") : QStringLiteral("32.ICO");
     ActiveBar21->setFont(opt.SymbolleistenSchrift);
 

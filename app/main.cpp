@@ -1,16 +1,18 @@
 #include <QApplication>
 #include <QFontDialog>
+#include <QScreen>
 
-#include "app/Hauptfensterumgebung.h"
+#include "app/Hauptfensteroberflaeche.h"
 #include "app/MDIForm1.h"
+#include "app/Programmoptionen.h"
 #include "core/Programmverzeichnis.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Taldrin"));
     ProgrammverzeichnisErmitteln();
-    HauptfensterOptionen().ProgrammSchrift = QApplication::font();
-    HauptfensterOptionen().SymbolleistenSchrift = QApplication::font();
+    const QScreen* bildschirm = QGuiApplication::primaryScreen();
+    ProgrammoptionenLesen(bildschirm ? bildschirm->geometry().height() : 1024);
     MDIForm1 fenster;
     fenster.Schriftdialog = [&fenster](QString& name, int& punkte) {
         bool ok = false;
@@ -20,7 +22,11 @@ int main(int argc, char** argv) {
         punkte = f.pointSize();
         return true;
     };
+    Hauptfensteroberflaeche oberflaeche(fenster);
+    Oberflaeche* vorher = OberflaecheSetzen(&oberflaeche);
     fenster.Laden();
     fenster.show();
-    return QApplication::exec();
+    const int ergebnis = QApplication::exec();
+    OberflaecheSetzen(vorher);
+    return ergebnis;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "AppUmgebung.h"
+#include "core/Optionen.h"
 #include "app/MDIForm1.h"
 #include "platform/ui/MsgBox.h"
 
@@ -97,7 +98,7 @@ TEST(MDIForm1Hilfe, SchriftInGanzenPunkten) {
         Programmordner programm;
         QFont schrift(QStringLiteral("DejaVu Sans"));
         schrift.setPointSizeF(fall.punkte);
-        HauptfensterOptionen().ProgrammSchrift = schrift;
+        Optionen().ProgrammSchrift = schrift;
         MDIForm1 f;
         f.Laden();
         int angeboten = -1;
@@ -112,10 +113,10 @@ TEST(MDIForm1Hilfe, SchriftInGanzenPunkten) {
         ui::Tool* knopf = f.ActiveBar21->BandNamens(QStringLiteral("mtbHauptleiste"))->ToolNamens(QStringLiteral("Schriftart"));
         f.ActiveBar21->ToolKlicken(knopf);
         EXPECT_EQ(angeboten, fall.angeboten) << fall.punkte;
-        EXPECT_DOUBLE_EQ(HauptfensterOptionen().ProgrammSchrift.pointSizeF(), fall.punkte);  // cancelled
+        EXPECT_DOUBLE_EQ(Optionen().ProgrammSchrift.pointSizeF(), fall.punkte);  // cancelled
         bestaetigen = true;
         f.ActiveBar21->ToolKlicken(knopf);
-        EXPECT_EQ(HauptfensterOptionen().ProgrammSchrift.family(), QStringLiteral("DejaVu Serif"));
-        EXPECT_EQ(HauptfensterOptionen().ProgrammSchrift.pointSize(), 10);
+        EXPECT_EQ(Optionen().ProgrammSchrift.family(), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(Optionen().ProgrammSchrift.pointSize(), 10);
     }
 }

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "AppUmgebung.h"
+#include "core/Optionen.h"
 #include "app/MDIForm1.h"
 #include "platform/report/ReportJob.h"
 
@@ -178,10 +179,10 @@ TEST(MDIForm1Laden, StatuszeileNachIniSchluessel) {
 TEST(MDIForm1Laden, EinReportjobMitDenOptionenDesProgramms) {
     for (bool an : {false, true}) {
         Programmordner programm;
-        HauptfensterOptionen().VorschaumitKomprimierung = an;
-        HauptfensterOptionen().VorschauSofortAnzeige = !an;
-        HauptfensterOptionen().SummenZeilenSofortBerechnen = an;
-        HauptfensterOptionen().ZeilenAbstandGenauer = !an;
+        Optionen().VorschaumitKomprimierung = an;
+        Optionen().VorschauSofortAnzeige = !an;
+        Optionen().SummenZeilenSofortBerechnen = an;
+        Optionen().ZeilenAbstandGenauer = !an;
         const int vorher = report::OffeneJobs();
         int32_t job = 0;
         {

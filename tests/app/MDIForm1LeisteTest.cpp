@@ -6,6 +6,7 @@
 #include <QShortcut>
 
 #include "AppUmgebung.h"
+#include "core/Optionen.h"
 #include "app/MDIForm1.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Bilder.h"
@@ -62,8 +63,8 @@ TEST(ToolbarGrundeinstellung, BildgroesseUndTextanzeigeNachOptionen) {
     };
     for (const Fall& fall : faelle) {
         Programmordner programm;
-        HauptfensterOptionen().IconHauptToolbarKlein = fall.klein;
-        HauptfensterOptionen().IconHauptToolbarTextanzeige = fall.textanzeige;
+        Optionen().IconHauptToolbarKlein = fall.klein;
+        Optionen().IconHauptToolbarTextanzeige = fall.textanzeige;
         MDIForm1 f;
         f.Laden();
         ui::Befehlsleiste* l = f.ActiveBar21;
@@ -119,7 +120,7 @@ TEST(ToolbarGrundeinstellung, NurDarstellungSetztKeineDialogtexte) {
 TEST(ToolbarGrundeinstellung, SchliessbarkeitDerSymbolleisten) {
     for (bool schliessbar : {true, false}) {
         Programmordner programm;
-        HauptfensterOptionen().IconFensterLeisteSchliessbar = schliessbar;
+        Optionen().IconFensterLeisteSchliessbar = schliessbar;
         MDIForm1 f;
         f.Laden();
         ui::Band* b = f.ActiveBar21->BandNamens(QStringLiteral("MDIListe"));  // flags 12867
@@ -222,15 +223,15 @@ TEST(MDIForm1Leiste, GroesseUndTextanzeigeUmschalten) {
     f.Laden();
     ui::Befehlsleiste* l = f.ActiveBar21;
     l->ToolKlicken(tool(l, "mpAnpassenGröße", "mpklein"));
-    EXPECT_TRUE(HauptfensterOptionen().IconHauptToolbarKlein);
+    EXPECT_TRUE(Optionen().IconHauptToolbarKlein);
     EXPECT_EQ(bildgroesse(tool(l, "mtbHauptleiste", "Ende")), 16);
     EXPECT_TRUE(tool(l, "mpAnpassenGröße", "mpklein")->Checked());
     EXPECT_FALSE(tool(l, "mpAnpassenGröße", "mpgross")->Checked());
     l->ToolKlicken(tool(l, "mpAnpassenText", "mpTextaus"));
-    EXPECT_EQ(HauptfensterOptionen().IconHauptToolbarTextanzeige, 0);
+    EXPECT_EQ(Optionen().IconHauptToolbarTextanzeige, 0);
     EXPECT_EQ(tool(l, "mtbHauptleiste", "Ende")->Style(), ui::StilNurBild);
     l->ToolKlicken(tool(l, "mpAnpassenText", "mpTextunten"));
-    EXPECT_EQ(HauptfensterOptionen().IconHauptToolbarTextanzeige, 4);
+    EXPECT_EQ(Optionen().IconHauptToolbarTextanzeige, 4);
     EXPECT_EQ(tool(l, "mtbHauptleiste", "Ende")->Style(), ui::StilBildUndText);
     EXPECT_EQ(tool(l, "mtbHauptleiste", "Ende")->CaptionPosition(), 4);
     // Personalised menus clicked twice: back where they were.
