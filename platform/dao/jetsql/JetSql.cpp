@@ -22,6 +22,8 @@ struct QStringHash {
 struct CacheEintrag {
     QString text;
     const Schemaauskunft* schema = nullptr;
+    bool mitAnbinden = false;
+    QString standard;
     std::vector<GeleseneTabelle> gelesen;
     Uebersetzung uebersetzung;
 };
@@ -37,11 +39,12 @@ class Cache {
 public:
     static constexpr size_t Groesse = 256;
 
-    const Uebersetzung* suchen(const QString& text, const Schemaauskunft& schema) {
+    const Uebersetzung* suchen(const QString& text, const Schemaauskunft& schema, const Zugang& zugang) {
         auto it = m_index.find(text);
         if (it == m_index.end()) return nullptr;
         CacheEintrag& e = *it->second;
-        if (e.schema != &schema || !nochGueltig(e, schema)) {
+        if (e.schema != &schema || e.standard != zugang.standardDatenbank ||
+            !gleicheAliase(e, zugang.anbinden ? &zugang.anbinden : nullptr) || !nochGueltig(e, schema)) {
             m_liste.erase(it->second);
             m_index.erase(it);
             return nullptr;
@@ -50,13 +53,14 @@ public:
         return &e.uebersetzung;
     }
 
-    void ablegen(const QString& text, const Schemaauskunft& schema, std::vector<GeleseneTabelle> gelesen,
-                 const Uebersetzung& u) {
+    void ablegen(const QString& text, const Schemaauskunft& schema, const Zugang& zugang,
+                 std::vector<GeleseneTabelle> gelesen, const Uebersetzung& u) {
         if (auto it = m_index.find(text); it != m_index.end()) {
             m_liste.erase(it->second);
             m_index.erase(it);
         }
-        m_liste.push_front({text, &schema, std::move(gelesen), u});
+        m_liste.push_front({text, &schema, static_cast<bool>(zugang.anbinden), zugang.standardDatenbank,
+                            std::move(gelesen), u});
         m_index[text] = m_liste.begin();
         while (m_liste.size() > Groesse) {
             m_index.erase(m_liste.back().text);
@@ -72,6 +76,15 @@ public:
 private:
     std::list<CacheEintrag> m_liste;
     std::unordered_map<QString, std::list<CacheEintrag>::iterator, QStringHash> m_index;
+
+    static bool gleicheAliase(const CacheEintrag& e, const Anbinden* anbinden) {
+        if (e.mitAnbinden != (anbinden != nullptr)) return false;
+        for (const auto& f : e.uebersetzung.fremde) {
+            QString alias = anbinden ? (*anbinden)(f.pfad) : f.alias;
+            if (alias != f.alias) return false;
+        }
+        return true;
+    }
 
     static bool nochGueltig(const CacheEintrag& e, const Schemaauskunft& schema) {
         std::vector<FeldInfo> felder;
@@ -91,14 +104,16 @@ Cache& cache() {
 
 }  // namespace
 
-Uebersetzung Uebersetzen(const QString& jetSql, const Schemaauskunft& schema) {
+Uebersetzung Uebersetzen(const QString& jetSql, const Schemaauskunft& schema, const Zugang& zugang) {
     Cache& c = cache();
-    if (const Uebersetzung* u = c.suchen(jetSql, schema)) return *u;
+    if (const Uebersetzung* u = c.suchen(jetSql, schema, zugang)) return *u;
     std::vector<GeleseneTabelle> gelesen;
-    Uebersetzung u = UebersetzenOhneCache(jetSql, schema, &gelesen);
-    c.ablegen(jetSql, schema, std::move(gelesen), u);
+    Uebersetzung u = UebersetzenOhneCache(jetSql, schema, &gelesen, &zugang);
+    c.ablegen(jetSql, schema, zugang, std::move(gelesen), u);
     return u;
 }
+
+Uebersetzung Uebersetzen(const QString& jetSql, const Schemaauskunft& schema) { return Uebersetzen(jetSql, schema, Zugang()); }
 
 void UebersetzungsCacheLeeren() { cache().leeren(); }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,21 @@ struct Uebersetzung {
 // FremdeDatenbanken). Translations are cached per thread by text; a cached
 // one is used again only while the tables it read still have the same fields.
 Uebersetzung Uebersetzen(const QString& jetSql, const Schemaauskunft& schema);
+
+// How a statement reaches its databases on the engine's connection.
+using Anbinden = std::function<QString(const QString& pfad)>;
+struct Zugang {
+    // The databases named by "IN 'path'": attaches the file (path bound,
+    // never pasted into SQL) and returns its alias on the connection, under
+    // which schema also knows its tables.
+    Anbinden anbinden;
+    // The schema name of the database the statement runs in; its tables are
+    // named with it unless it is "" or "main".
+    QString standardDatenbank;
+};
+// A cached translation is used again only while anbinden gives the same
+// aliases and the database is the same.
+Uebersetzung Uebersetzen(const QString& jetSql, const Schemaauskunft& schema, const Zugang& zugang);
 
 // The databases a statement names with "IN 'path'", with the aliases
 // Uebersetzen gives them (the first path "jetin1", the next "jetin2", ...).

@@ -244,8 +244,15 @@ struct AbfrageErgebnis {
 
 class Uebersetzer {
 public:
-    Uebersetzer(const QString& text, const Schemaauskunft* schema, std::vector<GeleseneTabelle>* gelesen)
-        : m_text(text), m_schema(schema), m_gelesen(gelesen) {}
+    Uebersetzer(const QString& text, const Schemaauskunft* schema, std::vector<GeleseneTabelle>* gelesen,
+                const Zugang* zugang = nullptr)
+        : m_text(text), m_schema(schema), m_gelesen(gelesen) {
+        if (zugang) {
+            if (zugang->anbinden) m_anbinden = &zugang->anbinden;
+            if (zugang->standardDatenbank.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0)
+                m_standard = zugang->standardDatenbank;
+        }
+    }
 
     Uebersetzung anweisung(const Anweisung& a);
     W ausdruck(const Ausdruck& e, Bereich& b);
@@ -262,6 +269,8 @@ private:
     const QString& m_text;
     const Schemaauskunft* m_schema;
     std::vector<GeleseneTabelle>* m_gelesen;
+    const Anbinden* m_anbinden = nullptr;
+    QString m_standard;
     std::vector<FremdeDatenbank> m_fremde;
     std::vector<ParameterDekl> m_param;
     std::set<QString> m_unbekannt;
@@ -269,6 +278,13 @@ private:
     std::string m_pivotBed;
     int m_tiefe = 0;
     size_t m_umfang = 0;
+
+    // A table of this database or of an attached one, as SQLite names it.
+    std::string tabellenName(const QString& db, const QString& name) const {
+        const QString& schema = db.isEmpty() ? m_standard : db;
+        return (schema.isEmpty() ? std::string() : qi(schema) + ".") + qi(name);
+    }
+    bool qualifiziert(const QString& db) const { return !db.isEmpty() || !m_standard.isEmpty(); }
 
     [[noreturn]] void fehler(const Ausdruck& e, long nr = 3075) {
         FehlerMitStelle(nr, m_text, e.pos, e.ende);
@@ -309,7 +325,7 @@ QString Uebersetzer::fremdAlias(const QString& pfad) {
     for (const auto& f : m_fremde)
         if (f.pfad == pfad) return f.alias;
     FremdeDatenbank f;
-    f.alias = QStringLiteral("jetin%1").arg(m_fremde.size() + 1);
+    f.alias = m_anbinden ? (*m_anbinden)(pfad) : QStringLiteral("jetin%1").arg(m_fremde.size() + 1);
     f.pfad = pfad;
     m_fremde.push_back(f);
     return f.alias;
@@ -849,8 +865,8 @@ std::string Uebersetzer::fromQuelle(const Quelle& q, Bereich& b) {
         t.datenbank = db;
         for (const auto& f : felder) t.felder.push_back({f.name, f.typ, f.typ == dbCurrency, f.groesse, q.name, f.name});
         t.sqlBezug = qi(t.bezug);
-        std::string s = (db.isEmpty() ? std::string() : qi(db) + ".") + qi(q.name);
-        if (!q.alias.isEmpty() || !db.isEmpty()) s += " AS " + qi(t.bezug);
+        std::string s = tabellenName(db, q.name);
+        if (!q.alias.isEmpty() || qualifiziert(db)) s += " AS " + qi(t.bezug);
         b.tabellen.push_back(std::move(t));
         return s;
     }
@@ -1199,7 +1215,7 @@ Uebersetzung Uebersetzer::select(const Anweisung& an) {
         spalten += qi(r.spalten[i].name);
         r.spalten[i].roh = r.spalten[i].typ == dbCurrency;  // stored in ten-thousandths
     }
-    std::string ziel = (u.zielDatenbank.isEmpty() ? std::string() : qi(u.zielDatenbank) + ".") + qi(z.name);
+    std::string ziel = tabellenName(u.zielDatenbank, z.name);
     u.sql = QByteArray::fromStdString("INSERT INTO " + ziel + " (" + spalten + ") " + r.sql);
     u.spalten = std::move(r.spalten);
     return u;
@@ -1222,7 +1238,7 @@ Uebersetzung Uebersetzer::insert(const Anweisung& a) {
         if (!f) Fehler(3127, n);
         ziele.push_back(f);
     }
-    std::string ziel = (db.isEmpty() ? std::string() : qi(db) + ".") + qi(a.tabelle);
+    std::string ziel = tabellenName(db, a.tabelle);
     std::string sql;
     std::vector<std::string> namen;
     if (!a.werte.empty()) {
@@ -1301,7 +1317,7 @@ Uebersetzung Uebersetzer::loeschen(const Anweisung& a) {
         // DELETE t.* FROM t INNER JOIN ...: the rows of the first table that the join finds
         const TabB& t = b.tabellen.front();
         if (t.abfrage) Fehler(3130, {});
-        std::string tab = (t.datenbank.isEmpty() ? std::string() : qi(t.datenbank) + ".") + qi(t.tabelle);
+        std::string tab = tabellenName(t.datenbank, t.tabelle);
         sql = "DELETE FROM " + tab + " WHERE rowid IN (SELECT " + t.sqlBezug + ".rowid FROM " + from +
               (wo.empty() ? std::string() : " WHERE " + wo) + ")";
     }
@@ -1337,7 +1353,7 @@ Uebersetzung Uebersetzer::anweisung(const Anweisung& a) {
     case Anweisung::LoescheTabelle:
         u.art = Anweisungsart::LoescheTabelle;
         u.zielTabelle = a.tabelle;
-        u.sql = QByteArray::fromStdString("DROP TABLE " + qi(a.tabelle));
+        u.sql = QByteArray::fromStdString("DROP TABLE " + tabellenName({}, a.tabelle));
         break;
     }
     unbekannteMelden();
@@ -1349,9 +1365,9 @@ Uebersetzung Uebersetzer::anweisung(const Anweisung& a) {
 }  // namespace
 
 Uebersetzung UebersetzenOhneCache(const QString& jetSql, const Schemaauskunft& schema,
-                                  std::vector<GeleseneTabelle>* gelesen) {
+                                  std::vector<GeleseneTabelle>* gelesen, const Zugang* zugang) {
     Anweisung a = AnweisungParsen(jetSql);
-    Uebersetzer u(jetSql, &schema, gelesen);
+    Uebersetzer u(jetSql, &schema, gelesen, zugang);
     return u.anweisung(a);
 }
 

@@ -19,6 +19,6 @@ struct GeleseneTabelle {
 
 // Translates without the cache; gelesen gets the tables consulted.
 Uebersetzung UebersetzenOhneCache(const QString& jetSql, const Schemaauskunft& schema,
-                                  std::vector<GeleseneTabelle>* gelesen);
+                                  std::vector<GeleseneTabelle>* gelesen, const Zugang* zugang = nullptr);
 
 }  // namespace dao::jet

@@ -1,0 +1,93 @@
+#include "platform/dao/jetsql/JetAusfuehrung.h"
+
+#include <sqlite3.h>
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/jetsql/JetFehler.h"
+
+namespace dao::jet {
+
+namespace {
+
+ExportHaken& exportHaken() {
+    static ExportHaken h;
+    return h;
+}
+
+// A function that failed in a row comes back as its runtime error.
+void sqlAusfuehren(Database& db, const QByteArray& sql, long optionen) {
+    try {
+        db.SqliteAusfuehren(sql, {}, optionen);
+    } catch (const DaoError&) {
+        long nr = 0;
+        QString text;
+        if (FunktionsfehlerLesen(sqlite3_errmsg(db.sqliteHandle()), &nr, &text)) {
+            DaoError e(nr, text, QStringLiteral("DAO"));
+            FehlerMerken(e);
+            throw e;
+        }
+        throw;
+    }
+}
+
+void tabelleAnlegen(Database& db, const QString& name, const std::vector<Spalte>& spalten) {
+    if (db.TableDefs().Enthaelt(name)) JetFehler(3010, name);
+    TableDef td = db.CreateTableDef(name);
+    for (const auto& s : spalten) {
+        long groesse = 0;
+        if (s.typ == dbText) groesse = s.groesse > 0 ? s.groesse : 255;
+        if (s.typ == dbBinary) groesse = s.groesse > 0 ? s.groesse : 255;
+        Field f = td.CreateField(s.name, s.typ, groesse);
+        if (s.zaehler) f.SetAttributes(dbAutoIncrField | dbFixedField);
+        if (s.typ == dbText || s.typ == dbMemo) f.SetAllowZeroLength(true);
+        if (s.pflicht) f.SetRequired(true);
+        td.Fields().Append(f);
+    }
+    db.TableDefs().Append(td);
+}
+
+}  // namespace
+
+void ExportHakenSetzen(ExportHaken haken) { exportHaken() = std::move(haken); }
+
+Uebersetzung FuerDatenbank(Database& db, const QString& jetSql) {
+    Zugang z;
+    z.anbinden = [&db](const QString& pfad) { return db.FremdeDatenbank(pfad); };
+    z.standardDatenbank = db.schemaName();
+    return Uebersetzen(jetSql, db, z);
+}
+
+void Ausfuehren(Database& db, const QString& jetSql, long optionen) {
+    Uebersetzung u = FuerDatenbank(db, jetSql);
+    if (!u.parameter.empty()) JetFehler(3061, QString::number(u.parameter.size()));
+    switch (u.art) {
+    case Anweisungsart::Select: JetFehler(3065);
+    case Anweisungsart::SelectInto:
+        if (u.exportZiel) {
+            if (!exportHaken()) Fehler(3170, {});
+            exportHaken()(db, u);
+            return;
+        }
+        // other files are attached read-only
+        if (!u.zielDatenbank.isEmpty()) JetFehler(3027);
+        tabelleAnlegen(db, u.zielTabelle, u.spalten);
+        try {
+            sqlAusfuehren(db, u.sql, optionen | dbFailOnError);
+        } catch (...) {
+            // Jet makes the table with its rows or not at all
+            try { db.TableDefs().Delete(u.zielTabelle); } catch (const DaoError&) {}
+            throw;
+        }
+        return;
+    case Anweisungsart::ErstelleTabelle:
+        tabelleAnlegen(db, u.zielTabelle, u.spalten);
+        return;
+    case Anweisungsart::LoescheTabelle:
+        db.TableDefs().Delete(u.zielTabelle);
+        return;
+    default:
+        sqlAusfuehren(db, u.sql, optionen);
+    }
+}
+
+}  // namespace dao::jet
