@@ -26,11 +26,18 @@
 //   itself, so renames need no catalogue bookkeeping beyond the name.
 // - Counter fields are INTEGER PRIMARY KEY AUTOINCREMENT: numbers are not
 //   reused after a delete, as Jet's counters are not.
+// - DefaultValue lives in the catalogue and is applied at AddNew: SQLite's
+//   DEFAULT cannot be changed on an existing table nor call Date().
 // - One sqlite3 connection per workspace; the first database opened is
 //   "main", further ones are ATTACHed, all in rollback-journal mode, so one
 //   transaction (nested as savepoints) spans every file and commits
 //   atomically. Raw SQL on a database other than the first must name its
 //   tables with the database's schema name (Database::schemaName()).
+//
+// - No statement stays open between calls: an open read would keep other
+//   stations from committing. Outside a transaction every statement
+//   therefore takes and drops SQLite's file lock; bulk work belongs in a
+//   transaction.
 //
 // Handles (Database, Recordset, TableDef, Field, ...) are cheap to copy and
 // share their object. A workspace and everything opened in it is used from
@@ -278,6 +285,7 @@ public:
     void MoveNext();
     void MovePrevious();
     void Move(long zeilen);
+    // BOF and EOF (EOF itself is a macro of the C library).
     bool Bof() const;
     bool Eof() const;
     long RecordCount() const;
@@ -366,6 +374,8 @@ public:
     Tabellendefinitionen TableDefs() const;
     TableDef TableDefs(const QString& name) const { return Tabellendefinitionen(m_k)(name); }
     TableDef CreateTableDef(const QString& name = {});
+    // A table name: a table recordset (also for dbOpenDynaset); SQL text or
+    // dbOpenSnapshot: a read-only snapshot of the rows. dbReadOnly in optionen.
     Recordset OpenRecordset(const QString& quelle, int typ = 0, long optionen = 0, int sperren = 0);
 
     // Raw access for the layers above and the translator.
