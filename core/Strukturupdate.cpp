@@ -59,6 +59,13 @@ void standardSetzen(dao::TableDef& td, const QString& feld, const QString& ausdr
     if (f.DefaultValue() != ausdruck) f.SetDefaultValue(ausdruck);
 }
 
+bool hatWerte(dao::Database& db, const QString& tabelle, const QString& feld) {
+    dao::Anweisung a(db, "SELECT 1 FROM " + tabelleSql(db, tabelle) + " WHERE " + bezeichner(feld) + " IS NOT NULL LIMIT 1");
+    const bool ja = a.Schritt();
+    a.Zuruecksetzen();
+    return ja;
+}
+
 int feldTyp(dao::TableDef& td, const QString& feld) { return td.Fields(feld).Type(); }
 
 // Client database: converts a field whose type or size is behind, after
@@ -98,13 +105,17 @@ void UmstellungAufraeumen(dao::Database& db, const QString& tabelle, const QStri
     const bool hatAlt = td.Fields().Enthaelt(alt);
     const bool hatTemp = td.Fields().Enthaelt(temp);
     if (!hatTemp) return;
-    if (hatAlt) {
+    if (hatAlt && (hatWerte(db, tabelle, alt) || !hatWerte(db, tabelle, temp))) {
         // The copy or the delete failed: the old field still holds every value.
         td.Fields().Delete(temp);
-    } else {
-        // Stopped between delete and rename: the values live on in temp.
-        td.Fields(temp).SetName(alt);
+        return;
     }
+    // Stopped between delete and rename: the values live on in temp. (An
+    // old field beside it without any value was added again empty.)
+    Sicherungspunkt sp(db);
+    if (hatAlt) td.Fields().Delete(alt);
+    db.TableDefs(tabelle).Fields(temp).SetName(alt);
+    sp.Behalten();
 }
 
 bool FeldTypUmstellen(dao::Database& db, const QString& tabelle, const QString& alt, const QString& temp, int typ,

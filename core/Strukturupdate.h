@@ -17,7 +17,8 @@ void LeerTexteErlauben(dao::TableDef& td, bool memo);
 // Cleans up after a conversion through the temporary field that stopped
 // half-way: a leftover temporary field beside the old one is dropped (the
 // old field still holds every value); a temporary field without the old one
-// (stopped after the delete) gets the old field's name.
+// (stopped after the delete), or beside an old one that holds no value at
+// all, takes the old field's place.
 void UmstellungAufraeumen(dao::Database& db, const QString& tabelle, const QString& alt, const QString& temp);
 // Converts field alt to a new type or size through the temporary field temp:
 // append temp, copy the values (UPDATE tabelle SET temp = alt), delete alt,
