@@ -6,7 +6,7 @@ using namespace daotest;
 
 namespace {
 
-class Fehler : public DaoTest {
+class DaoFehler : public DaoTest {
 protected:
     void SetUp() override {
         db = neu();
@@ -31,7 +31,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Fehler, JetsNummern) {
+TEST_F(DaoFehler, JetsNummern) {
     struct Fall {
         const char* was;
         std::function<void()> tun;
@@ -95,7 +95,7 @@ TEST_F(Fehler, JetsNummern) {
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
-TEST_F(Fehler, DeutscheTexteUndFehlerliste) {
+TEST_F(DaoFehler, DeutscheTexteUndFehlerliste) {
     try {
         DBEngine::OpenDatabase(pfad(QStringLiteral("fehlt.mdb")));
         FAIL();
@@ -118,13 +118,13 @@ TEST_F(Fehler, DeutscheTexteUndFehlerliste) {
 }
 
 // Without dbFailOnError a row that breaks a key is left out silently, as Jet does.
-TEST_F(Fehler, OhneFailOnErrorKeinFehler) {
+TEST_F(DaoFehler, OhneFailOnErrorKeinFehler) {
     db.Execute(QStringLiteral("INSERT INTO Konten(KontoNr) VALUES('MÜLLER')"));
     EXPECT_EQ(db.RecordsAffected(), 0);
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
-TEST_F(Fehler, NurLesenUndSperre) {
+TEST_F(DaoFehler, NurLesenUndSperre) {
     db.Close();
     Database lesend = DBEngine::OpenDatabase(pfad(QStringLiteral("test.mdb")), false, true);
     Recordset r = lesend.OpenRecordset(QStringLiteral("Konten"));

@@ -4,7 +4,7 @@ using namespace daotest;
 
 namespace {
 
-class RecordsetTest : public DaoTest {
+class DaoRecordset : public DaoTest {
 protected:
     void SetUp() override {
         db = neu();
@@ -27,7 +27,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RecordsetTest, LeerUndZaehler) {
+TEST_F(DaoRecordset, LeerUndZaehler) {
     EXPECT_TRUE(rs.Bof());
     EXPECT_TRUE(rs.Eof());
     EXPECT_EQ(fehlerNr([&] { rs.MoveFirst(); }), 3021);
@@ -41,7 +41,7 @@ TEST_F(RecordsetTest, LeerUndZaehler) {
     EXPECT_EQ(rs.RecordCount(), 3);
 }
 
-TEST_F(RecordsetTest, AddNewLaesstPositionUndLastModifiedZeigtNeuenSatz) {
+TEST_F(DaoRecordset, AddNewLaesstPositionUndLastModifiedZeigtNeuenSatz) {
     hinzu("eins");
     hinzu("zwei");
     rs.MoveFirst();
@@ -71,7 +71,7 @@ TEST_F(RecordsetTest, AddNewLaesstPositionUndLastModifiedZeigtNeuenSatz) {
     EXPECT_EQ(aktion(), QStringLiteral("drei"));
 }
 
-TEST_F(RecordsetTest, LoeschenBeimDurchlaufen) {
+TEST_F(DaoRecordset, LoeschenBeimDurchlaufen) {
     for (int i = 1; i <= 200; ++i) hinzu(i % 2 ? "ungerade" : "gerade");
     int rest = 0;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -93,7 +93,7 @@ TEST_F(RecordsetTest, LoeschenBeimDurchlaufen) {
 }
 
 // Two recordsets on one table: a change through one shows in the other.
-TEST_F(RecordsetTest, AenderungSichtbarInZweitemRecordset) {
+TEST_F(DaoRecordset, AenderungSichtbarInZweitemRecordset) {
     for (int i = 1; i <= 100; ++i) hinzu("alt");
     Recordset zweiter = db.OpenRecordset(QStringLiteral("Aktionsprotokoll"));
     zweiter.Index(QStringLiteral("PrimaryKey"));
@@ -111,7 +111,7 @@ TEST_F(RecordsetTest, AenderungSichtbarInZweitemRecordset) {
     EXPECT_EQ(zweiter.Fields(QStringLiteral("Aktion")).Value().textWert(), QStringLiteral("neu"));
 }
 
-TEST_F(RecordsetTest, AbfrageAlsSchnappschuss) {
+TEST_F(DaoRecordset, AbfrageAlsSchnappschuss) {
     tabelleAnlegen(db, QStringLiteral("Journal"), QStringLiteral("LfdNr,4,0;Brutto,5,0;Belegdatum,8,0"));
     Recordset j = db.OpenRecordset(QStringLiteral("Journal"), dbOpenTable);
     for (int i = 1; i <= 3; ++i) {

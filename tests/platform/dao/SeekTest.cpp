@@ -15,7 +15,7 @@ const Schluessel reihe[] = {{"1000", 2023}, {"1000", 2024}, {"1200", 2024}, {"Ap
                             {"Ärger", 2024}, {"Ast", 2024},  {"zoo", 2024}};
 constexpr int anzahl = static_cast<int>(std::size(reihe));
 
-class Seek : public DaoTest {
+class DaoSeek : public DaoTest {
 protected:
     void SetUp() override {
         db = neu();
@@ -44,7 +44,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Seek, JedeRichtungAufZusammengesetztemSchluessel) {
+TEST_F(DaoSeek, JedeRichtungAufZusammengesetztemSchluessel) {
     struct Fall {
         const char* op;
         std::vector<Variant> schluessel;
@@ -90,7 +90,7 @@ TEST_F(Seek, JedeRichtungAufZusammengesetztemSchluessel) {
     }
 }
 
-TEST_F(Seek, IndexReihenfolgeVorUndZurueck) {
+TEST_F(DaoSeek, IndexReihenfolgeVorUndZurueck) {
     Recordset rs = db.OpenRecordset(QStringLiteral("Kontenwerte"), dbOpenTable);
     rs.Index(QStringLiteral("Buchen"));
     std::vector<int> vor, zurueck;
@@ -104,7 +104,7 @@ TEST_F(Seek, IndexReihenfolgeVorUndZurueck) {
 
 // Scans longer than one fetched batch, with Null keys (Null sorts first) and
 // duplicates in a non-unique index.
-TEST_F(Seek, LangeScansMitNullUndDoppelten) {
+TEST_F(DaoSeek, LangeScansMitNullUndDoppelten) {
     tabelleAnlegen(db, QStringLiteral("Kunden"), QStringLiteral("Nr,4,0;Suchname,10,40"),
                    QStringLiteral("Suchname,+Suchname,0,0"));
     Recordset rs = db.OpenRecordset(QStringLiteral("Kunden"), dbOpenTable);

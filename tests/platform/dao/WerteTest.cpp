@@ -20,7 +20,7 @@ QString zeige(const Variant& v) {
     return {};
 }
 
-class Werte : public DaoTest {
+class DaoWerte : public DaoTest {
 protected:
     void SetUp() override {
         db = neu();
@@ -37,7 +37,7 @@ protected:
 }  // namespace
 
 // What goes in comes back as Jet keeps it, or fails with Jet's (or VB's) number.
-TEST_F(Werte, WieJetSieSpeichert) {
+TEST_F(DaoWerte, WieJetSieSpeichert) {
     const QString mitNul = QString::fromUtf8("a\0b", 3);
     struct Fall {
         const char* feld;
@@ -103,7 +103,7 @@ TEST_F(Werte, WieJetSieSpeichert) {
 }
 
 // The stored form that SQL (and the translator) relies on.
-TEST_F(Werte, SpeicherformInSql) {
+TEST_F(DaoWerte, SpeicherformInSql) {
     Recordset rs = db.OpenRecordset(QStringLiteral("Werte"));
     rs.AddNew();
     rs.Fields(QStringLiteral("Ja")).SetValue(Variant(true));
@@ -129,7 +129,7 @@ TEST_F(Werte, SpeicherformInSql) {
 
 // A million amounts: the SQL sum, the sum read through the recordset and the
 // C++ sum agree to the last ten-thousandth.
-TEST_F(Werte, MillionBetraegeExakt) {
+TEST_F(DaoWerte, MillionBetraegeExakt) {
     tabelleAnlegen(db, QStringLiteral("Summe"), QStringLiteral("Betrag,5,0"));
     db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
                         "INSERT INTO Summe(Betrag) SELECT (i * 7919) % 200001 - 100000 + 1000 FROM n");
