@@ -47,7 +47,12 @@ void befehleEinerKategorie(const Befehlsleiste* leiste, QListWidget* liste, cons
         if (t->Category() != kategorie || t->Name().isEmpty() || t->ControlType() == ToolTrennlinie) continue;
         QString text = t->Caption();
         text.remove(QLatin1Char('&'));
-        auto* item = new QListWidgetItem(t->Picture(), text.isEmpty() ? t->Name() : text, liste);
+        // A library entry without a picture shows the one of its placements.
+        QIcon bild = t->Picture();
+        for (int b = 0; bild.isNull() && b < leiste->BandAnzahl(); ++b) {
+            if (const Tool* p = leiste->BandAt(b)->ToolNamens(t->Name())) bild = p->Picture();
+        }
+        auto* item = new QListWidgetItem(bild, text.isEmpty() ? t->Name() : text, liste);
         item->setData(Qt::UserRole, t->Name());
     }
 }

@@ -156,6 +156,16 @@ void Befehlsleiste::zeichnen() {
     m_zeichnenGeplant = false;
     m_allesZeichnen = false;
     if (!m_gastgeber) return;
+    // Redrawing replaces the menus; an open one would go from under the
+    // user's mouse. Wait until it has closed.
+    if (QApplication::activePopupWidget()) {
+        m_allesZeichnen = true;
+        m_zeichnenGeplant = true;
+        QTimer::singleShot(100, this, [this] {
+            if (m_zeichnenGeplant) zeichnen();
+        });
+        return;
+    }
     for (auto it = m_symbolleisten.begin(); it != m_symbolleisten.end();) {
         const Band* b = it->first;
         bool gibtEs = false;
@@ -170,6 +180,8 @@ void Befehlsleiste::zeichnen() {
             ++it;
         }
     }
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, Menueanimation == 1);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, Menueanimation >= 2);
     Band* menue = nullptr;
     Band* status = nullptr;
     for (const auto& b : m_baender) {

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "UiUmgebung.h"
 #include "platform/ui/Befehlsleiste.h"
@@ -422,4 +423,26 @@ TEST(Befehlsleiste, AnpassenLegtLeisteAnUndMeldetAenderung) {
     l.CustomizeBegin = [&] { l.AnpassenVerweigern = true; };
     l.Anpassen();
     EXPECT_FALSE(l.anpassungLaeuft());
+}
+
+TEST(Befehlsleiste, OffenesMenueBleibtBeimNeuzeichnen) {
+    testApp();
+    QMainWindow w;
+    Befehlsleiste l(&w);
+    aufbauen(l);
+    l.RecalcLayout();
+    w.show();
+    QPointer<QMenu> offen = w.menuBar()->actions()[0]->menu();
+    offen->popup(QPoint(10, 10));
+    DoEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), offen.data());
+    l.BandNamens(QStringLiteral("Menu Bar"))->ToolAt(0)->setCaption(QStringLiteral("&Erfassen"));
+    l.RecalcLayout();
+    QTest::qWait(250);
+    ASSERT_FALSE(offen.isNull());  // still the user's menu
+    offen->hide();
+    QTest::qWait(250);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(offen.isNull());
+    EXPECT_EQ(w.menuBar()->actions()[0]->text(), QStringLiteral("&Erfassen"));
 }
