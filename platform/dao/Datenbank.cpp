@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/dao/DaoIntern.h"
+#include "platform/dao/jetsql/JetAusfuehrung.h"
 #include "platform/dao/jetsql/JetSql.h"
 #include "platform/vb/Textvergleich.h"
 
@@ -393,7 +394,7 @@ void Database::Close() {
 
 void Database::Execute(const QString& sql, long optionen) {
     k();
-    SqliteAusfuehren(sql.toUtf8(), {}, optionen);
+    jet::Ausfuehren(*this, sql, optionen);
 }
 
 int64_t Database::SqliteAusfuehren(const QByteArray& sql, const std::vector<Variant>& parameter, long optionen) {
@@ -454,9 +455,10 @@ Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen,
         rs = tabellenRecordsetOeffnen(m_k, tabelle, (optionen & dbReadOnly) != 0, typ);
     } else if (typ == dbOpenTable) {
         JetFehler(quelle.trimmed().contains(u' ') ? 3219 : 3078, quelle);
+    } else if (tabelle.isEmpty()) {
+        rs = jet::AbfrageOeffnen(*this, quelle, typ);
     } else {
-        const QByteArray sql = tabelle.isEmpty() ? quelle.toUtf8() : "SELECT * FROM " + qualifiziert(d.alias, tabelle);
-        rs = abfrageRecordsetOeffnen(m_k, sql, typ);
+        rs = abfrageRecordsetOeffnen(m_k, "SELECT * FROM " + qualifiziert(d.alias, tabelle), typ);
     }
     if (d.recordsets.size() > 32) {
         d.recordsets.erase(std::remove_if(d.recordsets.begin(), d.recordsets.end(), [](const auto& w) { return w.expired(); }),

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DaoIntern.h"
 #include "platform/dao/jetsql/JetFehler.h"
+#include "platform/dao/jetsql/JetUebersetzer.h"
 
 namespace dao::jet {
 
@@ -15,9 +17,10 @@ ExportHaken& exportHaken() {
 }
 
 // A function that failed in a row comes back as its runtime error.
-void sqlAusfuehren(Database& db, const QByteArray& sql, long optionen) {
+template <class F>
+auto mitFunktionsfehlern(Database& db, F&& f) {
     try {
-        db.SqliteAusfuehren(sql, {}, optionen);
+        return f();
     } catch (const DaoError&) {
         long nr = 0;
         QString text;
@@ -28,6 +31,10 @@ void sqlAusfuehren(Database& db, const QByteArray& sql, long optionen) {
         }
         throw;
     }
+}
+
+void sqlAusfuehren(Database& db, const QByteArray& sql, long optionen) {
+    mitFunktionsfehlern(db, [&] { return db.SqliteAusfuehren(sql, {}, optionen); });
 }
 
 void tabelleAnlegen(Database& db, const QString& name, const std::vector<Spalte>& spalten) {
@@ -57,28 +64,48 @@ Uebersetzung FuerDatenbank(Database& db, const QString& jetSql) {
     return Uebersetzen(jetSql, db, z);
 }
 
+std::shared_ptr<detail::RecordsetKern> AbfrageOeffnen(Database& db, const QString& jetSql, int typ) {
+    Uebersetzung u = FuerDatenbank(db, jetSql);
+    if (u.art != Anweisungsart::Select) JetFehler(3219);
+    if (!u.parameter.empty()) JetFehler(3061, QString::number(u.parameter.size()));
+    std::vector<detail::AbfrageSpalte> spalten;
+    spalten.reserve(u.spalten.size());
+    for (const auto& s : u.spalten) spalten.push_back({s.typ, s.roh, s.quelltabelle, s.quellfeld});
+    return mitFunktionsfehlern(db, [&] { return detail::abfrageRecordsetOeffnen(db.kernPtr(), u.sql, typ, &spalten); });
+}
+
 void Ausfuehren(Database& db, const QString& jetSql, long optionen) {
+    // Another file that the statement writes into is opened in the workspace
+    // first: then it is attached writable, with its catalogue, under the alias
+    // the translation uses, and a new table gets its Jet types there.
+    Database ziel;
+    const QString schreibPfad = SchreibPfad(jetSql);
+    if (!schreibPfad.isEmpty()) {
+        auto ws = db.kern()->ws.lock();
+        if (!ws) JetFehler(3420);
+        ziel = Workspace(ws).OpenDatabase(schreibPfad);
+    }
     Uebersetzung u = FuerDatenbank(db, jetSql);
     if (!u.parameter.empty()) JetFehler(3061, QString::number(u.parameter.size()));
     switch (u.art) {
     case Anweisungsart::Select: JetFehler(3065);
-    case Anweisungsart::SelectInto:
+    case Anweisungsart::SelectInto: {
         if (u.exportZiel) {
             if (!exportHaken()) Fehler(3170, {});
             exportHaken()(db, u);
             return;
         }
-        // other files are attached read-only
-        if (!u.zielDatenbank.isEmpty()) JetFehler(3027);
-        tabelleAnlegen(db, u.zielTabelle, u.spalten);
+        Database& zielDb = u.zielDatenbank.isEmpty() || !ziel.istOffen() ? db : ziel;
+        tabelleAnlegen(zielDb, u.zielTabelle, u.spalten);
         try {
             sqlAusfuehren(db, u.sql, optionen | dbFailOnError);
         } catch (...) {
             // Jet makes the table with its rows or not at all
-            try { db.TableDefs().Delete(u.zielTabelle); } catch (const DaoError&) {}
+            try { zielDb.TableDefs().Delete(u.zielTabelle); } catch (const DaoError&) {}
             throw;
         }
         return;
+    }
     case Anweisungsart::ErstelleTabelle:
         tabelleAnlegen(db, u.zielTabelle, u.spalten);
         return;

@@ -19,6 +19,11 @@ Uebersetzung FuerDatenbank(Database& db, const QString& jetSql);
 // runtime error (13 for CDate('abc')).
 void Ausfuehren(Database& db, const QString& jetSql, long optionen);
 
+// OpenRecordset of a Jet SELECT: the rows with the Jet types of the columns
+// (a Sum of a Currency column is Currency, exact). An action statement is
+// 3219, a parameter query without values 3061.
+std::shared_ptr<detail::RecordsetKern> AbfrageOeffnen(Database& db, const QString& jetSql, int typ);
+
 // "SELECT ... INTO [f] IN 'path' 'TEXT;'" hands its rows to this hook (the
 // exporters install it); without one the statement fails with 3170.
 using ExportHaken = std::function<void(Database& db, const Uebersetzung& u)>;

@@ -1398,6 +1398,14 @@ void fremdeSammeln(const Ausdruck& e, Uebersetzer& u) {
 
 }  // namespace
 
+QString SchreibPfad(const QString& jetSql) {
+    Anweisung a = AnweisungParsen(jetSql);
+    if (a.art == Anweisung::Insert && a.hatPfad) return a.pfad;
+    if (a.art == Anweisung::Select && a.abfrage && a.abfrage->into && a.abfrage->into->hatPfad && a.abfrage->into->typ.isEmpty())
+        return a.abfrage->into->pfad;
+    return {};
+}
+
 std::vector<FremdeDatenbank> FremdeDatenbanken(const QString& jetSql) {
     // The aliases come out in the order the translator meets the paths.
     Anweisung a = AnweisungParsen(jetSql);

@@ -21,4 +21,8 @@ struct GeleseneTabelle {
 Uebersetzung UebersetzenOhneCache(const QString& jetSql, const Schemaauskunft& schema,
                                   std::vector<GeleseneTabelle>* gelesen, const Zugang* zugang = nullptr);
 
+// The file an INSERT INTO t IN 'path' or SELECT ... INTO t IN 'path' writes
+// into (not an export); empty when the statement writes into its own database.
+QString SchreibPfad(const QString& jetSql);
+
 }  // namespace dao::jet

@@ -161,3 +161,41 @@ TEST_F(JetAusfuehrung, AbgelehnteAnweisungen) {
     EXPECT_EQ(typ, QStringLiteral("HTML EXPORT;"));
     EXPECT_EQ(spalten, 2u);
 }
+
+TEST_F(JetAusfuehrung, SchreibenInEineAndereDatei) {
+    Database a = mandant(QStringLiteral("a.mdb"));
+    Database c = mandant(QStringLiteral("Archiv 2019.mdb"));
+    const QString pfad = c.Name();
+    c.Close();
+    jet::Ausfuehren(a, QStringLiteral("INSERT INTO Journal IN '%1' SELECT LfdNr + 10 AS LfdNr, Buchungstext FROM Journal WHERE NOT EA").arg(pfad),
+                    dbFailOnError);
+    jet::Ausfuehren(a, QStringLiteral("SELECT Kostenstelle, Sum(Brutto) AS Summe INTO Summen IN '%1' FROM Journal GROUP BY Kostenstelle").arg(pfad),
+                    dbFailOnError);
+    Database z = DBEngine::OpenDatabase(pfad);
+    EXPECT_EQ(zeilen(z, QStringLiteral("SELECT LfdNr, Buchungstext FROM Journal WHERE LfdNr > 10")), QStringLiteral("12|Bank's"));
+    EXPECT_EQ(z.TableDefs(QStringLiteral("Summen")).Fields(QStringLiteral("Summe")).Type(), dbCurrency);
+    EXPECT_EQ(zeilen(z, QStringLiteral("SELECT * FROM Summen ORDER BY Kostenstelle")), QStringLiteral("0|0.0001; 10|169.5"));
+}
+
+// The engine's own entry points run Jet SQL.
+TEST_F(JetAusfuehrung, ExecuteUndOpenRecordsetSprechenJet) {
+    Database db = mandant(QStringLiteral("a.mdb"));
+    db.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = Buchungstext & ' (' & Format(Belegdatum, 'yyyy') & ')' WHERE EA = True"),
+               dbFailOnError);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Kostenstelle, Sum(Brutto) AS Summe, First(Buchungstext) AS T, "
+                                                   "IIf(Min(EA), True, False) AS Ja FROM Journal WHERE Belegdatum BETWEEN "
+                                                   "#12-31-2019# AND #02-01-2020# GROUP BY Kostenstelle ORDER BY Kostenstelle"),
+                                    dbOpenSnapshot);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_TRUE(rs.Wert(QStringLiteral("Summe")).identisch(vb::Variant(vb::Currency::ausRoh(1)))) << static_cast<int>(rs.Wert(1).typ());
+    EXPECT_EQ(rs.Fields(QStringLiteral("Ja")).Type(), dbBoolean);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Wert(QStringLiteral("Summe")).identisch(vb::Variant(vb::Currency::ausRoh(1695000))));
+    EXPECT_EQ(rs.Wert(QStringLiteral("T")).textWert(), QStringLiteral("Müller (2019)"));
+    EXPECT_TRUE(rs.Wert(QStringLiteral("Ja")).identisch(vb::Variant(true)));
+    EXPECT_EQ(rs.Fields(QStringLiteral("Summe")).Type(), dbCurrency);
+    rs.Close();
+    EXPECT_EQ(fehlerNr([&] { db.OpenRecordset(QStringLiteral("SELECT Foo(1) FROM Journal"), dbOpenSnapshot); }), 3085);
+    EXPECT_EQ(fehlerNr([&] { db.OpenRecordset(QStringLiteral("SELECT CDate(Buchungstext) FROM Journal"), dbOpenSnapshot); }), 13);
+    EXPECT_EQ(fehlerNr([&] { db.Execute(QStringLiteral("DELETE FROM Journal WHERE Buchungstext = 'x"), 0); }), 3075);
+}
