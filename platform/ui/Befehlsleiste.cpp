@@ -112,6 +112,13 @@ Tool* Band::ToolNamens(const QString& name) const {
     return nullptr;
 }
 
+Tool* Band::ToolMitID(int id) const {
+    for (const auto& t : m_tools) {
+        if (t->d.id == id) return t.get();
+    }
+    return nullptr;
+}
+
 int Band::IndexVon(const Tool* tool) const {
     for (size_t i = 0; i < m_tools.size(); ++i) {
         if (m_tools[i].get() == tool) return int(i);
@@ -222,6 +229,13 @@ Tool* Befehlsleiste::BibliothekAt(int index) const {
 Tool* Befehlsleiste::BibliothekNamens(const QString& name) const {
     for (const auto& t : m_bibliothek) {
         if (t->d.name == name) return t.get();
+    }
+    return nullptr;
+}
+
+Tool* Befehlsleiste::BibliothekMitID(int id) const {
+    for (const auto& t : m_bibliothek) {
+        if (t->d.id == id) return t.get();
     }
     return nullptr;
 }

@@ -163,6 +163,7 @@ public:
     int ToolAnzahl() const { return int(m_tools.size()); }
     Tool* ToolAt(int index) const;                 // nullptr outside
     Tool* ToolNamens(const QString& name) const;   // the first of that exact name
+    Tool* ToolMitID(int id) const;                 // the first of that ID (IDs repeat)
     int IndexVon(const Tool* tool) const;
     Tool* ToolHinzufuegen(int id, const QString& name);
     // A copy of the template (a library tool or another band's) at index;
@@ -222,6 +223,7 @@ public:
     int BibliothekAnzahl() const { return int(m_bibliothek.size()); }
     Tool* BibliothekAt(int index) const;
     Tool* BibliothekNamens(const QString& name) const;
+    Tool* BibliothekMitID(int id) const;
     Tool* BibliothekHinzufuegen(int id, const QString& name);
     bool BibliothekEntfernen(const QString& name);
     QStringList Kategorien() const;   // in order of first appearance
