@@ -64,6 +64,8 @@ TEST_F(Sicherheitskopie, EinmalAmTagVorDemOeffnen) {
     const QString kopie = daten.pfad("TLDN001_20261217.BAK");
     EXPECT_TRUE(ziparchiv::ArchivPruefen(kopie).ok());
     EXPECT_EQ(ziparchiv::Eintraege(kopie), QStringList{"TLDN001.MDB"});
+    // The image the copy was packed from is gone again.
+    EXPECT_TRUE(QDir(daten.pfad()).entryList(QDir::Files | QDir::Hidden).filter(".TLDN").isEmpty());
     // The copy is the still closed file: a database that opens with its tables.
     QDir(daten.pfad()).mkdir("aus");
     ASSERT_TRUE(ziparchiv::EintragEntpacken(kopie, "TLDN001.MDB", daten.pfad("aus")).ok());
