@@ -61,6 +61,12 @@ Uebersetzung FuerDatenbank(Database& db, const QString& jetSql) {
     Zugang z;
     z.anbinden = [&db](const QString& pfad) { return db.FremdeDatenbank(pfad); };
     z.standardDatenbank = db.schemaName();
+    z.werteLesen = [&db](const QByteArray& sql) {
+        std::vector<vb::Variant> werte;
+        dao::Anweisung a(db, sql);
+        while (a.Schritt()) werte.push_back(a.Spalte(0));
+        return werte;
+    };
     return Uebersetzen(jetSql, db, z);
 }
 

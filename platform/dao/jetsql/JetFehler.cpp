@@ -18,6 +18,7 @@ QString FehlerText(long nummer, const QString& detail) {
     case 3134: text = QStringLiteral("Syntaxfehler in der INSERT INTO-Anweisung."); break;
     case 3144: text = QStringLiteral("Syntaxfehler in UPDATE-Anweisung."); break;
     case 3170: text = QStringLiteral("Installierbares ISAM nicht gefunden."); break;
+    case 3190: text = QStringLiteral("Zu viele Felder definiert."); break;
     case 3290: text = QStringLiteral("Syntaxfehler in CREATE TABLE-Anweisung."); break;
     case 3295: text = QStringLiteral("Syntaxfehler in DROP TABLE- oder DROP INDEX-Anweisung."); break;
     case 3306: text = QStringLiteral("Sie haben eine Unterabfrage geschrieben, die mehr als ein Feld zurückgeben kann, ohne das reservierte Wort EXISTS in der FROM-Klausel der Hauptabfrage zu verwenden. Korrigieren Sie die SELECT-Anweisung der Unterabfrage, um nur ein Feld anzufordern."); break;

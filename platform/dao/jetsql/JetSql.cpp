@@ -109,7 +109,7 @@ Uebersetzung Uebersetzen(const QString& jetSql, const Schemaauskunft& schema, co
     if (const Uebersetzung* u = c.suchen(jetSql, schema, zugang)) return *u;
     std::vector<GeleseneTabelle> gelesen;
     Uebersetzung u = UebersetzenOhneCache(jetSql, schema, &gelesen, &zugang);
-    c.ablegen(jetSql, schema, zugang, std::move(gelesen), u);
+    if (!u.veraenderlich) c.ablegen(jetSql, schema, zugang, std::move(gelesen), u);
     return u;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dao/JetTypen.h"
+#include "platform/vb/Variant.h"
 
 struct sqlite3;
 
@@ -70,6 +71,9 @@ struct Uebersetzung {
     // SELECT ... INTO t IN 'path': the alias (one of fremde) the target lives in; "" = this database.
     QString zielDatenbank;
     std::vector<Parameter> parameter;
+    // The text depends on the data (a crosstab without IN list reads its
+    // column values when it is translated); it is not cached.
+    bool veraenderlich = false;
 };
 
 // SELECT ... INTO t: sql is "INSERT INTO t (columns) SELECT ...", with every
@@ -95,6 +99,9 @@ struct Zugang {
     // The schema name of the database the statement runs in; its tables are
     // named with it unless it is "" or "main".
     QString standardDatenbank;
+    // Runs an SQLite query and returns its first column (natural values):
+    // "TRANSFORM ... PIVOT x" without IN list asks it for the values of x.
+    std::function<std::vector<vb::Variant>(const QByteArray& sqliteSql)> werteLesen;
 };
 // A cached translation is used again only while anbinden gives the same
 // aliases and the database is the same.

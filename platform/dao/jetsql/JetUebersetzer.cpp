@@ -11,6 +11,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/jetsql/JetFehler.h"
 #include "platform/dao/jetsql/JetFunktionen.h"
+#include "platform/vb/Konvertierung.h"
 
 namespace dao::jet {
 
@@ -249,6 +250,7 @@ public:
         : m_text(text), m_schema(schema), m_gelesen(gelesen) {
         if (zugang) {
             if (zugang->anbinden) m_anbinden = &zugang->anbinden;
+            if (zugang->werteLesen) m_werteLesen = &zugang->werteLesen;
             if (zugang->standardDatenbank.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0)
                 m_standard = zugang->standardDatenbank;
         }
@@ -270,6 +272,8 @@ private:
     const Schemaauskunft* m_schema;
     std::vector<GeleseneTabelle>* m_gelesen;
     const Anbinden* m_anbinden = nullptr;
+    const std::function<std::vector<vb::Variant>(const QByteArray&)>* m_werteLesen = nullptr;
+    bool m_veraenderlich = false;
     QString m_standard;
     std::vector<FremdeDatenbank> m_fremde;
     std::vector<ParameterDekl> m_param;
@@ -667,12 +671,17 @@ W Uebersetzer::binaer(const Ausdruck& e, Bereich& b) {
 
 W Uebersetzer::aggregat(const Ausdruck& e, Fn fn, Bereich& b) {
     if (fn == Fn::Count) {
+        std::string arg;
         if (e.args[0]->art == AArt::Stern) {
             if (!e.args[0]->tabelle.isEmpty()) fehler(e);
-            return neuW(m_pivotBed.empty() ? "count(*)" : "count(" + aggArg("1") + ")", dbLong);
+            if (m_pivotBed.empty()) return neuW("count(*)", dbLong);
+            arg = "1";
+        } else {
+            arg = ausdruck(*e.args[0], b).sql;
         }
-        W x = ausdruck(*e.args[0], b);
-        return neuW("count(" + aggArg(x.sql) + ")", dbLong);
+        // an empty cell of a crosstab stays empty, as Jet shows it
+        if (!m_pivotBed.empty()) return neuW("nullif(count(" + aggArg(arg) + "), 0)", dbLong);
+        return neuW("count(" + arg + ")", dbLong);
     }
     W x = ausdruck(*e.args[0], b);
     switch (fn) {
@@ -1055,8 +1064,48 @@ AbfrageErgebnis Uebersetzer::abfrageTeil(const Abfrage& a, Bereich* aussen, cons
     }
 
     // TRANSFORM: one conditional aggregate per pivot value
-    if (a.transformWert) {
-        if (!a.hatPivotWerte) FehlerMitStelle(3075, m_text, a.pivot->pos, a.pivot->ende);
+    if (a.transformWert && !a.hatPivotWerte) {
+        // the values come from the data, in ascending order, as Jet makes its columns
+        if (!m_werteLesen) FehlerMitStelle(3075, m_text, a.pivot->pos, a.pivot->ende);
+        W p = ausdruck(*a.pivot, b);
+        std::string ps = p.rep == Rep::Bed ? nat(p) : p.sql;
+        bool text = istText(p.typ);
+        std::string abfrage = "SELECT DISTINCT " + ps + (text ? " COLLATE JETTEXT" : "");
+        if (!from.empty()) abfrage += " FROM " + from;
+        if (a.where) abfrage += " WHERE " + bedingung(*a.where, b);
+        abfrage += " ORDER BY 1";
+        std::vector<vb::Variant> gefunden = (*m_werteLesen)(QByteArray::fromStdString(abfrage));
+        if (gefunden.size() + spalten.size() > 255) Fehler(3190, {});
+        m_veraenderlich = true;
+        for (const auto& v : gefunden) {
+            Spalte s;
+            if (v.istNull()) {
+                m_pivotBed = "(" + ps + " IS NULL)";
+                s.name = QStringLiteral("<>");
+            } else {
+                std::string lit;
+                if (v.istText()) lit = qs(v.textWert());
+                else if (v.typ() == vb::VarType::Long) lit = ganz(v.ganzWert());
+                else lit = zahl(v.doubleWert());
+                m_pivotBed = "(" + ps + " = " + lit + (text ? " COLLATE JETTEXT)" : ")");
+                if (p.rep == Rep::Roh && v.typ() == vb::VarType::Long)
+                    s.name = vb::CStr(vb::Variant(vb::Currency::ausRoh(v.ganzWert())));
+                else if (natTyp(p) == dbDate && !v.istText())
+                    s.name = vb::CStr(vb::Variant::Datum(v.typ() == vb::VarType::Long ? static_cast<double>(v.ganzWert()) : v.doubleWert()));
+                else if (natTyp(p) == dbBoolean && v.typ() == vb::VarType::Long)
+                    s.name = vb::CStr(vb::Variant(v.ganzWert() != 0));
+                else
+                    s.name = vb::CStr(v);
+            }
+            W w = ausdruck(*a.transformWert, b);
+            m_pivotBed.clear();
+            s.typ = natTyp(w) <= 0 ? dbText : natTyp(w);
+            s.roh = w.rep == Rep::Roh;
+            werte.push_back(std::move(w));
+            spalten.push_back(std::move(s));
+        }
+    }
+    if (a.transformWert && a.hatPivotWerte) {
         W p = ausdruck(*a.pivot, b);
         for (const auto& v : a.pivotWerte) {
             W wert = ausdruck(*v, b);
@@ -1358,6 +1407,7 @@ Uebersetzung Uebersetzer::anweisung(const Anweisung& a) {
     }
     unbekannteMelden();
     u.fremde = m_fremde;
+    u.veraenderlich = m_veraenderlich;
     for (const auto& p : a.parameter) u.parameter.push_back({p.name, p.typ ? p.typ : dbText});
     return u;
 }

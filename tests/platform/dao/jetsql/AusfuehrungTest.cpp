@@ -199,3 +199,26 @@ TEST_F(JetAusfuehrung, ExecuteUndOpenRecordsetSprechenJet) {
     EXPECT_EQ(fehlerNr([&] { db.OpenRecordset(QStringLiteral("SELECT CDate(Buchungstext) FROM Journal"), dbOpenSnapshot); }), 13);
     EXPECT_EQ(fehlerNr([&] { db.Execute(QStringLiteral("DELETE FROM Journal WHERE Buchungstext = 'x"), 0); }), 3075);
 }
+
+// A crosstab without IN list takes its columns from the data, in ascending order.
+TEST_F(JetAusfuehrung, KreuztabelleOhneWerteliste) {
+    Database db = mandant(QStringLiteral("a.mdb"));
+    const QString sql = QStringLiteral("TRANSFORM Sum(Brutto) AS S SELECT Kostenstelle FROM Journal GROUP BY Kostenstelle "
+                                       "ORDER BY Kostenstelle PIVOT Format(Belegdatum, 'yyyy')");
+    Recordset rs = db.OpenRecordset(sql, dbOpenSnapshot);
+    ASSERT_EQ(rs.Fields().Count(), 3);
+    EXPECT_EQ(rs.Fields(1).Name(), QStringLiteral("2019"));
+    EXPECT_EQ(rs.Fields(2).Name(), QStringLiteral("2020"));
+    EXPECT_TRUE(rs.Wert(1).istNull());
+    EXPECT_TRUE(rs.Wert(2).identisch(vb::Variant(vb::Currency::ausRoh(1))));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Wert(1).identisch(vb::Variant(vb::Currency::ausRoh(1190000))));
+    rs.Close();
+    // a new year in the data is a new column at once: the text is not reused from the cache
+    db.Execute(QStringLiteral("UPDATE Journal SET Belegdatum = #01-05-2021# WHERE LfdNr = 3"), dbFailOnError);
+    rs = db.OpenRecordset(sql, dbOpenSnapshot);
+    ASSERT_EQ(rs.Fields().Count(), 4);
+    EXPECT_EQ(rs.Fields(3).Name(), QStringLiteral("2021"));
+    EXPECT_EQ(zeilen(db, QStringLiteral("TRANSFORM Count(*) SELECT EA FROM Journal GROUP BY EA PIVOT Kostenstelle")),
+              QStringLiteral("Wahr|Null|2; Falsch|1|Null"));
+}
