@@ -33,8 +33,8 @@ struct W {
     int typ = typNull;
     Rep rep = Rep::Wert;
     QString zahlText;  // a number literal as written (for exact scaling)
-    // plain column reference
-    QString quelltabelle, quellfeld, bezug;
+    // plain column reference: its source, the table it is read from, its name there
+    QString quelltabelle, quellfeld, bezug, feldname;
 };
 
 bool istText(int t) { return t == dbText || t == dbMemo || t == dbGUID; }
@@ -375,6 +375,7 @@ std::optional<W> Uebersetzer::feldSuchen(const Ausdruck& e, Bereich& b, bool& me
                    treffer->roh ? Rep::Roh : Rep::Wert);
         w.quelltabelle = treffer->quelltabelle;
         w.quellfeld = treffer->quellfeld;
+        w.feldname = treffer->name;
         return w;
     }
     const TabB* tab = nullptr;
@@ -394,6 +395,7 @@ std::optional<W> Uebersetzer::feldSuchen(const Ausdruck& e, Bereich& b, bool& me
     w.quelltabelle = tab->abfrage ? feld->quelltabelle : tab->tabelle;
     w.quellfeld = tab->abfrage ? feld->quellfeld : feld->name;
     w.bezug = tab->bezug;
+    w.feldname = feld->name;
     return w;
 }
 
@@ -417,6 +419,7 @@ std::optional<W> Uebersetzer::aliasSuchen(const Ausdruck& e, Bereich& b) {
         w.quelltabelle.clear();
         w.quellfeld.clear();
         w.bezug.clear();
+        w.feldname.clear();
         return w;
     }
     return std::nullopt;
@@ -1046,7 +1049,7 @@ AbfrageErgebnis Uebersetzer::abfrageTeil(const Abfrage& a, Bereich* aussen, cons
         }
         Spalte s;
         if (item.hatAlias) s.name = item.alias;
-        else if (item.ausdruck->art == AArt::Name && !w.quellfeld.isEmpty()) s.name = w.quellfeld;
+        else if (item.ausdruck->art == AArt::Name && !w.feldname.isEmpty()) s.name = w.feldname;
         else if (item.ausdruck->art == AArt::Name) s.name = item.ausdruck->text;
         else s.name = QStringLiteral("Ausdr%1").arg(ausdrNr++);
         s.typ = natTyp(w) <= 0 ? dbText : natTyp(w);
@@ -1057,7 +1060,7 @@ AbfrageErgebnis Uebersetzer::abfrageTeil(const Abfrage& a, Bereich* aussen, cons
             s.quellfeld = w.quellfeld;
             for (const auto& t : b.tabellen)
                 for (const auto& f : t.felder)
-                    if (!w.quellfeld.isEmpty() && t.bezug == w.bezug && f.name == w.quellfeld) s.groesse = f.groesse;
+                    if (!w.feldname.isEmpty() && t.bezug == w.bezug && f.name == w.feldname) s.groesse = f.groesse;
         }
         werte.push_back(std::move(w));
         spalten.push_back(std::move(s));

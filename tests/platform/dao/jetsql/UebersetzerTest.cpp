@@ -174,6 +174,10 @@ TEST_F(JetSqlZeilen, ErgebnisspaltenKennenIhrenJetTyp) {
     };
     for (const auto& f : faelle) EXPECT_EQ(db.spalten(QString::fromUtf8(f.sql)), QString::fromUtf8(f.spalten)) << f.sql;
 
+    // a derived table's columns keep their names and their source
+    EXPECT_EQ(db.spalten(QStringLiteral("SELECT BuchungText, Soll FROM (SELECT Buchungstext AS BuchungText, IIf(EA, Netto, 0) AS Soll "
+                                        "FROM Journal) AS q")),
+              QStringLiteral("BuchungText:10, Soll:5r"));
     auto u = jet::Uebersetzen(QStringLiteral("SELECT j.Buchungstext AS T, Brutto FROM Journal AS j"), db.schema);
     ASSERT_EQ(u.spalten.size(), 2u);
     EXPECT_EQ(u.spalten[0].quelltabelle, QStringLiteral("Journal"));
