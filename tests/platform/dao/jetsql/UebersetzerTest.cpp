@@ -5,6 +5,7 @@
 
 #include "JetTestDb.h"
 #include "platform/dao/DaoError.h"
+#include "platform/vb/Datum.h"
 
 using namespace dao;
 using jettest::JetDb;
@@ -336,4 +337,12 @@ TEST_F(JetSqlZeilen, FunktionsfehlerKommenMitNummerZurueck) {
     EXPECT_EQ(nr, 13);
     EXPECT_EQ(text, QStringLiteral("Typen unverträglich"));
     sqlite3_finalize(st);
+}
+
+TEST_F(JetSqlZeilen, DateUndNowFolgenDerUhrDesProgramms) {
+    vb::UhrSetzen([] { return QDateTime(QDate(2024, 12, 24), QTime(13, 5, 30)); });
+    db.ausfuehren(QStringLiteral("UPDATE Kunden SET LetztesUmsatzDatum = Date() WHERE Nr = 7"));
+    EXPECT_EQ(db.zeilen(QStringLiteral("SELECT LetztesUmsatzDatum, Year(Now()), Hour(Now()), Now() > Date() FROM Kunden WHERE Nr = 7")),
+              QStringLiteral("24.12.2024|2024|13|Wahr"));
+    vb::UhrSetzen({});
 }
