@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -63,10 +65,13 @@ const FunktionInfo funktionen[] = {
 }  // namespace
 
 const FunktionInfo* FunktionSuchen(QStringView name) {
+    static const QHash<QString, const FunktionInfo*> index = [] {
+        QHash<QString, const FunktionInfo*> h;
+        for (const auto& f : funktionen) h.insert(QString::fromUtf16(f.name).toUpper(), &f);
+        return h;
+    }();
     if (name.endsWith(u'$')) name.chop(1);
-    for (const auto& f : funktionen)
-        if (name.compare(QStringView(f.name), Qt::CaseInsensitive) == 0) return &f;
-    return nullptr;
+    return index.value(name.toString().toUpper(), nullptr);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "platform/dao/jetsql/JetParser.h"
 
+#include <QSet>
 #include <cmath>
+#include <cstring>
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/JetTypen.h"
@@ -106,6 +108,33 @@ bool datumLesen(const QString& s, double& ergebnis) {
     return true;
 }
 
+bool reserviert(const QString& gross) {
+    static const QSet<QString> woerter = {
+        QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"), QStringLiteral("HAVING"), QStringLiteral("BY"), QStringLiteral("AS"),
+        QStringLiteral("INTO"), QStringLiteral("IN"), QStringLiteral("AND"), QStringLiteral("OR"),
+        QStringLiteral("NOT"), QStringLiteral("XOR"), QStringLiteral("EQV"), QStringLiteral("IMP"),
+        QStringLiteral("MOD"), QStringLiteral("LIKE"), QStringLiteral("IS"), QStringLiteral("BETWEEN"),
+        QStringLiteral("ON"), QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("OUTER"),
+        QStringLiteral("UNION"), QStringLiteral("PIVOT"), QStringLiteral("TRANSFORM"), QStringLiteral("SET"),
+        QStringLiteral("VALUES"), QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("DISTINCT"),
+        QStringLiteral("DISTINCTROW"), QStringLiteral("TOP"), QStringLiteral("EXISTS"), QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("PARAMETERS"), QStringLiteral("ALL"),
+    };
+    return woerter.contains(gross);
+}
+
+QString gross(QStringView t) {
+    QString g(t.size(), Qt::Uninitialized);
+    QChar* z = g.data();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char16_t c = t[i].unicode();
+        if (c >= 0x80) return t.toString().toUpper();
+        z[i] = QChar(c >= u'a' && c <= u'z' ? c - 32 : c);
+    }
+    return g;
+}
+
 }  // namespace
 
 std::vector<Token> Zerlegen(const QString& text) {
@@ -123,6 +152,8 @@ std::vector<Token> Zerlegen(const QString& text) {
             while (i < n && istNamenszeichen(text[i])) ++i;
             t.art = TokArt::Name;
             t.text = text.mid(s, i - s);
+            t.gross = gross(t.text);
+            t.schluessel = reserviert(t.gross);
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && text[i + 1].isDigit())) {
             int s = i;
             while (i < n && text[i].isDigit()) ++i;
@@ -176,7 +207,10 @@ std::vector<Token> Zerlegen(const QString& text) {
             t.art = TokArt::Symbol;
             if ((c == u'<' || c == u'>') && i + 1 < n && text[i + 1] == u'=') { t.text = text.mid(i, 2); i += 2; }
             else if (c == u'<' && i + 1 < n && text[i + 1] == u'>') { t.text = QStringLiteral("<>"); i += 2; }
-            else if (QStringView(u"(),.;*+-/\\^&=<>!").contains(c)) { t.text = QString(c); ++i; }
+            else if (c.unicode() < 0x80 && std::strchr("(),.;*+-/\\^&=<>!", static_cast<char>(c.unicode())) && c.unicode() != 0) {
+                t.text = QString(c);
+                ++i;
+            }
             else FehlerMitStelle(3075, text, t.pos, t.pos + 1);
         }
         t.laenge = i - t.pos;
@@ -240,13 +274,19 @@ private:
     void weiter() { if (m_i + 1 < m_toks.size()) ++m_i; }
     bool ende() const { return akt().art == TokArt::Ende; }
 
-    bool istWort(const Token& t, const char16_t* w) const {
-        return t.art == TokArt::Name && t.text.compare(QStringView(w), Qt::CaseInsensitive) == 0;
+    // The words and symbols are literals: their length is known at compile time.
+    template <size_t N>
+    bool istWort(const Token& t, const char16_t (&w)[N]) const {
+        return t.art == TokArt::Name && t.gross == QStringView(w, N - 1);
     }
-    bool istWort(const char16_t* w) const { return istWort(akt(), w); }
-    bool istSymbol(const char16_t* s) const { return akt().art == TokArt::Symbol && akt().text == QStringView(s); }
-    bool wort(const char16_t* w) { if (istWort(w)) { weiter(); return true; } return false; }
-    bool symbol(const char16_t* s) { if (istSymbol(s)) { weiter(); return true; } return false; }
+    template <size_t N>
+    bool istWort(const char16_t (&w)[N]) const { return istWort(akt(), w); }
+    template <size_t N>
+    bool istSymbol(const char16_t (&s)[N]) const { return akt().art == TokArt::Symbol && akt().text == QStringView(s, N - 1); }
+    template <size_t N>
+    bool wort(const char16_t (&w)[N]) { if (istWort(w)) { weiter(); return true; } return false; }
+    template <size_t N>
+    bool symbol(const char16_t (&s)[N]) { if (istSymbol(s)) { weiter(); return true; } return false; }
 
     [[noreturn]] void fehler(long nr = 0) {
         if (nr == 0) nr = m_fehlerNr;
@@ -255,8 +295,10 @@ private:
         if (nr == 3075) FehlerMitStelle(3075, m_text, std::min(m_ausdruckStart, t.pos), ende);
         Fehler(nr, nr == 3075 ? m_text.mid(t.pos, t.laenge) : QString());
     }
-    void erwarteWort(const char16_t* w) { if (!wort(w)) fehler(); }
-    void erwarteSymbol(const char16_t* s) { if (!symbol(s)) fehler(); }
+    template <size_t N>
+    void erwarteWort(const char16_t (&w)[N]) { if (!wort(w)) fehler(); }
+    template <size_t N>
+    void erwarteSymbol(const char16_t (&s)[N]) { if (!symbol(s)) fehler(); }
 
     static bool istSchluesselwort(const Token& t);
     QString nameLesen();  // plain or bracketed name
@@ -300,18 +342,7 @@ private:
     void createLesen(Anweisung& a);
 };
 
-bool Parser::istSchluesselwort(const Token& t) {
-    if (t.art != TokArt::Name) return false;
-    static const char16_t* const woerter[] = {
-        u"SELECT", u"FROM", u"WHERE", u"GROUP", u"ORDER", u"HAVING", u"BY", u"AS", u"INTO", u"IN", u"AND", u"OR",
-        u"NOT", u"XOR", u"EQV", u"IMP", u"MOD", u"LIKE", u"IS", u"BETWEEN", u"ON", u"JOIN", u"INNER", u"OUTER",
-        u"UNION", u"PIVOT", u"TRANSFORM", u"SET", u"VALUES", u"ASC", u"DESC", u"DISTINCT", u"DISTINCTROW",
-        u"TOP", u"EXISTS", u"INSERT", u"UPDATE", u"DELETE", u"PARAMETERS", u"ALL",
-    };
-    for (auto w : woerter)
-        if (t.text.compare(QStringView(w), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
+bool Parser::istSchluesselwort(const Token& t) { return t.art == TokArt::Name && t.schluessel; }
 
 QString Parser::nameLesen() {
     const Token& t = akt();

@@ -20,6 +20,8 @@ enum class TokArt { Ende, Name, KlammerName, Zahl, Text, Datum, Symbol };
 struct Token {
     TokArt art = TokArt::Ende;
     QString text;      // name, symbol, number text, string value
+    QString gross;     // Name: the text in upper case, for keywords
+    bool schluessel = false;  // Name: a reserved word of the grammar
     double datum = 0;  // Datum: OLE day number
     int pos = 0;
     int laenge = 0;
