@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 
 #include <QString>
+#include <QTemporaryDir>
 #include <map>
+
+#include "platform/dao/Dao.h"
+#include "platform/dao/jetsql/JetAusfuehrung.h"
 
 #include "platform/dao/jetsql/JetSql.h"
 #include "platform/vb/Textvergleich.h"
@@ -62,6 +66,18 @@ void JournalSqlUebersetzenOhneCache(benchmark::State& state) {
     }
 }
 BENCHMARK(JournalSqlUebersetzenOhneCache)->Iterations(10000);
+
+// The same through the engine: its schema answers for the cache check.
+void JournalSqlUebersetzenMitDatenbank(benchmark::State& state) {
+    QTemporaryDir dir;
+    Database db = DBEngine::CreateDatabase(dir.filePath(QStringLiteral("bench.mdb")));
+    TableDef td = db.CreateTableDef(QStringLiteral("Journal"));
+    for (const auto& f : journalFelder) td.Fields().Append(td.CreateField(f.name, f.typ, f.groesse));
+    db.TableDefs().Append(td);
+    for (auto _ : state) benchmark::DoNotOptimize(jet::FuerDatenbank(db, journalSql));
+    db.Close();
+}
+BENCHMARK(JournalSqlUebersetzenMitDatenbank)->Iterations(10000);
 
 void BedingungPruefenFilter(benchmark::State& state) {
     std::vector<FeldInfo> felder;
