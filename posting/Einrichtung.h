@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/dao/Dao.h"
+
+// Indexes the journal queries rely on: each account column together with the
+// voucher date ("Ausgangskonto", "Gegenkonto", "UStKonto"); the date alone is
+// served by the table's index "Belegdatum". Created through the engine's
+// index API when missing, so that the catalogue knows them; a database that
+// cannot be changed (read only, another station holds it) is left as it is.
+void JournalIndizesAnlegen(dao::Database& db);
+// The same for the database in use, once per open database.
+void JournalIndizesSicherstellen();
