@@ -119,7 +119,9 @@ TEST(Zeitraum, TexteUndListe) {
         ASSERT_EQ(liste.size(), l.anzahl) << l.aktuell;
         EXPECT_EQ(liste[0].toStdString(), l.erster);
         EXPECT_EQ(liste[13].toStdString(), l.vierzehnter);
-        if (l.bereich) EXPECT_EQ(liste.back().toStdString(), "<Von/Bis-Datum>");
+        if (l.bereich) {
+            EXPECT_EQ(liste.back().toStdString(), "<Von/Bis-Datum>");
+        }
     }
 
     if (!qApp) {
