@@ -51,6 +51,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/JetTypen.h"
+#include "platform/dao/Wartung.h"
 #include "platform/vb/Variant.h"
 
 struct sqlite3;
@@ -299,6 +300,38 @@ public:
     Lesezeichen LastModified() const;
     Lesezeichen Bookmark() const;
     void SetBookmark(const Lesezeichen& lz);
+    bool Bookmarkable() const;
+
+    // Position among the rows (from 0; -1 without a current row) and as a
+    // share of RecordCount (0..100). Not for table recordsets (3251).
+    long AbsolutePosition() const;
+    void SetAbsolutePosition(long position);
+    double PercentPosition() const;
+    void SetPercentPosition(double prozent);
+
+    // FindFirst ... FindPrevious: the first row from the start, the end or the
+    // current row on that satisfies a Jet criteria text ("Name = 'Müller'");
+    // NoMatch tells the outcome, without a match the position stays.
+    void FindFirst(const QString& kriterien);
+    void FindLast(const QString& kriterien);
+    void FindNext(const QString& kriterien);
+    void FindPrevious(const QString& kriterien);
+
+    // An independent cursor over the same rows: it shares the bookmarks and
+    // sees the edits made through this one.
+    Recordset Clone() const;
+    // Runs the query again (a new key set; bookmarks become invalid).
+    void Requery();
+    // Filter and Sort take effect in the next OpenRecordset on this recordset.
+    QString Filter() const;
+    void SetFilter(const QString& bedingung);
+    QString Sort() const;
+    void SetSort(const QString& sortierung);
+    Recordset OpenRecordset(int typ = 0, long optionen = 0) const;
+    // True: pessimistic locking (the row is locked from Edit to Update),
+    // False: optimistic (checked at Update).
+    bool LockEdits() const;
+    void SetLockEdits(bool pessimistisch);
 
     Felder Fields() const;
     Field Fields(const QString& name) const;
@@ -371,11 +404,24 @@ public:
     void Execute(const QString& sql, long optionen = 0);
     long RecordsAffected() const;
 
+    // This program instance's identity among the stations (the same for
+    // every database it opens, new for every start); rows it writes can
+    // carry it.
+    static QString StationsId();
+    // Whether the station with that identity has this database open now:
+    // a placeholder row of a station that is gone is an orphan.
+    bool StationLebt(const QString& id) const;
+
     Tabellendefinitionen TableDefs() const;
     TableDef TableDefs(const QString& name) const { return Tabellendefinitionen(m_k)(name); }
     TableDef CreateTableDef(const QString& name = {});
-    // A table name: a table recordset (also for dbOpenDynaset); SQL text or
-    // dbOpenSnapshot: a read-only snapshot of the rows. dbReadOnly in optionen.
+    // A table name without typ or with dbOpenTable: a table recordset.
+    // dbOpenDynaset (the default for SQL): rows fetched lazily through a key
+    // set, updatable over one table or a join with a clear updatable side
+    // (dbReadOnly makes it read only; it always sees changes when it reads a
+    // row, so dbSeeChanges changes nothing). dbOpenSnapshot: a fixed copy;
+    // dbOpenForwardOnly: a copy read forward only. sperren: dbPessimistic
+    // (the default, as Jet's LockEdits) or dbOptimistic.
     Recordset OpenRecordset(const QString& quelle, int typ = 0, long optionen = 0, int sperren = 0);
 
     // Raw access for the layers above and the translator.
@@ -454,7 +500,17 @@ public:
     // with 3218 (applies to connections opened afterwards).
     static void SetBusyTimeout(int millisekunden);
     static int BusyTimeout();
+    // Replaces the registration in the lock file beside every opened file
+    // (exclusive open, record locks between stations); an empty hook
+    // restores it.
     static void SetOeffnungsHaken(OeffnungsHaken haken);
+
+    // Compacted copy of a closed file (see Wartung.h): the original stays
+    // untouched until the copy is complete and checked.
+    static void CompactDatabase(const QString& quelle, const QString& ziel, const QString& gebietsschema = {},
+                                long optionen = 0);
+    // Checks a closed file and salvages what can be read when it is damaged.
+    static Reparaturbericht RepairDatabase(const QString& pfad);
 };
 
 }  // namespace dao

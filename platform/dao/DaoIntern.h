@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/mehrplatz/Mehrplatz.h"
 
 namespace dao::detail {
 
@@ -157,6 +158,7 @@ public:
     QHash<QString, QString> fremdAliase;  // "path|ro" or "path|rw" -> alias
 
     QHash<QString, std::shared_ptr<uint64_t>> staende;  // per table: moves on every own change
+    Stmt beginnSofort, festschreiben, zuruecknehmen;    // the write unit outside a transaction
     std::shared_ptr<uint64_t> tabellenStand(const QString& alias, const QString& tabelle);
     void ausfuehren(const char* sql);
     void ausfuehren(const QByteArray& sql) { ausfuehren(sql.constData()); }
@@ -182,6 +184,21 @@ private:
     bool m_fertig = false;
 };
 
+// Writing one row outside a transaction: the check that nobody changed it
+// and the write form one unit, with the write lock taken first (BEGIN
+// IMMEDIATE), so that no other station can slip in between. Inside a
+// transaction the caller's transaction is the unit.
+class Schreibeinheit {
+public:
+    explicit Schreibeinheit(Verbindung& v);
+    ~Schreibeinheit();
+    void fertig();
+
+private:
+    Verbindung& m_v;
+    bool m_offen = false;
+};
+
 class WorkspaceKern;
 
 class DatenbankKern : public std::enable_shared_from_this<DatenbankKern> {
@@ -196,11 +213,17 @@ public:
     bool exklusiv = false;
     bool offen = true;
     std::shared_ptr<void> haken;
+    // This station's registration in the file's lock file (record locks,
+    // exclusive open); none while a hook of its own is installed.
+    std::shared_ptr<mehrplatz::Anmeldung> anmeldung;
+    bool fremd = false;  // a Jet file of another program, copied into memory
     int64_t betroffen = 0;
     std::vector<std::weak_ptr<RecordsetKern>> recordsets;
 
     void pruefeOffen() const;   // 3420 when closed
     void pruefeSchreibbar() const;  // 3027 when read-only
+    // Closes with the database.
+    void recordsetMerken(const std::shared_ptr<RecordsetKern>& rs);
     SchemaCache& schema() const { return v->schema(alias); }
     std::shared_ptr<const TabellenMeta> tabelle(const QString& name) const;  // 3078 when missing
     void schliessen();
@@ -211,6 +234,9 @@ class WorkspaceKern : public std::enable_shared_from_this<WorkspaceKern> {
 public:
     std::shared_ptr<Verbindung> v = std::make_shared<Verbindung>();
     std::shared_ptr<DatenbankKern> oeffnen(const QString& pfad, bool exklusiv, bool nurLesen, bool neu);
+    // A Jet file of another program: its tables copied into memory with
+    // their Jet types, read only from then on.
+    std::shared_ptr<DatenbankKern> fremdOeffnen(const QString& kanonisch, const QString& pfad);
 };
 
 // ---- schema changes (Katalog.cpp) ----------------------------------------
@@ -267,6 +293,28 @@ struct Stapel {
     void umkehren();
     const Zelle& zelle(int zeile, int spalte) const { return zellen[static_cast<size_t>(zeile) * breite + spalte]; }
     const char* daten(const Zelle& z) const { return bytes.data() + z.off; }
+};
+
+// Whether two stored cells are the same (type and bytes, no collation).
+bool zellenGleich(const Zelle& a, const char* da, const Zelle& b, const char* db);
+
+// The stored values of one table row when an edit began; at the update the
+// row is read again and compared, so a change by any writer (another
+// station, an SQL statement) is noticed without a version column.
+class Zeilenabgleich {
+public:
+    // Keeps row zeile of s (all fields of the table, as read just now).
+    void merken(const Stapel& s, int zeile);
+    // Reads the row now through lesen (SELECT rowid, fields ... WHERE rowid = ?1).
+    void lesen(sqlite3* h, sqlite3_stmt* lesen, int64_t rowid, int breite);
+    bool gemerkt() const { return m_gemerkt; }
+    void vergessen() { m_gemerkt = false; m_stand.leeren(); }
+    // 3167 when the row is gone, 3197 when it changed since.
+    void pruefen(sqlite3* h, sqlite3_stmt* lesen) const;
+
+private:
+    Stapel m_stand;
+    bool m_gemerkt = false;
 };
 
 // The Variant of a stored cell for a field of the given Jet type.
@@ -388,6 +436,8 @@ public:
 
 class RecordsetFeldKern;
 
+enum class Suche { Erste, Letzte, Naechste, Vorige };
+
 // The common part of every recordset kind: fields, the edit buffer, the
 // rules of values. A kind supplies navigation and the current row.
 class RecordsetKern : public std::enable_shared_from_this<RecordsetKern> {
@@ -423,11 +473,32 @@ public:
     virtual Variant wert(int i) = 0;
     virtual void setzeWert(int i, const Variant& w);
 
+    // Further properties; the kinds that have them override.
+    virtual long absolutePosition() { JetFehler(3251); }
+    virtual void setzeAbsolutePosition(long) { JetFehler(3251); }
+    virtual double percentPosition() { JetFehler(3251); }
+    virtual void setzePercentPosition(double) { JetFehler(3251); }
+    virtual bool bookmarkable() const { return true; }
+    // An independent cursor over the same rows, sharing the bookmarks.
+    virtual std::shared_ptr<RecordsetKern> klonen() { JetFehler(3251); }
+    virtual void requery() { JetFehler(3251); }
+    // FindFirst ... FindPrevious with a Jet criteria text.
+    virtual void finden(Suche, const QString&) { JetFehler(3251); }
+    // OpenRecordset on this recordset: its rows with filter and sortierung.
+    virtual std::shared_ptr<RecordsetKern> oeffnen(int, long) { JetFehler(3251); }
+    QString filter;
+    QString sortierung;
+
+    // dbPessimistic or dbOptimistic.
+    int sperrModus() const { return m_sperrModus; }
+    void setzeSperrModus(int modus) { m_sperrModus = modus == dbOptimistic ? dbOptimistic : dbPessimistic; }
+
     int editModus() const { return m_editModus; }
     Lesezeichen zuletztGeaendert() const { return m_zuletzt; }
     bool noMatch() const { return m_noMatch; }
     bool offen() const { return m_offen; }
     bool kernOffen() const;    // its database is still open
+    const std::shared_ptr<DatenbankKern>& datenbank() const { return m_db; }
     void pruefeOffen() const;  // 3420
 
     const std::vector<FeldMeta>& feldMeta() const { return m_felder; }
@@ -443,6 +514,20 @@ protected:
     // Checks the buffer before it is written (3314, 3315, 3058).
     // primaer: per field, whether it belongs to the primary key.
     void pufferPruefen(const std::vector<char>& primaer) const;
+
+    // Edit: in pessimistic mode the row is locked for other stations until
+    // Update, CancelUpdate, a move or Close (3260 while another holds it).
+    void bearbeitungSperren(const QString& tabelle, int64_t rowid);
+    // Update, inside the write unit: in optimistic mode the short lock of
+    // saving (3186 while another station edits the row); held by the caller
+    // until the row is written.
+    mehrplatz::Satzsperre speichernSperren(const QString& tabelle, int64_t rowid);
+    // Ends an edit's lock and its remembered row.
+    void sperreFreigeben();
+
+    int m_sperrModus = dbPessimistic;
+    mehrplatz::Satzsperre m_sperre;
+    Zeilenabgleich m_abgleich;
 
     std::shared_ptr<DatenbankKern> m_db;
     bool m_offen = true;

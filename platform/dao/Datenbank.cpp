@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/dao/DaoIntern.h"
+#include "platform/dao/Wartung.h"
+#include "platform/dao/fremd/FremdDatenbank.h"
 #include "platform/dao/jetsql/JetAusfuehrung.h"
 #include "platform/dao/jetsql/JetSql.h"
 #include "platform/vb/Textvergleich.h"
@@ -115,7 +117,9 @@ void Verbindung::oeffnen(const QString& kanonisch, bool nurLesen) {
     (void)ohneStatistik;
     int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (nurLesen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(dateiUri(kanonisch, nullptr).constData(), &h, flags, nullptr);
+    // No path: an empty database in memory (the session of a foreign file).
+    const QByteArray uri = kanonisch.isEmpty() ? QByteArray(":memory:") : dateiUri(kanonisch, nullptr);
+    int rc = sqlite3_open_v2(uri.constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(h);
         JetFehler(rc == SQLITE_CANTOPEN ? 3051 : 3049, kanonisch);
@@ -242,6 +246,14 @@ std::shared_ptr<const TabellenMeta> DatenbankKern::tabelle(const QString& name) 
     return t;
 }
 
+void DatenbankKern::recordsetMerken(const std::shared_ptr<RecordsetKern>& rs) {
+    if (recordsets.size() > 32) {
+        recordsets.erase(std::remove_if(recordsets.begin(), recordsets.end(), [](const auto& w) { return w.expired(); }),
+                         recordsets.end());
+    }
+    recordsets.push_back(rs);
+}
+
 void DatenbankKern::katalogSicherstellen() {
     if (schema().katalogVorhanden()) return;
     const QByteArray a = bezeichner(alias);
@@ -263,6 +275,7 @@ void DatenbankKern::schliessen() {
     }
     recordsets.clear();
     haken.reset();
+    anmeldung.reset();
     if (!v || !v->db) return;
     // Another handle on the same file keeps the attachment.
     for (const auto& w : v->datenbanken) {
@@ -299,8 +312,18 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool 
         if (info.isDir() || info.size() == 0) JetFehler(3049, kanonisch);
     }
 
+    // Every opener registers in the file's lock file (exclusive open, record
+    // locks between stations); a hook of the caller's own replaces that.
+    const bool fremd = !neu && fremd::IstJetDatei(kanonisch);
     std::shared_ptr<void> haken;
-    if (motor().haken) haken = motor().haken(kanonisch, exklusiv, nurLesen);
+    std::shared_ptr<mehrplatz::Anmeldung> anmeldung;
+    if (motor().haken) {
+        haken = motor().haken(kanonisch, exklusiv, nurLesen);
+    } else if (!fremd) {
+        anmeldung = mehrplatz::Anmeldung::Anmelden(
+            kanonisch, exklusiv ? mehrplatz::Zugriff::Exklusiv : nurLesen ? mehrplatz::Zugriff::NurLesen : mehrplatz::Zugriff::Gemeinsam);
+    }
+    if (fremd) return fremdOeffnen(kanonisch, pfad);
 
     auto d = std::make_shared<DatenbankKern>();
     d->ws = weak_from_this();
@@ -309,6 +332,7 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool 
     d->nurLesen = nurLesen;
     d->exklusiv = exklusiv;
     d->haken = std::move(haken);
+    d->anmeldung = std::move(anmeldung);
 
     // The same file open again in this workspace shares its attachment.
     if (v->db) {
@@ -429,6 +453,14 @@ int64_t Database::SqliteAusfuehren(const QByteArray& sql, const std::vector<Vari
     return d.betroffen;
 }
 
+QString Database::StationsId() { return mehrplatz::EigeneStation().id; }
+
+bool Database::StationLebt(const QString& id) const {
+    auto& d = k();
+    if (d.anmeldung) return d.anmeldung->StationLebt(id);
+    return id == StationsId() || mehrplatz::StationLebt(d.kanonisch, id);
+}
+
 long Database::RecordsAffected() const { return static_cast<long>(k().betroffen); }
 
 Tabellendefinitionen Database::TableDefs() const {
@@ -460,11 +492,8 @@ Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen,
     } else {
         rs = abfrageRecordsetOeffnen(m_k, "SELECT * FROM " + qualifiziert(d.alias, tabelle), typ);
     }
-    if (d.recordsets.size() > 32) {
-        d.recordsets.erase(std::remove_if(d.recordsets.begin(), d.recordsets.end(), [](const auto& w) { return w.expired(); }),
-                           d.recordsets.end());
-    }
-    d.recordsets.push_back(rs);
+    rs->setzeSperrModus(sperren);
+    d.recordsetMerken(rs);
     return Recordset(rs);
 }
 
@@ -623,6 +652,24 @@ void DBEngine::Idle(int aktion) {
     for (const auto& w : m.alle) {
         if (auto k = w.lock()) ++k->v->generation;
     }
+}
+
+namespace {
+// What the engine registers on its own connections, for the maintenance ones.
+void verbindungEinrichten(sqlite3* h) {
+    sqlite3_create_collation_v2(h, JetTextKollation, SQLITE_UTF8, nullptr, jetTextVergleich, nullptr);
+    jet::FunktionenRegistrieren(h);
+}
+}  // namespace
+
+void DBEngine::CompactDatabase(const QString& quelle, const QString& ziel, const QString& gebietsschema, long optionen) {
+    (void)gebietsschema;
+    (void)optionen;
+    dao::CompactDatabase(kanonischerPfad(quelle), kanonischerPfad(ziel), verbindungEinrichten);
+}
+
+Reparaturbericht DBEngine::RepairDatabase(const QString& pfad) {
+    return dao::RepairDatabase(kanonischerPfad(pfad), verbindungEinrichten);
 }
 
 void DBEngine::SetBusyTimeout(int millisekunden) { motor().busyMs = std::max(0, millisekunden); }

@@ -34,12 +34,100 @@ bool rowidAusLesezeichen(const Lesezeichen& lz, int64_t& rowid) {
     return true;
 }
 
+bool zellenGleich(const Zelle& a, const char* da, const Zelle& b, const char* db) {
+    if (a.art != b.art) return false;
+    switch (a.art) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: return a.i == b.i;
+    case SQLITE_FLOAT: return std::memcmp(&a.d, &b.d, sizeof a.d) == 0 || a.d == b.d;
+    default: return a.len == b.len && (a.len == 0 || std::memcmp(da, db, a.len) == 0);
+    }
+}
+
+void Zeilenabgleich::merken(const Stapel& s, int zeile) {
+    m_stand.leeren();
+    m_stand.breite = s.breite;
+    m_stand.zeileUebernehmen(s, zeile);
+    m_gemerkt = true;
+}
+
+void Zeilenabgleich::lesen(sqlite3* h, sqlite3_stmt* lesen, int64_t rowid, int breite) {
+    m_stand.leeren();
+    m_stand.breite = breite;
+    Zuruecksetzer z{lesen};
+    sqlite3_bind_int64(lesen, 1, rowid);
+    if (!schritt(h, lesen)) JetFehler(3167);
+    m_stand.anhaengen(lesen);
+    m_gemerkt = true;
+}
+
+void Zeilenabgleich::pruefen(sqlite3* h, sqlite3_stmt* lesen) const {
+    if (!m_gemerkt) return;
+    Zuruecksetzer z{lesen};
+    sqlite3_bind_int64(lesen, 1, m_stand.rowids[0]);
+    if (!schritt(h, lesen)) JetFehler(3167);
+    Stapel jetzt;
+    jetzt.breite = m_stand.breite;
+    jetzt.anhaengen(lesen);
+    for (int c = 0; c < m_stand.breite; ++c) {
+        const Zelle& a = m_stand.zelle(0, c);
+        const Zelle& b = jetzt.zelle(0, c);
+        if (!zellenGleich(a, m_stand.daten(a), b, jetzt.daten(b))) JetFehler(3197);
+    }
+}
+
+Schreibeinheit::Schreibeinheit(Verbindung& v) : m_v(v) {
+    if (v.tiefe > 0) return;
+    if (!v.beginnSofort) {
+        v.beginnSofort = v.vorbereiten("BEGIN IMMEDIATE");
+        v.festschreiben = v.vorbereiten("COMMIT");
+        v.zuruecknehmen = v.vorbereiten("ROLLBACK");
+    }
+    Zuruecksetzer z{v.beginnSofort.get()};
+    schritt(v.db, v.beginnSofort.get());
+    m_offen = true;
+}
+
+Schreibeinheit::~Schreibeinheit() {
+    if (!m_offen) return;
+    if (!sqlite3_get_autocommit(m_v.db)) {
+        sqlite3_step(m_v.zuruecknehmen.get());
+        sqlite3_reset(m_v.zuruecknehmen.get());
+    }
+    ++m_v.generation;
+}
+
+void Schreibeinheit::fertig() {
+    if (!m_offen) return;
+    Zuruecksetzer z{m_v.festschreiben.get()};
+    schritt(m_v.db, m_v.festschreiben.get());
+    m_offen = false;
+}
+
 RecordsetKern::~RecordsetKern() {
     for (auto& f : m_feldKerne)
         if (f) f->rs = nullptr;
 }
 
+void RecordsetKern::bearbeitungSperren(const QString& tabelle, int64_t rowid) {
+    m_abgleich.vergessen();
+    m_sperre.Freigeben();
+    if (m_sperrModus != dbPessimistic || !m_db || !m_db->anmeldung) return;
+    m_sperre = m_db->anmeldung->SatzSperren(tabelle, rowid);
+}
+
+mehrplatz::Satzsperre RecordsetKern::speichernSperren(const QString& tabelle, int64_t rowid) {
+    if (m_sperrModus != dbOptimistic || !m_db || !m_db->anmeldung) return {};
+    return m_db->anmeldung->SatzSperren(tabelle, rowid, mehrplatz::Sperrzweck::Speichern);
+}
+
+void RecordsetKern::sperreFreigeben() {
+    m_sperre.Freigeben();
+    m_abgleich.vergessen();
+}
+
 void RecordsetKern::schliessen() {
+    sperreFreigeben();
     m_offen = false;
     m_editModus = dbEditNone;
     m_puffer.clear();
@@ -66,6 +154,7 @@ void RecordsetKern::move(long zeilen) {
 void RecordsetKern::cancelUpdate() {
     pruefeOffen();
     if (m_editModus == dbEditNone) JetFehler(3020);
+    sperreFreigeben();
     m_editModus = dbEditNone;
     m_puffer.clear();
     m_geaendert.clear();
@@ -150,6 +239,13 @@ void RecordsetFeldKern::setzeWert(const Variant& w) {
 
 using namespace detail;
 
+namespace {
+// A recordset made from another one closes with its database too.
+void registrieren(const std::shared_ptr<RecordsetKern>& rs) {
+    if (rs && rs->datenbank()) rs->datenbank()->recordsetMerken(rs);
+}
+}  // namespace
+
 // ---- Recordset ---------------------------------------------------------------------
 
 RecordsetKern& Recordset::k() const {
@@ -186,6 +282,41 @@ int Recordset::EditMode() const { return k().editModus(); }
 Lesezeichen Recordset::LastModified() const { return k().zuletztGeaendert(); }
 Lesezeichen Recordset::Bookmark() const { return k().bookmark(); }
 void Recordset::SetBookmark(const Lesezeichen& lz) { k().setzeBookmark(lz); }
+bool Recordset::Bookmarkable() const { return k().bookmarkable(); }
+long Recordset::AbsolutePosition() const { return k().absolutePosition(); }
+void Recordset::SetAbsolutePosition(long position) { k().setzeAbsolutePosition(position); }
+double Recordset::PercentPosition() const { return k().percentPosition(); }
+void Recordset::SetPercentPosition(double prozent) { k().setzePercentPosition(prozent); }
+void Recordset::FindFirst(const QString& kriterien) { k().finden(Suche::Erste, kriterien); }
+void Recordset::FindLast(const QString& kriterien) { k().finden(Suche::Letzte, kriterien); }
+void Recordset::FindNext(const QString& kriterien) { k().finden(Suche::Naechste, kriterien); }
+void Recordset::FindPrevious(const QString& kriterien) { k().finden(Suche::Vorige, kriterien); }
+
+Recordset Recordset::Clone() const {
+    auto& r = k();
+    auto klon = r.klonen();
+    registrieren(klon);
+    return Recordset(klon);
+}
+
+void Recordset::Requery() { k().requery(); }
+QString Recordset::Filter() const { return k().filter; }
+void Recordset::SetFilter(const QString& bedingung) { k().filter = bedingung; }
+QString Recordset::Sort() const { return k().sortierung; }
+void Recordset::SetSort(const QString& sortierung) { k().sortierung = sortierung; }
+
+Recordset Recordset::OpenRecordset(int typ, long optionen) const {
+    auto neu = k().oeffnen(typ, optionen);
+    registrieren(neu);
+    return Recordset(neu);
+}
+
+bool Recordset::LockEdits() const { return k().sperrModus() == dbPessimistic; }
+void Recordset::SetLockEdits(bool pessimistisch) {
+    auto& r = k();
+    if (r.editModus() != dbEditNone) JetFehler(3219);
+    r.setzeSperrModus(pessimistisch ? dbPessimistic : dbOptimistic);
+}
 
 Felder Recordset::Fields() const {
     k();

@@ -210,9 +210,14 @@ public:
         abbrechen();
         if (m_lage != Auf) JetFehler(3021);
         if (m_stapel.geloescht[static_cast<size_t>(m_pos)]) JetFehler(3167);
+        bearbeitungSperren(m_t->name, m_stapel.rowids[static_cast<size_t>(m_pos)]);
         // The row as it is now, not as it was fetched.
         auffrischen();
-        if (m_stapel.geloescht[static_cast<size_t>(m_pos)]) JetFehler(3167);
+        if (m_stapel.geloescht[static_cast<size_t>(m_pos)]) {
+            sperreFreigeben();
+            JetFehler(3167);
+        }
+        m_abgleich.merken(m_stapel, m_pos);
         const size_t n = m_felder.size();
         m_puffer.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -229,6 +234,7 @@ public:
         pufferPruefen(m_primaer);
         if (m_editModus == dbEditAdd) einfuegen();
         else aendern();
+        sperreFreigeben();
         m_editModus = dbEditNone;
         m_puffer.clear();
         m_geaendert.clear();
@@ -240,6 +246,9 @@ public:
         abbrechen();
         aktuelleZeile();
         const bool warGueltig = m_stapelStand == stand();
+        // Not while another station edits the row.
+        mehrplatz::Satzsperre kurz;
+        if (m_db->anmeldung) kurz = m_db->anmeldung->SatzSperren(m_t->name, m_stapel.rowids[static_cast<size_t>(m_pos)]);
         if (!m_delete) m_delete = m_v->vorbereiten("DELETE FROM " + m_t->sqlName + " WHERE rowid = ?1");
         Zuruecksetzer z{m_delete.get()};
         sqlite3_bind_int64(m_delete.get(), 1, m_stapel.rowids[static_cast<size_t>(m_pos)]);
@@ -271,6 +280,7 @@ private:
     uint64_t stand() const { return m_v->generation + *m_tabStand; }
 
     void abbrechen() {
+        if (m_editModus != dbEditNone) sperreFreigeben();
         m_editModus = dbEditNone;
         m_puffer.clear();
         m_geaendert.clear();
@@ -527,6 +537,11 @@ private:
         return false;
     }
 
+    sqlite3_stmt* zeilenAnweisung() {
+        if (!m_zeile) m_zeile = m_v->vorbereiten(m_select + " WHERE rowid = ?1");
+        return m_zeile.get();
+    }
+
     bool zeileLesen(int64_t rowid, Stapel& ziel) {
         if (!m_zeile) m_zeile = m_v->vorbereiten(m_select + " WHERE rowid = ?1");
         Zuruecksetzer z{m_zeile.get()};
@@ -622,10 +637,22 @@ private:
                 if (m_geaendert[i]) bindeGespeichert(s, p++, m_puffer[i], m_felder[i].typ);
             sqlite3_bind_int64(s, p, rowid);
             const bool warGueltig = m_stapelStand == stand();
-            schritt(m_h, s);
-            if (sqlite3_changes(m_h) == 0) {
-                m_stapel.geloescht[static_cast<size_t>(m_pos)] = 1;
-                JetFehler(3167);
+            {
+                // Nobody may have changed the row since Edit read it.
+                Schreibeinheit einheit(*m_v);
+                mehrplatz::Satzsperre kurz = speichernSperren(m_t->name, rowid);
+                try {
+                    m_abgleich.pruefen(m_h, zeilenAnweisung());
+                } catch (const DaoError& e) {
+                    if (e.Nummer() == 3167) m_stapel.geloescht[static_cast<size_t>(m_pos)] = 1;
+                    throw;
+                }
+                schritt(m_h, s);
+                if (sqlite3_changes(m_h) == 0) {
+                    m_stapel.geloescht[static_cast<size_t>(m_pos)] = 1;
+                    JetFehler(3167);
+                }
+                einheit.fertig();
             }
             ++*m_tabStand;
             auffrischen();
