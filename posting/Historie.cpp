@@ -1,0 +1,270 @@
+#include "posting/Historie.h"
+
+#include <optional>
+
+#include "core/Mandant.h"
+#include "core/Oberflaeche.h"
+#include "posting/Abfrage.h"
+#include "posting/Rohsql.h"
+#include "platform/vb/Datum.h"
+#include "platform/vb/Konvertierung.h"
+
+namespace {
+
+using vb::Variant;
+
+const QString historieName = QStringLiteral("JournalHistorie");
+const QString feldAenderung = QStringLiteral("Änderungsdatum");
+const QString feldLoeschung = QStringLiteral("Löschungsdatum");
+const QString feldNummer = QStringLiteral("LfdNrHistorie");
+const QString feldNummerLoeschung = QStringLiteral("LfdNrLöschung");
+
+bool leer(const Variant& v) { return v.istNull() || v.istEmpty(); }
+
+template <class F>
+std::optional<Variant> lesen(F&& f) {
+    try {
+        return f();
+    } catch (const vb::Fehler&) {
+        return std::nullopt;
+    }
+}
+
+bool enthaeltDatum(const Variant& v) {
+    if (leer(v)) return false;
+    if (v.istDatum()) return true;
+    return v.istText() && vb::IsDate(v);
+}
+
+// Unequal values; Null against a value is a change, a text differs by case.
+bool verschieden(const Variant& a, const Variant& b) {
+    if (leer(a) || leer(b)) return leer(a) != leer(b);
+    if (a.istText() && b.istText()) return a.textWert() != b.textWert();
+    try {
+        return vb::VergleichWert(a, b) != 0;
+    } catch (const vb::Fehler&) {
+        return vb::CStr(a) != vb::CStr(b);
+    }
+}
+
+// One copied field: its position in the booking, name and type in the history.
+struct Spalte {
+    int position;
+    QString name;
+    int typ;
+    long groesse;
+};
+
+struct Ziel {
+    std::vector<Spalte> spalten;
+    int erfassung = -1;  // position of Erfassungsdatum in the booking
+};
+
+Ziel zielSpalten(const dao::Database& db, const dao::Recordset& buchung) {
+    Ziel z;
+    const dao::Felder historie = db.TableDefs(historieName).Fields();
+    const dao::Felder felder = buchung.Fields();
+    for (int i = 0; i < felder.Count(); ++i) {
+        const QString name = felder(i).Name();
+        if (name.compare(QStringLiteral("Erfassungsdatum"), Qt::CaseInsensitive) == 0) z.erfassung = i;
+        if (!historie.Enthaelt(name)) continue;
+        const dao::Field h = historie(name);
+        const QString n = h.Name();
+        if (n == feldAenderung || n == feldLoeschung || n == feldNummer || n == feldNummerLoeschung) continue;
+        z.spalten.push_back({i, n, h.Type(), h.Size()});
+    }
+    return z;
+}
+
+// A field that cannot take its value stays empty in the copy.
+void binden(dao::Anweisung& a, int position, const Variant& wert, const Spalte& s) {
+    try {
+        if (wert.istText() && (s.typ == dao::dbText) && s.groesse > 0 && wert.textWert().size() > s.groesse)
+            a.Binden(position, Variant::Null());
+        else
+            a.Binden(position, wert, s.typ);
+    } catch (const vb::Fehler&) {
+        a.Binden(position, Variant::Null());
+    }
+}
+
+// Adds one copy; its number is the highest in use + 1, drawn by the insert
+// itself so that the statement takes the write lock before it reads.
+// Returns the number.
+int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Variant(const Spalte&)>& wert,
+                     const Variant& aenderung, const Variant& loeschung, bool mitLfdNr, bool loeschNummer) {
+    const QByteArray t = rohsql::Tabelle(db, historieName);
+    const QByteArray naechste = "(SELECT COALESCE(MAX(" + rohsql::Bezeichner(feldNummer) + "), 0) + 1 FROM " + t + ")";
+    QByteArray spalten, werte;
+    int n = 0;
+    for (const Spalte& s : z.spalten) {
+        if (!mitLfdNr && s.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
+        spalten += rohsql::Bezeichner(s.name) + ", ";
+        werte += '?' + QByteArray::number(++n) + ", ";
+    }
+    spalten += rohsql::Bezeichner(feldAenderung) + ", " + rohsql::Bezeichner(feldLoeschung) + ", " +
+               rohsql::Bezeichner(feldNummer) + ", " + rohsql::Bezeichner(feldNummerLoeschung);
+    werte += '?' + QByteArray::number(n + 1) + ", ?" + QByteArray::number(n + 2) + ", " + naechste + ", " +
+             (loeschNummer ? naechste : QByteArray("NULL"));
+    dao::Anweisung a(db, "INSERT INTO " + t + " (" + spalten + ") VALUES (" + werte + ")");
+    int p = 0;
+    for (const Spalte& s : z.spalten) {
+        if (!mitLfdNr && s.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
+        binden(a, ++p, wert(s), s);
+    }
+    a.Binden(n + 1, aenderung, dao::dbDate);
+    a.Binden(n + 2, loeschung, dao::dbDate);
+    a.Schritt();
+    dao::Anweisung nr(db, "SELECT MAX(" + rohsql::Bezeichner(feldNummer) + ") FROM " + t);
+    nr.Schritt();
+    const Variant v = nr.Spalte(0);
+    nr.Zuruecksetzen();
+    return vb::CLng(v);
+}
+
+void melden(const QString& satz, const vb::Fehler& e) {
+    Meldung(rohsql::Fehlerzeilen(satz, e, QStringLiteral("Fehler: ")), knopf::vbOKOnly);
+}
+
+}  // namespace
+
+std::vector<Variant> FeldwerteMerken(const dao::Recordset& Buchung) {
+    std::vector<Variant> werte;
+    try {
+        const dao::Felder f = Buchung.Fields();
+        werte.reserve(static_cast<size_t>(f.Count()));
+        for (int i = 0; i < f.Count(); ++i) werte.push_back(lesen([&] { return f(i).Value(); }).value_or(Variant::Null()));
+    } catch (const vb::Fehler&) {
+    }
+    return werte;
+}
+
+bool JournalHistorieSpeichern(const std::vector<Variant>& AlteWerte, dao::Recordset& Buchung, bool Loeschung) {
+    const MandantZustand& m = AktiverMandant();
+    dao::Database& db = BuchungsDatenbank();
+    const Variant lfdNr = lesen([&] { return Buchung.Wert(QStringLiteral("LfdNr")); }).value_or(Variant::Null());
+    const bool festgeschrieben =
+        enthaeltDatum(lesen([&] { return Buchung.Wert(QStringLiteral("Festschreibungsdatum")); }).value_or(Variant()));
+
+    if (m.GoBDProtokoll != 2 && !(m.GoBDProtokoll == 1 && festgeschrieben)) {
+        if (Loeschung && !leer(lfdNr)) {
+            try {
+                db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, historieName) + " WHERE LfdNr = ?1", {lfdNr});
+            } catch (const vb::Fehler&) {
+            }
+        }
+        return true;
+    }
+
+    std::vector<Variant> jetzt = FeldwerteMerken(Buchung);
+    if (!Loeschung) {
+        bool geaendert = false;
+        const size_t n = std::min(jetzt.size(), AlteWerte.size());
+        for (size_t i = 0; i < n && !geaendert; ++i) geaendert = verschieden(jetzt[i], AlteWerte[i]);
+        if (!geaendert) return true;
+    }
+    const Variant vorhanden = lesen([&] { return Buchung.Wert(QStringLiteral("HistorieVorhanden")); }).value_or(Variant());
+    const bool hatteHistorie = !leer(vorhanden) && vb::alsBool(vorhanden).value_or(false);
+
+    Ziel ziel;
+    try {
+        ziel = zielSpalten(db, Buchung);
+    } catch (const vb::Fehler& e) {
+        melden(QStringLiteral("Fehler beim Öffnen der Tabelle Journalhistorie!"), e);
+        return false;
+    }
+
+    const Variant heute = Variant::Datum(vb::Date());
+    const auto aktuell = [&](const Spalte& s) {
+        return static_cast<size_t>(s.position) < jetzt.size() ? jetzt[static_cast<size_t>(s.position)] : Variant::Null();
+    };
+    const auto alt = [&](const Spalte& s) {
+        return static_cast<size_t>(s.position) < AlteWerte.size() ? AlteWerte[static_cast<size_t>(s.position)]
+                                                                  : Variant::Null();
+    };
+
+    std::optional<rohsql::Transaktion> t;
+    try {
+        t.emplace(rohsql::Arbeitsbereich());
+    } catch (const vb::Fehler& e) {
+        melden(QStringLiteral("Fehler beim Speichern der Tabellendaten für die Journalhistorie!"), e);
+        return false;
+    }
+
+    if (!Loeschung && !hatteHistorie) {
+        try {
+            const Variant erfasst = ziel.erfassung >= 0 && static_cast<size_t>(ziel.erfassung) < jetzt.size()
+                                        ? jetzt[static_cast<size_t>(ziel.erfassung)]
+                                        : Variant::Null();
+            kopieAnlegen(db, ziel, alt, erfasst, Variant::Null(), true, false);
+        } catch (const vb::Fehler& e) {
+            t->Zuruecknehmen();
+            melden(QStringLiteral("Fehler beim Speichern der Ursprungsbuchung für die Journalhistorie!"), e);
+            return false;
+        }
+    }
+
+    try {
+        if (Loeschung) {
+            const int32_t n = kopieAnlegen(db, ziel, aktuell, Variant::Null(), heute, false, true);
+            // Every older copy of the booking now belongs to this deletion.
+            if (!leer(lfdNr)) {
+                db.SqliteAusfuehren("UPDATE " + rohsql::Tabelle(db, historieName) + " SET " +
+                                        rohsql::Bezeichner(feldNummerLoeschung) + " = ?1, LfdNr = NULL, " +
+                                        rohsql::Bezeichner(feldLoeschung) + " = ?2 WHERE LfdNr = ?3",
+                                    {Variant(n), heute, lfdNr});
+            }
+        } else {
+            kopieAnlegen(db, ziel, aktuell, heute, Variant::Null(), true, false);
+        }
+    } catch (const vb::Fehler& e) {
+        t->Zuruecknehmen();
+        melden(QStringLiteral("Fehler beim Speichern der Tabellendaten für die Journalhistorie!"), e);
+        return false;
+    }
+
+    if (!Loeschung && !hatteHistorie) {
+        try {
+            Buchung.Edit();
+            Buchung.SetzeWert(QStringLiteral("HistorieVorhanden"), Variant(true));
+            Buchung.Update();
+        } catch (const vb::Fehler& e) {
+            try {
+                if (Buchung.EditMode() != dao::dbEditNone) Buchung.CancelUpdate();
+            } catch (const vb::Fehler&) {
+            }
+            // The copies stand; only the mark is missing, so a later change
+            // copies the old state once more rather than losing it.
+            melden(QStringLiteral("Fehler beim Kennzeichnen der Ursprungsbuchung für die Journalhistorie!"), e);
+        }
+    }
+
+    try {
+        t->Festschreiben();
+    } catch (const vb::Fehler& e) {
+        t->Zuruecknehmen();
+        melden(QStringLiteral("Fehler beim Speichern der Tabellendaten für die Journalhistorie!"), e);
+        return false;
+    }
+    return true;
+}
+
+bool AktionProtokollieren(const QString& Aktion, const QString& Hinweis) {
+    try {
+        dao::Database& db = AktiverMandant().MandantDatenbank;
+        long aktionGroesse = 50, hinweisGroesse = 255;
+        try {
+            const dao::TableDef td = db.TableDefs(QStringLiteral("Aktionsprotokoll"));
+            aktionGroesse = td.Fields(QStringLiteral("Aktion")).Size();
+            hinweisGroesse = td.Fields(QStringLiteral("Hinweis")).Size();
+        } catch (const vb::Fehler&) {
+        }
+        db.SqliteAusfuehren("INSERT INTO " + rohsql::Tabelle(db, QStringLiteral("Aktionsprotokoll")) +
+                                " (Aktionsdatum, Aktion, Hinweis) VALUES (?1, ?2, ?3)",
+                            {Variant::Datum(vb::Now()), Variant(Aktion.left(static_cast<int>(aktionGroesse))),
+                             Variant(Hinweis.left(static_cast<int>(hinweisGroesse)))});
+        return true;
+    } catch (const vb::Fehler&) {
+        return false;
+    }
+}
