@@ -18,6 +18,10 @@
 #include "platform/vb/Konvertierung.h"
 #include "platform/vb/Textvergleich.h"
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 inline QString U(const char* s) { return QString::fromUtf8(s); }
 inline vb::Currency C(const char* betrag) {
     vb::Currency c;
@@ -67,6 +71,7 @@ protected:
         m.Monatssperren = {};
         m.KontenwerteGeprueftVon = m.KontenwerteGeprueftBis = -1;
         anzeige.meldungen.clear();
+        anzeige.hilfetexte.clear();
     }
 
     void TearDown() override {

@@ -1,0 +1,171 @@
+// Random sequences of new, changed and deleted bookings: after every step the
+// totals in Kontenwerte, a reference computed from the journal rows, the
+// sums of the journal view and the value check agree.
+
+#include <random>
+
+#include "PostingUmgebung.h"
+#include "posting/Abfrage.h"
+#include "posting/JournalSql.h"
+#include "posting/KontenwertePruefung.h"
+#include "posting/Kontenwerte.h"
+
+namespace {
+
+// The posting rule: per index of a booking, the side of its account.
+struct Rolle {
+    const char* konto;
+    const char* betrag;
+    bool habenBeiEinnahme;
+    bool habenBeiAusgabe;
+};
+const Rolle regel[] = {
+    {"Ausgangskonto", "Brutto", false, true},
+    {"Gegenkonto", "Netto", true, false},
+    {"UStKonto", "UStBetrag", true, false},
+};
+
+// The monthly totals the journal rows call for.
+Summen referenz(dao::Database& db) {
+    Summen s;
+    dao::Recordset rs = db.OpenRecordset("Journal", dao::dbOpenTable);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (vb::CLng(rs.Wert("LfdNr")) <= 0) continue;
+        const double datum = vb::CDate(rs.Wert("Belegdatum"));
+        const bool ea = vb::CBool(rs.Wert("EA"));
+        for (const Rolle& r : regel) {
+            const vb::Variant konto = rs.Wert(r.konto), betrag = rs.Wert(r.betrag);
+            if (konto.istNull() || betrag.istNull() || vb::CStr(konto).isEmpty()) continue;
+            const int16_t monat = static_cast<int16_t>(vb::Month(datum));
+            const bool haben = ea ? r.habenBeiAusgabe : r.habenBeiEinnahme;
+            s[{vb::TextSchluessel(vb::CStr(konto)), vb::Year(datum), haben ? HabenSpalte(monat) : SollSpalte(monat)}] +=
+                vb::CCur(betrag);
+        }
+    }
+    for (auto it = s.begin(); it != s.end();) it = it->second == vb::Currency() ? s.erase(it) : std::next(it);
+    return s;
+}
+
+class Zufall {
+public:
+    explicit Zufall(unsigned saat) : m_g(saat) {}
+    int zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(m_g); }
+    bool ja(int prozent) { return zahl(1, 100) <= prozent; }
+    template <class T>
+    const T& eines(const std::vector<T>& v) { return v[static_cast<size_t>(zahl(0, static_cast<int>(v.size()) - 1))]; }
+
+private:
+    std::mt19937 m_g;
+};
+
+const std::vector<QString> konten = {"1000", "1200", "4930", "1576", "8400", "O'Brien", U("Ärger"), U("ÄRGER"),
+                                     U("Müller"), ""};
+
+vb::Variant zufallsKonto(Zufall& z) { return z.ja(8) ? vb::Variant::Null() : vb::Variant(z.eines(konten)); }
+
+vb::Variant zufallsBetrag(Zufall& z) {
+    const int art = z.zahl(1, 10);
+    if (art == 1) return vb::Variant::Null();
+    if (art == 2) return vb::Variant(vb::Currency());
+    // Cents mostly, now and then all four decimals.
+    const int64_t roh = art == 3 ? z.zahl(-99999999, 99999999) : int64_t(z.zahl(-50000, 500000)) * 100;
+    return vb::Variant(vb::Currency::ausRoh(roh));
+}
+
+double zufallsDatum(Zufall& z) {
+    static const std::vector<double> raender = {D(2023, 12, 31), D(2024, 1, 1), D(2024, 12, 31), D(2025, 1, 1),
+                                                D(2024, 2, 29)};
+    if (z.ja(40)) return z.eines(raender);
+    return D(2024, 1, 1) + z.zahl(0, 365);
+}
+
+Buchung zufallsBuchung(Zufall& z, int32_t lfdNr) {
+    Buchung b;
+    b.lfdNr = lfdNr;
+    b.ea = z.ja(50);
+    b.brutto = zufallsBetrag(z);
+    b.netto = zufallsBetrag(z);
+    b.ust = z.ja(30) ? (z.ja(50) ? vb::Variant::Null() : vb::Variant(vb::Currency())) : zufallsBetrag(z);
+    b.ausgang = zufallsKonto(z);
+    b.gegen = zufallsKonto(z);
+    b.ustKonto = z.ja(25) ? vb::Variant(QString()) : zufallsKonto(z);
+    // One account in two roles.
+    if (z.ja(15)) b.gegen = b.ausgang;
+    else if (z.ja(15)) b.ustKonto = b.gegen;
+    b.datum = zufallsDatum(z);
+    return b;
+}
+
+class Eigenschaft : public PostingTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    // The journal view's monthly sums of each account, in the reference's form.
+    Summen journalSummen() {
+        Summen s;
+        std::set<QString> gesehen;
+        for (const QString& k : konten) {
+            const QString schluessel = vb::TextSchluessel(k);
+            if (k.isEmpty() || !gesehen.insert(schluessel).second) continue;
+            Abfrage a(db(), JournalSql(3, k, true) + " WHERE " + KontoBedingung(k) +
+                                " GROUP BY Month(Belegdatum), Year(Belegdatum)");
+            while (a.Naechste()) {
+                const int jahr = vb::CInt(a.Wert("Jahr"));
+                const int16_t monat = vb::CInt(a.Wert("Monat"));
+                for (const auto& [spalte, betrag] : {std::pair{SollSpalte(monat), a.Wert("Sollbetrag")},
+                                                     std::pair{HabenSpalte(monat), a.Wert("Habenbetrag")}}) {
+                    if (!betrag.istNull() && vb::CCur(betrag) != vb::Currency())
+                        s[{schluessel, jahr, spalte}] = vb::CCur(betrag);
+                }
+            }
+        }
+        return s;
+    }
+
+    void allesStimmt(int schritt) {
+        SCOPED_TRACE(schritt);
+        const Summen soll = referenz(db());
+        ASSERT_EQ(kontenwerte(), soll);
+        ASSERT_EQ(journalSummen(), soll);
+        for (const QString& k : konten) {
+            if (k.isEmpty()) continue;
+            for (int16_t jahr : {2023, 2024, 2025}) {
+                QString fehler = "alt";
+                KontenwertePruefen(k, jahr, false, fehler);
+                ASSERT_EQ(fehler, "") << k.toStdString() << " " << jahr;
+            }
+        }
+    }
+};
+
+TEST_P(Eigenschaft, SummenJournalUndPruefungStimmenNachJedemSchritt) {
+    Zufall z(GetParam());
+    // Some accounts have their rows before the first booking, the others get
+    // them from the posting.
+    konto("1000", "B");
+    konto("4930", "A");
+    konto(U("Müller"), "S");
+    KontenwerteErgaenzen(2024);
+
+    std::vector<int32_t> gebucht;
+    int32_t naechste = 1;
+    for (int schritt = 0; schritt < 60; ++schritt) {
+        const int art = gebucht.empty() ? 0 : z.zahl(0, 9);
+        if (art < 4) {
+            ASSERT_TRUE(neu(zufallsBuchung(z, naechste), false));
+            gebucht.push_back(naechste++);
+        } else if (art < 8) {
+            ASSERT_TRUE(aendern(zufallsBuchung(z, z.eines(gebucht)), false));
+        } else {
+            const size_t i = static_cast<size_t>(z.zahl(0, static_cast<int>(gebucht.size()) - 1));
+            ASSERT_TRUE(loeschen(gebucht[i], false));
+            gebucht.erase(gebucht.begin() + static_cast<long>(i));
+        }
+        allesStimmt(schritt);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(journalZeilen(), static_cast<int>(gebucht.size()));
+    EXPECT_TRUE(anzeige.meldungen.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saat, Eigenschaft, ::testing::Values(1u, 20240229u, 4711u));
+
+}  // namespace
