@@ -1,0 +1,39 @@
+#include "posting/UStKuerzel.h"
+
+#include "core/Mandant.h"
+#include "platform/vb/Konvertierung.h"
+
+namespace {
+
+template <class F>
+void still(F&& f) {
+    try {
+        f();
+    } catch (const vb::Fehler&) {
+    }
+}
+
+}  // namespace
+
+void UStKuerzelLaden() {
+    MandantZustand& m = AktiverMandant();
+    std::vector<UStKuerzelEintrag> liste(10);
+    for (int16_t i = 0; i < 10; ++i) liste[static_cast<size_t>(i)].LfdNr = i;
+    try {
+        dao::Recordset rs = m.MandantDatenbank.OpenRecordset(QStringLiteral("UStKuerzel"), dao::dbOpenTable);
+        rs.Index(QStringLiteral("PrimaryKey"));
+        for (int16_t i = 0; i < 10; ++i) {
+            UStKuerzelEintrag& e = liste[static_cast<size_t>(i)];
+            still([&] {
+                rs.Seek(QStringLiteral("="), std::vector<vb::Variant>{vb::Variant(i)});
+                if (rs.NoMatch()) return;
+                still([&] { e.Nr = vb::CInt(rs.Wert(QStringLiteral("Nr"))); });
+                still([&] { e.UStKonto = vb::CStr(rs.Wert(QStringLiteral("UStKonto"))); });
+                still([&] { e.UStProzent = vb::CCur(rs.Wert(QStringLiteral("UStProzent"))); });
+            });
+        }
+        rs.Close();
+    } catch (const vb::Fehler&) {
+    }
+    m.UStKuerzelListe = std::move(liste);
+}
