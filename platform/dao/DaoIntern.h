@@ -287,6 +287,8 @@ struct Stapel {
     // Appends the row of s: column 0 rowid, 1..breite the fields (without
     // rowid: columns 0..breite-1, the row number stands for the rowid).
     void anhaengen(sqlite3_stmt* s, bool mitRowid = true);
+    // Appends columns erste..erste+breite-1 of s; the row number stands for the rowid.
+    void anhaengenAb(sqlite3_stmt* s, int erste);
     void zeileUebernehmen(const Stapel& q, int zeile);
     // Overwrites row zeile with the row of s (the old text stays as garbage).
     void ersetzen(int zeile, sqlite3_stmt* s);
@@ -574,6 +576,13 @@ struct AbfrageSpalte {
 // A read-only snapshot of a query in final SQLite SQL: all rows are read at
 // open, so no lock stays held. Column types come from spalten when given,
 // else from the catalogue of the column's table, else from the values.
+// A dynaset over a Jet SELECT (rows fetched lazily through a key set,
+// updatable over one table or a join with a clear updatable side); a query
+// without a key set (GROUP BY, DISTINCT, UNION, ...) becomes a read-only
+// snapshot. optionen: dbReadOnly, dbSeeChanges.
+std::shared_ptr<RecordsetKern> dynasetOeffnen(const std::shared_ptr<DatenbankKern>& db, const QString& jetSql,
+                                              long optionen);
+
 std::shared_ptr<RecordsetKern> abfrageRecordsetOeffnen(const std::shared_ptr<DatenbankKern>& db, const QByteArray& sql,
                                                        int typ, const std::vector<AbfrageSpalte>* spalten = nullptr);
 

@@ -478,15 +478,17 @@ TableDef Database::CreateTableDef(const QString& name) {
 
 Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen, int sperren) {
     auto& d = k();
-    (void)sperren;
     const QString tabelle = d.schema().tabellenName(quelle.trimmed());
     if (typ == 0) typ = tabelle.isEmpty() ? dbOpenDynaset : dbOpenTable;
     std::shared_ptr<RecordsetKern> rs;
-    if (!tabelle.isEmpty() && typ != dbOpenSnapshot && typ != dbOpenForwardOnly) {
-        // A table name: the table recordset serves a dynaset over it too.
+    if (!tabelle.isEmpty() && typ == dbOpenTable) {
         rs = tabellenRecordsetOeffnen(m_k, tabelle, (optionen & dbReadOnly) != 0, typ);
     } else if (typ == dbOpenTable) {
         JetFehler(quelle.trimmed().contains(u' ') ? 3219 : 3078, quelle);
+    } else if (typ == dbOpenDynaset) {
+        QString sql = quelle;
+        if (!tabelle.isEmpty()) sql = QStringLiteral("SELECT * FROM [") + tabelle + u']';
+        rs = dynasetOeffnen(m_k, sql, optionen);
     } else if (tabelle.isEmpty()) {
         rs = jet::AbfrageOeffnen(*this, quelle, typ);
     } else {

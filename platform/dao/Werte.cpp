@@ -194,6 +194,12 @@ void Stapel::anhaengen(sqlite3_stmt* s, bool mitRowid) {
     for (int c = 0; c < breite; ++c) zellen.push_back(zelleLesen(s, c + erste, bytes));
 }
 
+void Stapel::anhaengenAb(sqlite3_stmt* s, int erste) {
+    rowids.push_back(zeilen());
+    geloescht.push_back(0);
+    for (int c = 0; c < breite; ++c) zellen.push_back(zelleLesen(s, c + erste, bytes));
+}
+
 void Stapel::ersetzen(int zeile, sqlite3_stmt* s) {
     rowids[static_cast<size_t>(zeile)] = sqlite3_column_int64(s, 0);
     geloescht[static_cast<size_t>(zeile)] = 0;

@@ -90,7 +90,7 @@ protected:
 };
 
 // The kinds of recordset that edit rows.
-const int arten[] = {dbOpenTable};
+const int arten[] = {dbOpenTable, dbOpenDynaset};
 
 Recordset oeffnenAls(Database& db, int art, int sperre) {
     if (art == dbOpenTable) return db.OpenRecordset(QStringLiteral("Konten"), dbOpenTable, 0, sperre);
@@ -160,14 +160,15 @@ TEST_F(DaoMehrplatz, OptimistischErkenntAenderungUndSperreAnderer) {
         rs.SetzeWert(QStringLiteral("Name"), Variant("hier"));
         kind.sagen("edit 1");
         EXPECT_EQ(kind.hoeren(), "ok");  // no lock held by the optimistic edit
-        kind.sagen("setze dort");
+        const std::string dort = "dort" + std::to_string(art);
+        kind.sagen("setze " + dort);
         EXPECT_EQ(kind.hoeren(), "ok");
         kind.sagen("update");
         EXPECT_EQ(kind.hoeren(), "ok");
         EXPECT_EQ(fehlerNr([&] { rs.Update(); }), 3197);
         EXPECT_EQ(rs.EditMode(), dbEditInProgress);  // the caller decides
         rs.CancelUpdate();
-        EXPECT_EQ(rs.Wert(QStringLiteral("Name")).textWert(), QStringLiteral("dort"));
+        EXPECT_EQ(rs.Wert(QStringLiteral("Name")).textWert(), QString::fromStdString(dort));
 
         kind.sagen("edit 2");
         EXPECT_EQ(kind.hoeren(), "ok");
@@ -192,7 +193,7 @@ TEST_F(DaoMehrplatz, GetoeteteStationBlockiertNicht) {
         SCOPED_TRACE(modusName(sperre));
         Kindprozess kind = station();
         ASSERT_EQ(kind.hoeren(), "ok");
-        kind.sagen("oeffne " + std::to_string(dbOpenTable) + " " + std::to_string(dbPessimistic));
+        kind.sagen("oeffne " + std::to_string(dbOpenDynaset) + " " + std::to_string(dbPessimistic));
         ASSERT_EQ(kind.hoeren(), "ok");
         kind.sagen("id");
         const QString id = QString::fromStdString(kind.hoeren());
@@ -206,7 +207,7 @@ TEST_F(DaoMehrplatz, GetoeteteStationBlockiertNicht) {
         kind.toeten();
         EXPECT_FALSE(db.StationLebt(id));
 
-        Recordset rs = oeffnenAls(db, dbOpenTable, sperre);
+        Recordset rs = oeffnenAls(db, dbOpenDynaset, sperre);
         aufZeile(rs, 3);
         rs.Edit();
         rs.SetzeWert(QStringLiteral("Name"), Variant("nach dem Absturz"));

@@ -1,0 +1,338 @@
+// Dynasets over Jet queries: the lazy key set, positions and bookmarks,
+// clones, find, changes through the query, joins and filters.
+
+#include <QSet>
+
+#include "DaoTestHilfe.h"
+
+using namespace daotest;
+
+namespace {
+
+class DaoDynaset : public DaoTest {
+protected:
+    void SetUp() override {
+        db = neu();
+        tabelleAnlegen(db, QStringLiteral("Journal"),
+                       QStringLiteral("LfdNr,4,0,17;Belegdatum,8,0;Belegnummer,10,10;Buchungstext,10,40;Brutto,5,0"),
+                       QStringLiteral("PrimaryKey,+LfdNr,-1,-1/Datum,+Belegdatum;+Belegnummer,0,0"));
+    }
+    // n bookings: Belegdatum 45000 + i % 7, Belegnummer i, text "Text i".
+    void buchungen(int n, int erste = 1) {
+        Workspace ws = DBEngine::Workspaces(0);
+        ws.BeginTrans();
+        for (int i = erste; i < erste + n; ++i)
+            db.Execute(QStringLiteral("INSERT INTO Journal (Belegdatum, Belegnummer, Buchungstext, Brutto) VALUES "
+                                      "(%1, '%2', 'Text %2', %3)")
+                           .arg(45000 + i % 7).arg(i).arg(i * 1.5),
+                       dbFailOnError);
+        ws.CommitTrans();
+    }
+    static long lfd(const Recordset& rs) { return static_cast<long>(rs.Wert(QStringLiteral("LfdNr")).ganzWert()); }
+    // The running numbers in the order a query gives them.
+    std::vector<long> folge(const char* sql) {
+        std::vector<long> v;
+        Anweisung a(db, sql);
+        while (a.Schritt()) v.push_back(static_cast<long>(a.Spalte(0).ganzWert()));
+        return v;
+    }
+    Database db;
+};
+
+const QString sortiert = QStringLiteral("SELECT * FROM Journal ORDER BY Belegdatum, Belegnummer, LfdNr");
+
+}  // namespace
+
+// The key set is read as far as the cursor goes: RecordCount counts the rows
+// visited, as Jet's does, and is exact after MoveLast; the order is the
+// query's across every chunk.
+TEST_F(DaoDynaset, SchluesselmengeWirdNachUndNachGelesen) {
+    buchungen(3000);
+    Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+    EXPECT_EQ(rs.Type(), dbOpenDynaset);
+    EXPECT_TRUE(rs.Updatable());
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.AbsolutePosition(), 0);
+    std::vector<long> gesehen;
+    for (int i = 0; i < 1500; ++i, rs.MoveNext()) gesehen.push_back(lfd(rs));
+    EXPECT_EQ(rs.RecordCount(), 1501);
+    for (; !rs.Eof(); rs.MoveNext()) gesehen.push_back(lfd(rs));
+    EXPECT_EQ(gesehen, folge("SELECT LfdNr FROM Journal ORDER BY Belegdatum, Belegnummer COLLATE JETTEXT, LfdNr"));
+    EXPECT_EQ(rs.RecordCount(), 3000);
+    EXPECT_EQ(fehlerNr([&] { rs.MoveNext(); }), 3021);
+
+    Recordset zweite = db.OpenRecordset(sortiert, dbOpenDynaset);
+    zweite.MoveLast();
+    EXPECT_EQ(zweite.RecordCount(), 3000);
+    EXPECT_EQ(lfd(zweite), gesehen.back());
+    EXPECT_EQ(zweite.AbsolutePosition(), 2999);
+    EXPECT_DOUBLE_EQ(zweite.PercentPosition(), 100.0 * 2999 / 3000);
+    // Positions by number and by share, and moves by a count.
+    struct Fall {
+        std::function<void()> tun;
+        long position;
+    } faelle[] = {
+        {[&] { zweite.SetAbsolutePosition(1234); }, 1234},
+        {[&] { zweite.Move(-34); }, 1200},
+        {[&] { zweite.Move(5); }, 1205},
+        {[&] { zweite.SetPercentPosition(50); }, 1500},
+        {[&] { zweite.MoveFirst(); }, 0},
+    };
+    for (const Fall& f : faelle) {
+        f.tun();
+        EXPECT_EQ(zweite.AbsolutePosition(), f.position);
+        EXPECT_EQ(lfd(zweite), gesehen[static_cast<size_t>(f.position)]);
+    }
+    EXPECT_EQ(fehlerNr([&] { zweite.SetAbsolutePosition(3000); }), 3001);
+    zweite.Move(-1);
+    EXPECT_TRUE(zweite.Bof());
+    zweite.Move(5000);
+    EXPECT_TRUE(zweite.Eof());
+}
+
+// Rows another station adds or deletes while the key set is being read: no
+// row shows twice, none of the rows still there is lost, a row deleted
+// after it was read shows as deleted.
+TEST_F(DaoDynaset, FremdeAenderungenZwischenDenAbschnitten) {
+    buchungen(2000);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr, Buchungstext FROM Journal ORDER BY LfdNr"), dbOpenDynaset);
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database dort = ws.OpenDatabase(db.Name());
+    dort.Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr IN (5, 6, 1500, 1501)"), dbFailOnError);
+    dort.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Buchungstext) VALUES (-1, 'davor')"), dbFailOnError);
+    QSet<long> gesehen;
+    int geloescht = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        long nr = 0;
+        if (fehlerNr([&] { nr = lfd(rs); }) == 3167) {
+            ++geloescht;
+            continue;
+        }
+        EXPECT_FALSE(gesehen.contains(nr)) << nr;
+        gesehen.insert(nr);
+    }
+    EXPECT_EQ(geloescht, 2);  // 5 and 6 were read with the first rows
+    for (long nr : folge("SELECT LfdNr FROM Journal WHERE LfdNr > 0")) EXPECT_TRUE(gesehen.contains(nr)) << nr;
+    EXPECT_FALSE(gesehen.contains(1500));
+    ws.Close();
+}
+
+TEST_F(DaoDynaset, LesezeichenUndKlon) {
+    buchungen(300);
+    Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset, dbSeeChanges, dbOptimistic);
+    EXPECT_TRUE(rs.Bookmarkable());
+    rs.Move(200);
+    const Lesezeichen hier = rs.Bookmark();
+    const long nr = lfd(rs);
+    rs.MoveFirst();
+    EXPECT_NE(rs.Bookmark(), hier);
+    rs.SetBookmark(hier);
+    EXPECT_EQ(lfd(rs), nr);
+    EXPECT_EQ(rs.Bookmark(), hier);
+    EXPECT_EQ(fehlerNr([&] { rs.SetBookmark(Lesezeichen("kaputt")); }), 3159);
+
+    // The clone moves on its own, shares the bookmarks and sees the owner's edits.
+    Recordset klon = rs.Clone();
+    klon.SetBookmark(hier);
+    EXPECT_EQ(lfd(klon), nr);
+    klon.MoveNext();
+    EXPECT_EQ(lfd(rs), nr);
+    rs.Edit();
+    rs.SetzeWert(QStringLiteral("Buchungstext"), Variant("geändert"));
+    rs.Update();
+    klon.SetBookmark(rs.Bookmark());
+    EXPECT_EQ(klon.Wert(QStringLiteral("Buchungstext")).textWert(), QStringLiteral("geändert"));
+
+    // A row the owner adds is in the clone at once, at the end.
+    rs.AddNew();
+    const long neu = static_cast<long>(rs.Wert(QStringLiteral("LfdNr")).ganzWert());
+    rs.SetzeWert(QStringLiteral("Belegdatum"), Variant::Datum(40000));  // would sort first
+    rs.SetzeWert(QStringLiteral("Buchungstext"), Variant("neu"));
+    rs.Update();
+    EXPECT_EQ(lfd(rs), nr);  // the current row stays
+    klon.MoveLast();
+    EXPECT_EQ(lfd(klon), neu);
+    EXPECT_EQ(klon.Bookmark(), rs.LastModified());
+    EXPECT_EQ(klon.RecordCount(), 301);
+    klon.Close();
+    EXPECT_EQ(lfd(rs), nr);
+
+    // After Requery the new row stands where the order puts it.
+    rs.Requery();
+    EXPECT_EQ(lfd(rs), neu);
+}
+
+// Criteria run in SQL with Jet's rules: quotes, umlauts without regard to
+// case, LIKE, dates; without a match NoMatch is set and the row stays.
+TEST_F(DaoDynaset, FindMitJetKriterien) {
+    buchungen(500);
+    db.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'O''Brien Müller' WHERE LfdNr IN (120, 340)"), dbFailOnError);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr AS Nr, Buchungstext, Belegdatum FROM Journal ORDER BY LfdNr"));
+    struct Fall {
+        const char* was;
+        std::function<void()> tun;
+        long nr;  // 0: no match
+    } faelle[] = {
+        {"erste", [&] { rs.FindFirst(QStringLiteral("Buchungstext = 'o''brien MÜLLER'")); }, 120},
+        {"naechste", [&] { rs.FindNext(QStringLiteral("Buchungstext = \"O'Brien Müller\"")); }, 340},
+        {"keine weitere", [&] { rs.FindNext(QStringLiteral("Buchungstext = 'O''Brien Müller'")); }, 0},
+        {"letzte", [&] { rs.FindLast(QStringLiteral("Buchungstext LIKE 'Text 4*'")); }, 499},
+        {"vorige", [&] { rs.FindPrevious(QStringLiteral("Buchungstext LIKE 'Text 4?' AND Nr > 5")); }, 49},
+        {"Datum", [&] { rs.FindFirst(QStringLiteral("Belegdatum = #03-15-2023# AND Nr > 10")); }, 14},
+        {"Quelle", [&] { rs.FindNext(QStringLiteral("Journal.LfdNr >= 200")); }, 200},
+    };
+    long vorher = 0;
+    for (const Fall& f : faelle) {
+        f.tun();
+        EXPECT_EQ(rs.NoMatch(), f.nr == 0) << f.was;
+        EXPECT_EQ(static_cast<long>(rs.Wert(0).ganzWert()), f.nr ? f.nr : vorher) << f.was;
+        vorher = static_cast<long>(rs.Wert(0).ganzWert());
+    }
+    EXPECT_EQ(fehlerNr([&] { rs.FindFirst(QStringLiteral("Gibtsnicht = 1")); }), 3061);
+    EXPECT_EQ(fehlerNr([&] { rs.FindFirst(QStringLiteral("Nr = 1; DROP TABLE Journal")); }), 3075);
+    EXPECT_TRUE(db.TableDefs().Enthaelt(QStringLiteral("Journal")));
+}
+
+// Changes through the query: Edit, AddNew with defaults, Delete while
+// walking, and a row edited out of the condition stays in view.
+TEST_F(DaoDynaset, AendernHinzufuegenLoeschen) {
+    buchungen(400);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE Brutto < 300 ORDER BY LfdNr"));
+    EXPECT_EQ(rs.EditMode(), dbEditNone);
+    rs.Edit();
+    EXPECT_EQ(rs.EditMode(), dbEditInProgress);
+    rs.SetzeWert(QStringLiteral("Brutto"), Variant(vb::Currency::ausRoh(99990000)));
+    rs.Update();
+    EXPECT_EQ(rs.LastModified(), rs.Bookmark());
+    EXPECT_TRUE(rs.Wert(QStringLiteral("Brutto")).identisch(Variant(vb::Currency::ausRoh(99990000))));
+    EXPECT_EQ(fehlerNr([&] { rs.SetzeWert(QStringLiteral("Brutto"), Variant(1)); }), 3020);
+
+    int rest = 0;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (lfd(rs) % 2 == 0) {
+            rs.Delete();
+            EXPECT_EQ(fehlerNr([&] { lfd(rs); }), 3167);
+        } else {
+            ++rest;
+        }
+    }
+    EXPECT_EQ(rest, 100);
+    EXPECT_EQ(rs.RecordCount(), 100);
+    EXPECT_EQ(sqlWert(db, "SELECT count(*) FROM Journal WHERE LfdNr % 2 = 0 AND LfdNr < 200").ganzWert(), 0);
+    rs.MoveFirst();
+    EXPECT_EQ(lfd(rs), 1);  // the row edited out of the condition is still there
+    rs.MoveNext();
+    EXPECT_EQ(lfd(rs), 3);
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+
+    rs.AddNew();
+    EXPECT_EQ(rs.EditMode(), dbEditAdd);
+    EXPECT_EQ(rs.Wert(QStringLiteral("LfdNr")).ganzWert(), 401);  // the counter shows at once
+    EXPECT_EQ(fehlerNr([&] { rs.SetzeWert(QStringLiteral("LfdNr"), Variant(7)); }), 3164);
+    EXPECT_EQ(fehlerNr([&] { rs.SetzeWert(QStringLiteral("Belegnummer"), Variant(QString(11, u'x'))); }), 3163);
+    rs.SetzeWert(QStringLiteral("Buchungstext"), Variant("neu"));
+    rs.Update();
+    rs.SetBookmark(rs.LastModified());
+    EXPECT_EQ(lfd(rs), 401);
+    EXPECT_EQ(rs.RecordCount(), 101);
+    rs.Edit();
+    rs.CancelUpdate();
+    EXPECT_EQ(fehlerNr([&] { rs.CancelUpdate(); }), 3020);
+}
+
+// A join: qualified names for the field names that repeat, source table and
+// field for every column, none for computed ones; the many side is
+// updatable, the one side's fields are not.
+TEST_F(DaoDynaset, VerbundMitQuellenUndUpdatableSeite) {
+    buchungen(3);
+    tabelleAnlegen(db, QStringLiteral("Splittbuchungen"), QStringLiteral("LfdNr,4,0;LfdZeile,4,0;Betrag,5,0;Text,10,25"),
+                   QStringLiteral("PrimaryKey,+LfdNr;+LfdZeile,-1,-1"));
+    for (int j = 1; j <= 3; ++j)
+        for (int z = 1; z <= 2; ++z)
+            db.Execute(QStringLiteral("INSERT INTO Splittbuchungen VALUES (%1, %2, %3, 'S%1-%2')").arg(j).arg(z).arg(j * 10 + z),
+                       dbFailOnError);
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Journal.LfdNr, Splittbuchungen.LfdNr, Buchungstext, Text, Betrag * 2 AS Doppelt "
+                       "FROM Journal INNER JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr "
+                       "ORDER BY Journal.LfdNr, LfdZeile"),
+        dbOpenDynaset, dbSeeChanges);
+    struct Feld {
+        const char* name;
+        int typ;
+        long groesse;
+        const char* tabelle;
+        const char* quelle;
+    } felder[] = {
+        {"Journal.LfdNr", dbLong, 4, "Journal", "LfdNr"},
+        {"Splittbuchungen.LfdNr", dbLong, 4, "Splittbuchungen", "LfdNr"},
+        {"Buchungstext", dbText, 40, "Journal", "Buchungstext"},
+        {"Text", dbText, 25, "Splittbuchungen", "Text"},
+        {"Doppelt", dbCurrency, 8, "", ""},
+    };
+    ASSERT_EQ(rs.Fields().Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const Field f = rs.Fields(i);
+        EXPECT_EQ(f.Name(), QString::fromUtf8(felder[i].name));
+        EXPECT_EQ(f.Type(), felder[i].typ) << felder[i].name;
+        EXPECT_EQ(f.Size(), felder[i].groesse) << felder[i].name;
+        EXPECT_EQ(f.SourceTable(), QString::fromUtf8(felder[i].tabelle)) << felder[i].name;
+        EXPECT_EQ(f.SourceField(), QString::fromUtf8(felder[i].quelle)) << felder[i].name;
+    }
+    EXPECT_EQ(rs.RecordCount(), 6);
+    EXPECT_TRUE(rs.Updatable());
+    rs.Move(3);
+    EXPECT_EQ(rs.Wert(QStringLiteral("Text")).textWert(), QStringLiteral("S2-2"));
+    EXPECT_TRUE(rs.Wert(QStringLiteral("Doppelt")).identisch(Variant(vb::Currency::ausRoh(440000))));
+    rs.Edit();
+    EXPECT_EQ(fehlerNr([&] { rs.SetzeWert(QStringLiteral("Buchungstext"), Variant("x")); }), 3164);
+    EXPECT_EQ(fehlerNr([&] { rs.SetzeWert(QStringLiteral("Doppelt"), Variant(1)); }), 3164);
+    rs.SetzeWert(QStringLiteral("Text"), Variant("geteilt"));
+    rs.Update();
+    EXPECT_EQ(sqlWert(db, "SELECT Text FROM Splittbuchungen WHERE LfdNr = 2 AND LfdZeile = 2").textWert(), QStringLiteral("geteilt"));
+    rs.FindFirst(QStringLiteral("Splittbuchungen.LfdNr = 3 AND Text LIKE '*-1'"));
+    EXPECT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.AbsolutePosition(), 4);
+
+    // Many to many, or rows grouped: nothing is updatable.
+    Recordset gruppen = db.OpenRecordset(QStringLiteral("SELECT LfdNr, Sum(Betrag) AS S FROM Splittbuchungen GROUP BY LfdNr"));
+    EXPECT_FALSE(gruppen.Updatable());
+    EXPECT_EQ(fehlerNr([&] { gruppen.Edit(); }), 3027);
+    Recordset nurLesen = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal"), dbOpenDynaset, dbReadOnly);
+    EXPECT_FALSE(nurLesen.Updatable());
+    EXPECT_EQ(fehlerNr([&] { nurLesen.AddNew(); }), 3027);
+}
+
+// Filter and Sort shape the next OpenRecordset; Requery takes in the rows
+// others added.
+TEST_F(DaoDynaset, FilterSortUndRequery) {
+    buchungen(50);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr AS Nr, Buchungstext, Brutto FROM Journal"), dbOpenDynaset);
+    rs.SetFilter(QStringLiteral("Nr > 40 AND Buchungstext LIKE 'Text*'"));
+    rs.SetSort(QStringLiteral("Brutto DESC"));
+    Recordset gefiltert = rs.OpenRecordset();
+    EXPECT_EQ(gefiltert.Type(), dbOpenDynaset);
+    gefiltert.MoveLast();
+    EXPECT_EQ(gefiltert.RecordCount(), 10);
+    gefiltert.MoveFirst();
+    EXPECT_EQ(gefiltert.Wert(0).ganzWert(), 50);
+    gefiltert.Edit();  // still updatable
+    gefiltert.SetzeWert(QStringLiteral("Buchungstext"), Variant("gefiltert"));
+    gefiltert.Update();
+    Recordset kopie = rs.OpenRecordset(dbOpenSnapshot);
+    EXPECT_EQ(kopie.Type(), dbOpenSnapshot);
+    EXPECT_EQ(kopie.RecordCount(), 9);  // the edited row no longer meets the filter
+    EXPECT_EQ(kopie.Wert(0).ganzWert(), 49);
+
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database dort = ws.OpenDatabase(db.Name());
+    dort.Execute(QStringLiteral("INSERT INTO Journal (Buchungstext, Brutto) VALUES ('Text dort', 1000)"), dbFailOnError);
+    gefiltert.MoveLast();
+    EXPECT_EQ(gefiltert.RecordCount(), 10);
+    gefiltert.Requery();
+    gefiltert.MoveLast();
+    EXPECT_EQ(gefiltert.RecordCount(), 10);
+    gefiltert.MoveFirst();
+    EXPECT_EQ(gefiltert.Wert(QStringLiteral("Buchungstext")).textWert(), QStringLiteral("Text dort"));
+    EXPECT_EQ(fehlerNr([&] { rs.SetFilter(QStringLiteral("Nr = ")); rs.OpenRecordset(); }), 3075);
+    ws.Close();
+}
