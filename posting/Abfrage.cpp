@@ -21,11 +21,11 @@ struct Abfrage::Daten {
 
 Abfrage::Abfrage(const dao::Database& db, const QString& jetSql) : d(std::make_unique<Daten>()) {
     if (!db.istOffen()) dao::JetFehler(3420);
-    // Tables of a database other than the workspace's first need their schema
-    // name, which the translator only gives when told; none of the queries
-    // here runs there before it can.
-    if (db.schemaName() != QLatin1String("main")) dao::JetFehler(3078, QStringLiteral("Journal"));
-    dao::jet::Uebersetzung u = dao::jet::Uebersetzen(jetSql, db);
+    // The tables are named with the database's schema, so that a linked
+    // database's Journal is read and not the client's own.
+    dao::jet::Zugang zugang;
+    zugang.standardDatenbank = db.schemaName();
+    dao::jet::Uebersetzung u = dao::jet::Uebersetzen(jetSql, db, zugang);
     if (u.art != dao::jet::Anweisungsart::Select || !u.fremde.empty()) dao::JetFehler(3065);
     d->anweisung.emplace(db, u.sql);
     d->spalten = std::move(u.spalten);

@@ -5,7 +5,7 @@
 #include "posting/Abfrage.h"
 #include "posting/Einrichtung.h"
 #include "posting/KontenSql.h"
-#include "posting/Zeitbezug.h"
+#include "core/Zeitraum.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
@@ -156,7 +156,7 @@ void KontoSaldoErmitteln(const QString& konto, double von, double, vb::Currency&
     int16_t jahr = 0;
     double jahresbeginn = 0;
     try {
-        jahr = GeschaeftsjahrVon(von);
+        jahr = GeschaeftsjahrErmitteln(von);
         jahresbeginn = vb::DateSerial(jahr, m.GeschaeftsjahrStartmonat, 1);
     } catch (const vb::Fehler&) {
         return;

@@ -9,7 +9,7 @@
 #include "posting/Einrichtung.h"
 #include "posting/JournalSql.h"
 #include "posting/KontenSql.h"
-#include "posting/Zeitbezug.h"
+#include "core/Zeitraum.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
@@ -53,7 +53,7 @@ void KontenwertePruefen(const QString& kontoNr, int16_t jahr, bool anzeigen, QSt
         Abfrage a(BuchungsDatenbank(),
                   JournalSql(3, kontoNr) + QStringLiteral(" WHERE ") + bedingung + QStringLiteral(" ORDER BY Belegdatum ASC"));
         while (a.Naechste()) {
-            const int monat = GeschaeftsmonatVon(static_cast<int16_t>(vb::Month(vb::CDate(a.Wert(QStringLiteral("Belegdatum"))))));
+            const int monat = GeschaeftsmonatErmitteln(static_cast<int16_t>(vb::Month(vb::CDate(a.Wert(QStringLiteral("Belegdatum"))))));
             addieren(journalSoll[monat], a.Wert(QStringLiteral("Sollbetrag")));
             addieren(journalHaben[monat], a.Wert(QStringLiteral("Habenbetrag")));
         }

@@ -1,4 +1,5 @@
 #include "PostingUmgebung.h"
+#include "core/Einstellungen.h"
 
 namespace {
 
@@ -320,8 +321,9 @@ struct Monatsfall {
 class Monatspruefung : public PostingTest, public ::testing::WithParamInterface<Monatsfall> {};
 
 TEST_P(Monatspruefung, PrueftJahrUndSperreDesEigenenJahres) {
-    m.Monatssperren[11] = true;  // December 2024
-    m.Monatssperren[2] = true;   // March 2024
+    // March and December 2024, locked as another station stores it; the
+    // locks in memory know nothing of it yet.
+    ASSERT_TRUE(EinstellungSchreiben("MonatSperre2024", "0;0;1;0;0;0;0;0;0;0;0;1;"));
     const Monatsfall& f = GetParam();
     EXPECT_EQ(BuchungsmonatOffen(f.datum), f.offen);
     if (f.meldung) {

@@ -138,4 +138,19 @@ TEST_F(Ergaenzen, LegtFehlendeZeilenEinmalJeJahrAn) {
     EXPECT_EQ(anzeige.hilfetexte.front(), U("Bitte warten! Kontenwerte werden überprüft..."));
 }
 
+TEST_F(Ergaenzen, AbfragefehlerWirdGemeldetUndSpaeterWiederholt) {
+    db().SqliteAusfuehren("ALTER TABLE Konten RENAME TO KontenWeg");
+    KontenwerteErgaenzen(2024);
+    ASSERT_EQ(anzeige.meldungen.size(), 1u);
+    EXPECT_TRUE(anzeige.meldungen[0].text.startsWith(U("Fehler beim Kontenabgleich der Kontenwerte!\r\rNr: ")));
+    EXPECT_EQ(zeilen(2024), 0);
+    EXPECT_EQ(m.KontenwerteGeprueftVon, -1);
+
+    db().SqliteAusfuehren("ALTER TABLE KontenWeg RENAME TO Konten");
+    KontenwerteErgaenzen(2024);
+    EXPECT_EQ(anzeige.meldungen.size(), 1u);
+    EXPECT_EQ(zeilen(2024), 3);
+    EXPECT_EQ(m.KontenwerteGeprueftVon, 2024);
+}
+
 }  // namespace
