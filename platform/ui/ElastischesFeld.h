@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QHash>
+#include <QPointer>
+#include <QRectF>
+
+#include "platform/ui/Steuerelement.h"
+
+namespace ui {
+
+// A panel whose child controls keep their share of its width and height
+// when it is resized (ResizeChildren), with their fonts scaled along when
+// asked; it shows a caption that may run over several lines, and can fill
+// itself from the left as a progress display (0 to 100 per cent).
+class ElastischesFeld : public QFrame {
+    Q_OBJECT
+public:
+    explicit ElastischesFeld(QWidget* parent = nullptr);
+
+    bool ResizeChildren() const { return m_kinderAnpassen; }
+    void setResizeChildren(bool ja);
+    bool SchriftSkalieren() const { return m_schriftSkalieren; }
+    void setSchriftSkalieren(bool ja);
+
+    // Places a child by shares of the panel (0..1 of width and height);
+    // it keeps them from now on.
+    void Anordnen(QWidget* kind, const QRectF& anteil);
+    QRectF Anteil(QWidget* kind) const;
+    // Takes the children's present places and the panel's size as the
+    // ones to scale from.
+    void EntwurfMerken();
+
+    // Line breaks: "\n", carriage return or both.
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& text);
+    Qt::Alignment CaptionAlignment() const { return m_ausrichtung; }
+    void setCaptionAlignment(Qt::Alignment a);
+
+    // -1 (or below 0): no fill; otherwise 0..100.
+    int FloodPercent() const { return m_prozent; }
+    void setFloodPercent(int prozent);
+    QColor FloodColor() const { return m_fuellfarbe; }
+    void setFloodColor(const QColor& c);
+    bool FloodShowPct() const { return m_prozentZeigen; }
+    void setFloodShowPct(bool ja);
+
+    // The caption's lines as drawn.
+    QStringList CaptionZeilen() const;
+
+    Ereignis<> Resize;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void childEvent(QChildEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    struct Eintrag {
+        QRectF anteil;
+        qreal schrift = 0;  // point size at the design size
+    };
+    void merken(QWidget* kind);
+    void anpassen();
+
+    bool m_kinderAnpassen = true;
+    bool m_schriftSkalieren = false;
+    QHash<QWidget*, Eintrag> m_kinder;
+    QSize m_entwurf;
+    bool m_ordnet = false;
+    QString m_caption;
+    Qt::Alignment m_ausrichtung = Qt::AlignCenter;
+    int m_prozent = -1;
+    QColor m_fuellfarbe = QColor(0, 0, 128);
+    bool m_prozentZeigen = true;
+};
+
+}  // namespace ui

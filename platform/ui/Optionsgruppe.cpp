@@ -1,0 +1,136 @@
+#include "platform/ui/Optionsgruppe.h"
+
+#include <QGridLayout>
+#include <QRadioButton>
+
+#include "platform/vb/Konvertierung.h"
+#include "platform/vb/Textvergleich.h"
+
+namespace ui {
+
+Optionsgruppe::Optionsgruppe(QWidget* parent) : QFrame(parent) {
+    m_raster = new QGridLayout(this);
+    m_raster->setContentsMargins(4, 4, 4, 4);
+}
+
+void Optionsgruppe::setOptionen(const QStringList& beschriftungen, int spalten) {
+    for (QRadioButton* k : m_knoepfe) delete k;
+    m_knoepfe.clear();
+    spalten = std::max(1, spalten);
+    const int zeilen = (int(beschriftungen.size()) + spalten - 1) / spalten;
+    for (int i = 0; i < beschriftungen.size(); ++i) {
+        auto* k = new QRadioButton(beschriftungen[i], this);
+        k->setAutoExclusive(false);
+        m_raster->addWidget(k, i % zeilen, i / zeilen);
+        connect(k, &QRadioButton::clicked, this, [this, i] {
+            m_wert = i;
+            m_geaendert = true;
+            anzeigen();
+            Click(i);
+        });
+        m_knoepfe.push_back(k);
+    }
+    if (m_wert >= Anzahl()) m_wert = -1;
+    anzeigen();
+}
+
+QRadioButton* Optionsgruppe::Option(int index) const {
+    if (index < 0 || index >= Anzahl()) return nullptr;
+    return m_knoepfe[size_t(index)];
+}
+
+void Optionsgruppe::setCodes(const QString& codes) {
+    m_codes = codes.isEmpty() ? QStringList() : codes.split(u'/');
+}
+
+void Optionsgruppe::setValue(int index) {
+    m_wert = (index >= 0 && index < Anzahl()) ? index : -1;
+    m_geaendert = true;
+    anzeigen();
+}
+
+void Optionsgruppe::setOptionEnabled(int index, bool frei) {
+    if (QRadioButton* k = Option(index)) k->setEnabled(frei);
+}
+
+void Optionsgruppe::anzeigen() {
+    for (int i = 0; i < Anzahl(); ++i) m_knoepfe[size_t(i)]->setChecked(i == m_wert);
+}
+
+vb::Variant Optionsgruppe::codeVon(int index) const {
+    if (index < 0) return vb::Variant::Null();
+    if (m_codes.isEmpty()) return vb::Variant(int32_t(index));
+    if (index >= m_codes.size()) return vb::Variant::Null();
+    const QString& c = m_codes[index];
+    bool ok = false;
+    const int zahl = c.trimmed().toInt(&ok);
+    if (ok) return vb::Variant(int32_t(zahl));
+    return vb::Variant(c);
+}
+
+int Optionsgruppe::indexVon(const vb::Variant& wert) const {
+    if (wert.istNull() || wert.istEmpty()) return -1;
+    if (m_codes.isEmpty()) {
+        const auto d = vb::alsDouble(wert);
+        if (!d) return -1;
+        const int i = int(*d);
+        return (i == *d && i >= 0 && i < Anzahl()) ? i : -1;
+    }
+    for (int i = 0; i < m_codes.size() && i < Anzahl(); ++i) {
+        const vb::Variant code = codeVon(i);
+        if (code.istText()) {
+            if (wert.istText() && vb::TextVergleichen(wert.textWert().trimmed(), code.textWert().trimmed()) == 0)
+                return i;
+        } else {
+            // Numbers and Booleans by value: a stored True is the code -1.
+            const auto d = vb::alsDouble(wert);
+            if (d && *d == double(code.ganzWert())) return i;
+        }
+    }
+    return -1;
+}
+
+vb::Variant Optionsgruppe::gebundenerWert() const { return codeVon(m_wert); }
+
+void Optionsgruppe::gebundenenWertZeigen(const vb::Variant& wert) {
+    m_wert = indexVon(wert);
+    anzeigen();
+    m_geaendert = false;
+}
+
+Kontrollkaestchen::Kontrollkaestchen(QWidget* parent) : Kontrollkaestchen(QString(), parent) {}
+
+Kontrollkaestchen::Kontrollkaestchen(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+    connect(this, &QCheckBox::clicked, this, [this] {
+        m_geaendert = true;
+        Click();
+    });
+}
+
+int Kontrollkaestchen::Value() const {
+    switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void Kontrollkaestchen::setValue(int wert) {
+    if (wert == 2) setTristate(true);
+    setCheckState(wert == 1 ? Qt::Checked : wert == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    m_geaendert = true;
+}
+
+vb::Variant Kontrollkaestchen::gebundenerWert() const { return vb::Variant(Value() == 1); }
+
+void Kontrollkaestchen::gebundenenWertZeigen(const vb::Variant& wert) {
+    bool an = false;
+    if (!wert.istNull() && !wert.istEmpty()) {
+        const auto b = vb::alsBool(wert);
+        an = b && *b;
+    }
+    setCheckState(an ? Qt::Checked : Qt::Unchecked);
+    m_geaendert = false;
+}
+
+}  // namespace ui

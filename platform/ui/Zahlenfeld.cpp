@@ -1,0 +1,374 @@
+#include "platform/ui/Zahlenfeld.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "platform/vb/Format.h"
+#include "platform/vb/Konvertierung.h"
+
+namespace ui {
+
+namespace {
+
+// The first section of a mask, outside quotes and escapes, as the
+// characters that steer numbers.
+QString steuerzeichen(const QString& maske) {
+    QString s;
+    bool inAnf = false;
+    for (int i = 0; i < maske.size(); ++i) {
+        const QChar c = maske[i];
+        if (inAnf) {
+            if (c == u'"') inAnf = false;
+            continue;
+        }
+        if (c == u'"') {
+            inAnf = true;
+        } else if (c == u'\\') {
+            ++i;
+        } else if (c == u';') {
+            break;
+        } else {
+            s += c;
+        }
+    }
+    return s;
+}
+
+bool istProzentMaske(const QString& maske) {
+    if (maske.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0) return true;
+    return steuerzeichen(maske).contains(u'%');
+}
+
+// Decimals a mask shows; -1 when it does not fix them.
+int maskenDezimalen(const QString& maske) {
+    const QString m = maske.trimmed();
+    if (m.isEmpty() || m.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0) return -1;
+    for (const char* n : {"Fixed", "Standard", "Currency"}) {
+        if (m.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return 2;
+    }
+    if (m.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0) return 4;
+    const QString s = steuerzeichen(maske);
+    if (!s.contains(u'0') && !s.contains(u'#')) return -1;
+    if (s.contains(u'E') || s.contains(u'e')) return -1;
+    int dez = 0;
+    const int punkt = int(s.indexOf(u'.'));
+    if (punkt >= 0) {
+        for (int i = punkt + 1; i < s.size(); ++i) {
+            if (s[i] == u'0' || s[i] == u'#') ++dez;
+        }
+    }
+    if (s.contains(u'%')) dez += 2;
+    return dez;
+}
+
+}  // namespace
+
+Zahlenfeld::Zahlenfeld(QWidget* parent) : Eingabefeld(parent) {
+    zeile()->setAlignment(Qt::AlignRight);
+    anzeigen();
+}
+
+double Zahlenfeld::ValueDouble() const {
+    if (m_wert.istNull() || m_wert.istEmpty()) return 0;
+    return vb::CDbl(m_wert);
+}
+
+vb::Variant Zahlenfeld::wertNormiert(double d) const {
+    const int dez = maskenDezimalen(m_format);
+    if (dez >= 0) d = vb::FormatRunden(d, dez);
+    if (d == 0) d = 0;  // no "-0"
+    return vb::Variant(d);
+}
+
+void Zahlenfeld::setValue(const vb::Variant& wert) {
+    if (wert.istNull() || wert.istEmpty() || (wert.istText() && wert.textWert().trimmed().isEmpty())) {
+        m_wert = m_nullErlaubt ? vb::Variant::Null() : vb::Variant(0.0);
+    } else {
+        const auto d = vb::alsDouble(wert);
+        m_wert = d ? vb::Variant(*d) : vb::Variant::Null();
+    }
+    setDataChanged(true);
+    anzeigen();
+}
+
+void Zahlenfeld::gebundenenWertZeigen(const vb::Variant& wert) {
+    if (wert.istNull() || wert.istEmpty()) {
+        m_wert = vb::Variant::Null();
+    } else {
+        const auto d = vb::alsDouble(wert);
+        m_wert = d ? vb::Variant(*d) : vb::Variant::Null();
+    }
+    anzeigen();
+    setDataChanged(false);
+}
+
+void Zahlenfeld::setFormat(const QString& maske) {
+    m_format = maske;
+    anzeigen();
+}
+
+void Zahlenfeld::setDisplayFormat(const QString& maske) {
+    m_anzeigeformat = maske;
+    anzeigen();
+}
+
+void Zahlenfeld::setDecimalPoint(const QString& zeichen) {
+    if (!zeichen.isEmpty()) m_dezimal = zeichen.left(1);
+    anzeigen();
+}
+
+void Zahlenfeld::setSeparator(const QString& zeichen) {
+    m_tausender = zeichen.left(1);
+    anzeigen();
+}
+
+QString Zahlenfeld::formatiert(const vb::Variant& wert, const QString& maske) const {
+    QString roh;
+    if (maske.isEmpty()) {
+        if (wert.istNull() || wert.istEmpty()) return {};
+        roh = vb::ZahlAlsText(vb::CDbl(wert));
+    } else {
+        roh = vb::FormatFeld(wert, maske);
+    }
+    if (m_dezimal == QLatin1String(",") && m_tausender == QLatin1String(".")) return roh;
+    // The runtime writes "," and "."; only those beside a digit are separators.
+    QString aus;
+    aus.reserve(roh.size());
+    for (int i = 0; i < roh.size(); ++i) {
+        const QChar c = roh[i];
+        const bool neben = (i > 0 && roh[i - 1].isDigit()) || (i + 1 < roh.size() && roh[i + 1].isDigit());
+        if (c == u',' && neben) {
+            aus += m_dezimal;
+        } else if (c == u'.' && neben) {
+            aus += m_tausender;
+        } else {
+            aus += c;
+        }
+    }
+    return aus;
+}
+
+bool Zahlenfeld::textLesen(const QString& text, double& wert) const {
+    QString zahl;
+    bool minus = false;
+    bool ziffer = false;
+    bool punkt = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QString c(text[i]);
+        if (text[i].isDigit()) {
+            zahl += text[i];
+            ziffer = true;
+        } else if (c == m_dezimal) {
+            if (!punkt) zahl += u'.';
+            punkt = true;
+        } else if (c == m_tausender) {
+            continue;
+        } else if (text[i] == u'-' || text[i] == u'(') {
+            minus = true;
+        }
+    }
+    if (!ziffer) return false;
+    bool ok = false;
+    double d = zahl.toDouble(&ok);
+    if (!ok) return false;
+    if (minus) d = -d;
+    if (istProzentMaske(m_format)) d /= 100.0;
+    wert = d;
+    return true;
+}
+
+QString Zahlenfeld::textFuer(bool fokus) const {
+    const QString& maske = (fokus || m_anzeigeformat.isEmpty()) ? m_format : m_anzeigeformat;
+    return formatiert(m_wert, maske);
+}
+
+bool Zahlenfeld::textUebernehmen(const QString& text) {
+    double d = 0;
+    if (!textLesen(text, d)) {
+        m_wert = m_nullErlaubt ? vb::Variant::Null() : vb::Variant(0.0);
+        return true;
+    }
+    const vb::Variant neu = wertNormiert(d);
+    const double v = neu.doubleWert();
+    if (v < m_min || v > m_max) return false;
+    m_wert = neu;
+    return true;
+}
+
+void Zahlenfeld::wertLoeschen() { m_wert = m_nullErlaubt ? vb::Variant::Null() : vb::Variant(0.0); }
+
+bool Zahlenfeld::zeichenErlaubt(QChar c) const {
+    return c.isDigit() || QString(c) == m_dezimal || QString(c) == m_tausender || c == u'-';
+}
+
+void Zahlenfeld::schritt(int richtung) {
+    const double neu = ValueDouble() + richtung * m_schritt;
+    if (neu < m_min || neu > m_max) return;
+    m_wert = wertNormiert(neu);
+    wertVomBenutzer();
+    SelectAll();
+}
+
+QWidget* Zahlenfeld::dropDownBauen() {
+    auto* r = new Rechner;
+    r->uebernehmen = [this](double d) {
+        const vb::Variant neu = wertNormiert(d);
+        if (neu.doubleWert() < m_min || neu.doubleWert() > m_max) {
+            dropDownFertig(false);
+            InvalidRange();
+            return;
+        }
+        m_wert = neu;
+        dropDownFertig(true);
+    };
+    r->abbrechen = [this] { dropDownFertig(false); };
+    return r;
+}
+
+void Zahlenfeld::dropDownVorbereiten(QWidget* w) {
+    auto* r = static_cast<Rechner*>(w);
+    r->setFont(font());
+    r->setDezimalzeichen(m_dezimal);
+    r->beginnen(ValueDouble());
+}
+
+// --- Rechner
+
+Rechner::Rechner(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(4, 4, 4, 4);
+    g->setSpacing(2);
+    m_anzeige = new QLabel(this);
+    m_anzeige->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_anzeige->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_anzeige->setMinimumWidth(150);
+    g->addWidget(m_anzeige, 0, 0, 1, 4);
+    const char* tasten[5][4] = {
+        {"C", "<", "%", "/"}, {"7", "8", "9", "*"}, {"4", "5", "6", "-"}, {"1", "2", "3", "+"}, {"±", "0", ",", "="},
+    };
+    for (int z = 0; z < 5; ++z) {
+        for (int s = 0; s < 4; ++s) {
+            const QString t = QString::fromUtf8(tasten[z][s]);
+            auto* k = new QPushButton(t, this);
+            k->setFocusPolicy(Qt::NoFocus);
+            k->setMinimumWidth(32);
+            connect(k, &QPushButton::clicked, this, [this, t] { taste(t == QLatin1String(",") ? m_dezimal : t); });
+            g->addWidget(k, z + 1, s);
+        }
+    }
+}
+
+void Rechner::beginnen(double wert) {
+    m_akku = wert;
+    m_op = QChar();
+    m_eingabe.clear();
+    m_neu = true;
+    m_anzeige->setText(anzeige());
+}
+
+QString Rechner::anzeige() const {
+    if (!m_eingabe.isEmpty()) return m_eingabe;
+    QString t = vb::ZahlAlsText(m_akku);
+    if (m_dezimal != QLatin1String(",")) t.replace(u',', m_dezimal);
+    return t;
+}
+
+void Rechner::rechnen() {
+    if (m_eingabe.isEmpty()) return;
+    QString z = m_eingabe;
+    z.replace(m_dezimal, QStringLiteral("."));
+    const double b = z.toDouble();
+    if (m_op.isNull() || m_neu) {
+        m_akku = b;
+    } else if (m_op == u'+') {
+        m_akku += b;
+    } else if (m_op == u'-') {
+        m_akku -= b;
+    } else if (m_op == u'*') {
+        m_akku *= b;
+    } else if (m_op == u'/') {
+        m_akku = b == 0 ? 0 : m_akku / b;
+    }
+    m_eingabe.clear();
+}
+
+void Rechner::taste(const QString& t) {
+    if (t.size() == 1 && t[0].isDigit()) {
+        if (m_eingabe == QLatin1String("0")) m_eingabe.clear();
+        m_eingabe += t;
+    } else if (t == m_dezimal) {
+        if (!m_eingabe.contains(m_dezimal)) m_eingabe += (m_eingabe.isEmpty() ? QStringLiteral("0") : QString()) + m_dezimal;
+    } else if (t == QLatin1String("<")) {
+        m_eingabe.chop(1);
+    } else if (t == QLatin1String("C")) {
+        beginnen(0);
+        return;
+    } else if (t == QStringLiteral("±")) {
+        if (m_eingabe.isEmpty()) {
+            m_akku = -m_akku;
+        } else if (m_eingabe.startsWith(u'-')) {
+            m_eingabe.remove(0, 1);
+        } else {
+            m_eingabe.prepend(u'-');
+        }
+    } else if (t == QLatin1String("%")) {
+        // a + b % is a plus b percent of a.
+        if (!m_eingabe.isEmpty()) {
+            QString z = m_eingabe;
+            z.replace(m_dezimal, QStringLiteral("."));
+            const double b = z.toDouble();
+            const double p = (m_op == u'+' || m_op == u'-') ? m_akku * b / 100.0 : b / 100.0;
+            m_eingabe = vb::ZahlAlsText(p);
+            if (m_dezimal != QLatin1String(",")) m_eingabe.replace(u',', m_dezimal);
+        }
+    } else if (t == QLatin1String("=")) {
+        rechnen();
+        m_op = QChar();
+        m_neu = true;
+        m_anzeige->setText(anzeige());
+        if (uebernehmen) uebernehmen(m_akku);
+        return;
+    } else if (t.size() == 1 && QStringLiteral("+-*/").contains(t)) {
+        rechnen();
+        m_neu = false;
+        m_op = t[0];
+    }
+    m_anzeige->setText(anzeige());
+}
+
+void Rechner::keyPressEvent(QKeyEvent* e) {
+    const QString t = e->text();
+    if (e->key() == Qt::Key_Escape) {
+        if (abbrechen) abbrechen();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        taste(QStringLiteral("="));
+        return;
+    }
+    if (e->key() == Qt::Key_Backspace) {
+        taste(QStringLiteral("<"));
+        return;
+    }
+    if (e->key() == Qt::Key_Delete) {
+        taste(QStringLiteral("C"));
+        return;
+    }
+    if (t == QLatin1String(",") || t == QLatin1String(".")) {
+        taste(m_dezimal);
+        return;
+    }
+    if (!t.isEmpty() && (t[0].isDigit() || QStringLiteral("+-*/=%").contains(t[0]))) {
+        taste(t.left(1));
+        return;
+    }
+    QFrame::keyPressEvent(e);
+}
+
+}  // namespace ui

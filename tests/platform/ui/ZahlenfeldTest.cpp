@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "EingabefeldTesthilfe.h"
+#include "platform/ui/Zahlenfeld.h"
+
+using namespace ui;
+using vb::Variant;
+
+namespace {
+
+struct Formatfall {
+    const char* format;
+    const char* anzeigeformat;
+    Variant wert;
+    const char* bearbeitung;  // text while focused
+    const char* anzeige;      // text without focus
+};
+
+}  // namespace
+
+TEST(Zahlenfeld, FormateFuerBearbeitungUndAnzeige) {
+    Testformular f;
+    auto* z = f.neu<Zahlenfeld>();
+    f.zeigen();
+    const Formatfall faelle[] = {
+        {"##0.00##", "##0.00##%", Variant(0.125), "0,125", "12,50%"},
+        {"##0.00", "##0.00##%", Variant(0.123456), "0,12", "12,3456%"},
+        {"#,##0.00", "#,##0.00 %", Variant(12.5), "12,50", "1.250,00 %"},
+        {"#,##0.00", "#,##0.00", Variant(-1234567.891), "-1.234.567,89", "-1.234.567,89"},
+        {"#,##0.00", "#,##0.00", Variant::Null(), "", ""},
+        {"#0", "#0 Jahre;;", Variant(5.0), "5", "5 Jahre"},
+        {"#0", "#0 Jahre;;", Variant(0.0), "0", ""},
+        {"#0", "## Jahre;; ; ", Variant::Null(), "", " "},
+        {"#0", "## Jahre;; ; ", Variant(0.0), "0", " "},
+        {"", "", Variant(12.5), "12,5", "12,5"},
+        {"#,##0.00;(#,##0.00)", "", Variant(-3.5), "(3,50)", "(3,50)"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.format) + " / " + fall.anzeigeformat);
+        z->setFormat(QString::fromUtf8(fall.format));
+        z->setDisplayFormat(QString::fromUtf8(fall.anzeigeformat));
+        z->setValue(fall.wert);
+        EXPECT_EQ(z->Text().toStdString(), fall.anzeige);
+        Testformular::fokus(z);
+        EXPECT_EQ(z->Text().toStdString(), fall.bearbeitung);
+        f.weg();
+        EXPECT_EQ(z->Text().toStdString(), fall.anzeige);
+        EXPECT_TRUE(z->Value().identisch(fall.wert) || z->ValueDouble() == (fall.wert.istNull() ? 0 : fall.wert.doubleWert()));
+    }
+}
+
+TEST(Zahlenfeld, EingabeWirdGelesenUndGerundet) {
+    Testformular f;
+    auto* z = f.neu<Zahlenfeld>();
+    f.zeigen();
+    struct Fall {
+        const char* format;
+        const char* dezimal;
+        const char* tausender;
+        const char* getippt;
+        Variant wert;
+        const char* anzeige;
+    };
+    const Fall faelle[] = {
+        {"#,##0.00", ",", ".", "1.234,5", Variant(1234.5), "1.234,50"},
+        {"#,##0.00", ",", ".", "12,345", Variant(12.35), "12,35"},
+        {"#,##0.00", ",", ".", "-7", Variant(-7.0), "-7,00"},
+        {"#,##0.00", ".", ",", "1,234.5", Variant(1234.5), "1,234.50"},
+        {"##0.00##%", ",", ".", "12,5", Variant(0.125), "12,50%"},
+        {"#,##0.00 %", ",", ".", "7 %", Variant(0.07), "7,00 %"},
+        {"#0", ",", ".", "", Variant::Null(), ""},
+        {"#0", ",", ".", "3,6", Variant(4.0), "4"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.getippt);
+        z->setFormat(QString::fromUtf8(fall.format));
+        z->setDisplayFormat({});
+        z->setDecimalPoint(QString::fromUtf8(fall.dezimal));
+        z->setSeparator(QString::fromUtf8(fall.tausender));
+        z->setValue(Variant::Null());
+        Testformular::fokus(z);
+        z->zeile()->selectAll();
+        QTest::keyClick(z->zeile(), Qt::Key_Delete);
+        QTest::keyClicks(z->zeile(), QString::fromUtf8(fall.getippt));
+        f.weg();
+        EXPECT_TRUE(z->Value().istNull() == fall.wert.istNull());
+        if (!fall.wert.istNull()) {
+            EXPECT_NEAR(z->ValueDouble(), fall.wert.doubleWert(), 1e-12);
+        }
+        EXPECT_EQ(z->Text().toStdString(), fall.anzeige);
+        EXPECT_TRUE(z->DataChanged());
+    }
+}
+
+TEST(Zahlenfeld, AusserhalbDerGrenzenAbgewiesen) {
+    Testformular f;
+    auto* z = f.neu<Zahlenfeld>();
+    f.zeigen();
+    z->setFormat(QStringLiteral("#0"));
+    z->setMinValue(1);
+    z->setMaxValue(100);
+    z->setValue(Variant(50.0));
+    int gemeldet = 0;
+    QString textBeiMeldung;
+    z->InvalidRange = [&] {
+        ++gemeldet;
+        textBeiMeldung = z->Text();
+    };
+    Testformular::fokus(z);
+    z->zeile()->selectAll();
+    QTest::keyClicks(z->zeile(), QStringLiteral("150"));
+    QTest::keyClick(z->zeile(), Qt::Key_Return);
+    EXPECT_EQ(gemeldet, 1);
+    EXPECT_EQ(textBeiMeldung, QStringLiteral("150"));
+    EXPECT_EQ(z->ValueDouble(), 50);
+    // Leaving the field reports it once the focus has moved, then shows the
+    // value that stands.
+    f.weg();
+    QApplication::processEvents();
+    EXPECT_EQ(gemeldet, 2);
+    EXPECT_EQ(z->Text(), QStringLiteral("50"));
+    EXPECT_EQ(z->ValueDouble(), 50);
+}
+
+TEST(Zahlenfeld, PfeiltastenNurWennEingeschaltet) {
+    Testformular f;
+    auto* z = f.neu<Zahlenfeld>();
+    f.zeigen();
+    z->setFormat(QStringLiteral("#0"));
+    z->setMaxValue(11);
+    z->setValue(Variant(10.0));
+    Testformular::fokus(z);
+    QTest::keyClick(z->zeile(), Qt::Key_Up);
+    EXPECT_EQ(z->ValueDouble(), 10);
+    z->setAufAbTasten(true);
+    QTest::keyClick(z->zeile(), Qt::Key_Up);
+    EXPECT_EQ(z->ValueDouble(), 11);
+    QTest::keyClick(z->zeile(), Qt::Key_Up);  // beyond MaxValue: stays
+    EXPECT_EQ(z->ValueDouble(), 11);
+    QTest::keyClick(z->zeile(), Qt::Key_Down);
+    QTest::keyClick(z->zeile(), Qt::Key_Down);
+    EXPECT_EQ(z->ValueDouble(), 9);
+    EXPECT_EQ(z->Text(), QStringLiteral("9"));
+}
+
+TEST(Zahlenfeld, RechnerMitF8UndAbbruchInDropOpen) {
+    Testformular f;
+    auto* z = f.neu<Zahlenfeld>();
+    f.zeigen();
+    z->setTastenfunktion(Eingabefeld::FunktionDropDown, QStringLiteral("{F8}"));
+    z->setTastenfunktion(Eingabefeld::FunktionUebernehmen, QString());
+    z->setFormat(QStringLiteral("#,##0.00"));
+    z->setValue(Variant(100.0));
+    z->setDataChanged(false);
+    bool abbrechen = true;
+    int geoeffnet = 0, geschlossen = 0;
+    z->DropOpen = [&](bool& cancel) {
+        ++geoeffnet;
+        cancel = abbrechen;
+    };
+    z->CloseUp = [&] { ++geschlossen; };
+    Testformular::fokus(z);
+    QTest::keyClick(z->zeile(), Qt::Key_F2);  // no longer a key function
+    EXPECT_EQ(geoeffnet, 0);
+    QTest::keyClick(z->zeile(), Qt::Key_F8);
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_FALSE(z->DropDownOffen());
+    abbrechen = false;
+    QTest::keyClick(z->zeile(), Qt::Key_F8);
+    ASSERT_TRUE(z->DropDownOffen());
+    auto* r = qobject_cast<Rechner*>(z->dropDownFenster());
+    ASSERT_NE(r, nullptr);
+    for (const char* t : {"+", "2", "5", "%", "="}) r->taste(QString::fromUtf8(t));
+    EXPECT_FALSE(z->DropDownOffen());
+    EXPECT_EQ(geschlossen, 1);
+    EXPECT_EQ(z->ValueDouble(), 125);
+    EXPECT_TRUE(z->DataChanged());
+    // Enter is the window's now: the field leaves it alone.
+    int zeichen = 0;
+    z->KeyPress = [&](int& k) { zeichen = k; };
+    QTest::keyClick(z->zeile(), Qt::Key_Return);
+    EXPECT_EQ(zeichen, 13);
+}
+
+TEST(Zahlenfeld, NurLesenUndOhneNull) {
+    Testformular f;
+    auto* z = f.neu<Zahlenfeld>();
+    f.zeigen();
+    z->setFormat(QStringLiteral("#0"));
+    z->setAllowNull(false);
+    z->setValue(Variant::Null());
+    EXPECT_EQ(z->ValueDouble(), 0);
+    EXPECT_FALSE(z->Value().istNull());
+    z->setReadOnly(true);
+    z->setValue(Variant(int32_t(7)));
+    Testformular::fokus(z);
+    QTest::keyClicks(z->zeile(), QStringLiteral("12"));
+    f.weg();
+    EXPECT_EQ(z->ValueDouble(), 7);
+}
