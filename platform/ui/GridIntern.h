@@ -1,0 +1,150 @@
+#pragma once
+
+// The Qt side of the grid control: model, view, headings with the filter
+// bar, row selectors, footer row and cell drawing.
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "platform/ui/Grid.h"
+
+namespace ui {
+
+class GridModell final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModell(TDBGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& wert, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    void neu() {
+        beginResetModel();
+        endResetModel();
+    }
+    void zeilenGeaendert(int von, int bis) { emit dataChanged(index(von, 0), index(bis, columnCount() - 1)); }
+
+private:
+    TDBGrid* m_grid;
+};
+
+// The column headings with the filter bar below them.
+class GridKopf final : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridKopf(TDBGrid* grid);
+    QSize sizeHint() const override;
+    int beschriftungshoehe() const;
+    int filterhoehe() const;
+    // Shows the editor in the filter cell of the column.
+    void filterBearbeiten(int col);
+    void filterBeenden();
+    QLineEdit* filterEditor() const { return m_editor; }
+    int filterSpalte() const { return m_filterSpalte; }
+    void editorPlatzieren();
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    TDBGrid* m_grid;
+    QLineEdit* m_editor;
+    int m_filterSpalte = -1;
+    bool m_druckImFilter = false;
+};
+
+// The record selectors left of the rows.
+class GridZeilenkopf final : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridZeilenkopf(TDBGrid* grid);
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    TDBGrid* m_grid;
+};
+
+class GridZelle final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridZelle(TDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    QLineEdit* editor() const { return m_editor; }
+    bool editorOffen() const { return m_editor != nullptr; }
+    // The cell button's rectangle inside a cell.
+    static QRect knopfRechteck(const QRect& zelle);
+
+private:
+    TDBGrid* m_grid;
+    mutable QPointer<QLineEdit> m_editor;
+};
+
+class GridAnsicht final : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridAnsicht(TDBGrid* grid);
+    GridKopf* kopf() const { return m_kopf; }
+    GridZeilenkopf* zeilenkopf() const { return m_zeilenkopf; }
+    GridZelle* zelle() const { return m_zelle; }
+    QWidget* ecke() const { return m_ecke; }
+    // Closes the cell editor, keeping or dropping what was typed.
+    void editorSchliessen(bool uebernehmen);
+    using QTableView::edit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+
+private:
+    TDBGrid* m_grid;
+    GridKopf* m_kopf;
+    GridZeilenkopf* m_zeilenkopf;
+    GridZelle* m_zelle;
+    QWidget* m_ecke = nullptr;
+};
+
+// The footer row under the rows, aligned with the columns.
+class GridFuss final : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridFuss(TDBGrid* grid);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    TDBGrid* m_grid;
+};
+
+// Fills what the upper style leaves unset from the lower one.
+void StilUeberlagern(Style& unten, const Style& oben);
+
+}  // namespace ui

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "UiUmgebung.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Ereignisse.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridIntern.h"
+#include "platform/ui/GridLayoutDatei.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/TabellenArray.h"
+#include "platform/vb/Currency.h"
+#include "platform/vb/Konvertierung.h"
+
+using namespace ui;
+using vb::Variant;
+
+namespace {
+
+// A journal-like array: number, text, amount.
+void journalFuellen(TabellenArray& a, int zeilen) {
+    a.ReDim(1, zeilen, 0, 2);
+    a.SetDefaultColumnType(0, XTYPE_NUMBER);
+    a.SetDefaultColumnType(2, XTYPE_CURRENCY);
+    for (int i = 1; i <= zeilen; ++i) {
+        a.SetValue(i, 0, Variant(int32_t(i)));
+        a.SetValue(i, 1, Variant(QStringLiteral("Buchung %1").arg(i)));
+        a.SetValue(i, 2, Variant(vb::Currency::ausGanzzahl(i % 3 == 0 ? -i : i)));
+    }
+}
+
+// Typed characters, umlauts included (QTest's key clicks take ASCII only).
+void tippen(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        const int taste = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+        QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &druck);
+        QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &los);
+    }
+}
+
+void spaltenAnlegen(TDBGrid& g, int anzahl) {
+    for (int i = 0; i < anzahl; ++i) g.Columns().Add(i).setCaption(QStringLiteral("Spalte %1").arg(i));
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override { testApp(); }
+    void TearDown() override { dao::DBEngine::Workspaces(0).Close(); }
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(GridTest, GrosserDynasetWirdNurSeitenweiseGelesen) {
+    dao::Database db = dao::DBEngine::CreateDatabase(m_dir.filePath(QStringLiteral("gross.mdb")));
+    dao::TableDef td = db.CreateTableDef(QStringLiteral("Journal"));
+    td.Fields().Append(td.CreateField(QStringLiteral("LfdNr"), dao::dbLong));
+    td.Fields().Append(td.CreateField(QStringLiteral("Buchungstext"), dao::dbText, 50));
+    td.Fields().Append(td.CreateField(QStringLiteral("Betrag"), dao::dbCurrency));
+    dao::Index ix = td.CreateIndex(QStringLiteral("PrimaryKey"));
+    ix.SetFields(QStringLiteral("+LfdNr"));
+    ix.SetPrimary(true);
+    ix.SetUnique(true);
+    td.Indexes().Append(ix);
+    db.TableDefs().Append(td);
+    constexpr long n = 500000;
+    db.SqliteAusfuehren(QByteArray("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < ") +
+                        QByteArray::number(qlonglong(n)) +
+                        ") INSERT INTO Journal (LfdNr, Buchungstext, Betrag) SELECT i, 'Zeile ' || i, i * 10000 FROM z");
+
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenDynaset);
+    TDBGrid g;
+    g.resize(700, 400);
+    g.setDataSource(rs);
+    g.show();
+    QApplication::processEvents();
+    ASSERT_EQ(g.Columns().Count(), 3);
+    EXPECT_EQ(g.Zeilenzahl(), n);
+    EXPECT_EQ(g.Zelltext(0, 0), QStringLiteral("1"));
+
+    // To the end and back to the middle, as the scroll bar would go.
+    g.ansicht()->scrollToBottom();
+    QApplication::processEvents();
+    g.setAktuelleZeile(n - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Columns(1).Text(), QStringLiteral("Zeile 500000"));
+    EXPECT_EQ(g.Zelltext(n - 2, 2), QStringLiteral("499999"));
+    g.ansicht()->verticalScrollBar()->setValue(n / 2);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Zelltext(n / 2, 0), QString::number(n / 2 + 1));
+    EXPECT_LT(g.geholteZeilen(), 3000) << "rows read: " << g.geholteZeilen();
+    // The bound recordset stands on the grid's current row.
+    EXPECT_EQ(rs.Wert(QStringLiteral("LfdNr")).ganzWert(), n);
+    // A bookmark far from every page read is found again.
+    rs.MoveFirst();
+    rs.Move(123456);
+    const GridLesezeichen lz = rs.Bookmark();
+    g.setBookmark(lz);
+    EXPECT_EQ(g.AktuelleZeile(), 123456);
+    EXPECT_EQ(g.Bookmark(), lz);
+}
+
+TEST_F(GridTest, ZelltexteFormateWertelistenUndRoteNegativeZahlen) {
+    TabellenArray a;
+    journalFuellen(a, 6);
+    TDBGrid g;
+    spaltenAnlegen(g, 3);
+    g.Columns(2).setNumberFormat(QStringLiteral("#,##0.00"));
+    g.Columns(0).Values().Translate = true;
+    g.Columns(0).Values().Add(Variant(int32_t(2)), QStringLiteral("zwei"));
+    Style rot;
+    rot.ForeColor = QColor(255, 0, 0);
+    g.Columns(2).AddRegexCellStyle(dbgAllCells, rot, QStringLiteral("-"));
+    g.Columns(2).AddRegexCellStyle(dbgAllCells, rot, QStringLiteral("-"));  // replaces, does not add
+    g.setArray(&a);
+    struct Fall {
+        long zeile;
+        int col;
+        const char* text;
+        bool rot;
+    };
+    const Fall faelle[] = {
+        {0, 0, "1", false},          {1, 0, "zwei", false},       {2, 2, "-3,00", true},
+        {3, 2, "4,00", false},       {5, 2, "-6,00", true},       {4, 1, "Buchung 5", false},
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(g.Zelltext(f.zeile, f.col), QString::fromUtf8(f.text)) << f.zeile << "/" << f.col;
+        EXPECT_EQ(g.Zellstil(f.zeile, f.col).ForeColor == QColor(255, 0, 0), f.rot) << f.zeile << "/" << f.col;
+    }
+    EXPECT_EQ(g.Columns(2).RegexZellstile().size(), 1u);
+    EXPECT_EQ(g.Zellstil(0, 2).Alignment, dbgRight);  // currency right-aligned
+    EXPECT_EQ(g.Zellstil(0, 1).Alignment, dbgLeft);
+    EXPECT_EQ(g.Bookmark(), ArrayLesezeichen(1));     // array bookmark = row number
+    EXPECT_EQ(g.Columns(QStringLiteral("spalte 1")).ColIndex(), 1);  // by caption, without regard to case
+}
+
+TEST_F(GridTest, FilterzeileKopfklickUndEreignisseNachDemHandler) {
+    TabellenArray a;
+    journalFuellen(a, 3);
+    TDBGrid g;
+    spaltenAnlegen(g, 3);
+    g.setFilterBar(true);
+    g.setArray(&a);
+    g.resize(600, 300);
+    g.show();
+    QApplication::processEvents();
+
+    QSignalSpy filter(&g, &TDBGrid::FilterChange);
+    g.setCol(1);
+    g.setFilterActive(true);
+    ASSERT_TRUE(g.FilterActive());
+    QLineEdit* editor = g.ansicht()->kopf()->filterEditor();
+    tippen(editor, QStringLiteral("Mü'"));
+    EXPECT_EQ(filter.count(), 3);
+    EXPECT_EQ(g.Columns(1).FilterText(), QStringLiteral("Mü'"));
+    EXPECT_EQ(g.SelStart(), 3);
+    // A handler that consumes the key keeps it from the filter cell.
+    auto verbrauchen = QObject::connect(&g, &TDBGrid::KeyPress, [](int& taste) {
+        if (taste == 'x') taste = 0;
+    });
+    tippen(editor, QStringLiteral("xa"));
+    QObject::disconnect(verbrauchen);
+    EXPECT_EQ(g.Columns(1).FilterText(), QStringLiteral("Mü'a"));
+    g.setFilterActive(false);
+    EXPECT_FALSE(g.FilterActive());
+
+    // A click on the heading (not the filter cell) raises HeadClick.
+    QSignalSpy kopf(&g, &TDBGrid::HeadClick);
+    GridKopf* h = g.ansicht()->kopf();
+    const QPoint mitte(h->sectionViewportPosition(2) + h->sectionSize(2) / 2, h->beschriftungshoehe() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, mitte);
+    ASSERT_EQ(kopf.count(), 1);
+    EXPECT_EQ(kopf.at(0).at(0).toInt(), 2);
+    // A click into the filter cell starts filtering instead.
+    const QPoint filterzelle(mitte.x(), h->beschriftungshoehe() + h->filterhoehe() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, filterzelle);
+    EXPECT_EQ(kopf.count(), 1);
+    EXPECT_TRUE(g.FilterActive());
+    EXPECT_EQ(g.Col(), 2);
+
+    // Posted codes arrive after the current handler, in order.
+    std::vector<int> folge;
+    QObject::connect(&g, &TDBGrid::PostEvent, [&](int code) { folge.push_back(code); });
+    g.PostMsg(1);
+    g.PostMsg(20);
+    folge.push_back(0);
+    DoEvents();
+    EXPECT_EQ(folge, (std::vector<int>{0, 1, 20}));
+}
+
+TEST_F(GridTest, BearbeitenMitAbbruchInDenEreignissen) {
+    struct Fall {
+        bool spalteAbbrechen;
+        bool zeileAbbrechen;
+        const char* eingabe;
+        const char* erwartet;  // the array's value afterwards
+        int fehler;            // Error events
+    };
+    const Fall faelle[] = {
+        {false, false, "12,50", "12,5", 0},
+        {true, false, "12,50", "1", 0},
+        {false, true, "12,50", "1", 0},
+        {false, false, "zwölf", "1", 1},  // no amount: error, value kept
+    };
+    for (const Fall& f : faelle) {
+        TabellenArray a;
+        journalFuellen(a, 2);
+        TDBGrid g;
+        spaltenAnlegen(g, 3);
+        g.setArray(&a);
+        AntwortSkript antworten;
+        QObject::connect(&g, &TDBGrid::BeforeColUpdate, [&](int, Variant& alt, int& cancel) {
+            EXPECT_EQ(alt.currencyWert(), vb::Currency::ausGanzzahl(1));
+            cancel = f.spalteAbbrechen;
+        });
+        QObject::connect(&g, &TDBGrid::BeforeUpdate, [&](int& cancel) { cancel = f.zeileAbbrechen; });
+        int fehler = 0;
+        QObject::connect(&g, &TDBGrid::Error, [&](int, int& antwort) {
+            ++fehler;
+            antwort = dbgResponseIgnore;
+        });
+        g.zellwertSetzen(0, 2, Variant(QString::fromUtf8(f.eingabe)));
+        const bool geschrieben = g.Update();
+        EXPECT_EQ(vb::CStr(a.Value(1, 2)), QString::fromUtf8(f.erwartet)) << f.eingabe;
+        EXPECT_EQ(geschrieben, !f.zeileAbbrechen) << f.eingabe;
+        EXPECT_EQ(fehler, f.fehler) << f.eingabe;
+        EXPECT_TRUE(antworten.meldungen().empty()) << "Error response must suppress the message";
+    }
+}
+
+TEST_F(GridTest, LayoutRundreiseUndBeschaedigteDatei) {
+    const QString datei = m_dir.filePath(QStringLiteral("TaldrinTabellenLayout.GRD"));
+    TDBGrid g;
+    spaltenAnlegen(g, 3);
+    g.Columns(0).setDataField(QStringLiteral("Konten.KontoNr"));
+    g.Columns(0).setDefaultValue(QStringLiteral("; 9315"));
+    g.Columns(1).setCaption(QStringLiteral("Buchungs-\r\ntext"));
+    g.Columns(1).setWidth(2400);
+    g.Columns(2).setVisible(false);
+    g.Columns(2).setNumberFormat(QStringLiteral("#,##0.00"));
+    g.Columns(2).setHeadingStyle(QStringLiteral("Absteigend"));
+    g.Columns(2).Values().Presentation = dbgCheckBox;
+    g.Columns(2).Values().Add(Variant(true), QStringLiteral("ja"));
+    g.Columns(0).setOrder(2);
+    Style rot;
+    rot.ForeColor = QColor(255, 0, 0);
+    g.Columns(1).AddRegexCellStyle(dbgAllCells, rot, QStringLiteral("-"));
+    g.Styles().Add(QStringLiteral("Absteigend")).Parent = QStringLiteral("Heading");
+    g.setFilterBar(true);
+    g.setColumnFooters(true);
+    g.setHeadLines(2);
+    g.setLayoutFileName(datei);
+    ASSERT_TRUE(g.Layouts().Add(QStringLiteral("Journal")));
+    ASSERT_TRUE(g.Layouts().Add(QStringLiteral("Andere")));
+
+    TDBGrid h;
+    h.setLayoutFileName(datei);
+    h.setLayoutName(QStringLiteral("JOURNAL"));
+    EXPECT_EQ(h.Layouts().Item(QStringLiteral("journal")), QStringLiteral("Journal"));
+    ASSERT_TRUE(h.LoadLayout());
+    EXPECT_EQ(QJsonDocument(h.LayoutAlsJson()).toJson(), QJsonDocument(g.LayoutAlsJson()).toJson());
+    EXPECT_EQ(h.Columns(0).Order(), 2);
+    EXPECT_EQ(h.Columns(1).Caption(), QStringLiteral("Buchungs-\r\ntext"));
+    h.setLayoutName(QStringLiteral("Fehlt"));
+    EXPECT_FALSE(h.LoadLayout());
+    EXPECT_EQ(h.Columns().Count(), 3);  // unchanged
+
+    // A damaged file loads nothing; the next save keeps it aside and works.
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{ \"Datei\": \"Taldrin-Tabellenlayouts\", \"Layouts\": [ { \"Name\": ");
+    f.close();
+    QString fehler;
+    EXPECT_TRUE(gridlayout::Lesen(datei, &fehler).empty());
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_FALSE(h.Layouts().Enthaelt(QStringLiteral("Journal")));
+    ASSERT_TRUE(g.Layouts().Add(QStringLiteral("Journal")));
+    EXPECT_TRUE(QFile::exists(datei + QStringLiteral(".defekt")));
+    EXPECT_EQ(gridlayout::Namen(datei), QStringList{QStringLiteral("Journal")});
+    ASSERT_TRUE(g.Layouts().Remove(QStringLiteral("journal")));
+    EXPECT_TRUE(gridlayout::Namen(datei).isEmpty());
+}
+
+TEST_F(GridTest, DruckSeitenzahlUndSeitentexte) {
+    TabellenArray a;
+    journalFuellen(a, 150);
+    TDBGrid g;
+    spaltenAnlegen(g, 3);
+    g.setArray(&a);
+    g.setColumnFooters(true);
+    g.Columns(2).setFooterText(QStringLiteral("1.234,00"));
+    g.PrintInfo().PageHeader = QStringLiteral("Journal\\t\\tSeite:\\p");
+    g.PrintInfo().PageFooter = QStringLiteral("\\t\\p von \\P");
+    int gezeichnet = 0;
+    const QString pdf = m_dir.filePath(QStringLiteral("tabelle.pdf"));
+    GridPrintInfo::VorschauErsetzen([&](QPrinter& d, const std::function<int(QPrinter&)>& zeichnen) {
+        d.setOutputFormat(QPrinter::PdfFormat);
+        d.setOutputFileName(pdf);
+        gezeichnet = zeichnen(d);
+        // As a page set-up in the preview would: landscape, other margins.
+        d.setPageOrientation(QPageLayout::Landscape);
+        d.setPageMargins(QMarginsF(10, 20, 10, 20), QPageLayout::Millimeter);
+    });
+    g.PrintInfo().PrintPreview();
+    GridPrintInfo::VorschauErsetzen({});
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    const int seiten = int(inhalt.count("/Type /Page")) - int(inhalt.count("/Type /Pages"));
+    EXPECT_GT(gezeichnet, 1);
+    EXPECT_EQ(seiten, gezeichnet);
+    EXPECT_EQ(g.PrintInfo().SettingsOrientation, 2);
+    EXPECT_NEAR(g.PrintInfo().SettingsMarginTop, 20 / 25.4 * 1440, 1);
+    EXPECT_NEAR(g.PrintInfo().SettingsMarginLeft, 10 / 25.4 * 1440, 1);
+}
