@@ -179,3 +179,86 @@ void BM_ScanIndexReihenfolge(benchmark::State& state) {
 BENCHMARK(BM_ScanIndexReihenfolge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- dynasets over the journal ---------------------------------------------
+
+namespace {
+
+constexpr int grosseZeilen = 500000;
+
+// One journal of 500,000 bookings for the dynaset benchmarks, made once.
+Journal& grossesJournal() {
+    static Journal* j = [] {
+        auto* neu = new Journal;
+        neu->fuellen(grosseZeilen);
+        return neu;
+    }();
+    return *j;
+}
+
+const QString journalAbfrage = QStringLiteral("SELECT * FROM Journal ORDER BY Belegdatum, Belegnummer, LfdNr");
+
+// The grid's first screen: open the journal query and read 50 rows.
+void BM_DynasetErsterBildschirm(benchmark::State& state) {
+    Journal& j = grossesJournal();
+    int64_t summe = 0;
+    for (auto _ : state) {
+        Recordset rs = j.db.OpenRecordset(journalAbfrage, dbOpenDynaset, dbSeeChanges, dbOptimistic);
+        Field brutto = rs.Fields(QStringLiteral("Brutto")), text = rs.Fields(QStringLiteral("Buchungstext"));
+        for (int i = 0; i < 50; ++i, rs.MoveNext()) {
+            summe += brutto.Value().currencyWert().roh();
+            benchmark::DoNotOptimize(text.Value());
+        }
+    }
+    benchmark::DoNotOptimize(summe);
+}
+BENCHMARK(BM_DynasetErsterBildschirm)->Unit(benchmark::kMillisecond);
+
+// Open and MoveLast: the whole key set, so that RecordCount is exact.
+void BM_DynasetMoveLast(benchmark::State& state) {
+    Journal& j = grossesJournal();
+    for (auto _ : state) {
+        Recordset rs = j.db.OpenRecordset(journalAbfrage, dbOpenDynaset);
+        rs.MoveLast();
+        if (rs.RecordCount() != grosseZeilen) state.SkipWithError("RecordCount falsch");
+    }
+}
+BENCHMARK(BM_DynasetMoveLast)->Unit(benchmark::kMillisecond);
+
+// FindFirst of a booking near the end of the query's order.
+void BM_DynasetFindFirstNaheEnde(benchmark::State& state) {
+    Journal& j = grossesJournal();
+    Recordset vorab = j.db.OpenRecordset(journalAbfrage, dbOpenDynaset);
+    vorab.SetAbsolutePosition(grosseZeilen - 1000);
+    const QString kriterien = QStringLiteral("LfdNr = %1").arg(vorab.Wert(QStringLiteral("LfdNr")).ganzWert());
+    vorab.Close();
+    for (auto _ : state) {
+        Recordset rs = j.db.OpenRecordset(journalAbfrage, dbOpenDynaset);
+        rs.FindFirst(kriterien);
+        if (rs.NoMatch() || rs.AbsolutePosition() != grosseZeilen - 1000) state.SkipWithError("nicht gefunden");
+    }
+}
+BENCHMARK(BM_DynasetFindFirstNaheEnde)->Unit(benchmark::kMillisecond);
+
+// 10,000 Edit/Update through the dynaset in one transaction (arg 1:
+// pessimistic, each row locked from Edit to Update; 0: optimistic).
+void BM_DynasetEditUpdate(benchmark::State& state) {
+    Journal& j = grossesJournal();
+    Workspace ws = DBEngine::Workspaces(0);
+    int64_t n = 0;
+    for (auto _ : state) {
+        Recordset rs = j.db.OpenRecordset(journalAbfrage, dbOpenDynaset, 0, state.range(0) ? dbPessimistic : dbOptimistic);
+        Field brutto = rs.Fields(QStringLiteral("Brutto"));
+        ws.BeginTrans();
+        for (int i = 0; i < 10000; ++i, rs.MoveNext()) {
+            rs.Edit();
+            brutto.SetValue(Variant(vb::Currency::ausRoh(++n)));
+            rs.Update();
+        }
+        ws.CommitTrans();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_DynasetEditUpdate)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -591,8 +591,7 @@ public:
         try {
             m_abgleich.lesen(m_h, tabellenZeile(m_plan->seite), rowid, static_cast<int>(t.felder.size()));
             // The row as it is now, not as it was fetched.
-            m_fenster.gueltig = false;
-            const int zeile = fensterZeile(m_pos);
+            const int zeile = frischeZeile(m_pos);
             if (zeile < 0) JetFehler(3167);
             const size_t n = m_felder.size();
             m_puffer.resize(n);
@@ -637,10 +636,12 @@ public:
         Stmt& s = anweisung("loeschen", [&] { return "DELETE FROM " + t.sqlName + " WHERE rowid = ?1"; });
         Zuruecksetzer z{s.get()};
         sqlite3_bind_int64(s.get(), 1, rowid);
+        const bool fensterGut = fensterAktuell();
         schritt(m_h, s.get());
         const bool weg = sqlite3_changes(m_h) > 0;
         m_menge->loeschen(m_pos);
         ++*m_staende[static_cast<size_t>(m_plan->seite)];
+        if (fensterGut) m_fenster.stand = stand();  // the other rows of the window are as they were
         if (!weg) JetFehler(3167);
     }
 
@@ -837,15 +838,59 @@ private:
         return s;
     }
 
+    bool imFenster(long p) const {
+        return p >= m_fenster.von && p < m_fenster.von + static_cast<long>(m_fenster.zeileVon.size());
+    }
+
+    // The window holds the rows as they are (nothing changed since it was read).
+    bool fensterAktuell() const {
+        return m_fenster.gueltig && m_fenster.stand == stand() &&
+               std::chrono::steady_clock::now() - m_fenster.zeit <= fensterFrist;
+    }
+
     // The row of position p in the window, reading the window when needed;
     // -1 when the row is gone.
     int fensterZeile(long p) {
         Fenster& f = m_fenster;
         const auto jetzt = std::chrono::steady_clock::now();
-        if (!f.gueltig || f.stand != stand() || jetzt - f.zeit > fensterFrist || p < f.von ||
-            p >= f.von + static_cast<long>(f.zeileVon.size()))
-            fensterLesen(p, jetzt);
+        if (!f.gueltig || f.stand != stand() || jetzt - f.zeit > fensterFrist || !imFenster(p)) fensterLesen(p, jetzt);
         return f.zeileVon[static_cast<size_t>(p - f.von)];
+    }
+
+    // The row of position p read anew (Edit, after an own Update): only that
+    // row when the rest of the window is current, else the whole window.
+    int frischeZeile(long p) {
+        if (!fensterAktuell() || !imFenster(p)) {
+            fensterLesen(p, std::chrono::steady_clock::now());
+            return m_fenster.zeileVon[static_cast<size_t>(p - m_fenster.von)];
+        }
+        Fenster& f = m_fenster;
+        const int breite = m_plan->breite;
+        Stmt& s = einzelAnweisung();
+        Zuruecksetzer z{s.get()};
+        for (int j = 0; j < breite; ++j) {
+            const int64_t k = m_menge->schluessel(p)[j];
+            if (k == keinSchluessel) sqlite3_bind_null(s.get(), j + 1);
+            else sqlite3_bind_int64(s.get(), j + 1, k);
+        }
+        int& zeile = f.zeileVon[static_cast<size_t>(p - f.von)];
+        if (schritt(m_h, s.get())) {
+            // The old cells stay behind as garbage until the window is read again.
+            zeile = f.zeilen.zeilen();
+            f.zeilen.anhaengenAb(s.get(), breite);
+        } else {
+            zeile = -1;
+        }
+        return zeile;
+    }
+
+    Stmt& einzelAnweisung() {
+        return anweisung("einzeln", [&] {
+            QByteArray sql = "SELECT * FROM (" + m_plan->zeilen + ") AS \"q\" WHERE ";
+            for (int j = 0; j < m_plan->breite; ++j)
+                sql += (j ? " AND " : "") + schluesselName(j) + (m_plan->breite == 1 ? " = ?" : " IS ?") + QByteArray::number(j + 1);
+            return sql;
+        });
     }
 
     void fensterLesen(long p, std::chrono::steady_clock::time_point jetzt) {
@@ -909,11 +954,7 @@ private:
             return;
         }
         // Every key is missing somewhere (outer joins): row by row.
-        Stmt& s = anweisung("einzeln", [&] {
-            QByteArray sql = "SELECT * FROM (" + m_plan->zeilen + ") AS \"q\" WHERE ";
-            for (int j = 0; j < breite; ++j) sql += (j ? " AND " : "") + schluesselName(j) + " IS ?" + QByteArray::number(j + 1);
-            return sql;
-        });
+        Stmt& s = einzelAnweisung();
         for (long q = f.von; q < bis; ++q) {
             if (m.weg[static_cast<size_t>(q)]) continue;
             Zuruecksetzer z{s.get()};
@@ -990,9 +1031,11 @@ private:
         int p = 1;
         for (size_t c = 0; c < t.felder.size(); ++c)
             if (gesetzt[c]) bindeGespeichert(s.get(), p++, werte[c], t.felder[c].typ);
+        const bool fensterGut = fensterAktuell();
         schritt(m_h, s.get());
         const int64_t rowid = sqlite3_last_insert_rowid(m_h);
         ++*m_staende[static_cast<size_t>(m_plan->seite)];
+        if (fensterGut) m_fenster.stand = stand();
 
         // The new row's keys: its own, and those of the rows it joins.
         std::vector<int64_t> k(static_cast<size_t>(m_plan->breite), keinSchluessel);
@@ -1047,7 +1090,13 @@ private:
                 if (sqlite3_changes(m_h) == 0) JetFehler(3167);
                 einheit.fertig();
             }
+            const bool fensterGut = fensterAktuell();
             ++*m_staende[static_cast<size_t>(m_plan->seite)];
+            if (fensterGut) {
+                // Only this row changed: it is read anew, the window stays.
+                m_fenster.stand = stand();
+                frischeZeile(m_pos);
+            }
         }
         m_zuletzt = lesezeichen(m_pos);
     }
