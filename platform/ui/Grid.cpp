@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/ui/Bilder.h"
+#include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/GridIntern.h"
 #include "platform/ui/Masse.h"
@@ -453,19 +454,57 @@ double TDBGrid::Breite() const { return PixelZuTwipsX(width()); }
 
 // --- binding ------------------------------------------------------------------
 
+void TDBGrid::setDataSource(Datensteuerung* daten) {
+    if (m_daten) m_daten->disconnect(this);
+    m_daten = nullptr;
+    if (!daten) {
+        setDataSource(dao::Recordset());
+        return;
+    }
+    connect(daten, &Datensteuerung::recordsetGeaendert, this, [this] {
+        if (!m_daten) return;
+        const auto daten = m_daten;
+        setDataSource(daten->Recordset());
+        m_daten = daten;
+    });
+    connect(daten, &Datensteuerung::positionGeaendert, this, [this] {
+        if (!m_daten || m_folgtDaten || !m_quelle) return;
+        try {
+            const dao::Recordset rs = m_daten->Recordset();
+            if (!rs.istOffen() || rs.Bof() || rs.Eof()) return;
+            const long z = m_quelle->zeileVon(rs.Bookmark());
+            if (z < 0 || z == m_zeile) return;
+            m_folgtDaten = true;
+            m_ansicht->setCurrentIndex(m_modell->index(static_cast<int>(z), std::max(0, m_col)));
+            m_ansicht->scrollTo(m_ansicht->currentIndex());
+            m_folgtDaten = false;
+        } catch (...) {
+            m_folgtDaten = false;
+        }
+    });
+    setDataSource(daten->Recordset());
+    m_daten = daten;
+}
+
 void TDBGrid::setDataSource(const dao::Recordset& rs) {
+    if (m_daten) m_daten->disconnect(this);
+    m_daten = nullptr;
     m_rs = rs;
     m_array = nullptr;
     binden(rs.istOffen() ? std::make_unique<RecordsetQuelle>(rs) : nullptr);
 }
 
 void TDBGrid::setArray(TabellenArray* array) {
+    if (m_daten) m_daten->disconnect(this);
+    m_daten = nullptr;
     m_rs = dao::Recordset();
     m_array = array;
     binden(array ? std::make_unique<ArrayQuelle>(array) : nullptr);
 }
 
 void TDBGrid::setQuelle(std::unique_ptr<GridQuelle> quelle) {
+    if (m_daten) m_daten->disconnect(this);
+    m_daten = nullptr;
     m_rs = dao::Recordset();
     m_array = nullptr;
     binden(std::move(quelle));
@@ -495,9 +534,9 @@ void TDBGrid::binden(std::unique_ptr<GridQuelle> quelle) {
 
 void TDBGrid::ReBind() {
     if (m_array)
-        setArray(m_array);
+        binden(std::make_unique<ArrayQuelle>(m_array));
     else if (m_rs.istOffen())
-        setDataSource(m_rs);
+        binden(std::make_unique<RecordsetQuelle>(m_rs));
     else
         Refresh();
 }
@@ -1111,7 +1150,23 @@ void TDBGrid::aktuelleZelleGeaendert(long zeile, int col) {
     if (m_quelle && alteZeile >= 0 && alteZeile < Zeilenzahl()) alt = m_quelle->lesezeichen(alteZeile);
     m_zeile = zeile;
     m_col = col;
-    if (zeile != alteZeile && m_rs.istOffen() && zeile >= 0 && zeile < Zeilenzahl()) {
+    if (zeile != alteZeile && m_daten && !m_folgtDaten && zeile >= 0 && zeile < Zeilenzahl()) {
+        // The data control moves through its Validate, which may refuse.
+        const GridLesezeichen lz = m_quelle->lesezeichen(zeile);
+        m_folgtDaten = true;
+        const bool ok = lz.isEmpty() || m_daten->BookmarkSetzen(lz);
+        m_folgtDaten = false;
+        if (!ok) {
+            m_zeile = alteZeile;
+            m_col = alteSpalte;
+            Nachher(this, [this, alteZeile, alteSpalte] {
+                m_inEreignis = true;
+                m_ansicht->setCurrentIndex(m_modell->index(static_cast<int>(alteZeile), alteSpalte));
+                m_inEreignis = false;
+            });
+            return;
+        }
+    } else if (zeile != alteZeile && !m_daten && m_rs.istOffen() && zeile >= 0 && zeile < Zeilenzahl()) {
         // The bound recordset follows the grid's current row.
         try {
             if (m_rs.EditMode() == dao::dbEditNone) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dao/Dao.h"
+#include "platform/ui/Datensteuerung.h"
 #include "platform/ui/GridQuelle.h"
 #include "platform/vb/Variant.h"
 
@@ -393,6 +394,11 @@ public:
     // --- data
     void setDataSource(const dao::Recordset& rs);
     dao::Recordset DataSource() const { return m_rs; }
+    // Bound through a window's data control: the grid shows its recordset
+    // (again after every new one), follows its moves, and a row chosen in
+    // the grid moves the control through its Validate.
+    void setDataSource(Datensteuerung* daten);
+    Datensteuerung* datensteuerung() const { return m_daten; }
     void setArray(TabellenArray* array);
     TabellenArray* Array() const { return m_array; }
     int DataMode() const { return m_array ? dbgXArray : dbgBound; }
@@ -638,6 +644,8 @@ private:
     GridPrintInfo m_printInfo;
 
     dao::Recordset m_rs;
+    QPointer<Datensteuerung> m_daten;
+    bool m_folgtDaten = false;
     TabellenArray* m_array = nullptr;
     std::unique_ptr<GridQuelle> m_quelle;
     GridModell* m_modell = nullptr;

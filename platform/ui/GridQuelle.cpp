@@ -170,6 +170,31 @@ RecordsetQuelle::RecordsetQuelle(dao::Recordset rs) : m_rs(std::move(rs)) {
         }
     } catch (...) {
     }
+    leserOeffnen();
+}
+
+void RecordsetQuelle::leserOeffnen() {
+    // A cursor of our own reads the rows, so the window's current record
+    // never moves under it; where a recordset has none, ours saves and
+    // restores the position around every read.
+    m_eigenerLeser = false;
+    m_leser = m_rs;
+    try {
+        if (m_rs.istOffen()) {
+            m_leser = m_rs.Clone();
+            m_eigenerLeser = true;
+        }
+    } catch (...) {
+        m_leser = m_rs;
+    }
+    m_absolut = false;
+    try {
+        if (m_leser.istOffen()) {
+            (void)m_leser.AbsolutePosition();
+            m_absolut = true;
+        }
+    } catch (...) {
+    }
 }
 
 QString RecordsetQuelle::feldName(int feld) const {
@@ -188,17 +213,29 @@ bool RecordsetQuelle::aktualisierbar() const {
     }
 }
 
+bool RecordsetQuelle::lesbar() const {
+    try {
+        return m_leser.istOffen() && (m_eigenerLeser || m_rs.EditMode() == dao::dbEditNone);
+    } catch (...) {
+        return false;
+    }
+}
+
 long RecordsetQuelle::zeilen() {
     if (m_zeilen >= 0) return m_zeilen;
     try {
-        if (!m_rs.istOffen()) return m_zeilen = 0;
-        if (m_rs.EditMode() != dao::dbEditNone) return 0;
-        Stellung s(m_rs);
-        if (m_rs.Bof() && m_rs.Eof()) return m_zeilen = 0;
+        if (!m_leser.istOffen()) return m_zeilen = 0;
+        if (!lesbar()) return 0;
+        std::unique_ptr<Stellung> s;
+        if (!m_eigenerLeser) s = std::make_unique<Stellung>(m_rs);
+        if (m_leser.Bof() && m_leser.Eof()) {
+            // A fresh clone stands nowhere; the first row tells.
+            m_leser.MoveFirst();
+            if (m_leser.Eof()) return m_zeilen = 0;
+        }
         // The count is exact once the recordset has been to its end.
-        m_rs.MoveLast();
-        m_zeilen = m_rs.RecordCount();
-        m_pos = -1;
+        m_leser.MoveLast();
+        m_zeilen = m_leser.RecordCount();
     } catch (...) {
         m_zeilen = 0;
     }
@@ -208,6 +245,10 @@ long RecordsetQuelle::zeilen() {
 bool RecordsetQuelle::hinZu(long zeile) {
     const long n = zeilen();
     if (zeile < 0 || zeile >= n) return false;
+    if (m_absolut) {
+        m_leser.SetAbsolutePosition(zeile);
+        return !m_leser.Eof() && !m_leser.Bof();
+    }
     // The nearest known place: the first row, the last row, or the first
     // row of a page seen before.
     long von = 0;
@@ -232,14 +273,13 @@ bool RecordsetQuelle::hinZu(long zeile) {
         }
     }
     if (!lz.isEmpty())
-        m_rs.SetBookmark(lz);
+        m_leser.SetBookmark(lz);
     else if (von == 0)
-        m_rs.MoveFirst();
+        m_leser.MoveFirst();
     else
-        m_rs.MoveLast();
-    if (zeile != von) m_rs.Move(zeile - von);
-    m_pos = zeile;
-    return !m_rs.Eof() && !m_rs.Bof();
+        m_leser.MoveLast();
+    if (zeile != von) m_leser.Move(zeile - von);
+    return !m_leser.Eof() && !m_leser.Bof();
 }
 
 RecordsetQuelle::Seite* RecordsetQuelle::seite(long nummer) {
@@ -253,24 +293,24 @@ RecordsetQuelle::Seite* RecordsetQuelle::seite(long nummer) {
     const long start = nummer * Seitengroesse;
     if (start < 0 || start >= n) return nullptr;
     try {
-        if (!m_rs.istOffen() || m_rs.EditMode() != dao::dbEditNone) return nullptr;
-        Stellung stellung(m_rs);
+        if (!lesbar()) return nullptr;
+        std::unique_ptr<Stellung> stellung;
+        if (!m_eigenerLeser) stellung = std::make_unique<Stellung>(m_rs);
         if (!hinZu(start)) return nullptr;
         Seite s;
         const int breite = felder();
         const long ende = std::min(n, start + Seitengroesse);
-        const dao::Felder f = m_rs.Fields();
+        const dao::Felder f = m_leser.Fields();
         std::vector<dao::Field> felderListe;
         for (int i = 0; i < breite; ++i) felderListe.push_back(f(i));
-        m_anker[start] = m_rs.Bookmark();
+        m_anker[start] = m_leser.Bookmark();
         m_ankerZeile.insert(m_anker[start], start);
         for (long z = start; z < ende; ++z) {
-            s.lz.push_back(m_rs.Bookmark());
+            s.lz.push_back(m_leser.Bookmark());
             for (int i = 0; i < breite; ++i) s.werte.push_back(felderListe[static_cast<size_t>(i)].Value());
             ++m_geholt;
-            m_rs.MoveNext();
-            ++m_pos;
-            if (m_rs.Eof()) break;
+            m_leser.MoveNext();
+            if (m_leser.Eof()) break;
         }
         m_seiten.emplace(nummer, std::move(s));
         m_lru.push_front(nummer);
@@ -280,7 +320,6 @@ RecordsetQuelle::Seite* RecordsetQuelle::seite(long nummer) {
         }
         return &m_seiten.at(nummer);
     } catch (...) {
-        m_pos = -1;
         return nullptr;
     }
 }
@@ -307,34 +346,38 @@ long RecordsetQuelle::zeileVon(const GridLesezeichen& lz) {
         auto it = std::find(s.lz.begin(), s.lz.end(), lz);
         if (it != s.lz.end()) return nummer * Seitengroesse + static_cast<long>(it - s.lz.begin());
     }
-    // Not on a page in memory: count the rows before it.
     try {
-        if (!m_rs.istOffen() || m_rs.EditMode() != dao::dbEditNone) return -1;
-        Stellung stellung(m_rs);
-        m_rs.SetBookmark(lz);
+        if (!lesbar()) return -1;
+        std::unique_ptr<Stellung> stellung;
+        if (!m_eigenerLeser) stellung = std::make_unique<Stellung>(m_rs);
+        m_leser.SetBookmark(lz);
+        if (m_absolut) return m_leser.AbsolutePosition();
+        // Count the rows before it, up to a page start seen before.
         long vorher = 0;
         for (;;) {
-            const auto anker = m_ankerZeile.constFind(m_rs.Bookmark());
-            if (anker != m_ankerZeile.constEnd()) {
-                m_pos = -1;
-                return anker.value() + vorher;
-            }
-            m_rs.MovePrevious();
-            if (m_rs.Bof()) break;
+            const auto anker = m_ankerZeile.constFind(m_leser.Bookmark());
+            if (anker != m_ankerZeile.constEnd()) return anker.value() + vorher;
+            m_leser.MovePrevious();
+            if (m_leser.Bof()) break;
             ++vorher;
         }
-        m_pos = -1;
         return vorher;
     } catch (...) {
-        m_pos = -1;
         return -1;
     }
+}
+
+bool RecordsetQuelle::aufZeile(long zeile) {
+    const GridLesezeichen lz = lesezeichen(zeile);
+    if (lz.isEmpty()) return false;
+    m_rs.SetBookmark(lz);
+    return true;
 }
 
 bool RecordsetQuelle::aendern(long zeile, const std::vector<std::pair<int, Variant>>& werte, long& nummer,
                               QString& text) {
     try {
-        if (!hinZu(zeile)) return false;
+        if (!aufZeile(zeile)) return false;
         m_rs.Edit();
         for (const auto& [feld, w] : werte) m_rs.Fields(feld).SetValue(w);
         m_rs.Update();
@@ -376,7 +419,7 @@ bool RecordsetQuelle::anfuegen(const std::vector<std::pair<int, Variant>>& werte
 
 bool RecordsetQuelle::loeschen(long zeile, long& nummer, QString& text) {
     try {
-        if (!hinZu(zeile)) return false;
+        if (!aufZeile(zeile)) return false;
         m_rs.Delete();
         m_rs.MoveNext();
         if (m_rs.Eof() && !m_rs.Bof()) m_rs.MoveLast();
@@ -393,7 +436,8 @@ void RecordsetQuelle::neuLesen() {
     m_anker.clear();
     m_ankerZeile.clear();
     m_zeilen = -1;
-    m_pos = -1;
+    // After a requery the old cursor knows the old rows only.
+    leserOeffnen();
 }
 
 }  // namespace ui

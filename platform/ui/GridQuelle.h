@@ -82,10 +82,11 @@ private:
     TabellenArray* m_a;
 };
 
-// The rows of a recordset, read page by page as they are shown. Only the
-// pages near the screen stay in memory; reaching the last row starts from
-// the recordset's end, not from its first row. The recordset's current
-// record is the same before and after every read.
+// The rows of a recordset, read page by page as they are shown, through a
+// clone of it (the recordset's current record stays where the window put
+// it). Only the pages near the screen stay in memory; a page is reached by
+// its absolute position, or where the recordset has none from the nearest
+// end or page seen before.
 class RecordsetQuelle final : public GridQuelle {
 public:
     explicit RecordsetQuelle(dao::Recordset rs);
@@ -116,14 +117,19 @@ private:
         std::vector<vb::Variant> werte;  // row by row
     };
     Seite* seite(long nummer);
-    bool hinZu(long zeile);  // makes row zeile the recordset's current record
+    bool hinZu(long zeile);    // makes row zeile the reading cursor's current record
+    bool aufZeile(long zeile); // makes it the window's recordset's current record
+    void leserOeffnen();
+    bool lesbar() const;
 
     dao::Recordset m_rs;
+    dao::Recordset m_leser;    // a clone where the recordset has one
+    bool m_eigenerLeser = false;
+    bool m_absolut = false;    // the reader knows AbsolutePosition
     std::vector<QString> m_namen;
     std::vector<int> m_typen;
     long m_zeilen = -1;
     long m_geholt = 0;
-    long m_pos = -1;  // row the recordset stands on after our last move, -1 unknown
     std::unordered_map<long, Seite> m_seiten;
     std::list<long> m_lru;                // most recently used first
     std::map<long, GridLesezeichen> m_anker;  // row -> bookmark: the first row of every page seen

@@ -12,6 +12,7 @@
 
 #include "UiUmgebung.h"
 #include "platform/dao/Dao.h"
+#include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridIntern.h"
@@ -109,6 +110,48 @@ TEST_F(GridTest, GrosserDynasetWirdNurSeitenweiseGelesen) {
     g.setBookmark(lz);
     EXPECT_EQ(g.AktuelleZeile(), 123456);
     EXPECT_EQ(g.Bookmark(), lz);
+
+    // A table recordset has no positions: pages are reached from its ends,
+    // and reading them leaves the window's current record alone.
+    dao::Recordset tabelle = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
+    tabelle.Index(QStringLiteral("PrimaryKey"));
+    tabelle.Move(10);
+    TDBGrid t;
+    t.setDataSource(tabelle);
+    EXPECT_EQ(t.Zelltext(n - 1, 1), QStringLiteral("Zeile 500000"));
+    EXPECT_EQ(t.Zelltext(n - 70, 0), QString::number(n - 69));
+    EXPECT_EQ(tabelle.Wert(QStringLiteral("LfdNr")).ganzWert(), 11);
+    EXPECT_LT(t.geholteZeilen(), 300);
+}
+
+TEST_F(GridTest, FolgtDerDatensteuerungUndIhremValidate) {
+    dao::Database db = dao::DBEngine::CreateDatabase(m_dir.filePath(QStringLiteral("daten.mdb")));
+    db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr LONG, Bezeichnung TEXT(40))"));
+    for (int i = 1; i <= 5; ++i)
+        db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung) VALUES (%1, 'Konto %1')").arg(i * 1000));
+    Datensteuerung daten;
+    daten.setRecordset(db.OpenRecordset(QStringLiteral("SELECT * FROM Konten ORDER BY KontoNr"), dao::dbOpenDynaset));
+    TDBGrid g;
+    g.setDataSource(&daten);
+    ASSERT_EQ(g.Zeilenzahl(), 5);
+    daten.MoveLast();
+    EXPECT_EQ(g.AktuelleZeile(), 4);
+    int abbrechen = 0;
+    daten.Validate = [&](int& aktion, int&) {
+        if (abbrechen) aktion = vbDataActionCancel;
+    };
+    g.setAktuelleZeile(1);
+    EXPECT_EQ(daten.Recordset().Wert(QStringLiteral("KontoNr")).ganzWert(), 2000);
+    abbrechen = 1;
+    g.setAktuelleZeile(3);
+    DoEvents();
+    EXPECT_EQ(g.AktuelleZeile(), 1);
+    EXPECT_EQ(daten.Recordset().Wert(QStringLiteral("KontoNr")).ganzWert(), 2000);
+    // A new recordset of the control is shown at once.
+    abbrechen = 0;
+    daten.setRecordset(db.OpenRecordset(QStringLiteral("SELECT * FROM Konten WHERE KontoNr > 3000"), dao::dbOpenDynaset));
+    EXPECT_EQ(g.Zeilenzahl(), 2);
+    EXPECT_EQ(g.Zelltext(0, 1), QStringLiteral("Konto 4000"));
 }
 
 TEST_F(GridTest, ZelltexteFormateWertelistenUndRoteNegativeZahlen) {
