@@ -14,107 +14,92 @@ ElastischesFeld::ElastischesFeld(QWidget* parent) : QFrame(parent) {
 
 void ElastischesFeld::setResizeChildren(bool ja) {
     m_kinderAnpassen = ja;
-    if (ja) anpassen();
+    if (ja) anpassen(size());
 }
 
 void ElastischesFeld::setSchriftSkalieren(bool ja) {
     m_schriftSkalieren = ja;
-    anpassen();
+    anpassen(size());
 }
 
-void ElastischesFeld::merken(QWidget* kind) {
-    if (!kind || kind->isWindow() || width() <= 0 || height() <= 0) return;
-    Eintrag e;
+namespace {
+QRect ausAnteil(const QRectF& a, const QSize& g) {
+    return QRect(int(std::lround(a.x() * g.width())), int(std::lround(a.y() * g.height())),
+                 int(std::lround(a.width() * g.width())), int(std::lround(a.height() * g.height())));
+}
+}  // namespace
+
+// A child placed by the window was placed for the panel's size of then.
+void ElastischesFeld::merken(QWidget* kind, const QSize& bezug) {
+    if (bezug.width() <= 0 || bezug.height() <= 0) return;
+    Eintrag& e = m_kinder[kind];
     const QRect g = kind->geometry();
-    e.anteil = QRectF(g.x() / qreal(width()), g.y() / qreal(height()), g.width() / qreal(width()),
-                      g.height() / qreal(height()));
-    const auto alt = m_kinder.constFind(kind);
-    e.schrift = alt != m_kinder.cend() && alt->schrift > 0 ? alt->schrift : kind->font().pointSizeF();
-    m_kinder.insert(kind, e);
+    e.anteil = QRectF(g.x() / qreal(bezug.width()), g.y() / qreal(bezug.height()), g.width() / qreal(bezug.width()),
+                      g.height() / qreal(bezug.height()));
+    if (e.schrift <= 0) e.schrift = kind->font().pointSizeF();
+    e.gesetzt = g;
 }
 
 void ElastischesFeld::EntwurfMerken() {
     m_entwurf = size();
     m_kinder.clear();
     for (QObject* o : children()) {
-        if (o->isWidgetType()) merken(static_cast<QWidget*>(o));
+        if (o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow()) merken(static_cast<QWidget*>(o), size());
     }
 }
 
 void ElastischesFeld::Anordnen(QWidget* kind, const QRectF& anteil) {
     if (!kind) return;
     if (kind->parentWidget() != this) kind->setParent(this);
-    Eintrag e;
-    e.anteil = anteil;
-    e.schrift = kind->font().pointSizeF();
-    m_kinder.insert(kind, e);
-    kind->installEventFilter(this);
     if (m_entwurf.isEmpty()) m_entwurf = size();
-    const bool vorher = m_ordnet;
-    m_ordnet = true;
-    kind->setGeometry(QRect(int(std::lround(anteil.x() * width())), int(std::lround(anteil.y() * height())),
-                            int(std::lround(anteil.width() * width())), int(std::lround(anteil.height() * height()))));
-    m_ordnet = vorher;
+    Eintrag& e = m_kinder[kind];
+    e.anteil = anteil;
+    if (e.schrift <= 0) e.schrift = kind->font().pointSizeF();
+    e.gesetzt = ausAnteil(anteil, size());
+    kind->setGeometry(e.gesetzt);
 }
 
 QRectF ElastischesFeld::Anteil(QWidget* kind) const { return m_kinder.value(kind).anteil; }
 
-void ElastischesFeld::anpassen() {
-    if (!m_kinderAnpassen || width() <= 0 || height() <= 0) return;
-    m_ordnet = true;
-    const qreal faktor = m_entwurf.isEmpty()
-                             ? 1.0
-                             : std::min(width() / qreal(m_entwurf.width()), height() / qreal(m_entwurf.height()));
+void ElastischesFeld::anpassen(const QSize& bezug) {
+    if (width() <= 0 || height() <= 0) return;
+    if (m_entwurf.isEmpty()) m_entwurf = bezug;
+    for (QObject* o : children()) {
+        if (!o->isWidgetType()) continue;
+        auto* k = static_cast<QWidget*>(o);
+        if (k->isWindow()) continue;
+        auto it = m_kinder.find(k);
+        if (it == m_kinder.end() || k->geometry() != it->gesetzt) merken(k, bezug);
+    }
+    if (!m_kinderAnpassen) {
+        for (auto it = m_kinder.begin(); it != m_kinder.end(); ++it) merken(it.key(), size());
+        return;
+    }
+    const qreal faktor = std::min(width() / qreal(m_entwurf.width()), height() / qreal(m_entwurf.height()));
     for (auto it = m_kinder.begin(); it != m_kinder.end(); ++it) {
         QWidget* k = it.key();
-        const QRectF& a = it->anteil;
-        k->setGeometry(QRect(int(std::lround(a.x() * width())), int(std::lround(a.y() * height())),
-                             int(std::lround(a.width() * width())), int(std::lround(a.height() * height()))));
+        it->gesetzt = ausAnteil(it->anteil, size());
+        k->setGeometry(it->gesetzt);
         if (m_schriftSkalieren && it->schrift > 0) {
             QFont f = k->font();
             f.setPointSizeF(std::max(4.0, it->schrift * faktor));
             k->setFont(f);
         }
     }
-    m_ordnet = false;
 }
 
 void ElastischesFeld::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
-    if (m_entwurf.isEmpty() && e->oldSize().isValid() && !e->oldSize().isEmpty()) {
-        // The children were placed for the size before the first resize.
-        m_entwurf = e->oldSize();
-        for (auto it = m_kinder.begin(); it != m_kinder.end(); ++it) {
-            const QRect g = it.key()->geometry();
-            it->anteil = QRectF(g.x() / qreal(m_entwurf.width()), g.y() / qreal(m_entwurf.height()),
-                                g.width() / qreal(m_entwurf.width()), g.height() / qreal(m_entwurf.height()));
-        }
-    }
-    anpassen();
+    const QSize vorher = e->oldSize();
+    anpassen(vorher.isValid() && !vorher.isEmpty() ? vorher : size());
     Resize();
 }
 
 void ElastischesFeld::childEvent(QChildEvent* e) {
     QFrame::childEvent(e);
-    if (!e->child()->isWidgetType()) return;
-    auto* kind = static_cast<QWidget*>(e->child());
-    if (e->type() == QEvent::ChildPolished || e->type() == QEvent::ChildAdded) {
-        if (!m_kinder.contains(kind)) {
-            kind->installEventFilter(this);
-            merken(kind);
-        }
-    } else if (e->type() == QEvent::ChildRemoved) {
-        m_kinder.remove(kind);
+    if (e->type() == QEvent::ChildRemoved && e->child()->isWidgetType()) {
+        m_kinder.remove(static_cast<QWidget*>(e->child()));
     }
-}
-
-bool ElastischesFeld::eventFilter(QObject* obj, QEvent* ev) {
-    if (!m_ordnet && obj->isWidgetType() && (ev->type() == QEvent::Move || ev->type() == QEvent::Resize)) {
-        auto* kind = static_cast<QWidget*>(obj);
-        // Placed by the window: that place is its share from now on.
-        if (kind->parentWidget() == this && width() > 0 && height() > 0) merken(kind);
-    }
-    return QFrame::eventFilter(obj, ev);
 }
 
 void ElastischesFeld::setCaption(const QString& text) {

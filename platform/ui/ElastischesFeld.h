@@ -55,21 +55,20 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void childEvent(QChildEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     struct Eintrag {
         QRectF anteil;
         qreal schrift = 0;  // point size at the design size
+        QRect gesetzt;      // where the panel put it last
     };
-    void merken(QWidget* kind);
-    void anpassen();
+    void merken(QWidget* kind, const QSize& bezug);
+    void anpassen(const QSize& bezug);
 
     bool m_kinderAnpassen = true;
     bool m_schriftSkalieren = false;
     QHash<QWidget*, Eintrag> m_kinder;
     QSize m_entwurf;
-    bool m_ordnet = false;
     QString m_caption;
     Qt::Alignment m_ausrichtung = Qt::AlignCenter;
     int m_prozent = -1;

@@ -3,6 +3,7 @@
 // A shown window with input controls, for tests that need the focus.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -44,3 +45,15 @@ struct Testformular {
     QLineEdit* danach;
 };
 
+
+// Types a text key by key, umlauts included (QTest's key clicks know ASCII
+// only). Qt's key codes of Latin-1 letters are their capitals' code points.
+inline void tippen(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        const int taste = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+        QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &druck);
+        QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &los);
+    }
+}
