@@ -179,6 +179,16 @@ public:
         aufZeile(0, false, false);
     }
 
+    // A cursor of its own in the same index order, on the same row.
+    std::shared_ptr<RecordsetKern> klonen() override {
+        pruefeOffen();
+        auto k = std::make_shared<TabellenRecordset>(m_db, m_t, m_nurLesen, m_typ);
+        k->setzeSperrModus(m_sperrModus);
+        if (m_index >= 0) k->setzeIndex(m_t->indizes[static_cast<size_t>(m_index)].name);
+        if (m_lage == Auf && !m_stapel.geloescht[static_cast<size_t>(m_pos)]) k->setzeBookmark(bookmark());
+        return k;
+    }
+
     void addNew() override {
         pruefeOffen();
         if (m_nurLesen) JetFehler(3027);

@@ -336,3 +336,51 @@ TEST_F(DaoDynaset, FilterSortUndRequery) {
     EXPECT_EQ(fehlerNr([&] { rs.SetFilter(QStringLiteral("Nr = ")); rs.OpenRecordset(); }), 3075);
     ws.Close();
 }
+
+// A table name opened as a dynaset is one: Find instead of Seek. Its clone
+// and a table recordset's clone share the bookmarks of their kind.
+TEST_F(DaoDynaset, TabellennameAlsDynasetUndKlonDerTabelle) {
+    buchungen(20);
+    Recordset rs = db.OpenRecordset(QStringLiteral("Journal"), dbOpenDynaset);
+    EXPECT_EQ(rs.Type(), dbOpenDynaset);
+    EXPECT_EQ(fehlerNr([&] { rs.Seek(QStringLiteral("="), 3); }), 3251);
+    rs.FindFirst(QStringLiteral("Belegnummer = '7'"));
+    EXPECT_EQ(lfd(rs), 7);
+
+    Recordset tabelle = db.OpenRecordset(QStringLiteral("Journal"), dbOpenTable);
+    tabelle.Index(QStringLiteral("Datum"));
+    tabelle.Seek(QStringLiteral("="), Variant::Datum(45003), Variant("10"));
+    ASSERT_FALSE(tabelle.NoMatch());
+    Recordset klon = tabelle.Clone();
+    EXPECT_EQ(klon.Index(), QStringLiteral("Datum"));
+    EXPECT_EQ(lfd(klon), 10);
+    klon.MoveNext();  // index order: the same date, the next voucher number as text
+    EXPECT_EQ(lfd(klon), 17);
+    tabelle.SetBookmark(klon.Bookmark());
+    EXPECT_EQ(lfd(tabelle), 17);
+    EXPECT_EQ(fehlerNr([&] { tabelle.FindFirst(QStringLiteral("LfdNr = 1")); }), 3251);
+}
+
+// An outer join: rows without a partner show Null for its fields and
+// cannot be edited on the missing side.
+TEST_F(DaoDynaset, AeussererVerbund) {
+    buchungen(4);
+    tabelleAnlegen(db, QStringLiteral("Splittbuchungen"), QStringLiteral("LfdNr,4,0;LfdZeile,4,0;Text,10,25"),
+                   QStringLiteral("PrimaryKey,+LfdNr;+LfdZeile,-1,-1"));
+    for (const char* werte : {"2, 1, 'a'", "2, 2, 'b'", "4, 1, 'c'"})
+        db.Execute(QStringLiteral("INSERT INTO Splittbuchungen VALUES (%1)").arg(QLatin1String(werte)), dbFailOnError);
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Journal.LfdNr, LfdZeile, Text FROM Journal LEFT JOIN Splittbuchungen "
+                       "ON Journal.LfdNr = Splittbuchungen.LfdNr ORDER BY Journal.LfdNr, LfdZeile"));
+    QStringList zeilen;
+    for (; !rs.Eof(); rs.MoveNext())
+        zeilen << QStringLiteral("%1:%2").arg(rs.Wert(0).ganzWert()).arg(rs.Wert(2).istNull() ? QStringLiteral("-") : rs.Wert(2).textWert());
+    EXPECT_EQ(zeilen.join(u' '), QStringLiteral("1:- 2:a 2:b 3:- 4:c"));
+    rs.MoveFirst();
+    EXPECT_EQ(fehlerNr([&] { rs.Edit(); }), 3027);
+    rs.MoveNext();
+    rs.Edit();
+    rs.SetzeWert(QStringLiteral("Text"), Variant("A"));
+    rs.Update();
+    EXPECT_EQ(rs.Wert(QStringLiteral("Text")).textWert(), QStringLiteral("A"));
+}
