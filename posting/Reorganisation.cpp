@@ -1,0 +1,590 @@
+#include "posting/Reorganisation.h"
+
+#include <QHash>
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <sqlite3.h>
+#include <vector>
+
+#include "core/Mandant.h"
+#include "core/Oberflaeche.h"
+#include "core/Waehrung.h"
+#include "core/Zeitraum.h"
+#include "posting/Historie.h"
+#include "posting/KontenSql.h"
+#include "posting/Rohsql.h"
+#include "platform/dao/mehrplatz/Mehrplatz.h"
+#include "platform/vb/Datum.h"
+#include "platform/vb/Konvertierung.h"
+#include "platform/vb/Textvergleich.h"
+
+namespace {
+
+using vb::Variant;
+
+const QString titel = QStringLiteral("Buchungs-Reorganisation");
+
+QString monatsSpalte(int monat, bool haben) {
+    return haben ? HabenSpalte(static_cast<int16_t>(monat)) : SollSpalte(static_cast<int16_t>(monat));
+}
+
+// All 24 month columns as "a = 0, b = 0, ...".
+QByteArray monateNull() {
+    QByteArray s;
+    for (int mo = 1; mo <= 12; ++mo)
+        for (bool haben : {false, true}) {
+            if (!s.isEmpty()) s += ", ";
+            s += rohsql::Bezeichner(monatsSpalte(mo, haben)) + " = 0";
+        }
+    return s;
+}
+
+void fehlerMelden(const QString& satz, const vb::Fehler& e) {
+    Meldung(rohsql::Fehlerzeilen(satz, e), knopf::vbOKOnly);
+}
+
+bool refusedWegenAnderer(const QString& satz) {
+    QString wer;
+    if (AndereArbeitsplaetze(&wer) == 0) return false;
+    QString text = satz + QStringLiteral("\r\rDer Mandant ist noch auf einem anderen Arbeitsplatz geöffnet");
+    if (!wer.isEmpty()) text += QStringLiteral(": ") + wer;
+    text += QStringLiteral(".\rBitte schließen Sie ihn dort und versuchen Sie es erneut.");
+    Meldung(text, knopf::vbOKOnly + knopf::vbExclamation, titel);
+    return true;
+}
+
+// --- Totals of the journal ----------------------------------------------------
+
+// The month totals of one account and year: raw ten-thousandths per column
+// (index (month - 1) * 2 + haben) and which columns received a posting.
+struct Summen {
+    int32_t konto = 0;
+    int16_t jahr = 0;
+    std::array<int64_t, 24> betrag{};
+    uint32_t gebucht = 0;
+};
+
+struct Konto {
+    QString schreibweise;  // as the first booking wrote it
+};
+
+// Posts bookings into totals kept in memory, by the posting rule (receipt:
+// gross to Soll of the source account, net and VAT to Haben of theirs; a
+// payment the other way round). A booking that cannot be posted changes
+// nothing and is reported false.
+class Summierer {
+public:
+    explicit Summierer(long kontoGroesse) : m_kontoGroesse(kontoGroesse) {}
+
+    struct Buchung {
+        int32_t lfdNr = 0;
+        bool ea = false;
+        std::array<Variant, 3> betrag, konto;
+        std::optional<double> datum;
+    };
+
+    bool buchen(const Buchung& b) {
+        if (b.lfdNr <= 0) return true;
+        if (!b.datum || !vb::DatumImBereich(*b.datum)) return false;
+        const int monat = vb::Month(*b.datum);
+        const int16_t jahr = static_cast<int16_t>(vb::Year(*b.datum));
+        struct Posten {
+            int summe;
+            int spalte;
+            int64_t betrag;
+        };
+        std::array<Posten, 3> posten{};
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Variant& konto = b.konto[static_cast<size_t>(i)];
+            const Variant& betrag = b.betrag[static_cast<size_t>(i)];
+            if (konto.istNull() || betrag.istNull()) continue;
+            vb::Currency c;
+            QString nr;
+            try {
+                c = vb::CCur(betrag);
+                if (c == vb::Currency()) continue;
+                nr = vb::CStr(konto);
+            } catch (const vb::Fehler&) {
+                return false;
+            }
+            if (nr.isEmpty()) continue;
+            if (m_kontoGroesse > 0 && nr.size() > m_kontoGroesse) return false;
+            const bool haben = b.ea ? i == 0 : i != 0;
+            posten[static_cast<size_t>(n++)] = {summe(nr, jahr), (monat - 1) * 2 + (haben ? 1 : 0), c.roh()};
+        }
+        // All or nothing: no total may overflow, added in the posting's order.
+        for (int i = 0; i < n; ++i) {
+            const Posten& p = posten[static_cast<size_t>(i)];
+            int64_t summe = m_summen[static_cast<size_t>(p.summe)].betrag[static_cast<size_t>(p.spalte)];
+            for (int j = 0; j < n; ++j) {
+                const Posten& q = posten[static_cast<size_t>(j)];
+                if (q.summe == p.summe && q.spalte == p.spalte && __builtin_add_overflow(summe, q.betrag, &summe))
+                    return false;
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            Summen& s = m_summen[static_cast<size_t>(posten[static_cast<size_t>(i)].summe)];
+            s.betrag[static_cast<size_t>(posten[static_cast<size_t>(i)].spalte)] += posten[static_cast<size_t>(i)].betrag;
+            s.gebucht |= 1u << posten[static_cast<size_t>(i)].spalte;
+        }
+        return true;
+    }
+
+    const std::vector<Summen>& summen() const { return m_summen; }
+    const QString& konto(int32_t i) const { return m_konten[static_cast<size_t>(i)].schreibweise; }
+
+private:
+    int32_t kontoIndex(const QString& nr) {
+        auto it = m_schreibweisen.constFind(nr);
+        if (it != m_schreibweisen.constEnd()) return *it;
+        const QString schluessel = vb::TextSchluessel(nr);
+        int32_t index;
+        auto k = m_schluessel.constFind(schluessel);
+        if (k != m_schluessel.constEnd()) {
+            index = *k;
+        } else {
+            index = static_cast<int32_t>(m_konten.size());
+            m_konten.push_back({nr});
+            m_schluessel.insert(schluessel, index);
+        }
+        m_schreibweisen.insert(nr, index);
+        return index;
+    }
+
+    int summe(const QString& nr, int16_t jahr) {
+        const int32_t k = kontoIndex(nr);
+        const quint64 schluessel = (quint64(uint32_t(k)) << 16) | uint16_t(jahr);
+        auto it = m_index.constFind(schluessel);
+        if (it != m_index.constEnd()) return *it;
+        const int i = static_cast<int>(m_summen.size());
+        Summen s;
+        s.konto = k;
+        s.jahr = jahr;
+        m_summen.push_back(s);
+        m_index.insert(schluessel, i);
+        return i;
+    }
+
+    long m_kontoGroesse;
+    std::vector<Konto> m_konten;
+    QHash<QString, int32_t> m_schreibweisen;  // spelling -> account
+    QHash<QString, int32_t> m_schluessel;     // comparison key -> account
+    QHash<quint64, int> m_index;              // account and year -> totals
+    std::vector<Summen> m_summen;
+};
+
+template <class F>
+void feld(F&& f) {
+    try {
+        f();
+    } catch (const vb::Fehler&) {
+    }
+}
+
+// Reads the bookings of the range and posts them into s; returns the
+// running numbers of the bookings that cannot be posted.
+std::vector<int32_t> journalSummieren(dao::Database& db, Summierer& s, const std::optional<std::pair<double, double>>& bereich,
+                                      bool& zeilen) {
+    QByteArray sql = "SELECT LfdNr, EA, Brutto, Netto, UStBetrag, Ausgangskonto, Gegenkonto, UStKonto, Belegdatum FROM " +
+                     rohsql::Tabelle(db, QStringLiteral("Journal"));
+    if (bereich) sql += " WHERE Belegdatum >= ?1 AND Belegdatum < ?2";
+    sql += " ORDER BY LfdNr";
+    dao::Anweisung a(db, sql);
+    if (bereich) {
+        a.Binden(1, Variant::Datum(bereich->first));
+        a.Binden(2, Variant::Datum(bereich->second));
+    }
+    std::vector<int32_t> fehlerhaft;
+    zeilen = false;
+    while (a.Schritt()) {
+        if (!zeilen) {
+            zeilen = true;
+            Hilfetext(QStringLiteral("Bitte warten! Die Buchungen werden neu verbucht..."));
+        }
+        Summierer::Buchung b;
+        feld([&] { b.lfdNr = vb::CLng(a.Spalte(0, dao::dbLong)); });
+        feld([&] { b.ea = vb::CBool(a.Spalte(1, dao::dbBoolean)); });
+        for (int i = 0; i < 3; ++i) {
+            feld([&] { b.betrag[static_cast<size_t>(i)] = a.Spalte(2 + i, dao::dbCurrency); });
+            feld([&] { b.konto[static_cast<size_t>(i)] = a.Spalte(5 + i, dao::dbText); });
+        }
+        feld([&] { b.datum = vb::CDate(a.Spalte(8, dao::dbDate)); });
+        if (!s.buchen(b)) fehlerhaft.push_back(b.lfdNr);
+    }
+    return fehlerhaft;
+}
+
+// Writes the totals into Kontenwerte, whose month columns of the range are 0:
+// an existing row takes the posted columns, a missing one is added with
+// account, year and the posted columns only.
+void summenSchreiben(dao::Database& db, const Summierer& s) {
+    const QByteArray t = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
+    QByteArray setzen, spalten, platz;
+    for (int i = 0; i < 24; ++i) {
+        const QByteArray sp = rohsql::Bezeichner(monatsSpalte(i / 2 + 1, i % 2 == 1));
+        const QByteArray p = '?' + QByteArray::number(i + 3);
+        if (i) {
+            setzen += ", ";
+            spalten += ", ";
+            platz += ", ";
+        }
+        setzen += sp + " = COALESCE(" + p + ", " + sp + ")";
+        spalten += sp;
+        platz += p;
+    }
+    dao::Anweisung aendern(db, "UPDATE " + t + " SET " + setzen + " WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
+    dao::Anweisung neu(db, "INSERT INTO " + t + " (KontoNr, Buchungsjahr, " + spalten + ") VALUES (?1, ?2, " + platz + ")");
+    for (const Summen& z : s.summen()) {
+        for (dao::Anweisung* a : {&aendern, &neu}) {
+            a->Binden(1, Variant(s.konto(z.konto)));
+            a->Binden(2, Variant(z.jahr));
+            for (int i = 0; i < 24; ++i) {
+                if (z.gebucht & (1u << i))
+                    a->Binden(i + 3, Variant(vb::Currency::ausRoh(z.betrag[static_cast<size_t>(i)])), dao::dbCurrency);
+                else
+                    a->Binden(i + 3, Variant::Null());
+            }
+            a->Schritt();
+            const bool getroffen = sqlite3_changes(db.sqliteHandle()) > 0;
+            a->Zuruecksetzen();
+            if (a == &aendern && getroffen) break;
+        }
+    }
+}
+
+bool hatDatum(const Variant& v) {
+    if (v.istNull() || v.istEmpty()) return false;
+    return v.istDatum() || (v.istText() && vb::IsDate(v));
+}
+
+// Removes the faulty bookings through the history; finalised ones stay.
+void fehlerhafteEntfernen(dao::Database& db, const std::vector<int32_t>& nummern, std::vector<int32_t>& entfernt,
+                          std::vector<int32_t>& behalten) {
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
+    rs.Index(QStringLiteral("PrimaryKey"));
+    for (int32_t nr : nummern) {
+        try {
+            rs.Seek(QStringLiteral("="), std::vector<Variant>{Variant(nr)});
+            if (rs.NoMatch()) continue;
+            if (hatDatum(rs.Wert(QStringLiteral("Festschreibungsdatum"))) || !JournalHistorieSpeichern({}, rs, true)) {
+                behalten.push_back(nr);
+                continue;
+            }
+            rs.Delete();
+            entfernt.push_back(nr);
+        } catch (const vb::Fehler&) {
+            behalten.push_back(nr);
+        }
+    }
+    rs.Close();
+}
+
+QString nummernListe(const std::vector<int32_t>& n) {
+    QStringList l;
+    for (size_t i = 0; i < n.size() && i < 30; ++i) l << QString::number(n[i]);
+    if (n.size() > 30) l << QStringLiteral("...");
+    return l.join(QStringLiteral(", "));
+}
+
+// --- Missing accounts and opening balances ------------------------------------
+
+void fehlkontenAnlegen(dao::Database& db) {
+    std::vector<QString> fehlend;
+    {
+        const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
+        dao::Anweisung a(db, "SELECT DISTINCT kw.KontoNr FROM " + kw + " kw WHERE kw.KontoNr IS NOT NULL AND NOT EXISTS "
+                             "(SELECT 1 FROM " + rohsql::Tabelle(db, QStringLiteral("Konten")) +
+                                 " k WHERE k.KontoNr = kw.KontoNr)");
+        while (a.Schritt()) fehlend.push_back(vb::CStr(a.Spalte(0, dao::dbText)));
+    }
+    if (fehlend.empty()) return;
+    Hilfetext(QStringLiteral("Bitte warten! Fehlkonten werden angelegt..."));
+    MandantZustand& m = AktiverMandant();
+    int angelegt = 0;
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        dao::Recordset konten = m.KontenRecordset.istOffen() ? m.KontenRecordset
+                                                             : db.OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
+        for (const QString& nr : fehlend) {
+            try {
+                konten.AddNew();
+                konten.SetzeWert(QStringLiteral("KontoNr"), Variant(nr));
+                konten.SetzeWert(QStringLiteral("Bezeichnung"), Variant(QStringLiteral("<Fehl-Konto Reorg-Lauf>")));
+                konten.SetzeWert(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
+                konten.Update();
+                ++angelegt;
+            } catch (const vb::Fehler&) {
+                try {
+                    if (konten.EditMode() != dao::dbEditNone) konten.CancelUpdate();
+                } catch (const vb::Fehler&) {
+                }
+            }
+        }
+        t.Festschreiben();
+    } catch (const vb::Fehler& e) {
+        fehlerMelden(QStringLiteral("Fehler beim Anlegen der Fehlkonten!"), e);
+        return;
+    }
+    Meldung(QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt) + QStringLiteral(" Fehlkonten neu angelegt!"),
+            knopf::vbOKOnly);
+}
+
+struct Saldozeile {
+    QString konto;
+    int64_t saldo = 0;
+    bool werte = false;  // any of the 26 values other than 0
+    bool gueltig = true;
+};
+
+void anfangsbestaendeSaldieren(dao::Database& db) {
+    const QByteArray journal = rohsql::Tabelle(db, QStringLiteral("Journal"));
+    std::optional<int> erstes, letztes;
+    {
+        dao::Anweisung a(db, "SELECT MIN(Belegdatum), MAX(Belegdatum) FROM " + journal);
+        if (a.Schritt()) {
+            feld([&] { erstes = vb::Year(vb::CDate(a.Spalte(0, dao::dbDate))); });
+            feld([&] { letztes = vb::Year(vb::CDate(a.Spalte(1, dao::dbDate))); });
+            a.Zuruecksetzen();
+        }
+    }
+    if (!erstes || !letztes || *erstes >= *letztes) return;
+    if (Meldung(QStringLiteral("Sollen die Anfangsbestände der Konten neu saldiert werden?\r\rBearbeitet werden die Jahre: ") +
+                    QString::number(*erstes + 1) + QStringLiteral(" bis: ") + QString::number(*letztes),
+                knopf::vbYesNo + knopf::vbQuestion + knopf::vbDefaultButton2,
+                QStringLiteral("Kontensaldierung")) != knopf::vbYes)
+        return;
+    Hilfetext(QStringLiteral("Bitte warten! Die Saldierungskonten werden neu saldiert..."));
+
+    const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
+    QByteArray werte = "ABSoll, ABHaben";
+    for (int mo = 1; mo <= 12; ++mo)
+        werte += ", " + rohsql::Bezeichner(monatsSpalte(mo, false)) + ", " + rohsql::Bezeichner(monatsSpalte(mo, true));
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        dao::Anweisung lesen(db, "SELECT kw.KontoNr, " + werte + " FROM " + kw +
+                                     " kw WHERE kw.Buchungsjahr = ?1 AND EXISTS (SELECT 1 FROM " +
+                                     rohsql::Tabelle(db, QStringLiteral("Konten")) +
+                                     " k WHERE k.KontoNr = kw.KontoNr AND k.Kontoart = 'B')");
+        dao::Anweisung folgejahr(db, "SELECT ManuellerABWert FROM " + kw + " WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
+        dao::Anweisung neu(db, "INSERT INTO " + kw + " (KontoNr, Buchungsjahr, ABSoll, ABHaben) VALUES (?1, ?2, ?3, ?4)");
+        dao::Anweisung aendern(db, "UPDATE " + kw + " SET ABSoll = ?3, ABHaben = ?4 WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
+        for (int jahr = *erstes; jahr < *letztes; ++jahr) {
+            std::vector<Saldozeile> zeilen;
+            lesen.Binden(1, Variant(static_cast<int16_t>(jahr)));
+            while (lesen.Schritt()) {
+                Saldozeile z;
+                feld([&] { z.konto = vb::CStr(lesen.Spalte(0, dao::dbText)); });
+                for (int i = 0; i < 26; ++i) {
+                    const Variant v = lesen.Spalte(1 + i, dao::dbCurrency);
+                    if (v.istNull()) continue;
+                    int64_t r = 0;
+                    feld([&] { r = vb::CCur(v).roh(); });
+                    if (r != 0) z.werte = true;
+                    // Soll columns add, Haben columns subtract.
+                    const bool ok = i % 2 == 0 ? !__builtin_add_overflow(z.saldo, r, &z.saldo)
+                                               : !__builtin_sub_overflow(z.saldo, r, &z.saldo);
+                    z.gueltig = z.gueltig && ok;
+                }
+                if (!z.konto.isEmpty()) zeilen.push_back(z);
+            }
+            lesen.Zuruecksetzen();
+            const int16_t naechstes = static_cast<int16_t>(jahr + 1);
+            for (const Saldozeile& z : zeilen) {
+                if (!z.gueltig) continue;  // a balance that cannot be stored is skipped
+                try {
+                    folgejahr.Binden(1, Variant(z.konto));
+                    folgejahr.Binden(2, Variant(naechstes));
+                    const bool vorhanden = folgejahr.Schritt();
+                    bool manuell = false;
+                    if (vorhanden) {
+                        const Variant v = folgejahr.Spalte(0, dao::dbBoolean);
+                        manuell = !v.istNull() && vb::CBool(v);
+                    }
+                    folgejahr.Zuruecksetzen();
+                    if (manuell) continue;
+                    const bool setzen = z.saldo != 0 || z.werte;
+                    const Variant soll = setzen ? Variant(vb::Currency::ausRoh(z.saldo > 0 ? z.saldo : 0)) : Variant::Null();
+                    const Variant haben =
+                        setzen ? Variant(vb::Currency::ausRoh(z.saldo < 0 ? -z.saldo : 0)) : Variant::Null();
+                    if (vorhanden && !setzen) continue;
+                    dao::Anweisung& a = vorhanden ? aendern : neu;
+                    a.Binden(1, Variant(z.konto));
+                    a.Binden(2, Variant(naechstes));
+                    a.Binden(3, soll, dao::dbCurrency);
+                    a.Binden(4, haben, dao::dbCurrency);
+                    a.Schritt();
+                    a.Zuruecksetzen();
+                } catch (const vb::Fehler&) {
+                    folgejahr.Zuruecksetzen();
+                }
+            }
+        }
+        t.Festschreiben();
+    } catch (const vb::Fehler& e) {
+        fehlerMelden(QStringLiteral("Fehler beim Saldieren der Anfangsbestände!"), e);
+    }
+}
+
+}  // namespace
+
+int AndereArbeitsplaetze(QString* wer) {
+    const MandantZustand& m = AktiverMandant();
+    if (!m.MandantDatenbank.istOffen()) return 0;
+    const QString pfad = m.MandantDatenbank.Name();
+    // The own handle of the client database is one of the openers.
+    const int andere = dao::mehrplatz::Oeffner(pfad) - 1;
+    if (andere <= 0) return 0;
+    if (wer) {
+        QStringList namen;
+        const QString eigene = dao::mehrplatz::EigeneStation().id;
+        for (const dao::mehrplatz::Stationsdaten& s : dao::mehrplatz::LebendeStationen(pfad)) {
+            if (s.id == eigene) continue;
+            namen << (s.benutzer.isEmpty() ? s.rechner : s.rechner + QStringLiteral(" (") + s.benutzer + u')');
+        }
+        namen.removeDuplicates();
+        *wer = namen.join(QStringLiteral(", "));
+    }
+    return andere;
+}
+
+bool JournalBereinigen() {
+    if (refusedWegenAnderer(QStringLiteral("Das Journal kann nur bereinigt werden, wenn kein anderer Arbeitsplatz mit dem "
+                                           "Mandanten arbeitet.")))
+        return false;
+    dao::Database& db = AktiverMandant().MandantDatenbank;
+    bool ok = true;
+    Hilfetext(QStringLiteral("Bitte warten! Aus dem Journal werden nicht abgeschlossene Neubuchungen gelöscht..."));
+    AktuelleOberflaeche().Ereignisse();
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        try {
+            db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) + " WHERE Neubuchung <> 0");
+            t.Festschreiben();
+        } catch (const vb::Fehler& e) {
+            t.Zuruecknehmen();
+            throw;
+        }
+    } catch (const vb::Fehler& e) {
+        ok = false;
+        fehlerMelden(QStringLiteral("Fehler beim Löschen von nicht abschlossenen Neubuchungen!"), e);
+    }
+    Hilfetext(QStringLiteral("Bitte warten! Kontenwerte und Konten werden geprüft..."));
+    AktuelleOberflaeche().Ereignisse();
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
+        db.SqliteAusfuehren("DELETE FROM " + kw + " WHERE NOT EXISTS (SELECT 1 FROM " +
+                            rohsql::Tabelle(db, QStringLiteral("Konten")) + " k WHERE k.KontoNr = " + kw + ".KontoNr)");
+        t.Festschreiben();
+    } catch (const vb::Fehler& e) {
+        ok = false;
+        fehlerMelden(QStringLiteral("Fehler beim Löschen von Kontenwerten für nicht vorhandene Konten!"), e);
+    }
+    return ok;
+}
+
+bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
+    MandantZustand& m = AktiverMandant();
+    if (m.Direktverbindung) {
+        Meldung(QStringLiteral("Bei eingeschalteter Direktverbindung zu Morbek benutzen Sie bitte die in Morbek "
+                               "vorhandene Funktion!"),
+                knopf::vbOKOnly);
+        return false;
+    }
+    const QString nurAllein =
+        QStringLiteral("Die Buchungs-Reorganisation kann nur durchgeführt werden, wenn kein anderer Arbeitsplatz mit "
+                       "dem Mandanten arbeitet.");
+    if (refusedWegenAnderer(nurAllein)) return false;
+
+    bool entfernen = false;
+    if (mitRueckfrage) {
+        const int fragen = knopf::vbYesNo + knopf::vbQuestion + knopf::vbDefaultButton2;
+        if (Meldung(QStringLiteral("Möchten Sie eine Buchungs-Reorganisation durchführen?\r\rDas Jahr ") +
+                        QString::number(m.AktuellesBuchungsjahr) + QStringLiteral(" wird hiermit komplett neu verbucht!"),
+                    fragen, titel) != knopf::vbYes)
+            return false;
+        entfernen = Meldung(QStringLiteral("Sollen fehlerhafte Buchungen entfernt werden?\r\rDie Entfernung erfolgt nur "
+                                           "dann, wenn eine Konten-Verbuchung\rnicht möglich ist. Weitergehende Prüfungen "
+                                           "der Buchungen\rerreichen Sie über die Buchungsprüfung/Einzelprüfung."),
+                            fragen, titel) == knopf::vbYes;
+        // Someone may have opened the client while the questions were open.
+        if (refusedWegenAnderer(nurAllein)) return false;
+    }
+
+    dao::Database& db = m.MandantDatenbank;
+    Sanduhr(true);
+    Hilfetext(QStringLiteral("Bitte warten! Die Konten werden auf Null gesetzt..."));
+
+    std::vector<int32_t> fehlerhaft, entfernt, behalten;
+    bool neuVerbucht = false;
+    {
+        std::optional<rohsql::Transaktion> t;
+        try {
+            t.emplace(rohsql::Arbeitsbereich());
+            db.SqliteAusfuehren("UPDATE " + rohsql::Tabelle(db, QStringLiteral("Kontenwerte")) + " SET " + monateNull() +
+                                    (alleJahre ? QByteArray() : QByteArray(" WHERE Buchungsjahr = ?1")),
+                                alleJahre ? std::vector<Variant>{} : std::vector<Variant>{Variant(m.AktuellesBuchungsjahr)});
+        } catch (const vb::Fehler& e) {
+            if (t) t->Zuruecknehmen();
+            t.reset();
+            Sanduhr(false);
+            fehlerMelden(QStringLiteral("Bei der Reparatur sind Fehler aufgetreten!"), e);
+        }
+        if (t) {
+            JournalBereinigen();
+            JournalWaehrungErgaenzen();
+            try {
+                std::optional<std::pair<double, double>> bereich;
+                if (!alleJahre) {
+                    ZeitraumSetzen(0);
+                    // The whole last day, also a booking with a time of day.
+                    bereich = std::make_pair(std::floor(m.ZeitraumBeginn), std::floor(m.ZeitraumEnde) + 1);
+                }
+                long kontoGroesse = 10;
+                feld([&] { kontoGroesse = db.TableDefs(QStringLiteral("Kontenwerte")).Fields(QStringLiteral("KontoNr")).Size(); });
+                Summierer s(kontoGroesse);
+                bool zeilen = false;
+                fehlerhaft = journalSummieren(db, s, bereich, zeilen);
+                summenSchreiben(db, s);
+                if (entfernen && !fehlerhaft.empty()) fehlerhafteEntfernen(db, fehlerhaft, entfernt, behalten);
+                t->Festschreiben();
+                neuVerbucht = true;
+            } catch (const vb::Fehler& e) {
+                t->Zuruecknehmen();
+                fehlerhaft.clear();
+                entfernt.clear();
+                behalten.clear();
+                Sanduhr(false);
+                fehlerMelden(QStringLiteral("Bei der Reparatur sind Fehler aufgetreten!"), e);
+            }
+        }
+    }
+
+    if (neuVerbucht) {
+        fehlkontenAnlegen(db);
+        if (alleJahre) anfangsbestaendeSaldieren(db);
+    }
+
+    Sanduhr(false);
+    Hilfetext(QString());
+    if (!fehlerhaft.empty()) {
+        QString text = QStringLiteral("Es wurden ") + QString::number(fehlerhaft.size()) +
+                       QStringLiteral(" fehlerhafte Buchungen festgestellt");
+        if (entfernen && behalten.empty()) {
+            text += QStringLiteral(" und entfernt");
+        } else if (entfernen) {
+            text += QStringLiteral(", davon ") + QString::number(entfernt.size()) + QStringLiteral(" entfernt");
+        }
+        if (!entfernen) text += QStringLiteral("\r\rBuchungen Nr. ") + nummernListe(fehlerhaft);
+        if (!entfernt.empty()) text += QStringLiteral("\r\rEntfernt: Buchungen Nr. ") + nummernListe(entfernt);
+        if (!behalten.empty())
+            text += QStringLiteral("\r\rNicht entfernt (festgeschrieben oder ohne Kopie in der Journalhistorie): "
+                                   "Buchungen Nr. ") +
+                    nummernListe(behalten);
+        Meldung(text, knopf::vbOKOnly);
+    }
+    return neuVerbucht;
+}

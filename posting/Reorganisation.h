@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Rebuilding the monthly account totals from the journal, and the clean-up
+// of leftovers. Both need the client database to themselves: while another
+// workstation has it open they refuse with a message and change nothing.
+
+// Rebuilds Kontenwerte from the journal: the month columns of the active
+// booking year (alleJahre: of every year) are set to 0 and every booking
+// of the range is posted again, both in one transaction, with the clean-up
+// and the completion of currency data in between. Bookings that cannot be
+// posted (no valid voucher date, an amount that is no number or would
+// overflow a total, an account too long for the totals) are counted and,
+// when asked for, removed: through the journal history, finalised ones
+// kept. Accounts that bookings use but the chart lacks are created as
+// "<Fehl-Konto Reorg-Lauf>". With alleJahre, after asking, the closing
+// balances of the balance accounts are carried into the opening balances of
+// the following years, in one transaction.
+//
+// mitRueckfrage asks whether to run and whether to remove faulty bookings.
+// Refused while the direct link is on. False when nothing was rebuilt.
+bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre);
+
+// Deletes the placeholder rows of unfinished new bookings (Neubuchung) and
+// the account values of accounts missing in Konten, each in a transaction of
+// its own. False when it was refused or a part failed (shown).
+bool JournalBereinigen();
+
+// Live openers of the active client's database besides this program's own
+// handle; wer gets the computers and users where known.
+int AndereArbeitsplaetze(QString* wer = nullptr);
