@@ -1,6 +1,9 @@
 #include "posting/Buchen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
@@ -8,6 +11,7 @@
 #include "posting/Zeitbezug.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/Textvergleich.h"
 
 namespace {
 
@@ -122,7 +126,11 @@ void buchen(dao::Recordset& rs, const QString& konto, int16_t jahr, int monat, b
     }
 }
 
-void slotBuchen(dao::Recordset& rs, const BuchungsWerte& w, bool umkehren) {
+// Applies the posting rule to one slot: calls buchung(account, year, month,
+// credit side, signed amount) for each index to post. Throws for a slot that
+// cannot be posted (no voucher date, an amount that is no number).
+template <class Ziel>
+void slotZerlegen(const BuchungsWerte& w, bool umkehren, Ziel buchung) {
     if (w.LfdNr <= 0) return;
     if (!w.Belegdatum || !vb::DatumImBereich(*w.Belegdatum))
         throw vb::Fehler(vb::vbTypenUnvertraeglich,
@@ -139,8 +147,14 @@ void slotBuchen(dao::Recordset& rs, const BuchungsWerte& w, bool umkehren) {
         const QString nr = vb::CStr(konto);
         if (nr.isEmpty()) continue;
         const bool haben = w.EA ? i == 1 : i != 1;
-        buchen(rs, nr, jahr, monat, haben, umkehren ? -betrag : betrag);
+        buchung(nr, jahr, monat, haben, umkehren ? -betrag : betrag);
     }
+}
+
+void slotBuchen(dao::Recordset& rs, const BuchungsWerte& w, bool umkehren) {
+    slotZerlegen(w, umkehren, [&](const QString& konto, int16_t jahr, int monat, bool haben, vb::Currency betrag) {
+        buchen(rs, konto, jahr, monat, haben, betrag);
+    });
 }
 
 }  // namespace
@@ -262,3 +276,118 @@ bool BuchungsmonatOffen(const vb::Variant& datum) {
     }
     return true;
 }
+
+// --- Many bookings at once ------------------------------------------------------------
+
+struct Sammelbuchung::Zeile {
+    QString kontoNr;  // as first seen
+    int16_t jahr = 0;
+    std::array<vb::Currency, 24> summe{};  // Soll 1..12, Haben 1..12
+    std::array<bool, 24> beruehrt{};
+};
+
+Sammelbuchung::Sammelbuchung() = default;
+Sammelbuchung::~Sammelbuchung() = default;
+
+bool Sammelbuchung::Hinzufuegen(const BuchungsWerteFeld& werte, vb::ErrObjekt* fehler) {
+    struct Teil {
+        QString konto;
+        int16_t jahr;
+        int spalte;
+        vb::Currency betrag;
+    };
+    std::vector<Teil> teile;
+    vb::ErrObjekt err;
+    vb::Versuchen(err, [&] {
+        const long groesse = AktiverMandant().KontenwerteRecordset.Fields(QStringLiteral("KontoNr")).Size();
+        const auto merken = [&](const QString& konto, int16_t jahr, int monat, bool haben, vb::Currency betrag) {
+            // The row would refuse the number: fail now, as the posting would.
+            if (groesse > 0 && konto.size() > groesse) dao::JetFehler(3163);
+            teile.push_back({konto, jahr, (haben ? 12 : 0) + monat - 1, betrag});
+        };
+        slotZerlegen(werte[1], true, merken);
+        slotZerlegen(werte[2], false, merken);
+    });
+    if (err) {
+        if (fehler) *fehler = err;
+        return false;
+    }
+    // Sums only once the whole booking could be taken: on copies of the rows
+    // it touches, put back when every addition went through.
+    try {
+        std::map<Zeile*, Zeile> kopien;
+        for (const Teil& t : teile) {
+            std::unique_ptr<Zeile>& z = m_zeilen[{vb::TextSchluessel(t.konto), t.jahr}];
+            if (!z) {
+                z = std::make_unique<Zeile>();
+                z->kontoNr = t.konto;
+                z->jahr = t.jahr;
+            }
+            Zeile& k = kopien.try_emplace(z.get(), *z).first->second;
+            k.summe[static_cast<size_t>(t.spalte)] += t.betrag;
+            k.beruehrt[static_cast<size_t>(t.spalte)] = true;
+        }
+        for (auto& [ziel, kopie] : kopien) *ziel = std::move(kopie);
+    } catch (const vb::Fehler& e) {
+        fehlerMerken(err, e);
+        if (fehler) *fehler = err;
+        return false;
+    }
+    if (fehler) fehler->Clear();
+    return true;
+}
+
+bool Sammelbuchung::Abschliessen(bool meldung, vb::ErrObjekt* fehler) {
+    vb::ErrObjekt err;
+    dao::Workspace ws;
+    int tiefe = 0;
+    bool offen = false;
+    try {
+        ws = arbeitsbereich();
+        tiefe = ws.Transaktionstiefe();
+        ws.BeginTrans();
+        offen = true;
+        dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
+        for (const auto& [schluessel, z] : m_zeilen) {
+            if (std::none_of(z->beruehrt.begin(), z->beruehrt.end(), [](bool b) { return b; })) continue;
+            rs.Seek("=", std::vector<vb::Variant>{vb::Variant(z->kontoNr), vb::Variant(z->jahr)});
+            try {
+                if (rs.NoMatch()) {
+                    rs.AddNew();
+                    rs.SetzeWert(QStringLiteral("KontoNr"), vb::Variant(z->kontoNr));
+                    rs.SetzeWert(QStringLiteral("Buchungsjahr"), vb::Variant(z->jahr));
+                } else {
+                    rs.Edit();
+                }
+                for (size_t i = 0; i < 24; ++i) {
+                    if (!z->beruehrt[i]) continue;
+                    dao::Field f = rs.Fields(monatsSpalte(static_cast<int>(i % 12) + 1, i >= 12));
+                    const vb::Variant alt = f.Value();
+                    f.SetValue(vb::Variant(alt.istNull() ? z->summe[i] : vb::CCur(alt) + z->summe[i]));
+                }
+                rs.Update();
+            } catch (...) {
+                try {
+                    if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
+                } catch (const vb::Fehler&) {
+                }
+                throw;
+            }
+        }
+        ws.CommitTrans();
+        offen = false;
+    } catch (const vb::Fehler& e) {
+        fehlerMerken(err, e);
+    }
+    m_zeilen.clear();
+    if (!err) {
+        if (fehler) fehler->Clear();
+        return true;
+    }
+    if (offen) zuruecknehmen(ws, tiefe);
+    if (fehler) *fehler = err;
+    if (meldung) Meldung(fehlerZeilen(QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!"), err), knopf::vbOKOnly);
+    return false;
+}
+
+bool Sammelbuchung::Leer() const { return m_zeilen.empty(); }

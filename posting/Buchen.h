@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/dao/Dao.h"
@@ -108,6 +110,33 @@ bool BuchungSpeichernUndVerbuchen(dao::Recordset& journal, const BuchungsWerteFe
                                   vb::ErrObjekt* fehler = nullptr);
 bool BuchungLoeschenUndVerbuchen(dao::Recordset& journal, const BuchungsWerteFeld& werte, bool meldung,
                                  vb::ErrObjekt* fehler = nullptr);
+
+// Posting of many bookings inside one transaction of the caller (bulk work:
+// reorganisation, imports, booking many due bookings): each booking is
+// checked and split by the posting rule when it is added, its amounts are
+// summed per account row in memory, and Abschliessen writes each touched row
+// once. The totals come out exactly as posting each booking on its own.
+class Sammelbuchung {
+public:
+    Sammelbuchung();
+    ~Sammelbuchung();
+    Sammelbuchung(const Sammelbuchung&) = delete;
+    Sammelbuchung& operator=(const Sammelbuchung&) = delete;
+
+    // Takes both slots of werte; a booking that cannot be posted (no voucher
+    // date, an amount that is no number, an account number longer than the
+    // field) is not taken at all and gives false.
+    bool Hinzufuegen(const BuchungsWerteFeld& werte, vb::ErrObjekt* fehler = nullptr);
+    // Writes the sums into Kontenwerte in one transaction (nested in the
+    // caller's): all rows or none. Empties the collection either way; with
+    // meldung a failure is shown.
+    bool Abschliessen(bool meldung, vb::ErrObjekt* fehler = nullptr);
+    bool Leer() const;
+
+private:
+    struct Zeile;
+    std::map<std::pair<QString, int16_t>, std::unique_ptr<Zeile>> m_zeilen;
+};
 
 // True when a booking of this date may be changed or deleted: it is a date
 // of the active booking year and its month is not locked. Otherwise a

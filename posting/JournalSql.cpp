@@ -32,17 +32,18 @@ QString beruehrt(const QString& k) {
 }
 
 // Debit and credit of k in one booking: the three role terms added, so that
-// an account in two roles gets both amounts; Null when k has no role.
-QString sollVon(const QString& k) {
-    return QStringLiteral("IIF(") + beruehrt(k) + QStringLiteral(", ") + rolle("Ausgangskonto", k, false, "Brutto") +
-           QStringLiteral(" + ") + rolle("Gegenkonto", k, true, "Netto") + QStringLiteral(" + ") +
-           rolle("UStKonto", k, true, "UStBetrag") + u')';
+// an account in two roles gets both amounts. Per booking (mitNull) Null when
+// k has no role; inside a sum the bare terms do, a booking without k adding 0.
+QString sollVon(const QString& k, bool mitNull) {
+    const QString summe = rolle("Ausgangskonto", k, false, "Brutto") + QStringLiteral(" + ") +
+                          rolle("Gegenkonto", k, true, "Netto") + QStringLiteral(" + ") + rolle("UStKonto", k, true, "UStBetrag");
+    return mitNull ? QStringLiteral("IIF(") + beruehrt(k) + QStringLiteral(", ") + summe + u')' : summe;
 }
 
-QString habenVon(const QString& k) {
-    return QStringLiteral("IIF(") + beruehrt(k) + QStringLiteral(", ") + rolle("Ausgangskonto", k, true, "Brutto") +
-           QStringLiteral(" + ") + rolle("Gegenkonto", k, false, "Netto") + QStringLiteral(" + ") +
-           rolle("UStKonto", k, false, "UStBetrag") + u')';
+QString habenVon(const QString& k, bool mitNull) {
+    const QString summe = rolle("Ausgangskonto", k, true, "Brutto") + QStringLiteral(" + ") +
+                          rolle("Gegenkonto", k, false, "Netto") + QStringLiteral(" + ") + rolle("UStKonto", k, false, "UStBetrag");
+    return mitNull ? QStringLiteral("IIF(") + beruehrt(k) + QStringLiteral(", ") + summe + u')' : summe;
 }
 
 QString mitSplitt(const QString& betrag, const char* splittFeld) {
@@ -77,7 +78,9 @@ QString KontoBedingung(const QString& konto) { return beruehrt(SqlText(konto)); 
 QString JournalSql(int16_t art, const QString& konto, bool monatlich) {
     const bool link = AktiverMandant().Direktverbindung;
     const QString k = SqlText(konto);
-    QString soll = sollVon(k), haben = habenVon(k);
+    // Kinds 3 monthly and 4 sum the amounts.
+    const bool einzeln = art == 3 && !monatlich;
+    QString soll = sollVon(k, einzeln), haben = habenVon(k, einzeln);
     if (link) {
         soll = mitSplitt(soll, "Soll");
         haben = mitSplitt(haben, "Haben");

@@ -309,6 +309,46 @@ TEST_F(PostingTest, SechsSchreibvorgaengeJeAenderung) {
     schreibfehlerEntfernen(db());
 }
 
+// --- Many bookings at once ------------------------------------------------------------
+
+TEST_F(PostingTest, SammelbuchungNimmtFehlerhafteBuchungGarNicht) {
+    Sammelbuchung s;
+    BuchungsWerteFeld gut, ohneDatum, zuLang;
+    gut[2] = slot({1, false, V("10"), V("10"), V(nullptr), K("1000"), K("8400"), K(nullptr), D(2024, 2, 1)});
+    ohneDatum[2] = slot({2, false, V("5"), V("5"), V(nullptr), K("1000"), K("8400"), K(nullptr), 0});
+    ohneDatum[2].Belegdatum.reset();
+    // Slot 1 fine, slot 2 with an account number too long for the row.
+    zuLang[1] = gut[2];
+    zuLang[2] = slot({1, false, V("5"), V("5"), V(nullptr), K("1000"), K("12345678901"), K(nullptr), D(2024, 2, 1)});
+    vb::ErrObjekt e;
+    EXPECT_TRUE(s.Hinzufuegen(gut));
+    EXPECT_FALSE(s.Hinzufuegen(ohneDatum, &e));
+    EXPECT_EQ(e.Number, vb::vbTypenUnvertraeglich);
+    EXPECT_FALSE(s.Hinzufuegen(zuLang, &e));
+    EXPECT_EQ(e.Number, 3163);
+    ASSERT_TRUE(s.Abschliessen(true));
+    EXPECT_TRUE(s.Leer());
+    EXPECT_EQ(kontenwerte(), summen({{"1000", 2024, "Monat02Soll", "10"}, {"8400", 2024, "Monat02Haben", "10"}}));
+}
+
+TEST_F(PostingTest, SammelbuchungSchreibtAlleZeilenOderKeine) {
+    ASSERT_TRUE(neu({1, false, V("10"), V("10"), V(nullptr), K("1000"), K("8400"), K(nullptr), D(2024, 2, 1)}));
+    const Summen vorher = kontenwerte();
+    Sammelbuchung s;
+    for (int32_t nr = 2; nr <= 4; ++nr) {
+        BuchungsWerteFeld w;
+        w[2] = slot({nr, true, V("3"), V("3"), V(nullptr), K("1000"), vb::Variant(QString::number(4000 + nr)), K(nullptr),
+                     D(2024, 5, nr)});
+        ASSERT_TRUE(s.Hinzufuegen(w));
+    }
+    schreibfehlerEinrichten(db(), "Kontenwerte", 3);
+    EXPECT_FALSE(s.Abschliessen(false));
+    schreibfehlerEntfernen(db());
+    EXPECT_EQ(kontenwerte(), vorher);
+    EXPECT_TRUE(anzeige.meldungen.empty());
+    EXPECT_EQ(m.Arbeitsbereich.Transaktionstiefe(), 0);
+}
+
 // --- Month check -------------------------------------------------------------------
 
 struct Monatsfall {

@@ -166,6 +166,44 @@ TEST_P(Eigenschaft, SummenJournalUndPruefungStimmenNachJedemSchritt) {
     EXPECT_TRUE(anzeige.meldungen.empty());
 }
 
+// The same kind of bookings written as bulk work does: rows and a
+// Sammelbuchung in one outer transaction, with changes posting both slots.
+TEST_P(Eigenschaft, SammelbuchungErgibtDieselbenSummen) {
+    Zufall z(GetParam());
+    konto("1000", "B");
+    KontenwerteErgaenzen(2024);
+    std::map<int32_t, Buchung> stand;
+    dao::Workspace ws = m.Arbeitsbereich;
+    for (int runde = 0; runde < 3; ++runde) {
+        ws.BeginTrans();
+        Sammelbuchung sammlung;
+        dao::Recordset rs = journal();
+        for (int i = 0; i < 80; ++i) {
+            BuchungsWerteFeld w;
+            const bool aenderung = !stand.empty() && z.ja(30);
+            const int32_t nr = aenderung ? std::next(stand.begin(), z.zahl(0, int(stand.size()) - 1))->first
+                                         : int32_t(stand.size() + 1 + runde * 1000);
+            const Buchung b = zufallsBuchung(z, nr);
+            if (aenderung) {
+                rs.Seek("=", vb::Variant(nr));
+                BuchungswerteMerken(1, w, rs);
+                rs.Edit();
+            } else {
+                rs.AddNew();
+            }
+            setzen(rs, b);
+            BuchungswerteMerken(2, w, rs);
+            ASSERT_TRUE(sammlung.Hinzufuegen(w));
+            rs.Update();
+            stand[nr] = b;
+        }
+        ASSERT_TRUE(sammlung.Abschliessen(true));
+        ws.CommitTrans();
+        ASSERT_EQ(kontenwerte(), referenz(db())) << runde;
+    }
+    EXPECT_TRUE(anzeige.meldungen.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Saat, Eigenschaft, ::testing::Values(1u, 20240229u, 4711u));
 
 }  // namespace
