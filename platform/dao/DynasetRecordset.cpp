@@ -185,16 +185,37 @@ int updatableSeite(const jet::Abfrage& a, const std::vector<Schluesseltabelle>& 
     return viele >= 0 ? viele : 0;
 }
 
-// The Jet text without its WHERE clause; empty when there is none.
+// The Jet text without its WHERE clause and without TOP: the rows of a
+// one-table query by key, whatever their values are now. Empty when there
+// is neither.
 QString ohneBedingung(const QString& jetSql, const jet::Abfrage& a) {
-    if (!a.where) return {};
-    int anfang = -1;
-    for (const jet::Token& t : jet::Zerlegen(jetSql)) {
-        if (t.pos >= a.where->pos) break;
-        if (t.art == jet::TokArt::Name && t.text.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0) anfang = t.pos;
+    if (!a.where && !a.top) return {};
+    const std::vector<jet::Token> toks = jet::Zerlegen(jetSql);
+    auto ist = [&](size_t i, const char* wort) {
+        return i < toks.size() && toks[i].art == jet::TokArt::Name &&
+               toks[i].text.compare(QLatin1String(wort), Qt::CaseInsensitive) == 0;
+    };
+    QString text = jetSql;
+    if (a.where) {
+        int anfang = -1;
+        for (size_t i = 0; i < toks.size() && toks[i].pos < a.where->pos; ++i)
+            if (ist(i, "WHERE")) anfang = toks[i].pos;
+        if (anfang < 0) return {};
+        text = text.left(anfang) + u' ' + text.mid(a.where->ende);
     }
-    if (anfang < 0) return {};
-    return jetSql.left(anfang) + u' ' + jetSql.mid(a.where->ende);
+    if (a.top) {
+        // SELECT [DISTINCTROW] TOP n [PERCENT]: the earlier part of the text, so the positions still hold.
+        size_t i = 0;
+        if (!ist(i, "SELECT")) return {};
+        ++i;
+        if (ist(i, "DISTINCTROW")) ++i;
+        if (!ist(i, "TOP") || i + 1 >= toks.size()) return {};
+        size_t ende = i + 2;
+        if (ist(ende, "PERCENT")) ++ende;
+        const int bis = ende < toks.size() ? toks[ende].pos : static_cast<int>(jetSql.size());
+        text = text.left(toks[i].pos) + u' ' + text.mid(bis);
+    }
+    return text;
 }
 
 // "SELECT " + key columns + the rest of a translated SELECT.
@@ -225,7 +246,12 @@ std::shared_ptr<Plan> planen(const std::shared_ptr<DatenbankKern>& db, const QSt
     plan->breite = static_cast<int>(bezuege.size());
 
     Verbindung& v = *db->v;
-    Stmt s = v.vorbereiten(plan->basis);
+    Stmt s;
+    try {
+        s = v.vorbereiten(plan->basis);
+    } catch (const DaoError&) {
+        return nullptr;  // a source without rowid (a view): no key set
+    }
     const int n = sqlite3_column_count(s.get()) - plan->breite;
     if (n != static_cast<int>(u.spalten.size())) return nullptr;
 

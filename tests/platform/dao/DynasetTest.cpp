@@ -384,3 +384,18 @@ TEST_F(DaoDynaset, AeussererVerbund) {
     rs.Update();
     EXPECT_EQ(rs.Wert(QStringLiteral("Text")).textWert(), QStringLiteral("A"));
 }
+
+// TOP: the condition decides which rows are the first ones; a row edited
+// out of the condition stays in view.
+TEST_F(DaoDynaset, TopMitBedingung) {
+    buchungen(100);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT TOP 5 LfdNr, Brutto FROM Journal WHERE Brutto > 30 ORDER BY LfdNr DESC"));
+    std::vector<long> nr;
+    for (; !rs.Eof(); rs.MoveNext()) nr.push_back(lfd(rs));
+    EXPECT_EQ(nr, (std::vector<long>{100, 99, 98, 97, 96}));
+    rs.MovePrevious();
+    rs.Edit();
+    rs.SetzeWert(QStringLiteral("Brutto"), Variant(1));
+    rs.Update();
+    EXPECT_EQ(rs.Wert(QStringLiteral("Brutto")).currencyWert().roh(), 10000);
+}
