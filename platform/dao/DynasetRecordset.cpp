@@ -632,8 +632,8 @@ public:
 
     void setzeWert(int i, const Variant& w) override {
         pruefeOffen();
-        if (m_editModus != dbEditNone && (i < 0 || m_plan->feldTabelle[static_cast<size_t>(i)] != m_plan->seite))
-            JetFehler(3164);
+        if (i < 0 || i >= static_cast<int>(m_felder.size())) JetFehler(3265);
+        if (m_editModus != dbEditNone && m_plan->feldTabelle[static_cast<size_t>(i)] != m_plan->seite) JetFehler(3164);
         RecordsetKern::setzeWert(i, w);
     }
 
