@@ -942,12 +942,9 @@ private:
             if (alle) leit = j;
         }
         std::unordered_map<int64_t, std::vector<long>> nachLeit;
-        const int zeilenBreite = f.zeilen.breite;
         auto uebernehmen = [&](sqlite3_stmt* s, long q) {
-            const int zeile = f.zeilen.zeilen();
+            f.zeileVon[static_cast<size_t>(q - f.von)] = f.zeilen.zeilen();
             f.zeilen.anhaengenAb(s, breite);
-            (void)zeilenBreite;
-            f.zeileVon[static_cast<size_t>(q - f.von)] = zeile;
         };
         if (leit >= 0) {
             Stmt& s = anweisung("fenster" + QByteArray::number(leit), [&] {

@@ -399,3 +399,25 @@ TEST_F(DaoDynaset, TopMitBedingung) {
     rs.Update();
     EXPECT_EQ(rs.Wert(QStringLiteral("Brutto")).currencyWert().roh(), 10000);
 }
+
+// Another station's change shows once the engine's read cache is refreshed,
+// and Edit always starts from the row as it is now.
+TEST_F(DaoDynaset, AenderungenAndererStationenWerdenSichtbar) {
+    buchungen(10);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr, Buchungstext FROM Journal ORDER BY LfdNr"), dbOpenDynaset,
+                                    dbSeeChanges, dbOptimistic);
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("Text 1"));
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database dort = ws.OpenDatabase(db.Name());
+    dort.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'dort ' & LfdNr WHERE LfdNr <= 2"), dbFailOnError);
+    DBEngine::Idle(dbRefreshCache);
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("dort 1"));
+    dort.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'wieder dort' WHERE LfdNr = 2"), dbFailOnError);
+    rs.MoveNext();
+    rs.Edit();
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("wieder dort"));
+    rs.SetzeWert(QStringLiteral("Buchungstext"), Variant("hier"));
+    rs.Update();  // nobody changed it since Edit
+    EXPECT_EQ(sqlWert(dort, "SELECT Buchungstext FROM Journal WHERE LfdNr = 2").textWert(), QStringLiteral("hier"));
+    ws.Close();
+}
