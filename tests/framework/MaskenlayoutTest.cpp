@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QMap>
 
-#include "FrameworkUmgebung.h"
+#include "Programmordner.h"
 #include "framework/Maskenlayout.h"
 
 namespace {

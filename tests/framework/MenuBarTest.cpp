@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "FrameworkUmgebung.h"
+#include "Programmordner.h"
 #include "framework/MenuBar.h"
 #include "platform/ui/MsgBox.h"
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "FrameworkUmgebung.h"
+#include "Programmordner.h"
 #include "framework/Suche.h"
 #include "platform/dao/JetTypen.h"
 #include "platform/vb/Konvertierung.h"
@@ -36,7 +36,7 @@ struct Dialogskript : Suchdialog {
 struct Suchfenster : ::testing::Test {
     dao::Recordset rs;
     Suchfenster() {
-        testApp();
+        anwendungSicherstellen();
         SuchdialogErzeugen = [] { return std::make_unique<Dialogskript>(); };
     }
     ~Suchfenster() override { SuchdialogErzeugen = nullptr; }
