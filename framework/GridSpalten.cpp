@@ -49,6 +49,7 @@ Spaltenschritt Wert(const char* spalte, const char* value, const char* anzeige) 
 }
 Spaltenschritt Steuerung(Steuereigenschaft e, QVariant wert) {
     Spaltenschritt s;
+    s.art = Spaltenschritt::Steuerung;
     s.steuerung = e;
     s.wert = std::move(wert);
     return s;
@@ -139,6 +140,244 @@ std::vector<Spaltenschritt> sammelbeleg() {
     return v;
 }
 
+// Computed columns of the journal views: split-booking form, plain form.
+struct Ausdruck { const char* spalte; const char* splitt; const char* einfach; };
+const Ausdruck kAusdruecke[] = {
+    {"BuchungText", "IIF(NOT Splittbuchung, Journal.Buchungstext, Splittbuchungen.Buchungstext)", "Journal.Buchungstext"},
+    {"SollKto", "IIF(NOT Splittbuchung, IIF(EA, Gegenkonto, Ausgangskonto), IIF(NOT ISNULL(Soll) AND Soll <> 0, KontoNr, ''))",
+     "IIF(EA, Gegenkonto, Ausgangskonto)"},
+    {"Sollbetrag", "IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll)", "IIF(EA, Netto, Brutto)"},
+    {"HabenKto", "IIF(NOT Splittbuchung, IIF(NOT EA, Gegenkonto, Ausgangskonto), IIF(NOT ISNULL(Haben) AND Haben <> 0, KontoNr, ''))",
+     "IIF(NOT EA, Gegenkonto, Ausgangskonto)"},
+    {"Habenbetrag", "IIF(NOT Splittbuchung, IIF(EA, Brutto, Netto), Haben)", "IIF(EA, Brutto, Netto)"},
+    {"UmsatzsteuerKto", "IIF(NOT Splittbuchung, UStKonto, '')", "UStKonto"},
+    {"UmsatzsteuerBetrag", "IIF(NOT Splittbuchung, UStBetrag, 0)", "IIF(NOT ISNULL(UStBetrag) AND UStBetrag <> 0, UStBetrag, 0)"},
+};
+
+Spaltenschritt Ausdrucksschritt(const char* spalte, bool direkt) {
+    for (const Ausdruck& a : kAusdruecke)
+        if (qstrcmp(a.spalte, spalte) == 0)
+            return S(spalte, SE::DefaultValue, QString::fromUtf8(direkt ? a.splitt : a.einfach));
+    return S(spalte, SE::DefaultValue, QString());
+}
+Spaltenschritt Formel(const char* spalte, const char* text) { return S(spalte, SE::DefaultValue, QString::fromUtf8(text)); }
+Spaltenschritt Ellipse(const char* spalte) { return S(spalte, SE::EllipsisText, true); }
+Spaltenschritt Art_(Spaltenschritt::Art art) {
+    Spaltenschritt s;
+    s.art = art;
+    return s;
+}
+
+const char* const kEA = "\\E\\i\\n\\n\\a\\h\\m\\e;\\A\\u\\s\\g\\a\\b\\e";
+
+void werte(std::vector<Spaltenschritt>& v, const char* spalte, std::initializer_list<std::pair<const char*, const char*>> items) {
+    for (auto [code, wort] : items) v.push_back(Wert(spalte, code, wort));
+    v.push_back(S(spalte, SE::Translate, true));
+}
+
+// One row of a column table: caption, position, width share, number format
+// entry; unset values are not touched.
+struct Zeile {
+    const char* spalte;
+    const char* caption = nullptr;
+    int position = -1;
+    double breite = -1;
+    int format = -1;
+};
+void zeilen(std::vector<Spaltenschritt>& v, std::initializer_list<Zeile> z) {
+    for (const Zeile& r : z) {
+        if (r.caption) v.push_back(Caption(r.spalte, r.caption));
+        if (r.position >= 0) v.push_back(Position(r.spalte, r.position));
+        if (r.breite >= 0) v.push_back(Breite(r.spalte, r.breite));
+        if (r.format >= 0) v.push_back(Zahlenformat(r.spalte, r.format));
+    }
+}
+
+void abschluss(std::vector<Spaltenschritt>& v) {
+    v.push_back(Steuerung(ST::SpringMode, true));
+    v.push_back(Steuerung(ST::ExtendRightColumn, true));
+    Fusszeile(v);
+}
+
+std::vector<Spaltenschritt> journal(int16_t art, bool direkt) {
+    std::vector<Spaltenschritt> v;
+    zeilen(v, {{"Belegdatum", nullptr, 0}, {"Belegnummer", "BelegNr", 1}, {"Buchungstext", "Text", 2},
+               {"Ausgangskonto", "AusgKto", 3}, {"Brutto", nullptr, 4}, {"Gegenkonto", "GegKto", 5},
+               {"Netto", nullptr, 6}, {"UStKonto", "UStKto", 7}, {"Identnummer", "IdentNr"}});
+    v.push_back(Format("EA", kEA));
+    v.push_back(S("EA", SE::Alignment, 0));
+    v.push_back(S("EA", SE::Presentation, 0));
+    v.push_back(Format("UStProzent", "##0.00##"));
+    v.push_back(Format("Vorlagennummer", "#####"));
+    v.push_back(Format("UStKuerzel", "#####"));
+    for (const char* k : {"Journal.Kostenstelle", "Splittbuchungen.Kostenstelle", "Kostenstelle"}) v.push_back(Format(k, "General Number"));
+    v.push_back(S("Rechenart", SE::Alignment, 0));
+    werte(v, "Rechenart", {{"B", "Brutto"}, {"N", "Netto"}, {"U", "Br + USt"}, {"S", "Ne + USt"}});
+    v.push_back(Format("Währungseinheit", "Standard"));
+    v.push_back(Format("Währungsstellen", "##"));
+    v.push_back(Format("Währungkurs", "Standard"));
+
+    if (art == 2) {
+        v.push_back(S("OPKontoArt", SE::Alignment, 0));
+        werte(v, "OPKontoArt", {{"K", "Kunde"}, {"L", "Lieferant"}});
+        v.push_back(S("OPVorgangsArt", SE::Alignment, 0));
+        werte(v, "OPVorgangsArt", {{"R", "Rechnung"}, {"G", "Gutschrift"}, {"A", "Anzahlung"}});
+        v.push_back(S("OPZahlungsArt", SE::Alignment, 0));
+        werte(v, "OPZahlungsArt", {{"N", "Neu"}, {"Z", "Zahlung"}});
+    } else if (art == 101) {
+        zeilen(v, {{"Identnummer", nullptr, 2}, {"Journal.Buchungstext", "Text", 3},
+                   {"Splittbuchungen.Buchungstext", "Text(Splitt)", 4}});
+        v.push_back(Verborgen("Splittbuchung"));
+    } else if (art == 404 || art == 801) {
+        v.push_back(Steuerung(ST::HeadLines, 2));
+        v.push_back(Steuerung(ST::SpringMode, false));
+        for (const char* k : {"Splittbuchung", "Soll", "Haben"}) v.push_back(Verborgen(k));
+        v.push_back(Caption("Splittbuchungen.Buchungstext", "Text(Splitt)"));
+        v.push_back(Verborgen("Splittbuchungen.Buchungstext"));
+        v.push_back(Caption("Journal.Buchungstext", "Text"));
+        v.push_back(Verborgen("Journal.Buchungstext"));
+        v.push_back(Steuerung(ST::ExtendRightColumn, false));
+        const Zeile tabelle[] = {
+            {"Belegdatum", nullptr, 0, 0.10},          {"Belegnummer", "Beleg\r\nNr", 1, 0.06},
+            {"Identnummer", "Ident\r\nNr", 2, 0.06},   {"BuchungText", "Text", 3, 0.20},
+            {"SollKto", "Soll\r\nKto", 4, 0.06},       {"Sollbetrag", "Soll", 5, 0.12, 2},
+            {"HabenKto", "Haben\r\nKto", 6, 0.06},     {"Habenbetrag", "Haben", 7, 0.12, 2},
+            {"UmsatzsteuerKto", "USt\r\nKto", 8, 0.05}, {"UmsatzsteuerBetrag", "USt", 9, 0.08, 2},
+        };
+        for (const Zeile& z : tabelle) {
+            zeilen(v, {z});
+            if (qstrcmp(z.spalte, "BuchungText") == 0) v.push_back(Ellipse(z.spalte));
+            if (qstrcmp(z.spalte, "Belegdatum") && qstrcmp(z.spalte, "Belegnummer") && qstrcmp(z.spalte, "Identnummer"))
+                v.push_back(Ausdrucksschritt(z.spalte, direkt));
+        }
+        abschluss(v);
+    } else {  // 901, 913: one account's bookings
+        v.push_back(Verborgen("Soll"));
+        v.push_back(Verborgen("Haben"));
+        v.push_back(Steuerung(ST::SpringMode, false));
+        v.push_back(Steuerung(ST::ExtendRightColumn, false));
+        zeilen(v, {{"Belegdatum", "Datum", 0, 0.12}, {"Gegenkonten", nullptr, 1, 0.12}, {"BuchungText", "Text", 2, 0.35}});
+        v.push_back(Ellipse("BuchungText"));
+        v.push_back(Ausdrucksschritt("BuchungText", direkt));
+        // The credit column is narrow on purpose: the last column is widened to the rest.
+        zeilen(v, {{"Belegnummer", "BelegNr", 3, 0.10}, {"Sollbetrag", "Soll", 4, 0.13, 2}, {"Habenbetrag", "Haben", 5, 0.01, 2}});
+        if (art == 913) {
+            zeilen(v, {{"Habenbetrag", "Ausgabe", -1, 0.11}, {"Sollbetrag", "Einnahme", -1, 0.11}, {"Belegnummer", nullptr, -1, 0.08},
+                       {"Belegdatum", nullptr, -1, 0.10}, {"BuchungText", nullptr, -1, 0.30}});
+            v.push_back(Art_(Spaltenschritt::NeueSpalte));
+            zeilen(v, {{"#neu", nullptr, 6}, {"#neu", "Bestand"}, {"#neu", nullptr, -1, -1, 0}});
+            v.push_back(S("#neu", SE::Alignment, 1));
+            v.push_back(S("#neu", SE::Visible, true));
+            v.push_back(Breite("#neu", 0.01));
+            Spaltenschritt rot = S("#neu", SE::Visible, 255);
+            rot.art = Spaltenschritt::Zellstil;
+            rot.anzeige = QStringLiteral("-");
+            v.push_back(rot);
+        }
+        abschluss(v);
+        if (art == 913) v.push_back(Art_(Spaltenschritt::Neubinden));
+    }
+    return v;
+}
+
+std::vector<Spaltenschritt> kontoblattMonate() {
+    std::vector<Spaltenschritt> v;
+    v.push_back(Steuerung(ST::SpringMode, false));
+    v.push_back(S("Monat", SE::Alignment, 0));
+    v.push_back(Breite("Monat", 0.25));
+    v.push_back(S("Jahr", SE::Alignment, 0));
+    v.push_back(Breite("Jahr", 0.25));
+    zeilen(v, {{"Sollbetrag", "Soll", -1, 0.25, 2}, {"Habenbetrag", "Haben", -1, 0.15, 2}});
+    abschluss(v);
+    return v;
+}
+
+std::vector<Spaltenschritt> kostenstellen(int16_t art, bool d) {
+    std::vector<Spaltenschritt> v;
+    auto f = [d](const char* splitt, const char* einfach) { return d ? splitt : einfach; };
+    v.push_back(Steuerung(ST::HeadLines, 2));
+    v.push_back(Steuerung(ST::SpringMode, false));
+    zeilen(v, {{"KostenNr", "Kosten\r\nStelle", 0, 0.08}});
+    v.push_back(S("KostenNr", SE::Merge, 1));
+    v.push_back(Format("KostenNr", "General Number"));
+    v.push_back(Formel("KostenNr", f("IIF(NOT Splittbuchung, Journal.Kostenstelle, Splittbuchungen.Kostenstelle)", "Kostenstelle")));
+    zeilen(v, {{"Kostenbezeichnung", nullptr, 1, 0.22}});
+    v.push_back(S("Kostenbezeichnung", SE::Merge, 1));
+    v.push_back(Gesperrt("Kostenbezeichnung"));
+    v.push_back(Formel("Kostenbezeichnung",
+                       f("(SELECT Text FROM Kostenstellen WHERE Kostenstellen.Kostenstelle = IIF(NOT Splittbuchung, "
+                         "Journal.Kostenstelle, Splittbuchungen.Kostenstelle))",
+                         "(SELECT Text FROM Kostenstellen WHERE Kostenstellen.Kostenstelle = Journal.Kostenstelle)")));
+    if (art != 503) {
+        zeilen(v, {{"Kostenkonto", "Kosten\r\nKonto", 2, 0.08}});
+        v.push_back(S("Kostenkonto", SE::Merge, 1));
+        v.push_back(Formel("Kostenkonto", f("IIF(NOT Splittbuchung, Gegenkonto, Splittbuchungen.KontoNr)", "Gegenkonto")));
+        zeilen(v, {{"Kontenbezeichnung", nullptr, 3, 0.22}});
+        v.push_back(S("Kontenbezeichnung", SE::Merge, 1));
+        v.push_back(Gesperrt("Kontenbezeichnung"));
+        v.push_back(Formel("Kontenbezeichnung",
+                           f("(SELECT Bezeichnung FROM Konten WHERE Konten.KontoNr = IIF(NOT Splittbuchung, Gegenkonto, "
+                             "Splittbuchungen.KontoNr))",
+                             "(SELECT Bezeichnung FROM Konten WHERE Konten.KontoNr = Gegenkonto)")));
+    }
+    if (art == 501 || art == 503) {
+        zeilen(v, {{"Monat", nullptr, 4, 0.06}});
+        v.push_back(Formel("Monat", "Month(Belegdatum)"));
+        zeilen(v, {{"Jahr", nullptr, 5, 0.06}});
+        v.push_back(Formel("Jahr", "Year(Belegdatum)"));
+    }
+    zeilen(v, {{"Sollbetrag", "Soll", 6, 0.12, 2}});
+    v.push_back(Formel("Sollbetrag", f("SUM(IIF(NOT Splittbuchung, IIF(EA, Netto, 0), Soll))", "SUM(IIF(EA, Netto, 0))")));
+    zeilen(v, {{"Habenbetrag", "Haben", 7, 0.10, 2}});
+    v.push_back(Formel("Habenbetrag", f("SUM(IIF(NOT Splittbuchung, IIF(NOT EA, Netto, 0), Haben))", "SUM(IIF(NOT EA, Netto, 0))")));
+    if (art == 502 || art == 504) zeilen(v, {{"KostenNr", nullptr, -1, 0.12}, {"Kostenbezeichnung", nullptr, -1, 0.30}});
+    if (art == 503) zeilen(v, {{"KostenNr", nullptr, -1, 0.12}, {"Kostenbezeichnung", nullptr, -1, 0.48}});
+    if (art == 505 || art == 506) {
+        zeilen(v, {{"Kostenbezeichnung", nullptr, -1, 0.20}});
+        v.push_back(Verborgen("Kontenbezeichnung"));
+        v.push_back(Formel("Sollbetrag", f("IIF(NOT Splittbuchung, IIF(EA, Netto, 0), Soll)", "IIF(EA, Netto, 0)")));
+        v.push_back(Formel("Habenbetrag", f("IIF(NOT Splittbuchung, IIF(NOT EA, Netto, 0), Haben)", "IIF(NOT EA, Netto, 0)")));
+        zeilen(v, {{"Belegdatum", nullptr, 3, 0.10}, {"Belegnummer", "Beleg\r\nNr", 4, 0.06}, {"BuchungText", "Text", 5}});
+        v.push_back(Ellipse("BuchungText"));
+        zeilen(v, {{"BuchungText", nullptr, -1, 0.20}});
+        v.push_back(Ausdrucksschritt("BuchungText", d));
+    }
+    abschluss(v);
+    return v;
+}
+
+std::vector<Spaltenschritt> historie(int16_t art) {
+    std::vector<Spaltenschritt> v;
+    v.push_back(Steuerung(ST::HeadLines, 2));
+    v.push_back(Steuerung(ST::SpringMode, false));
+    v.push_back(Steuerung(ST::ExtendRightColumn, false));
+    zeilen(v, {{"Änderungsdatum", "Änderungs\r\ndatum", 0, 0.09}, {"Belegdatum", "Beleg\r\ndatum", 1, 0.09},
+               {"Belegnummer", "Beleg\r\nNr", 2, 0.06}, {"Buchungstext", "Text", 3, 0.25}});
+    // The stored versions are plain journal rows, linked or not.
+    const Zeile berechnet[] = {{"SollKto", "Soll\r\nKto", 4, 0.06},        {"Sollbetrag", "Soll", 5, 0.10, 2},
+                               {"HabenKto", "Haben\r\nKto", 6, 0.06},      {"Habenbetrag", "Haben", 7, 0.10, 2},
+                               {"UmsatzsteuerKto", "USt\r\nKto", 8, 0.05}, {"UmsatzsteuerBetrag", "USt", 9, 0.02, 2}};
+    for (const Zeile& z : berechnet) {
+        zeilen(v, {z});
+        v.push_back(Ausdrucksschritt(z.spalte, false));
+    }
+    v.push_back(Steuerung(ST::SpringMode, true));
+    v.push_back(Steuerung(ST::ExtendRightColumn, true));
+    v.push_back(Steuerung(ST::RecordSelectors, false));
+    if (art == 7002 || art == 7003) zeilen(v, {{"Buchungstext", "Text", 3, 0.18}, {"LfdNr", nullptr, 0, 0.05}});
+    if (art == 7003) {
+        v.push_back(Verborgen("LfdNr"));
+        zeilen(v, {{"LfdNrLöschung", "LfdNr", 0, 0.05}, {"Löschungsdatum", "Löschungs\r\ndatum", 1, 0.09}});
+    }
+    Spaltenschritt merge = S("", SE::Merge, 1);
+    merge.art = Spaltenschritt::AlleSpalten;
+    v.push_back(merge);
+    Spaltenschritt sperre = S("", SE::SortSperre, true);
+    sperre.art = Spaltenschritt::AlleSpalten;
+    v.push_back(sperre);
+    return v;
+}
+
 int spalteNamens(const Spaltenziel& g, const QString& name) {
     for (int i = 0; i < g.Spaltenanzahl(); ++i)
         if (g.DataField(i).compare(name, Qt::CaseInsensitive) == 0) return i;
@@ -167,7 +406,7 @@ void typformat(Spaltenziel& g, int spalte, int typ, const QStringList& zahlenfor
 
 }  // namespace
 
-QString FeldListe(int16_t Art) {
+QString SpaltenFeldliste(int16_t Art) {
     switch (Art) {
     case 1: return QStringLiteral("KontoNr,Bezeichnung,AutomatikUST,Kontoart,USTProzent");
     case 2: return QStringLiteral("Belegdatum,Belegnummer,Buchungstext,Ausgangskonto,Brutto,Gegenkonto,Netto,UStKonto");
@@ -205,8 +444,23 @@ QString FeldListe(int16_t Art) {
 }
 
 std::vector<Spaltenschritt> Spaltenschritte(int16_t Art, bool direktverbindung) {
-    (void)direktverbindung;
     switch (Art) {
+    case 2:
+    case 101:
+    case 404:
+    case 801:
+    case 901:
+    case 913: return journal(Art, direktverbindung);
+    case 902: return kontoblattMonate();
+    case 501:
+    case 502:
+    case 503:
+    case 504:
+    case 505:
+    case 506: return kostenstellen(Art, direktverbindung);
+    case 7001:
+    case 7002:
+    case 7003: return historie(Art);
     case 1: return konten();
     case 3:
     case 402: return vorlagen();
@@ -223,7 +477,7 @@ void GridSpaltenEinrichten(int16_t Art, const std::function<std::optional<int>(c
                            bool AlleSpaltenZeigen, bool TabelleVerbergen, const QStringList& zahlenformate,
                            bool direktverbindung) {
     const bool grid = Grid.istGrid();
-    const QString liste = FeldListe(Art);
+    const QString liste = SpaltenFeldliste(Art);
     if (grid && TabelleVerbergen) Grid.setVisible(false);
     for (int i = 0; i < Grid.Spaltenanzahl(); ++i) {
         const QString feld = Grid.DataField(i);
@@ -242,14 +496,22 @@ void GridSpaltenEinrichten(int16_t Art, const std::function<std::optional<int>(c
                           SortRichtung == QLatin1String("ASC") ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend"));
 
     const double breite = Grid.Breite();
+    int neu = -1;
     for (const Spaltenschritt& s : Spaltenschritte(Art, direktverbindung)) {
-        if (s.spalte.isEmpty()) {
-            Grid.SteuerungSetzen(s.steuerung, s.wert);
+        switch (s.art) {
+        case Spaltenschritt::Steuerung: Grid.SteuerungSetzen(s.steuerung, s.wert); continue;
+        case Spaltenschritt::AlleSpalten:
+            for (int i = 0; i < Grid.Spaltenanzahl(); ++i) Grid.SpalteSetzen(i, s.eigenschaft, s.wert);
             continue;
+        case Spaltenschritt::NeueSpalte: neu = Grid.SpalteAnhaengen(); continue;
+        case Spaltenschritt::Neubinden: Grid.FelderHaltenNeuBinden(); continue;
+        case Spaltenschritt::Zellstil:
+        case Spaltenschritt::Spalte: break;
         }
-        const int i = spalteNamens(Grid, s.spalte);
+        const int i = s.spalte == QLatin1String("#neu") ? neu : spalteNamens(Grid, s.spalte);
         if (i < 0) continue;
-        if (s.wertItem) Grid.WertHinzufuegen(i, s.wert.toString(), s.anzeige);
+        if (s.art == Spaltenschritt::Zellstil) Grid.Zellstil(i, s.anzeige, s.wert.toInt());
+        else if (s.wertItem) Grid.WertHinzufuegen(i, s.wert.toString(), s.anzeige);
         else if (s.zahlenformat >= 0) Grid.SpalteSetzen(i, SE::NumberFormat, zahlenformate.value(s.zahlenformat));
         else if (s.eigenschaft == SE::Width) Grid.SpalteSetzen(i, SE::Width, s.wert.toDouble() * breite);
         else Grid.SpalteSetzen(i, s.eigenschaft, s.wert);

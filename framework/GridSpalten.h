@@ -26,7 +26,8 @@ enum class Spalteneigenschaft {
     Locked,           // bool
     Merge,            // int
     DefaultValue,     // text: the SQL expression of a computed column
-    EllipsisText,     // bool
+    EllipsisText,     // bool, of the column's style
+    SortSperre,       // bool: a heading click does not sort by the column
 };
 
 // Properties of the whole control.
@@ -36,6 +37,7 @@ enum class Steuereigenschaft {
     ColumnFooters,      // bool
     FooterBackColor,    // int, RGB with red lowest
     HeadLines,          // int
+    RecordSelectors,    // bool
 };
 
 // The control the columns are set up on: a grid, a grid drop-down or a
@@ -52,20 +54,28 @@ public:
     virtual bool SpalteSetzen(int spalte, Spalteneigenschaft e, const QVariant& wert) = 0;
     virtual bool WertHinzufuegen(int spalte, const QString& Value, const QString& DisplayValue) = 0;
     virtual bool SteuerungSetzen(Steuereigenschaft e, const QVariant& wert) = 0;
+    // An unbound column behind the others; its index, -1 when none can be added.
+    virtual int SpalteAnhaengen() = 0;
+    // Cells of the column whose text matches the regular expression get that text colour.
+    virtual bool Zellstil(int spalte, const QString& muster, int Vordergrundfarbe) = 0;
+    // Keeps the present columns for later re-binds and binds again.
+    virtual void FelderHaltenNeuBinden() = 0;
 };
 
 // The comma-separated field list of a list kind; empty for kinds without one.
-QString FeldListe(int16_t Art);
+QString SpaltenFeldliste(int16_t Art);
 
 // One setting of a kind-specific step, in the order the step makes them.
 struct Spaltenschritt {
-    QString spalte;                 // empty: a setting of the control
+    enum Art { Spalte, Steuerung, AlleSpalten, NeueSpalte, Zellstil, Neubinden };
+    Art art = Spalte;
+    QString spalte;                 // "#neu": the column NeueSpalte appended
     Spalteneigenschaft eigenschaft{};
     Steuereigenschaft steuerung{};
     QVariant wert;                  // for Width: the share of the control's width
     // For NumberFormat: an entry of the client's number formats instead of a text.
     int zahlenformat = -1;
-    QString anzeige;                // value items: the word shown for wert
+    QString anzeige;                // value items: the word shown for wert; Zellstil: the pattern
     bool wertItem = false;
 };
 

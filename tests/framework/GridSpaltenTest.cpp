@@ -17,6 +17,7 @@ struct Testgrid : Spaltenziel {
         QString feld;
         QMap<SE, QVariant> werte;
         QList<std::pair<QString, QString>> items;
+        std::pair<QString, int> zellstil;
     };
     bool grid = true;
     bool sichtbar = true;
@@ -28,7 +29,7 @@ struct Testgrid : Spaltenziel {
     Testgrid(std::initializer_list<const char*> felder, bool istGrid = true) : grid(istGrid) {
         for (const char* f : felder) {
             ordnung.push_back(int(spalten.size()));
-            spalten.push_back({QString::fromUtf8(f), {}, {}});
+            spalten.push_back({QString::fromUtf8(f), {}, {}, {}});
         }
     }
     bool istGrid() const override { return grid; }
@@ -56,6 +57,17 @@ struct Testgrid : Spaltenziel {
         steuerung[e] = w;
         return true;
     }
+    int SpalteAnhaengen() override {
+        ordnung.push_back(int(spalten.size()));
+        spalten.push_back({QString(), {}, {}, {}});
+        return int(spalten.size()) - 1;
+    }
+    bool Zellstil(int i, const QString& muster, int farbe) override {
+        spalten[i].zellstil = {muster, farbe};
+        return true;
+    }
+    void FelderHaltenNeuBinden() override { ++neuGebunden; }
+    int neuGebunden = 0;
     const Spalte& operator[](const char* f) const {
         for (const Spalte& s : spalten)
             if (s.feld == QString::fromUtf8(f)) return s;
@@ -69,17 +81,18 @@ struct Testgrid : Spaltenziel {
     }
 };
 
-const QStringList kFormate = {QStringLiteral("#,##0.00"), QStringLiteral("#,##0.00 S;#,##0.00 H")};
+const QStringList kFormate = {QStringLiteral("#,##0.00"), QStringLiteral("#,##0.00 S;#,##0.00 H"), QStringLiteral("#,##0.00;-#,##0.00;#")};
 
 void einrichten(int16_t art, Testgrid& g, QMap<QString, int> typen = {}, const QString& sortFeld = {},
-                const QString& richtung = QStringLiteral("ASC"), bool alle = false, bool verbergen = false) {
+                const QString& richtung = QStringLiteral("ASC"), bool alle = false, bool verbergen = false,
+                bool direkt = false) {
     GridSpaltenEinrichten(
         art,
         [typen](const QString& f) -> std::optional<int> {
             if (typen.contains(f)) return typen.value(f);
             return std::nullopt;
         },
-        g, sortFeld, richtung, alle, verbergen, kFormate, false);
+        g, sortFeld, richtung, alle, verbergen, kFormate, direkt);
 }
 
 TEST(GridSpalten, VisibilityByFieldList) {
@@ -212,6 +225,98 @@ TEST(GridSpalten, CollectiveVoucherWithAllColumns) {
     EXPECT_FALSE(g["Gegenkonto"].werte.contains(SE::Merge));
     EXPECT_DOUBLE_EQ(g["Bezeichnung"].werte.value(SE::Width).toDouble(), 3800);
     EXPECT_EQ(g.steuerung.value(ST::ExtendRightColumn), QVariant(true));
+}
+
+const std::initializer_list<const char*> kJournal = {
+    "Belegdatum", "Belegnummer", "Identnummer", "BuchungText", "SollKto", "Sollbetrag", "HabenKto", "Habenbetrag",
+    "UmsatzsteuerKto", "UmsatzsteuerBetrag", "EA", "Splittbuchung", "Soll", "Haben", "Journal.Buchungstext",
+    "Splittbuchungen.Buchungstext", "Rechenart", "Gegenkonten"};
+
+TEST(GridSpalten, JournalListColumnsAndExpressionsByLink) {
+    struct Fall { bool direkt; const char* spalte; const char* ausdruck; };
+    const Fall faelle[] = {
+        {false, "Sollbetrag", "IIF(EA, Netto, Brutto)"},
+        {true, "Sollbetrag", "IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll)"},
+        {false, "BuchungText", "Journal.Buchungstext"},
+        {true, "UmsatzsteuerKto", "IIF(NOT Splittbuchung, UStKonto, '')"},
+        {false, "UmsatzsteuerBetrag", "IIF(NOT ISNULL(UStBetrag) AND UStBetrag <> 0, UStBetrag, 0)"},
+        {true, "HabenKto", "IIF(NOT Splittbuchung, IIF(NOT EA, Gegenkonto, Ausgangskonto), IIF(NOT ISNULL(Haben) AND Haben <> 0, KontoNr, ''))"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.spalte << " " << f.direkt);
+        Testgrid g(kJournal);
+        einrichten(404, g, {{"EA", dao::dbBoolean}}, {}, {}, true, false, f.direkt);
+        EXPECT_EQ(g[f.spalte].werte.value(SE::DefaultValue).toString(), QString::fromUtf8(f.ausdruck));
+        EXPECT_EQ(g.sichtbare(), (QStringList{"Belegdatum", "Belegnummer", "Identnummer", "BuchungText", "SollKto",
+                                              "Sollbetrag", "HabenKto", "Habenbetrag", "UmsatzsteuerKto",
+                                              "UmsatzsteuerBetrag"}));
+        EXPECT_EQ(g["Belegnummer"].werte.value(SE::Caption).toString(), QStringLiteral("Beleg\r\nNr"));
+        EXPECT_EQ(g["Habenbetrag"].werte.value(SE::NumberFormat).toString(), kFormate[2]);
+        EXPECT_DOUBLE_EQ(g["BuchungText"].werte.value(SE::Width).toDouble(), 2000);
+        EXPECT_EQ(g.steuerung.value(ST::HeadLines), QVariant(2));
+        EXPECT_EQ(g.steuerung.value(ST::FooterBackColor), QVariant(0x00FFFF));
+    }
+}
+
+TEST(GridSpalten, SideFlagShowsAsWordsInBookingList) {
+    Testgrid g(kJournal);
+    einrichten(2, g, {{"EA", dao::dbBoolean}});
+    EXPECT_EQ(g["EA"].werte.value(SE::Presentation), QVariant(0));
+    EXPECT_EQ(g["EA"].werte.value(SE::Alignment), QVariant(0));
+    EXPECT_EQ(g["EA"].werte.value(SE::NumberFormat).toString(), QStringLiteral("\\E\\i\\n\\n\\a\\h\\m\\e;\\A\\u\\s\\g\\a\\b\\e"));
+    EXPECT_EQ(g["Rechenart"].items.size(), 4);
+    EXPECT_EQ(g["Rechenart"].items[2], (std::pair<QString, QString>{"U", "Br + USt"}));
+}
+
+TEST(GridSpalten, CashBookHasRunningBalanceColumn) {
+    Testgrid konto(kJournal), kasse(kJournal);
+    einrichten(901, konto, {}, {}, {}, true);
+    einrichten(913, kasse, {}, {}, {}, true);
+    ASSERT_EQ(kasse.Spaltenanzahl(), konto.Spaltenanzahl() + 1);
+    const auto& bestand = kasse.spalten.back();
+    EXPECT_EQ(bestand.werte.value(SE::Caption).toString(), QStringLiteral("Bestand"));
+    EXPECT_EQ(bestand.werte.value(SE::NumberFormat).toString(), kFormate[0]);
+    EXPECT_EQ(bestand.zellstil, (std::pair<QString, int>{"-", 255}));
+    EXPECT_EQ(kasse.sichtbare().last(), QString());  // shown last
+    EXPECT_EQ(kasse.sichtbare().size(), 7);
+    EXPECT_EQ(kasse.neuGebunden, 1);
+    EXPECT_EQ(konto.neuGebunden, 0);
+    EXPECT_EQ(kasse["Sollbetrag"].werte.value(SE::Caption).toString(), QStringLiteral("Einnahme"));
+    EXPECT_DOUBLE_EQ(konto["Habenbetrag"].werte.value(SE::Width).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(kasse["Habenbetrag"].werte.value(SE::Width).toDouble(), 1100);
+}
+
+TEST(GridSpalten, CostCentreViews) {
+    const std::initializer_list<const char*> felder = {"KostenNr", "Kostenbezeichnung", "KostenKonto", "Kontenbezeichnung",
+                                                        "Monat", "Jahr", "Sollbetrag", "Habenbetrag", "Belegdatum"};
+    Testgrid g503(felder), g505(felder), g501(felder);
+    einrichten(503, g503, {}, {}, {}, true);
+    einrichten(505, g505, {}, {}, {}, true);
+    einrichten(501, g501, {}, {}, {}, true, false, true);
+    EXPECT_TRUE(g503["KostenKonto"].werte.value(SE::Caption).isNull());
+    EXPECT_FALSE(g503["Kontenbezeichnung"].werte.contains(SE::Merge));
+    EXPECT_DOUBLE_EQ(g503["Kostenbezeichnung"].werte.value(SE::Width).toDouble(), 4800);
+    EXPECT_EQ(g505["Sollbetrag"].werte.value(SE::DefaultValue).toString(), QStringLiteral("IIF(EA, Netto, 0)"));
+    EXPECT_FALSE(g505["Kontenbezeichnung"].werte.value(SE::Visible).toBool());
+    EXPECT_EQ(g501["Sollbetrag"].werte.value(SE::DefaultValue).toString(),
+              QStringLiteral("SUM(IIF(NOT Splittbuchung, IIF(EA, Netto, 0), Soll))"));
+    EXPECT_EQ(g501["Monat"].werte.value(SE::DefaultValue).toString(), QStringLiteral("Month(Belegdatum)"));
+    EXPECT_EQ(g501["KostenKonto"].werte.value(SE::Caption).toString(), QStringLiteral("Kosten\r\nKonto"));
+}
+
+TEST(GridSpalten, DeletedBookingsLeadWithTheirDeletionNumber) {
+    Testgrid g({"LfdNr", "LfdNrLöschung", "Löschungsdatum", "Änderungsdatum", "Belegdatum", "Belegnummer", "Buchungstext",
+                "Sollbetrag"});
+    einrichten(7003, g, {}, {}, {}, false, false, true);
+    EXPECT_EQ(g.sichtbare().mid(0, 2), (QStringList{"LfdNrLöschung", "Löschungsdatum"}));
+    EXPECT_FALSE(g.sichtbare().contains(QStringLiteral("LfdNr")));
+    EXPECT_EQ(g["LfdNrLöschung"].werte.value(SE::Caption).toString(), QStringLiteral("LfdNr"));
+    EXPECT_EQ(g["Sollbetrag"].werte.value(SE::DefaultValue).toString(), QStringLiteral("IIF(EA, Netto, Brutto)"));
+    for (const auto& s : g.spalten) {
+        EXPECT_EQ(s.werte.value(SE::Merge), QVariant(1));
+        EXPECT_EQ(s.werte.value(SE::SortSperre), QVariant(true));
+    }
+    EXPECT_EQ(g.steuerung.value(ST::RecordSelectors), QVariant(false));
 }
 
 }  // namespace
