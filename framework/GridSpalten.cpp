@@ -378,6 +378,115 @@ std::vector<Spaltenschritt> historie(int16_t art) {
     return v;
 }
 
+void zahlungsarten(std::vector<Spaltenschritt>& v) {
+    werte(v, "Zahlungsart", {{"B", "Bar"}, {"Z", "Ziel"}, {"K", "Kreditkarte"}, {"S", "Scheck"}});
+}
+Spaltenschritt Verbunden(const char* spalte) { return S(spalte, SE::Merge, 1); }
+
+std::vector<Spaltenschritt> kunden() {
+    std::vector<Spaltenschritt> v;
+    zeilen(v, {{"Umsatz", nullptr, -1, -1, 5}, {"Nr", nullptr, 0}, {"Suchname", nullptr, 1}, {"Adresse5", nullptr, 2},
+               {"Telefon1", nullptr, 3}, {"Umsatz", nullptr, 4}, {"BTX", "Email", 5}});
+    return v;
+}
+
+std::vector<Spaltenschritt> artikel(int16_t art) {
+    std::vector<Spaltenschritt> v;
+    zeilen(v, {{"Bestand", nullptr, -1, -1, 7}, {"Brutto", nullptr, -1, -1, 6}, {"Netto", nullptr, -1, -1, 6},
+               {"Umsatz", nullptr, -1, -1, 5}, {"Nr", nullptr, 0}, {"Suchname", nullptr, 1}, {"Bestand", nullptr, 2},
+               {"Mengeneinheit", nullptr, 3}});
+    v.push_back(Verbunden("Mengeneinheit"));
+    zeilen(v, {{"Netto", nullptr, 4}, {"Brutto", nullptr, 5}, {"LetztesUmsatzDatum", "Letzter Umsatz"}, {"UStKuerzel", "USt"}});
+    v.push_back(Verbunden("UStKuerzel"));
+    v.push_back(Verbunden("Warengruppe"));
+    if (art == 3200)
+        zeilen(v, {{"Text", nullptr, 2}, {"Mengeneinheit", nullptr, 3}, {"Bestand", nullptr, 4}, {"UStKuerzel", nullptr, 5},
+                   {"Netto", nullptr, 6}, {"Brutto", nullptr, 7}, {"Umsatz", nullptr, 8},
+                   {"LetztesUmsatzDatum", nullptr, 9}, {"Warengruppe", nullptr, 10}});
+    return v;
+}
+
+std::vector<Spaltenschritt> rechnungen(int16_t art) {
+    std::vector<Spaltenschritt> v;
+    zeilen(v, {{"Zahlungsbetrag", nullptr, -1, -1, 6}});
+    v.push_back(Verborgen("RgNr"));
+    zeilen(v, {{"KdNr", nullptr, 0}});
+    v.push_back(Verbunden("KdNr"));
+    zeilen(v, {{"Suchname", nullptr, 1}});
+    v.push_back(Verbunden("Suchname"));
+    zeilen(v, {{"RgNrText", "Rg-Nr", 2}});
+    if (art == 3300) v.push_back(Position("RgNrText", 0));
+    zeilen(v, {{"Datum", nullptr, 3}, {"Netto", nullptr, 4, -1, 6}, {"Brutto", nullptr, 5, -1, 6}});
+    v.push_back(Verborgen("Brutto"));
+    zeilen(v, {{"Währung", nullptr, 6}});
+    v.push_back(Verbunden("Währung"));
+    v.push_back(Verborgen("Währung"));
+    zeilen(v, {{"Verbucht", nullptr, 7}});
+    v.push_back(S("Verbucht", SE::Visible, art == 3300));
+    v.push_back(Verbunden("Verbucht"));
+    zeilen(v, {{"Zahlungsart", nullptr, 8}});
+    v.push_back(S("Zahlungsart", SE::Alignment, 0));
+    zahlungsarten(v);
+    zeilen(v, {{"Zahlungsziel", nullptr, 9}, {"Betreff", nullptr, 4}});
+    if (art == 3300) Fusszeile(v);
+    return v;
+}
+
+std::vector<Spaltenschritt> artikelrechnungen() {
+    std::vector<Spaltenschritt> v;
+    // Their names lie inside the field list ("RgNrText", the unit prices) and would show.
+    for (const char* k : {"RgNr", "Text", "Brutto", "Netto", "ArtikelNr"}) v.push_back(Verborgen(k));
+    zeilen(v, {{"KdNr", nullptr, 0}});
+    v.push_back(Verbunden("KdNr"));
+    zeilen(v, {{"Suchname", nullptr, 1}});
+    v.push_back(Verbunden("Suchname"));
+    zeilen(v, {{"RgNrText", "Rg-Nr", 2}, {"Datum", nullptr, 3}, {"Menge", nullptr, 4, -1, 7},
+               {"EinzelPreisNetto", "Einzel Netto", 5, -1, 6}, {"EinzelPreisBrutto", "Einzel Brutto", -1, -1, 6}});
+    v.push_back(Verborgen("EinzelPreisBrutto"));
+    return v;
+}
+
+std::vector<Spaltenschritt> rechnungssummen(int16_t art) {
+    std::vector<Spaltenschritt> v;
+    if (art == 3301) {
+        zeilen(v, {{"KdNr", nullptr, -1, 0.12}});
+        v.push_back(S("KdNr", SE::Alignment, 0));
+        zeilen(v, {{"Suchname", nullptr, -1, 0.40}});
+    } else {
+        zeilen(v, {{"Jahr", nullptr, -1, 0.20}});
+        v.push_back(S("Jahr", SE::Alignment, 0));
+        v.push_back(Formel("Jahr", "Year(Datum)"));
+        zeilen(v, {{"Monat", nullptr, -1, 0.32}});
+        v.push_back(Formel("Monat", "Month(Datum)"));
+    }
+    zeilen(v, {{"Währung", nullptr, -1, 0.10}});
+    v.push_back(Verbunden("Währung"));
+    zeilen(v, {{"SummeNetto", nullptr, -1, 0.15}});
+    v.push_back(Formel("SummeNetto", "Sum(Netto)"));
+    zeilen(v, {{"SummeBrutto", nullptr, -1, 0.10}});
+    v.push_back(Formel("SummeBrutto", "Sum(Brutto)"));
+    Fusszeile(v);
+    v.push_back(Steuerung(ST::SpringMode, true));
+    v.push_back(Steuerung(ST::ExtendRightColumn, true));
+    return v;
+}
+
+std::vector<Spaltenschritt> kassenbericht() {
+    std::vector<Spaltenschritt> v;
+    zeilen(v, {{"Währung", nullptr, -1, 0.10}});
+    v.push_back(Verbunden("Währung"));
+    v.push_back(Gesperrt("Währung"));
+    zeilen(v, {{"Zeitraum", nullptr, -1, 0.18}, {"B", "Bar", -1, 0.13}, {"Z", "Ziel", -1, 0.13},
+               {"K", "Kreditkarte", -1, 0.13}, {"S", "Scheck", -1, 0.13}, {"Gesamt", nullptr, -1, 0.05}});
+    for (const char* k : {"Zeitraum", "B", "Z", "K", "S"}) v.push_back(Gesperrt(k));
+    v.push_back(S("Gesamt", SE::BackColor, Gelb));
+    v.push_back(Format("Gesamt", "FormatText Event"));
+    v.push_back(Gesperrt("Gesamt"));
+    v.push_back(Steuerung(ST::SpringMode, true));
+    v.push_back(Steuerung(ST::ExtendRightColumn, true));
+    return v;
+}
+
 int spalteNamens(const Spaltenziel& g, const QString& name) {
     for (int i = 0; i < g.Spaltenanzahl(); ++i)
         if (g.DataField(i).compare(name, Qt::CaseInsensitive) == 0) return i;
@@ -461,6 +570,16 @@ std::vector<Spaltenschritt> Spaltenschritte(int16_t Art, bool direktverbindung) 
     case 7001:
     case 7002:
     case 7003: return historie(Art);
+    case 2001: return kunden();
+    case 2002:
+    case 3200: return artikel(Art);
+    case 2003:
+    case 3001:
+    case 3300: return rechnungen(Art);
+    case 3002: return artikelrechnungen();
+    case 3301:
+    case 3302: return rechnungssummen(Art);
+    case 3400: return kassenbericht();
     case 1: return konten();
     case 3:
     case 402: return vorlagen();

@@ -28,6 +28,7 @@ enum class Spalteneigenschaft {
     DefaultValue,     // text: the SQL expression of a computed column
     EllipsisText,     // bool, of the column's style
     SortSperre,       // bool: a heading click does not sort by the column
+    BackColor,        // int, RGB with red lowest
 };
 
 // Properties of the whole control.

@@ -107,13 +107,14 @@ TEST(GridSpalten, VisibilityByFieldList) {
         {"empty list hides all", 709, true, false, {}},
         {"empty list, all shown", 709, true, true, {"BuchungText", "Buchungstext", "RgNr", "Sollbetrag", "Netto"}},
         {"combo never shows all", 709, false, true, {}},
-        {"invoices: plain substring", 3002, true, false, {"RgNr", "Netto"}},
+        {"article invoices hide what the substring would show", 3002, true, false, {}},
+        {"booking list: no \"s\", no match", 2, true, false, {"Buchungstext", "Netto"}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
         Testgrid g({"BuchungText", "Buchungstext", "RgNr", "Sollbetrag", "Netto"}, f.grid);
         einrichten(f.art, g, {}, {}, {}, f.alle);
-        EXPECT_EQ(g.sichtbare(), f.sichtbar);
+        EXPECT_EQ(g.sichtbare(), f.sichtbar) << g.sichtbare().join(u',').toStdString();
         for (const auto& s : g.spalten) {
             EXPECT_EQ(s.werte.value(SE::HeadingStyle).toString(), QStringLiteral("Heading"));
             EXPECT_EQ(s.werte.contains(SE::ConvertEmptyCell), f.grid);
@@ -317,6 +318,64 @@ TEST(GridSpalten, DeletedBookingsLeadWithTheirDeletionNumber) {
         EXPECT_EQ(s.werte.value(SE::SortSperre), QVariant(true));
     }
     EXPECT_EQ(g.steuerung.value(ST::RecordSelectors), QVariant(false));
+}
+
+}  // namespace
+
+namespace {
+
+const QStringList kRechnungsformate = {"a0", "a1", "a2", "a3", "a4", "Betrag", "Preis", "Menge"};
+
+TEST(GridSpalten, InvoiceListsBySearchListAndListWindow) {
+    struct Fall { int16_t art; QStringList sichtbar; };
+    const Fall faelle[] = {
+        {2003, {"KdNr", "Suchname", "RgNrText", "Datum", "Netto"}},
+        {3001, {"KdNr", "Suchname", "RgNrText", "Datum", "Netto"}},
+        {3300, {"RgNrText", "KdNr", "Suchname", "Datum", "Betreff", "Netto", "Verbucht", "Zahlungsart", "Zahlungsziel"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.art);
+        Testgrid g({"RgNr", "RgNrText", "KdNr", "Suchname", "Datum", "Netto", "Brutto", "Währung", "Verbucht",
+                    "Zahlungsart", "Betreff", "Zahlungsziel"});
+        GridSpaltenEinrichten(f.art, nullptr, g, {}, {}, false, false, kRechnungsformate, false);
+        EXPECT_EQ(g.sichtbare(), f.sichtbar);
+        EXPECT_EQ(g["Netto"].werte.value(SE::NumberFormat).toString(), QStringLiteral("Preis"));
+        EXPECT_EQ(g["Zahlungsart"].items.value(2), (std::pair<QString, QString>{"K", "Kreditkarte"}));
+        EXPECT_EQ(g.steuerung.contains(ST::ColumnFooters), f.art == 3300);
+    }
+}
+
+TEST(GridSpalten, ArticlesCustomersAndSums) {
+    Testgrid artikel({"Nr", "Suchname", "Text", "Bestand", "Mengeneinheit", "Netto", "Brutto", "Umsatz",
+                      "LetztesUmsatzdatum", "Warengruppe", "BarcodeText", "UStKuerzel"});
+    GridSpaltenEinrichten(3200, nullptr, artikel, {}, {}, true, false, kRechnungsformate, false);
+    EXPECT_EQ(artikel.sichtbare().mid(0, 11),
+              (QStringList{"Nr", "Suchname", "Text", "Mengeneinheit", "Bestand", "UStKuerzel", "Netto", "Brutto", "Umsatz",
+                           "LetztesUmsatzdatum", "Warengruppe"}));
+    EXPECT_EQ(artikel["Bestand"].werte.value(SE::NumberFormat).toString(), QStringLiteral("Menge"));
+    EXPECT_EQ(artikel["LetztesUmsatzdatum"].werte.value(SE::Caption).toString(), QStringLiteral("Letzter Umsatz"));
+
+    Testgrid einzeln({"RgNr", "Text", "Brutto", "Netto", "ArtikelNr", "KdNr", "Suchname", "RgNrText", "Datum", "Menge",
+                      "EinzelPreisNetto", "EinzelPreisBrutto"});
+    GridSpaltenEinrichten(3002, nullptr, einzeln, {}, {}, false, false, kRechnungsformate, false);
+    EXPECT_EQ(einzeln.sichtbare(), (QStringList{"KdNr", "Suchname", "RgNrText", "Datum", "Menge", "EinzelPreisNetto"}));
+
+    Testgrid kunden({"BTX", "Umsatz", "Telefon1", "Adresse5", "Suchname", "Nr"});
+    GridSpaltenEinrichten(2001, nullptr, kunden, {}, {}, false, false, kRechnungsformate, false);
+    EXPECT_EQ(kunden.sichtbare(), (QStringList{"Nr", "Suchname", "Adresse5", "Telefon1", "Umsatz", "BTX"}));
+    EXPECT_EQ(kunden["BTX"].werte.value(SE::Caption).toString(), QStringLiteral("Email"));
+
+    Testgrid monate({"Jahr", "Monat", "Währung", "SummeNetto", "SummeBrutto"});
+    GridSpaltenEinrichten(3302, nullptr, monate, {}, {}, true, false, kRechnungsformate, false);
+    EXPECT_EQ(monate["Jahr"].werte.value(SE::DefaultValue).toString(), QStringLiteral("Year(Datum)"));
+    EXPECT_DOUBLE_EQ(monate["Monat"].werte.value(SE::Width).toDouble(), 3200);
+
+    Testgrid kasse({"Währung", "Zeitraum", "B", "Z", "K", "S", "Gesamt"}, false);  // a combo: no footer row
+    GridSpaltenEinrichten(3400, nullptr, kasse, {}, {}, true, false, kRechnungsformate, false);
+    EXPECT_EQ(kasse["K"].werte.value(SE::Caption).toString(), QStringLiteral("Kreditkarte"));
+    EXPECT_EQ(kasse["Gesamt"].werte.value(SE::NumberFormat).toString(), QStringLiteral("FormatText Event"));
+    EXPECT_EQ(kasse["Gesamt"].werte.value(SE::BackColor), QVariant(0x00FFFF));
+    EXPECT_EQ(kasse.steuerung.value(ST::ExtendRightColumn), QVariant(true));
 }
 
 }  // namespace
