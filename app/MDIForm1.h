@@ -11,6 +11,7 @@
 
 class QLabel;
 class QMdiArea;
+struct Befehlszeile;
 
 // The main window: the MDI frame with the menu bar, the main toolbar and
 // the status band (toolbar control ActiveBar21), the pop-up menus of
@@ -54,19 +55,44 @@ public:
     int16_t PopupAuswahl(const QStringList& eintraege, bool stil, QWidget* fenster, const QString& titel, int x,
                          int y);
 
-    // --- commands: a tool's name is its command.
+    // --- commands: a tool's name is its command (Befehlstabelle.h).
     using Befehl = std::function<void(ui::Tool&)>;
-    // Makes a command available; its tools are drawn enabled from now on.
+    // Gives a command a handler of its own in place of its table effect;
+    // the command's guard of the table still applies. Its tools are drawn
+    // enabled from now on.
     void BefehlEintragen(const QString& name, Befehl befehl);
     void BefehlAustragen(const QString& name);
-    // Whether the command may run now: it has a handler and is not one of
-    // those refused under the direct link. The menus, the toolbar and the
+    // Whether the command may run now: it has a handler or its window or
+    // routine is there (Programmteile.h), and it is not one of those
+    // refused under the direct link. The menus, the toolbar and the
     // shortcuts ask this before they run a command.
     bool BefehlErlaubt(const QString& name) const;
 
-    // The rights check of the logged-in user (installed by the core;
-    // without one every right is granted). It shows its own message.
+    // The rights check of the logged-in user; without one the core's
+    // BenutzerrechtPruefen. It shows its own message.
     std::function<bool(int recht)> Benutzerrecht;
+    bool RechtPruefen(int recht);
+
+    // --- working windows
+    // True when the caller may go on: the right is granted (a negative
+    // right is not checked) and no working window is left open, after one
+    // question when any was open.
+    bool AlleFensterSchliessen(int32_t recht);
+    // Brings the first open window of that exact name whose caption
+    // contains the caption part (letter case ignored; empty: the name alone
+    // decides) to the front. False when none is open; the hourglass then
+    // stays on for the window the caller loads.
+    bool FensterAnzeigen(const QString& fenstername, const QString& titelteil);
+    // The master-data window of a kind: the open one, else a new one.
+    void StammdatenLaden(int16_t art, const QString& titelteil, int32_t recht);
+    // The list window of a kind; an empty caption part always opens a new one.
+    void StammTabellenLaden(int16_t art, int32_t recht, const QString& titelteil);
+    // Shows a working window in the area and gives it the focus.
+    void ArbeitsfensterZeigen(ui::Arbeitsfenster* fenster);
+
+    // Set when the start found no client to open: the end then leaves the
+    // client, the window state and the options alone.
+    bool StartAbgebrochen = false;
     // The font dialog: true when the user confirmed, name and size then
     // hold the choice. Without one, Schriftart does nothing.
     std::function<bool(QString& name, int& punkte)> Schriftdialog;
@@ -100,15 +126,30 @@ protected:
 private:
     void SchriftartWaehlen();
     void eigeneBefehleEintragen();
+    void wartungsbefehleEintragen();
     void fensterAnordnen(int art);
+    bool wacheErfuellt(const Befehlszeile& zeile);
+    void befehlAusfuehren(const Befehlszeile& zeile, ui::Tool& tool);
+    void dialogAufrufen(const QString& teil, int16_t argument);
+    // Shutdown steps.
+    void fensterzustandSchreiben();
+    void datensicherungAmEnde();
 
     QMdiArea* m_bereich;
     bool m_geladen = false;
     bool m_entladen = false;
     bool m_direktverbindung = false;
     int16_t m_popupErgebnis = -1;
-    std::map<QString, Befehl> m_befehle;
+    std::map<QString, Befehl> m_befehle;   // handlers given from outside
+    std::map<QString, Befehl> m_eigene;    // the main window's own commands
 };
+
+// Whether the command is one of those that do not apply while the journal
+// lives in a linked database.
+bool UnterDirektverbindungGesperrt(const QString& name);
+// Unloads every window after the main window, without a question; false
+// when one stayed open.
+bool AlleWeiterenFensterEntladen();
 
 // The main window's caption at start.
 extern const char* const ProgrammTitel;

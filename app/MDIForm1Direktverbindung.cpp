@@ -25,14 +25,14 @@ const Gesperrt UnterDirektverbindung[] = {
     {"ReparaturUmkopieren", "Reparatur"},
 };
 
-bool gesperrt(const QString& name) {
+}  // namespace
+
+bool UnterDirektverbindungGesperrt(const QString& name) {
     for (const Gesperrt& g : UnterDirektverbindung) {
         if (name == QString::fromUtf8(g.name)) return true;
     }
     return false;
 }
-
-}  // namespace
 
 void MDIForm1::MenueDirektverbindungAnpassen(bool direktverbindung) {
     m_direktverbindung = direktverbindung;
@@ -50,10 +50,3 @@ void MDIForm1::MenueDirektverbindungAnpassen(bool direktverbindung) {
 }
 
 void MDIForm1::MenueDirektverbindungAnpassen() { MenueDirektverbindungAnpassen(AktiverMandant().Direktverbindung); }
-
-bool MDIForm1::BefehlErlaubt(const QString& name) const {
-    if (m_befehle.find(name) == m_befehle.end()) return false;
-    // Hiding is not enough: a shortcut or another placement of the command
-    // would still reach it.
-    return !(m_direktverbindung && gesperrt(name));
-}

@@ -1,32 +1,103 @@
 #include <QApplication>
 #include <QFontDialog>
-#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
 
-#include "app/Hauptfensteroberflaeche.h"
-#include "app/MDIForm1.h"
-#include "app/Programmoptionen.h"
+#include "app/MainZuvodideruzori.h"
+#include "app/Programmteile.h"
+#include "app/Programmversion.h"
+#include "core/MandantAktivieren.h"
 #include "core/Programmverzeichnis.h"
+#include "platform/process/Einzelinstanz.h"
+#include "platform/ui/MsgBox.h"
+#include "posting/Kontenwerte.h"
+#include "posting/UStKuerzel.h"
+
+namespace {
+
+// The services of the posting layer that the client activation runs.
+void mandantendiensteEinrichten() {
+    Mandantendienste& d = MandantendiensteSetzen();
+    d.UStKuerzelLaden = [](bool schreiben) {
+        if (!schreiben) UStKuerzelLaden();
+    };
+    d.KontenwerteErgaenzen = [](int16_t jahr) { KontenwerteErgaenzen(jahr); };
+}
+
+// TALDRIN_TESTLAUF (tests only): every message box takes its default
+// answer and is written to the error output, and the program ends by itself
+// that many milliseconds after the start ("1": at once).
+struct Testlauf {
+    std::unique_ptr<ui::AntwortSkript> antworten;
+    int nachMillisekunden = -1;
+
+    Testlauf() {
+        const QByteArray wert = qgetenv("TALDRIN_TESTLAUF");
+        if (wert.isEmpty()) return;
+        antworten = std::make_unique<ui::AntwortSkript>();
+        bool ok = false;
+        nachMillisekunden = wert.toInt(&ok);
+        if (!ok || nachMillisekunden < 1) nachMillisekunden = 1;
+    }
+    ~Testlauf() {
+        if (!antworten) return;
+        for (const ui::AntwortSkript::Meldung& m : antworten->meldungen()) {
+            QString text = m.prompt;
+            text.replace(QChar(13), QChar(10));
+            std::fprintf(stderr, "Meldung [%s]: %s\n", qPrintable(m.titel), qPrintable(text));
+        }
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Taldrin"));
+    QApplication::setApplicationVersion(Versionstext());
+    Testlauf test;
+
+    ui::ProgrammTitelSetzen(QString::fromUtf8(ProgrammTitel));
+
+    prozess::Einzelinstanz instanz(QStringLiteral("Taldrin"));
+    if (instanz.andereInstanzAktiv()) {
+        ui::MsgBox(ZweiteInstanzMeldung(), ui::vbOKOnly);
+        return 1;
+    }
+
     ProgrammverzeichnisErmitteln();
-    const QScreen* bildschirm = QGuiApplication::primaryScreen();
-    ProgrammoptionenLesen(bildschirm ? bildschirm->geometry().height() : 1024);
-    MDIForm1 fenster;
-    fenster.Schriftdialog = [&fenster](QString& name, int& punkte) {
+    mandantendiensteEinrichten();
+
+    QStringList argumente = QCoreApplication::arguments();
+    argumente.removeFirst();
+    Programmlauf lauf = MainZuvodideruzori(argumente.join(QLatin1Char(' ')));
+    if (!lauf.laeuft()) return 1;
+
+    lauf.fenster->Schriftdialog = [f = lauf.fenster.get()](QString& name, int& punkte) {
         bool ok = false;
-        QFont f = QFontDialog::getFont(&ok, QFont(name, punkte), &fenster, QStringLiteral("Schriftart"));
+        QFont schrift = QFontDialog::getFont(&ok, QFont(name, punkte), f, QStringLiteral("Schriftart"));
         if (!ok) return false;
-        name = f.family();
-        punkte = f.pointSize();
+        name = schrift.family();
+        punkte = schrift.pointSize();
         return true;
     };
-    Hauptfensteroberflaeche oberflaeche(fenster);
-    Oberflaeche* vorher = OberflaecheSetzen(&oberflaeche);
-    fenster.Laden();
-    fenster.show();
+    if (test.nachMillisekunden > 0) {
+        QTimer::singleShot(test.nachMillisekunden, lauf.fenster.get(), [f = lauf.fenster.get()] {
+            // What the test cannot see from outside: the caption and the
+            // status band.
+            std::fprintf(stderr, "Titel: %s\n", qPrintable(f->windowTitle()));
+            if (ui::Band* msb = f->ActiveBar21->BandNamens(QStringLiteral("msb"))) {
+                for (int i = 0; i < msb->ToolAnzahl(); ++i) {
+                    const ui::Tool* t = msb->ToolAt(i);
+                    std::fprintf(stderr, "Statusband %s: %s\n", qPrintable(t->Name()), qPrintable(t->Caption()));
+                }
+            }
+            f->close();
+        });
+    }
     const int ergebnis = QApplication::exec();
-    OberflaecheSetzen(vorher);
+    lauf.anbindung.reset();
+    lauf.fenster.reset();
     return ergebnis;
 }

@@ -163,6 +163,11 @@ const Symbol Symbole[] = {
          p.drawArc(QRectF(8, 8, 16, 16), 120 * 16, 300 * 16);
          p.drawLine(QPointF(16, 6), QPointF(16, 15));
      }},
+    {"Abbruch", Warnung, [](QPainter& p) {
+         p.setPen(stift(3.2));
+         p.drawLine(QPointF(10, 10), QPointF(22, 22));
+         p.drawLine(QPointF(22, 10), QPointF(10, 22));
+     }},
     {"Konten", Stamm, [](QPainter& p) { buch(p); zeilen(p, 15, 11, 6, 3); }},
     {"Vorlagen", Stamm, [](QPainter& p) { seite(p, QRectF(12, 5, 13, 18)); seite(p, QRectF(7, 9, 13, 18)); zeilen(p, 10, 15, 7, 2); }},
     {"Kosten", Stamm, [](QPainter& p) {
@@ -313,6 +318,10 @@ QImage malen(const Symbol& s, int groesse) {
     return bild;
 }
 
+// Icons the program also looks for without a size in the name; the start
+// takes "Abbruch.ico" as the sign that the graphics folder is complete.
+const char* const OhneGroesse[] = {"Abbruch"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,6 +338,12 @@ int main(int argc, char** argv) {
     }
     int fehler = 0;
     for (const Symbol& s : Symbole) {
+        for (const char* n : OhneGroesse) {
+            if (qstrcmp(n, s.name) != 0) continue;
+            const QString datei = ordner.filePath(QString::fromUtf8(n) + QStringLiteral(".ico"));
+            QImageWriter w(datei, "ico");
+            if (!w.write(malen(s, 32))) ++fehler;
+        }
         for (int g : {16, 32}) {
             const QString datei = ordner.filePath(QString::fromUtf8(s.name) + QString::number(g) + QStringLiteral(".ico"));
             QImageWriter w(datei, "ico");

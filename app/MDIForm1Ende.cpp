@@ -1,0 +1,56 @@
+// The end of the program: the main window's unload, however the program
+// ends (closed by the user, after a failed start, for the updater).
+#include "app/Datensicherung.h"
+#include "app/MDIForm1.h"
+#include "app/Programmoptionen.h"
+#include "app/Programmteile.h"
+#include "app/Programmversion.h"
+#include "core/Mandant.h"
+#include "core/MandantSchliessen.h"
+#include "core/Optionen.h"
+#include "platform/report/ReportJob.h"
+#include "platform/ui/Masse.h"
+
+void MDIForm1::MDIForm_Unload() {
+    if (m_entladen) return;
+    m_entladen = true;
+    // After a start that found no client the INI file stays as it was, so
+    // that the next start is again a first start.
+    if (!StartAbgebrochen) {
+        MandantSchliessen();
+        fensterzustandSchreiben();
+        const ui::Band* msb = ActiveBar21->BandNamens(QStringLiteral("msb"));
+        ProgrammoptionenSchreiben(msb ? msb->Visible() : true);
+    }
+    ActiveBar21->AenderungenSpeichern(LayoutdateiAenderungen());
+    ActiveBar21->LayoutSpeichern(LayoutdateiGanz());
+    report::JobSchliessen(ReportJob);
+    ReportJob = 0;
+    datensicherungAmEnde();
+}
+
+void MDIForm1::fensterzustandSchreiben() {
+    Hauptfensterzustand z;
+    if (isMinimized()) {
+        z.zustand = 1;
+    } else if (isMaximized() || isFullScreen()) {
+        z.zustand = 2;
+    }
+    // The placement as the start applies it again: the position of the
+    // frame and the size of the window.
+    z.oben = ui::PixelZuTwipsY(y());
+    z.links = ui::PixelZuTwipsX(x());
+    z.hoehe = ui::PixelZuTwipsY(height());
+    z.breite = ui::PixelZuTwipsX(width());
+    FensterStatusSchreiben(z);
+}
+
+void MDIForm1::datensicherungAmEnde() {
+    if (!Optionen().AutoSichernProgEnde || StartAbgebrochen) return;
+    // Without the backup library there is nothing to ask.
+    Sicherungsroutine sichern = SicherungsroutineVon();
+    if (!sichern) return;
+    if (!AlleFensterSchliessen(37)) return;
+    SicherungsoptionenSchreiben(Hauptversion());
+    sichern(SicherungsauftragBauen(*this, true));
+}

@@ -1,0 +1,300 @@
+// The command dispatcher and the working windows of the main window.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "StartUmgebung.h"
+#include "app/Befehlstabelle.h"
+#include "app/Hauptfensteroberflaeche.h"
+#include "app/MDIForm1.h"
+#include "app/Programmteile.h"
+#include "core/Testumgebung.h"
+#include "platform/ui/Ereignisse.h"
+#include "platform/ui/Fenster.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/vb/Konvertierung.h"
+
+namespace {
+
+// A working window of the given class name that takes its caption from
+// what the command gives it.
+class Probefenster : public ui::Arbeitsfenster {
+public:
+    Probefenster(const QString& name, const QString& titel) : ui::Arbeitsfenster(name) { setCaption(titel); }
+    int entladen = 0;
+
+protected:
+    void Form_Unload(bool&) override { ++entladen; }
+};
+
+struct Verteiler : ::testing::Test {
+    Programmordner programm;
+    Benutzerzustand zustand;
+    MDIForm1 f;
+    Hauptfensteranbindung anbindung{f};
+    std::map<QString, int> erzeugt;
+    std::vector<std::pair<QString, int16_t>> aufrufe;
+
+    void SetUp() override {
+        f.Laden();
+        f.show();
+    }
+    void TearDown() override {
+        f.arbeitsbereich()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgrammteileLeeren();
+    }
+    // Windows of that class whose caption comes from the argument.
+    void fabrik(const QString& name, std::function<QString(int16_t)> titel) {
+        FensterfabrikEintragen(name, [this, name, titel](int16_t arg) -> ui::Arbeitsfenster* {
+            ++erzeugt[name];
+            return new Probefenster(name, titel(arg));
+        });
+    }
+    void routine(const QString& name) {
+        ProgrammroutineEintragen(name, [this, name](int16_t arg) { aufrufe.emplace_back(name, arg); });
+    }
+    void klick(const QString& name) {
+        ui::Tool* t = f.ActiveBar21->BibliothekNamens(name);
+        std::unique_ptr<ui::Befehlsleiste> hilfsleiste;
+        if (!t) {
+            // A tool of that name in a band of its own, as a status field or a
+            // pop-up entry would be.
+            ui::Band* b = f.ActiveBar21->BandNamens(QStringLiteral("Probe"));
+            if (!b) b = f.ActiveBar21->BandHinzufuegen(QStringLiteral("Probe"));
+            t = b->ToolNamens(name);
+            if (!t) t = b->ToolHinzufuegen(9999, name);
+        }
+        f.ActiveBar21_ToolClick(*t);
+        ui::DoEvents();
+    }
+    int offeneFenster(const QString& name) {
+        int n = 0;
+        for (int i = 1; i < ui::Fensterliste::Anzahl(); ++i)
+            if (ui::Fensterliste::NameVon(ui::Fensterliste::Fenster(i)) == name) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(Verteiler, OhneSeinenProgrammteilBleibtEinBefehlGesperrt) {
+    for (const char* n : {"BuchenBearbeiten", "StammdatenKonten", "AuswertenSuSa", "StammdatenMandanten-Wechsel",
+                          "AktiverMandant", "OptionenAllgemeines", "mTextanpassen", "OptionenDatensicherung"}) {
+        EXPECT_FALSE(f.BefehlErlaubt(QString::fromUtf8(n))) << n;
+    }
+    for (const char* n : {"Ende", "Infoüber", "Benutzeranmeldung", "RodezuzUmsatz", "miAlleschließen"}) {
+        EXPECT_TRUE(f.BefehlErlaubt(QString::fromUtf8(n))) << n;
+    }
+    routine(QStringLiteral("MandantWechselForm"));
+    EXPECT_TRUE(f.BefehlErlaubt(QStringLiteral("AktiverMandant")));
+    EXPECT_FALSE(f.BefehlErlaubt(QStringLiteral("aktivermandant")));
+    // Every name of the table is there once.
+    std::set<QString> namen;
+    for (const Befehlszeile& z : Befehlstabelle()) EXPECT_TRUE(namen.insert(QString::fromUtf8(z.name)).second) << z.name;
+}
+
+TEST_F(Verteiler, StatusfelderUndMenuebefehlFuehrenZumSelbenDialog) {
+    routine(QStringLiteral("MandantWechselForm"));
+    routine(QStringLiteral("BuchungsjahrWechsel"));
+    routine(QStringLiteral("JournalSicherung"));
+    for (const char* n : {"StammdatenMandanten-Wechsel", "AktiverMandant", "MandantSuchname", "StammdatenMandantNeu",
+                          "StammdatenMandantlöschen", "Buchungsjahr", "OptionenJournalsicherung",
+                          "OptionenJournalrücksicherung", "Datum", "Hilfstext"}) {
+        klick(QString::fromUtf8(n));
+    }
+    const std::vector<std::pair<QString, int16_t>> erwartet = {
+        {"MandantWechselForm", 0}, {"MandantWechselForm", 0}, {"MandantWechselForm", 0},
+        {"MandantWechselForm", 1}, {"MandantWechselForm", 2}, {"BuchungsjahrWechsel", 0},
+        {"JournalSicherung", 1},   {"JournalSicherung", 0},
+    };
+    EXPECT_EQ(aufrufe, erwartet);
+}
+
+TEST_F(Verteiler, OhneRechtWirdNichtsGeoeffnet) {
+    fabrik(QStringLiteral("StammMaske"), [](int16_t) { return QStringLiteral("Konten"); });
+    fabrik(QStringLiteral("Buchungsmaske"), [](int16_t) { return QStringLiteral("Buchen"); });
+    routine(QStringLiteral("MandantWechselForm"));
+    struct Fall {
+        const char* befehl;
+        int recht;
+        const char* teil;
+    };
+    const Fall faelle[] = {
+        {"StammdatenKonten", 20, "StammMaske"},
+        {"BuchenBearbeiten", 0, "Buchungsmaske"},
+        {"StammdatenMandanten-Wechsel", 26, "MandantWechselForm"},
+        {"RodezuzUmsatz", 78, nullptr},
+    };
+    for (const Fall& fall : faelle) {
+        zustand.nurRechte({});
+        ui::AntwortSkript skript;
+        klick(QString::fromUtf8(fall.befehl));
+        ASSERT_EQ(skript.meldungen().size(), 1u) << fall.befehl;
+        EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(
+            QStringLiteral("Diese Aktion ist über die Benutzerverwaltung für den angemeldeten Benutzer nicht erlaubt.")));
+        EXPECT_TRUE(erzeugt.empty() && aufrufe.empty()) << fall.befehl;
+    }
+    // With the right the first command opens its window.
+    zustand.nurRechte({20});
+    klick(QStringLiteral("StammdatenKonten"));
+    EXPECT_EQ(erzeugt[QStringLiteral("StammMaske")], 1);
+}
+
+TEST_F(Verteiler, UnterDerDirektverbindungVerweigert) {
+    fabrik(QStringLiteral("StammTabellen"), [](int16_t) { return QStringLiteral("Dauerbuchungen"); });
+    routine(QStringLiteral("Archivierung"));
+    ui::AntwortSkript skript;  // the archive closes the list window first
+    f.MenueDirektverbindungAnpassen(true);
+    EXPECT_FALSE(f.BefehlErlaubt(QStringLiteral("BuchenDauerbuchungen")));
+    klick(QStringLiteral("BuchenDauerbuchungen"));
+    klick(QStringLiteral("StammdatenArchivierung"));
+    EXPECT_TRUE(erzeugt.empty());
+    EXPECT_TRUE(aufrufe.empty());
+    f.MenueDirektverbindungAnpassen(false);
+    klick(QStringLiteral("BuchenDauerbuchungen"));
+    klick(QStringLiteral("StammdatenArchivierung"));
+    EXPECT_EQ(erzeugt[QStringLiteral("StammTabellen")], 1);
+    EXPECT_EQ(aufrufe.size(), 1u);
+}
+
+TEST_F(Verteiler, FensterJeArtWerdenWiedergefundenAndereNeuGeoeffnet) {
+    fabrik(QStringLiteral("StammTabellen"), [](int16_t art) {
+        return art == 401 ? QStringLiteral("Liste Konten") : QStringLiteral("Summen- und Saldenliste");
+    });
+    fabrik(QStringLiteral("Kontoblatt"), [](int16_t kassenbuch) {
+        return kassenbuch ? QStringLiteral("Kassenbuch") : QStringLiteral("Einzel-Kontoblatt");
+    });
+    fabrik(QStringLiteral("GrafikEA"), [](int16_t) { return QStringLiteral("Grafik"); });
+    for (const char* n : {"AuswertenKontenplan", "AuswertenKontenplan", "AuswertenSuSa", "AuswertenSuSa",
+                          "AuswertenKassenbuch", "AuswertenKontoblatt", "AuswertenKontoblatt", "AuswertenKassenbuch",
+                          "AuswertenEA", "AuswertenEA"}) {
+        klick(QString::fromUtf8(n));
+    }
+    // Chart of accounts once; trial balance twice; the cash book does not
+    // count as an account sheet, but "Einzel-Kontoblatt" does.
+    EXPECT_EQ(offeneFenster(QStringLiteral("StammTabellen")), 3);
+    EXPECT_EQ(offeneFenster(QStringLiteral("Kontoblatt")), 2);
+    EXPECT_EQ(offeneFenster(QStringLiteral("GrafikEA")), 2);
+    EXPECT_EQ(f.arbeitsbereich()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Grafik"));
+    klick(QStringLiteral("AuswertenKassenbuch"));
+    EXPECT_EQ(f.arbeitsbereich()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Kassenbuch"));
+    EXPECT_EQ(f.Hilfe(), QStringLiteral("Bereit"));
+}
+
+TEST_F(Verteiler, MinimiertesFensterKommtNachKindfensterzustandZurueck) {
+    fabrik(QStringLiteral("StammMaske"), [](int16_t art) {
+        return art == 1 ? QStringLiteral("Konten") : QStringLiteral("Vorlagen");
+    });
+    for (bool maximiert : {false, true}) {
+        Optionen().KindfensterZustand = maximiert;
+        klick(QStringLiteral("StammdatenKonten"));
+        QMdiSubWindow* konten = f.arbeitsbereich()->activeSubWindow();
+        ASSERT_NE(konten, nullptr);
+        klick(QStringLiteral("StammdatenVorlagen"));
+        konten->showMinimized();
+        // Caption part without regard to case, window name with it.
+        EXPECT_TRUE(f.FensterAnzeigen(QStringLiteral("StammMaske"), QStringLiteral("KONTEN")));
+        EXPECT_FALSE(f.FensterAnzeigen(QStringLiteral("stammmaske"), QStringLiteral("Konten")));
+        EXPECT_EQ(konten->isMaximized(), maximiert);
+        EXPECT_FALSE(konten->isMinimized());
+        EXPECT_EQ(f.arbeitsbereich()->activeSubWindow(), konten);
+        EXPECT_EQ(offeneFenster(QStringLiteral("StammMaske")), 2);
+        AlleWeiterenFensterEntladen();
+    }
+}
+
+TEST_F(Verteiler, AlleFensterSchliessenFragtEinmal) {
+    fabrik(QStringLiteral("StammMaske"), [](int16_t) { return QStringLiteral("Konten"); });
+    {
+        // Nothing open: no question.
+        ui::AntwortSkript skript;
+        EXPECT_TRUE(f.AlleFensterSchliessen(-1));
+        EXPECT_TRUE(skript.meldungen().empty());
+    }
+    klick(QStringLiteral("StammdatenKonten"));
+    auto* fenster = static_cast<Probefenster*>(f.arbeitsbereich()->activeSubWindow()->widget());
+    {
+        // A right the user lacks: refused without the question.
+        zustand.nurRechte({});
+        ui::AntwortSkript skript;
+        EXPECT_FALSE(f.AlleFensterSchliessen(26));
+        ASSERT_EQ(skript.meldungen().size(), 1u);
+        EXPECT_FALSE(skript.meldungen()[0].buttons & ui::vbYesNo);
+    }
+    {
+        // -1 asks without a right; No keeps every window.
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbNo);
+        EXPECT_FALSE(f.AlleFensterSchliessen(-1));
+        ASSERT_EQ(skript.meldungen().size(), 1u);
+        EXPECT_EQ(skript.meldungen()[0].prompt,
+                  QStringLiteral("Die aktuelle Aktion kann nur durchgeführt werden,\rwenn alle Fenster geschlossen "
+                                 "sind!\r\rSollen alle Fenster jetzt geschlossen werden?"));
+        EXPECT_EQ(offeneFenster(QStringLiteral("StammMaske")), 1);
+    }
+    {
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbYes);
+        EXPECT_TRUE(f.AlleFensterSchliessen(-1));
+        EXPECT_EQ(offeneFenster(QStringLiteral("StammMaske")), 0);
+        (void)fenster;
+    }
+}
+
+TEST_F(Verteiler, FensterDasSichNichtSchliessenLaesst) {
+    class Stur : public ui::Arbeitsfenster {
+    public:
+        Stur() : ui::Arbeitsfenster(QStringLiteral("Stur")) {}
+        bool lassen = false;
+
+    protected:
+        void Form_Unload(bool& cancel) override { cancel = !lassen; }
+    };
+    auto* stur = new Stur;
+    f.ArbeitsfensterZeigen(stur);
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbYes);
+    // The loop ends although the window stays: the caller must not go on.
+    EXPECT_FALSE(f.AlleFensterSchliessen(-1));
+    EXPECT_EQ(offeneFenster(QStringLiteral("Stur")), 1);
+    stur->lassen = true;
+}
+
+TEST_F(Verteiler, UmsatzzahlenZuruecksetzen) {
+    Testdatenverzeichnis daten;
+    ASSERT_TRUE(daten.mandantAnlegen(1));
+    ASSERT_TRUE(daten.mandantOeffnen(1));
+    dao::Database& db = AktiverMandant().MandantDatenbank;
+    db.Execute(QStringLiteral("INSERT INTO Kunden (Nr, Umsatz) VALUES (1, 100)"), dao::dbFailOnError);
+    db.Execute(QStringLiteral("INSERT INTO Artikel (Nr, Umsatz) VALUES (2, 50)"), dao::dbFailOnError);
+    auto summe = [&](const char* tabelle) {
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Sum(Umsatz) AS S FROM ") + QString::fromUtf8(tabelle));
+        return vb::CDbl(rs.Wert(QStringLiteral("S")));
+    };
+    {
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbNo);
+        klick(QStringLiteral("RodezuzUmsatz"));
+        EXPECT_EQ(summe("Kunden"), 100);
+    }
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbYes);
+    klick(QStringLiteral("RodezuzUmsatz"));
+    EXPECT_EQ(summe("Kunden"), 0);
+    EXPECT_EQ(summe("Artikel"), 0);
+    EXPECT_EQ(skript.meldungen().size(), 1u);
+}
+
+TEST_F(Verteiler, AnmeldungBeiAusgeschalteterBenutzerverwaltung) {
+    fabrik(QStringLiteral("StammMaske"), [](int16_t) { return QStringLiteral("Konten"); });
+    klick(QStringLiteral("StammdatenKonten"));
+    AktiverMandant().BenutzerverwaltungAktiv = false;
+    ui::AntwortSkript skript;
+    klick(QStringLiteral("Benutzeranmeldung"));
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(QStringLiteral("Die Benutzeranmeldung ist momentan ausgeschaltet.")));
+    // No window was closed.
+    EXPECT_EQ(offeneFenster(QStringLiteral("StammMaske")), 1);
+}

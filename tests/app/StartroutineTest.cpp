@@ -1,0 +1,215 @@
+// The start of the program in this process: options, main window, data
+// folder, the client to open, and the end that stores the window state.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+
+#include "StartUmgebung.h"
+#include "app/Jahreszahl.h"
+#include "app/MainZuvodideruzori.h"
+#include "core/Einstellungen.h"
+#include "core/MandantSchliessen.h"
+#include "core/Mandantendatei.h"
+#include "core/Programmverzeichnis.h"
+#include "platform/ui/Ereignisse.h"
+#include "platform/ui/Masse.h"
+#include "platform/ui/MsgBox.h"
+
+namespace {
+
+struct Start : ::testing::Test {
+    Programmordner programm;
+    QTemporaryDir daten;
+    QString vorherInstallation = Installationsverzeichnis;
+    MandantZustand& m = AktiverMandant();
+    QString vorherVerzeichnis = m.Datenverzeichnis;
+    int16_t vorherNummer = m.AktiveMandantNr;
+
+    void SetUp() override {
+        Installationsverzeichnis = QStringLiteral(TALDRIN_BINARY_DIR "/app/");
+        ui::TwipsProPixelFestlegen(15);
+        // The locale's short date format is not this test's business.
+        ini("AlleMandanten", "KurzesDatumsformat", "dd.MM.yyyy");
+    }
+    void TearDown() override {
+        {
+            ui::AntwortSkript still;
+            MandantSchliessen();
+        }
+        MandantZustandErneuern();
+        m.Datenverzeichnis = vorherVerzeichnis;
+        m.AktiveMandantNr = vorherNummer;
+        Installationsverzeichnis = vorherInstallation;
+        ui::TwipsProPixelFestlegen(0);
+    }
+    static void ini(const char* abschnitt, const char* schluessel, const QString& wert) {
+        IniSchreiben(QStringLiteral("Taldrin"), QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel),
+                     vb::Variant(wert));
+    }
+    static QString iniLesen(const char* abschnitt, const char* schluessel) {
+        return IniLesen(QStringLiteral("Taldrin"), QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel),
+                        QStringLiteral("<fehlt>"));
+    }
+    QString datenpfad() const { return daten.path() + QLatin1Char('/'); }
+    void mandant(const QString& ordner, int16_t nr) {
+        const QString alt = m.Datenverzeichnis;
+        m.Datenverzeichnis = ordner;
+        bool ok = false;
+        ui::AntwortSkript still;
+        MandantAnlegen(nr, 2026, QStringLiteral("EUR"), 2, ok, QStringLiteral("Kunde %1").arg(nr));
+        m.Datenverzeichnis = alt;
+        ASSERT_TRUE(ok);
+    }
+    static QStringList mandantDateien(const QString& ordner) {
+        QStringList l;
+        for (const QString& d : MandantDateienListen(ordner)) l << d;
+        return l;
+    }
+    static QString feld(const Programmlauf& l, const char* name) {
+        ui::Band* msb = l.fenster->ActiveBar21->BandNamens(QStringLiteral("msb"));
+        return msb->ToolNamens(QString::fromUtf8(name))->Caption().trimmed();
+    }
+    static void beenden(Programmlauf& l) {
+        l.fenster->close();
+        l.anbindung.reset();
+        l.fenster.reset();
+    }
+};
+
+}  // namespace
+
+TEST_F(Start, ErsterStartAufLeeremOrdnerLegtMandant0An) {
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QString());
+    ASSERT_TRUE(lauf.laeuft());
+    EXPECT_TRUE(skript.meldungen().empty()) << skript.meldungen()[0].prompt.toStdString();
+    // Without a data folder the program folder holds the clients.
+    EXPECT_EQ(m.Datenverzeichnis, Programmverzeichnis);
+    EXPECT_EQ(mandantDateien(Programmverzeichnis), QStringList{QStringLiteral("TLDN000.MDB")});
+    EXPECT_EQ(m.AktiveMandantNr, 0);
+    EXPECT_EQ(lauf.fenster->windowTitle(), QStringLiteral("Taldrin 13 Zuvodideruzori"));
+    EXPECT_EQ(feld(lauf, "AktiverMandant"), QStringLiteral("0"));
+    EXPECT_EQ(feld(lauf, "Hauptwährung"), QStringLiteral("EUR"));
+    EXPECT_EQ(feld(lauf, "Buchungsjahr"), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(lauf.fenster->Hilfe(), QStringLiteral("Bereit"));
+    EXPECT_EQ(m.Satzsperre, dao::dbPessimistic);
+    EXPECT_TRUE(MandantenlisteVeraltet);
+    beenden(lauf);
+    EXPECT_EQ(iniLesen("FensterStatus", "State"), QStringLiteral("0"));
+    EXPECT_NE(iniLesen("FensterStatus", "Width"), QStringLiteral("<fehlt>"));
+    EXPECT_EQ(iniLesen("AlleMandanten", "Aktiver Mandant"), QStringLiteral("0"));
+    EXPECT_TRUE(QFile::exists(Programmverzeichnis + QStringLiteral("TaldrinMenu.cb2")));
+}
+
+TEST_F(Start, ErsterStartAufGeteiltemOrdnerLegtKeinenWeiterenMandantenAn) {
+    mandant(datenpfad(), 5);
+    mandant(datenpfad(), 8);
+    ini("AlleMandanten", "Datenlaufwerk", datenpfad());
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QString());
+    ASSERT_TRUE(lauf.laeuft());
+    EXPECT_EQ(mandantDateien(datenpfad()), (QStringList{QStringLiteral("TLDN005.MDB"), QStringLiteral("TLDN008.MDB")}));
+    EXPECT_EQ(m.AktiveMandantNr, 5);
+    EXPECT_EQ(feld(lauf, "MandantSuchname"), QStringLiteral("Kunde 5"));
+    // Not even the message that another client was opened.
+    EXPECT_TRUE(skript.meldungen().empty());
+    beenden(lauf);
+}
+
+TEST_F(Start, BefehlszeileWaehltMandantOrdnerUndSatzsperre) {
+    mandant(datenpfad(), 3);
+    mandant(datenpfad(), 5);
+    ini("FensterStatus", "State", QStringLiteral("0"));
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QStringLiteral("/nr:5 /dlw:") + daten.path() + QStringLiteral(" /NOSATZSPERRE"));
+    ASSERT_TRUE(lauf.laeuft());
+    EXPECT_EQ(m.Datenverzeichnis, datenpfad());
+    EXPECT_EQ(m.AktiveMandantNr, 5);
+    EXPECT_EQ(m.Satzsperre, dao::dbOptimistic);
+    EXPECT_TRUE(skript.meldungen().empty());
+    beenden(lauf);
+    EXPECT_EQ(iniLesen("AlleMandanten", "Aktiver Mandant"), QStringLiteral("5"));
+}
+
+TEST_F(Start, FehlenderMandantUndUnbrauchbarerOrdner) {
+    mandant(datenpfad(), 3);
+    struct Fall {
+        const char* aktiver;
+        bool leererOrdner;
+        int16_t erwartet;
+        const char* meldung;  // the start of the last message
+    };
+    const Fall faelle[] = {
+        // Client 7 is gone: another one is opened, and the user told.
+        {"7", false, 3, "Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 3 aktiviert!"},
+        // Out of range: client 0, which is not there either.
+        {"12000", false, 3, "Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 3 aktiviert!"},
+        // A folder without files counts as unavailable.
+        {"3", true, 0, "Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!"},
+    };
+    for (const Fall& f : faelle) {
+        QTemporaryDir leer;
+        ini("FensterStatus", "State", QStringLiteral("0"));
+        ini("AlleMandanten", "Aktiver Mandant", QString::fromUtf8(f.aktiver));
+        ini("AlleMandanten", "Datenlaufwerk", f.leererOrdner ? leer.path() : datenpfad());
+        ui::AntwortSkript skript;
+        Programmlauf lauf = MainZuvodideruzori(QString());
+        ASSERT_TRUE(lauf.laeuft()) << f.aktiver;
+        EXPECT_EQ(m.AktiveMandantNr, f.erwartet) << f.aktiver;
+        bool gefunden = false;
+        for (const auto& meldung : skript.meldungen()) gefunden |= meldung.prompt.startsWith(QString::fromUtf8(f.meldung));
+        EXPECT_TRUE(gefunden) << f.aktiver;
+        beenden(lauf);
+        ui::AntwortSkript still;
+        MandantSchliessen();
+        m.AktiveMandantNr = -1;
+    }
+}
+
+TEST_F(Start, MaximiertesFensterBehaeltSeinePositionImIni) {
+    ini("FensterStatus", "State", QStringLiteral("0"));
+    ini("FensterStatus", "Top", QStringLiteral("1500"));
+    ini("FensterStatus", "Left", QStringLiteral("3000"));
+    ini("FensterStatus", "Height", QStringLiteral("6000"));
+    ini("FensterStatus", "Width", QStringLiteral("9000"));
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QString());
+    ASSERT_TRUE(lauf.laeuft());
+    // The stored placement, in pixels at 15 twips each.
+    EXPECT_EQ(lauf.fenster->size(), QSize(600, 400));
+    EXPECT_EQ(lauf.fenster->pos(), QPoint(200, 100));
+    lauf.fenster->showMaximized();
+    ui::DoEvents();
+    beenden(lauf);
+    EXPECT_EQ(iniLesen("FensterStatus", "State"), QStringLiteral("2"));
+    EXPECT_EQ(iniLesen("FensterStatus", "Width"), QStringLiteral("9000"));
+    EXPECT_EQ(iniLesen("FensterStatus", "Top"), QStringLiteral("1500"));
+
+    // Back in the normal state the placement is written again.
+    ini("FensterStatus", "State", QStringLiteral("0"));
+    Programmlauf zweiter = MainZuvodideruzori(QString());
+    ASSERT_TRUE(zweiter.laeuft());
+    zweiter.fenster->resize(700, 500);
+    beenden(zweiter);
+    EXPECT_EQ(iniLesen("FensterStatus", "State"), QStringLiteral("0"));
+    EXPECT_EQ(iniLesen("FensterStatus", "Width"), QStringLiteral("10500"));
+}
+
+TEST_F(Start, OhneOeffenbarenMandantenEndetDerStartOhneFensterzustand) {
+    // A data folder that holds files but takes no new one, for root too.
+    ini("AlleMandanten", "Datenlaufwerk", QStringLiteral("/proc"));
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QString());
+    EXPECT_FALSE(lauf.laeuft());
+    ASSERT_FALSE(skript.meldungen().empty());
+    EXPECT_TRUE(skript.meldungen().back().prompt.startsWith(
+        QStringLiteral("Leider konnte keine Mandanten-Datenbank geöffnet werden!")));
+    EXPECT_EQ(skript.meldungen().back().buttons, ui::vbCritical);
+    // So the next start is again a first start.
+    EXPECT_EQ(iniLesen("FensterStatus", "State"), QStringLiteral("<fehlt>"));
+    EXPECT_EQ(iniLesen("AlleMandanten", "Aktiver Mandant"), QStringLiteral("<fehlt>"));
+    // The toolbar layout is still saved.
+    EXPECT_TRUE(QFile::exists(Programmverzeichnis + QStringLiteral("TaldrinMenu.cb2")));
+}
