@@ -147,6 +147,12 @@ void Column::setAlignment(int v) {
     d.alignment = v;
     m_grid->spalteGeaendert(this, false);
 }
+void Column::setDefaultValue(const QString& v) {
+    auto ausdruck = [](const QString& t) { return t.section(QLatin1Char(';'), 0, 0).trimmed(); };
+    if (ausdruck(v) != ausdruck(d.defaultValue)) d.defaultAusDatei = false;
+    d.defaultValue = v;
+}
+
 void Column::setFooterText(const QString& v) {
     d.footerText = v;
     m_grid->fussAktualisieren();

@@ -185,7 +185,12 @@ public:
     void setAlignment(int v);
     void setLocked(bool v) { d.locked = v; }
     void setAllowFocus(bool v) { d.allowFocus = v; }
-    void setDefaultValue(const QString& v) { d.defaultValue = v; }
+    // A value whose expression part (before the first ";") changes counts
+    // as the program's own again.
+    void setDefaultValue(const QString& v);
+    // The DefaultValue's expression came from a layout file (which users
+    // can write), not from the program's column set-up.
+    bool DefaultValueAusDatei() const { return d.defaultAusDatei; }
     void setFooterText(const QString& v);
     void setHeadingStyle(const QString& v);
     void setFooterStyle(const QString& v);
@@ -229,6 +234,7 @@ private:
         bool visible = true;
         int alignment = dbgGeneral;
         bool locked = false, allowFocus = true, button = false, wrapText = false, sortiersperre = false;
+        bool defaultAusDatei = false;
         Style stil;
         ValueItems valueItems;
         std::vector<RegexZellstil> regex;

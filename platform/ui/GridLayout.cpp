@@ -201,6 +201,7 @@ void Column::ausJson(const QJsonObject& o) {
     d.locked = wahr(o, "Locked", false);
     d.allowFocus = wahr(o, "AllowFocus", true);
     d.defaultValue = text(o, "DefaultValue");
+    d.defaultAusDatei = !d.defaultValue.section(QLatin1Char(';'), 0, 0).trimmed().isEmpty();
     d.footerText = text(o, "FooterText");
     d.headingStyle = text(o, "HeadingStyle", QStringLiteral("Heading")).left(200);
     d.footerStyle = text(o, "FooterStyle", QStringLiteral("Footing")).left(200);
