@@ -1,17 +1,15 @@
 #include "posting/Reorganisation.h"
 
-#include <QHash>
 #include <QStringList>
-#include <array>
 #include <cmath>
 #include <optional>
-#include <sqlite3.h>
 #include <vector>
 
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
 #include "core/Zeitraum.h"
+#include "posting/Buchen.h"
 #include "posting/Historie.h"
 #include "posting/KontenSql.h"
 #include "posting/Rohsql.h"
@@ -57,123 +55,37 @@ bool refusedWegenAnderer(const QString& satz) {
 
 // --- Totals of the journal ----------------------------------------------------
 
-// The month totals of one account and year: raw ten-thousandths per column
-// (index (month - 1) * 2 + haben) and which columns received a posting.
-struct Summen {
-    int32_t konto = 0;
-    int16_t jahr = 0;
-    std::array<int64_t, 24> betrag{};
-    uint32_t gebucht = 0;
-};
-
-struct Konto {
-    QString schreibweise;  // as the first booking wrote it
-};
-
-// Posts bookings into totals kept in memory, by the posting rule (receipt:
-// gross to Soll of the source account, net and VAT to Haben of theirs; a
-// payment the other way round). A booking that cannot be posted changes
-// nothing and is reported false.
-class Summierer {
+// A journal row of the query below as the posting reads a booking.
+class JournalZeile : public BuchungsTabelle {
 public:
-    explicit Summierer(long kontoGroesse) : m_kontoGroesse(kontoGroesse) {}
-
-    struct Buchung {
-        int32_t lfdNr = 0;
-        bool ea = false;
-        std::array<Variant, 3> betrag, konto;
-        std::optional<double> datum;
-    };
-
-    bool buchen(const Buchung& b) {
-        if (b.lfdNr <= 0) return true;
-        if (!b.datum || !vb::DatumImBereich(*b.datum)) return false;
-        const int monat = vb::Month(*b.datum);
-        const int16_t jahr = static_cast<int16_t>(vb::Year(*b.datum));
-        struct Posten {
-            int summe;
-            int spalte;
-            int64_t betrag;
-        };
-        std::array<Posten, 3> posten{};
-        int n = 0;
-        for (int i = 0; i < 3; ++i) {
-            const Variant& konto = b.konto[static_cast<size_t>(i)];
-            const Variant& betrag = b.betrag[static_cast<size_t>(i)];
-            if (konto.istNull() || betrag.istNull()) continue;
-            vb::Currency c;
-            QString nr;
-            try {
-                c = vb::CCur(betrag);
-                if (c == vb::Currency()) continue;
-                nr = vb::CStr(konto);
-            } catch (const vb::Fehler&) {
-                return false;
-            }
-            if (nr.isEmpty()) continue;
-            if (m_kontoGroesse > 0 && nr.size() > m_kontoGroesse) return false;
-            const bool haben = b.ea ? i == 0 : i != 0;
-            posten[static_cast<size_t>(n++)] = {summe(nr, jahr), (monat - 1) * 2 + (haben ? 1 : 0), c.roh()};
+    explicit JournalZeile(const dao::Anweisung& a) : m_a(a) {}
+    bool Spaltenwert(const QString& spalte, Variant& wert) const override {
+        for (const Spalte& s : spalten()) {
+            if (spalte != s.name) continue;
+            wert = m_a.Spalte(s.position, s.typ);
+            return true;
         }
-        // All or nothing: no total may overflow, added in the posting's order.
-        for (int i = 0; i < n; ++i) {
-            const Posten& p = posten[static_cast<size_t>(i)];
-            int64_t summe = m_summen[static_cast<size_t>(p.summe)].betrag[static_cast<size_t>(p.spalte)];
-            for (int j = 0; j < n; ++j) {
-                const Posten& q = posten[static_cast<size_t>(j)];
-                if (q.summe == p.summe && q.spalte == p.spalte && __builtin_add_overflow(summe, q.betrag, &summe))
-                    return false;
-            }
-        }
-        for (int i = 0; i < n; ++i) {
-            Summen& s = m_summen[static_cast<size_t>(posten[static_cast<size_t>(i)].summe)];
-            s.betrag[static_cast<size_t>(posten[static_cast<size_t>(i)].spalte)] += posten[static_cast<size_t>(i)].betrag;
-            s.gebucht |= 1u << posten[static_cast<size_t>(i)].spalte;
-        }
-        return true;
+        return false;
     }
 
-    const std::vector<Summen>& summen() const { return m_summen; }
-    const QString& konto(int32_t i) const { return m_konten[static_cast<size_t>(i)].schreibweise; }
+    struct Spalte {
+        QString name;
+        int position;
+        int typ;
+    };
+    static const std::vector<Spalte>& spalten() {
+        static const std::vector<Spalte> s = {
+            {QStringLiteral("LfdNr"), 0, dao::dbLong},           {QStringLiteral("EA"), 1, dao::dbBoolean},
+            {QStringLiteral("Brutto"), 2, dao::dbCurrency},      {QStringLiteral("Netto"), 3, dao::dbCurrency},
+            {QStringLiteral("UStBetrag"), 4, dao::dbCurrency},   {QStringLiteral("Ausgangskonto"), 5, dao::dbText},
+            {QStringLiteral("Gegenkonto"), 6, dao::dbText},      {QStringLiteral("UStKonto"), 7, dao::dbText},
+            {QStringLiteral("Belegdatum"), 8, dao::dbDate},
+        };
+        return s;
+    }
 
 private:
-    int32_t kontoIndex(const QString& nr) {
-        auto it = m_schreibweisen.constFind(nr);
-        if (it != m_schreibweisen.constEnd()) return *it;
-        const QString schluessel = vb::TextSchluessel(nr);
-        int32_t index;
-        auto k = m_schluessel.constFind(schluessel);
-        if (k != m_schluessel.constEnd()) {
-            index = *k;
-        } else {
-            index = static_cast<int32_t>(m_konten.size());
-            m_konten.push_back({nr});
-            m_schluessel.insert(schluessel, index);
-        }
-        m_schreibweisen.insert(nr, index);
-        return index;
-    }
-
-    int summe(const QString& nr, int16_t jahr) {
-        const int32_t k = kontoIndex(nr);
-        const quint64 schluessel = (quint64(uint32_t(k)) << 16) | uint16_t(jahr);
-        auto it = m_index.constFind(schluessel);
-        if (it != m_index.constEnd()) return *it;
-        const int i = static_cast<int>(m_summen.size());
-        Summen s;
-        s.konto = k;
-        s.jahr = jahr;
-        m_summen.push_back(s);
-        m_index.insert(schluessel, i);
-        return i;
-    }
-
-    long m_kontoGroesse;
-    std::vector<Konto> m_konten;
-    QHash<QString, int32_t> m_schreibweisen;  // spelling -> account
-    QHash<QString, int32_t> m_schluessel;     // comparison key -> account
-    QHash<quint64, int> m_index;              // account and year -> totals
-    std::vector<Summen> m_summen;
+    const dao::Anweisung& m_a;
 };
 
 template <class F>
@@ -184,10 +96,10 @@ void feld(F&& f) {
     }
 }
 
-// Reads the bookings of the range and posts them into s; returns the
-// running numbers of the bookings that cannot be posted.
-std::vector<int32_t> journalSummieren(dao::Database& db, Summierer& s, const std::optional<std::pair<double, double>>& bereich,
-                                      bool& zeilen) {
+// Posts the bookings of the range into the month columns, which are 0 there,
+// summed per account row and each row written once; returns the running
+// numbers of the bookings that cannot be posted.
+std::vector<int32_t> journalVerbuchen(dao::Database& db, const std::optional<std::pair<double, double>>& bereich) {
     QByteArray sql = "SELECT LfdNr, EA, Brutto, Netto, UStBetrag, Ausgangskonto, Gegenkonto, UStKonto, Belegdatum FROM " +
                      rohsql::Tabelle(db, QStringLiteral("Journal"));
     if (bereich) sql += " WHERE Belegdatum >= ?1 AND Belegdatum < ?2";
@@ -197,62 +109,22 @@ std::vector<int32_t> journalSummieren(dao::Database& db, Summierer& s, const std
         a.Binden(1, Variant::Datum(bereich->first));
         a.Binden(2, Variant::Datum(bereich->second));
     }
+    const JournalZeile zeile(a);
+    Sammelbuchung sammel;
     std::vector<int32_t> fehlerhaft;
-    zeilen = false;
+    bool erste = true;
     while (a.Schritt()) {
-        if (!zeilen) {
-            zeilen = true;
+        if (erste) {
+            erste = false;
             Hilfetext(QStringLiteral("Bitte warten! Die Buchungen werden neu verbucht..."));
         }
-        Summierer::Buchung b;
-        feld([&] { b.lfdNr = vb::CLng(a.Spalte(0, dao::dbLong)); });
-        feld([&] { b.ea = vb::CBool(a.Spalte(1, dao::dbBoolean)); });
-        for (int i = 0; i < 3; ++i) {
-            feld([&] { b.betrag[static_cast<size_t>(i)] = a.Spalte(2 + i, dao::dbCurrency); });
-            feld([&] { b.konto[static_cast<size_t>(i)] = a.Spalte(5 + i, dao::dbText); });
-        }
-        feld([&] { b.datum = vb::CDate(a.Spalte(8, dao::dbDate)); });
-        if (!s.buchen(b)) fehlerhaft.push_back(b.lfdNr);
+        BuchungsWerteFeld werte;
+        BuchungswerteMerken(2, werte, zeile);
+        if (!sammel.Hinzufuegen(werte)) fehlerhaft.push_back(werte[2].LfdNr);
     }
+    vb::ErrObjekt e;
+    if (!sammel.Abschliessen(false, &e)) throw vb::Fehler(e.Number, e.Description);
     return fehlerhaft;
-}
-
-// Writes the totals into Kontenwerte, whose month columns of the range are 0:
-// an existing row takes the posted columns, a missing one is added with
-// account, year and the posted columns only.
-void summenSchreiben(dao::Database& db, const Summierer& s) {
-    const QByteArray t = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
-    QByteArray setzen, spalten, platz;
-    for (int i = 0; i < 24; ++i) {
-        const QByteArray sp = rohsql::Bezeichner(monatsSpalte(i / 2 + 1, i % 2 == 1));
-        const QByteArray p = '?' + QByteArray::number(i + 3);
-        if (i) {
-            setzen += ", ";
-            spalten += ", ";
-            platz += ", ";
-        }
-        setzen += sp + " = COALESCE(" + p + ", " + sp + ")";
-        spalten += sp;
-        platz += p;
-    }
-    dao::Anweisung aendern(db, "UPDATE " + t + " SET " + setzen + " WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
-    dao::Anweisung neu(db, "INSERT INTO " + t + " (KontoNr, Buchungsjahr, " + spalten + ") VALUES (?1, ?2, " + platz + ")");
-    for (const Summen& z : s.summen()) {
-        for (dao::Anweisung* a : {&aendern, &neu}) {
-            a->Binden(1, Variant(s.konto(z.konto)));
-            a->Binden(2, Variant(z.jahr));
-            for (int i = 0; i < 24; ++i) {
-                if (z.gebucht & (1u << i))
-                    a->Binden(i + 3, Variant(vb::Currency::ausRoh(z.betrag[static_cast<size_t>(i)])), dao::dbCurrency);
-                else
-                    a->Binden(i + 3, Variant::Null());
-            }
-            a->Schritt();
-            const bool getroffen = sqlite3_changes(db.sqliteHandle()) > 0;
-            a->Zuruecksetzen();
-            if (a == &aendern && getroffen) break;
-        }
-    }
 }
 
 bool hatDatum(const Variant& v) {
@@ -543,12 +415,7 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
                     // The whole last day, also a booking with a time of day.
                     bereich = std::make_pair(std::floor(m.ZeitraumBeginn), std::floor(m.ZeitraumEnde) + 1);
                 }
-                long kontoGroesse = 10;
-                feld([&] { kontoGroesse = db.TableDefs(QStringLiteral("Kontenwerte")).Fields(QStringLiteral("KontoNr")).Size(); });
-                Summierer s(kontoGroesse);
-                bool zeilen = false;
-                fehlerhaft = journalSummieren(db, s, bereich, zeilen);
-                summenSchreiben(db, s);
+                fehlerhaft = journalVerbuchen(db, bereich);
                 if (entfernen && !fehlerhaft.empty()) fehlerhafteEntfernen(db, fehlerhaft, entfernt, behalten);
                 t->Festschreiben();
                 neuVerbucht = true;
