@@ -334,3 +334,41 @@ TEST_F(Reorganisation, BereinigenLoeschtPlatzhalterUndVerwaisteWerte) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failure while zeroing or while writing the new totals leaves every total
+// as it was: zeroing and reposting are one transaction.
+TEST_F(Reorganisation, FehlerLaesstDieSummenStehen) {
+    struct Fall {
+        const char* name;
+        const char* ausloeser;
+    };
+    const Fall faelle[] = {
+        {"beim Nullsetzen", "BEFORE UPDATE ON Kontenwerte"},
+        {"beim Schreiben", "BEFORE INSERT ON Kontenwerte"},
+    };
+    rohBuchung(1, Variant::Datum(D(2024, 5, 1)));
+    rohBuchung(2, Variant::Datum(D(2024, 6, 1)), "1200");
+    db().SqliteAusfuehren("INSERT INTO Journal(LfdNr, Neubuchung) VALUES(3, -1)");
+    zeile("1000", 2024, "Monat05Soll", {Variant(C("77"))});  // 1200 has no row yet
+    const std::vector<std::string> vorher = tabelle();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        db().SqliteAusfuehren("CREATE TRIGGER gesperrt " + QByteArray(f.ausloeser) +
+                              " BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        anzeige.meldungen.clear();
+        EXPECT_FALSE(Buchungsreorganisation(false, false));
+        db().SqliteAusfuehren("DROP TRIGGER gesperrt");
+        EXPECT_TRUE(anzeige.gemeldet("Bei der Reparatur sind Fehler aufgetreten!\r\rNr: "));
+        EXPECT_EQ(tabelle(), vorher);
+        EXPECT_EQ(zahl("SELECT COUNT(*) FROM Journal"), 3);
+        EXPECT_EQ(m.Arbeitsbereich.Transaktionstiefe(), 0);
+        EXPECT_EQ(anzeige.mauszeiger, 0);
+    }
+    ASSERT_TRUE(Buchungsreorganisation(false, false));
+    EXPECT_EQ(vb::CCur(*wert("1000", 2024, "Monat05Soll")), C("10"));
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM Journal"), 2);
+}
+
+}  // namespace
