@@ -2,9 +2,29 @@
 
 #include <algorithm>
 
+#include <QColorDialog>
+
+#include "core/Hilfsfunktionen.h"
 #include "platform/ui/MsgBox.h"
 
 using TE = Tabelleneinstellung;
+
+namespace {
+class QtFarbdialog : public ColorViewDLG {
+public:
+    bool Show() override {
+        const QColor alt(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+        QColorDialog dlg(alt, Owner);
+        dlg.setWindowTitle(QStringLiteral("Farbe"));
+        if (dlg.exec() != QDialog::Accepted) return false;
+        const QColor c = dlg.selectedColor();
+        Color = c.red() | (c.green() << 8) | (c.blue() << 16);
+        return true;
+    }
+};
+}  // namespace
+
+std::function<std::unique_ptr<ColorViewDLG>()> ColorViewDLGErzeugen = [] { return std::make_unique<QtFarbdialog>(); };
 
 namespace {
 const QString kCR = QStringLiteral("<CR>");
@@ -84,6 +104,21 @@ int TabellenDesignerDaten::Verschieben(int zeile, bool nachOben) {
     for (int i = 0; i < n; ++i)
         if (Spaltentabelle[i][FeldSchluessel] == schluessel) return i;
     return zeile;
+}
+
+std::optional<int32_t> TabellenDesignerDaten::FarbeWaehlen(int swatch, int32_t farbe, int zeile, QWidget* fenster) {
+    if (!ColorViewDLGErzeugen) return std::nullopt;
+    std::unique_ptr<ColorViewDLG> dlg = ColorViewDLGErzeugen();
+    if (!dlg) return std::nullopt;
+    dlg->Owner = fenster;
+    dlg->ExView = true;
+    dlg->Color = FarbeUebersetzen(farbe);  // a system colour is offered as its plain value
+    if (!dlg->Show()) return std::nullopt;
+    if (swatch >= 10 && swatch <= 13 && zeile >= 0 && zeile < int(Spaltentabelle.size())) {
+        const int feld = FeldBackColor + (swatch - 10);
+        if (mitDatenfarben() || feld >= FeldHeadBackColor) Spaltentabelle[zeile][feld] = dlg->Color;
+    }
+    return dlg->Color;
 }
 
 void TabellenDesignerDaten::Speichern() {

@@ -4,8 +4,27 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
+
+class QWidget;
+
+// The colour dialog: Color in and out as an OLE colour; Show true when
+// the user confirmed a colour.
+class ColorViewDLG {
+public:
+    virtual ~ColorViewDLG() = default;
+    QWidget* Owner = nullptr;
+    bool ExView = false;  // open with the custom colours shown
+    int32_t Color = 0;
+    virtual bool Show() = 0;
+};
+// Makes a new colour dialog; by default one on Qt's colour dialog.
+extern std::function<std::unique_ptr<ColorViewDLG>()> ColorViewDLGErzeugen;
 
 // Settings of the whole table control the designer edits.
 enum class Tabelleneinstellung {
@@ -74,6 +93,11 @@ public:
     // Swaps the display position with the row above or below; the row
     // index the moved column has afterwards (unchanged at either end).
     int Verschieben(int zeile, bool nachOben);
+
+    // A click on a colour swatch: offers the colour, and on confirmation
+    // returns the chosen one, which swatches 10 to 13 also write into field
+    // 7 to 10 of the row. Nothing changes when the dialog is cancelled.
+    std::optional<int32_t> FarbeWaehlen(int swatch, int32_t farbe, int zeile, QWidget* fenster = nullptr);
 
     // Writes every setting into the control and stores its layout under
     // the control's own layout name.

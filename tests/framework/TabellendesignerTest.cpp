@@ -135,3 +135,44 @@ TEST(Tabellendesigner, DefaultLayoutOnlyWhenConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Farbskript : ColorViewDLG {
+    static inline std::optional<int32_t> antwort;
+    static inline int32_t angeboten = -1;
+    bool Show() override {
+        angeboten = Color;
+        if (!antwort) return false;
+        Color = *antwort;
+        return true;
+    }
+};
+
+TEST(Tabellendesigner, ColourSwatchesOfTheColumn) {
+    const auto vorher = ColorViewDLGErzeugen;
+    ColorViewDLGErzeugen = [] { return std::make_unique<Farbskript>(); };
+    struct Fall { Designziel::Art art; int swatch; std::optional<int32_t> antwort; int feld; QVariant erwartet; };
+    const Fall faelle[] = {
+        {Designziel::Grid, 10, 0x123456, FeldBackColor, 0x123456},
+        {Designziel::Grid, 13, 0x00FF00, FeldHeadForeColor, 0x00FF00},
+        {Designziel::Grid, 10, std::nullopt, FeldBackColor, 255},  // cancelled: unchanged
+        {Designziel::Grid, 0, 0x111111, FeldBackColor, 255},       // a general swatch leaves the row
+        {Designziel::Combo, 10, 0x123456, FeldBackColor, QVariant()},
+        {Designziel::Combo, 12, 0x123456, FeldHeadBackColor, 0x123456},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.swatch);
+        Testtabelle t(f.art);
+        TabellenDesignerDaten d(t);
+        d.EigenschaftenLaden();
+        Farbskript::antwort = f.antwort;
+        const auto farbe = d.FarbeWaehlen(f.swatch, int32_t(0x80000005u), 2);
+        EXPECT_EQ(farbe, f.antwort);
+        EXPECT_NE(Farbskript::angeboten, int32_t(0x80000005u));  // offered as a plain colour
+        EXPECT_EQ(d.Spaltentabelle[2][f.feld], f.erwartet);
+    }
+    ColorViewDLGErzeugen = vorher;
+}
+
+}  // namespace
