@@ -1,6 +1,6 @@
 #include <QDateTime>
 
-#include "PostingUmgebung.h"
+#include "Verknuepfung.h"
 #include "posting/Historie.h"
 
 namespace {
@@ -228,6 +228,24 @@ TEST_F(Historie, FehlgeschlageneKopieMarkiertNichtUndVerhindertLoeschung) {
     EXPECT_TRUE(anzeige.gemeldet(U("Fehler beim Speichern der Tabellendaten für die Journalhistorie!\r\rFehler: ")));
     EXPECT_EQ(journalZeilen(), 1);
     db().SqliteAusfuehren("DROP TRIGGER voll");
+    EXPECT_TRUE(kopien().empty());
+}
+
+TEST_F(Historie, BeiDirektverbindungInDerHistorieDesVerknuepftenJournals) {
+    ASSERT_TRUE(DirektverbindungEinrichten(daten));
+    m.GoBDProtokoll = 2;
+    dao::Database& direkt = m.DirektDatenbank;
+    const QByteArray schema = "\"" + direkt.schemaName().toUtf8() + "\".";
+    direkt.SqliteAusfuehren("INSERT INTO " + schema + "Journal(LfdNr, Buchungstext) VALUES(5, 'verknüpft')");
+    dao::Recordset rs = direkt.OpenRecordset("Journal", dao::dbOpenTable);
+    rs.Index("PrimaryKey");
+    rs.Seek("=", Variant(int32_t(5)));
+    ASSERT_FALSE(rs.NoMatch());
+    ASSERT_TRUE(JournalHistorieSpeichern({}, rs, true));
+    dao::Anweisung a(direkt, "SELECT Buchungstext FROM " + schema + "JournalHistorie");
+    ASSERT_TRUE(a.Schritt());
+    EXPECT_EQ(a.Spalte(0).textWert(), U("verknüpft"));
+    a.Zuruecksetzen();
     EXPECT_TRUE(kopien().empty());
 }
 
