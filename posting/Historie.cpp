@@ -1,5 +1,6 @@
 #include "posting/Historie.h"
 
+#include <functional>
 #include <optional>
 
 #include "core/Mandant.h"
