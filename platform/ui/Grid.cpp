@@ -1,6 +1,7 @@
 #include "platform/ui/Grid.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,7 +35,12 @@ const QString FormatTextEreignis = QStringLiteral("FormatText Event");
 // --- styles -------------------------------------------------------------------
 
 bool Style::PictureLaden(const QString& datei) {
-    const QIcon bild = BildLaden(datei);
+    // The name may come from a layout file: only a picture file of sensible
+    // size is read, never a device or a pipe.
+    const QString gefunden = DateiFinden(datei);
+    const QFileInfo info(gefunden);
+    if (gefunden.isEmpty() || !info.isFile() || info.size() > 4 * 1024 * 1024) return false;
+    const QIcon bild = BildLaden(gefunden);
     if (bild.isNull()) return false;
     ForegroundPicture = bild;
     ForegroundPictureFile = datei;

@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_gridlayout gridlayout.cpp CORPUS gridlayout_seeds LIBS taldrin_ui)
