@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
 #include "Programmordner.h"
 #include "framework/Tabellendesigner.h"
+#include "framework/TabellenDesignerFenster.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -173,6 +179,38 @@ TEST(Tabellendesigner, ColourSwatchesOfTheColumn) {
         EXPECT_EQ(d.Spaltentabelle[2][f.feld], f.erwartet);
     }
     ColorViewDLGErzeugen = vorher;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tabellendesigner, WindowShowsKindAndSavesEdits) {
+    anwendungSicherstellen();
+    for (auto art : {Designziel::Grid, Designziel::Combo}) {
+        SCOPED_TRACE(int(art));
+        Testtabelle t(art);
+        t.layout = QStringLiteral("Eigener");
+        TabellenDesigner w;
+        w.Daten(t, QStringLiteral("Angezeigt"));
+        w.Form_Load();
+        EXPECT_EQ(w.Caption(), QStringLiteral("Tabellen-Designer: Angezeigt"));
+        EXPECT_EQ(w.Mh3dCheck1[1]->isHidden(), art == Designziel::Combo);
+        EXPECT_EQ(w.Farbe[8]->isHidden(), art == Designziel::Combo);
+        EXPECT_EQ(w.Farbe[10]->isHidden(), art == Designziel::Combo);
+        ASSERT_EQ(w.TDBList1->count(), 3);
+        EXPECT_EQ(w.TDBList1->item(0)->text(), QStringLiteral("Saldo"));
+        w.TDBList1->setCurrentRow(1);
+        EXPECT_EQ(w.TDBText1[1]->text(), QStringLiteral("Beleg<CR>Nr"));
+        w.Mh3dCheck1[5]->setChecked(false);  // hide Belegnummer
+        w.Command1_Click(3);                 // and move it to the front
+        EXPECT_EQ(w.TDBList1->currentItem()->text(), QStringLiteral("Belegnummer"));
+        w.Command1_Click(1);
+        EXPECT_EQ(t.spalten[2].werte[FeldVisible], QVariant(false));
+        EXPECT_EQ(t.spalten[2].werte[FeldOrder], QVariant(0));
+        EXPECT_EQ(t.hinzugefuegt, QStringList{"Eigener"});
+        EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    }
 }
 
 }  // namespace
