@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "core/Einstellungen.h"
@@ -98,10 +99,16 @@ QStringList teile(const QString& text, int max) {
     return r;
 }
 
-float zahl(const QString& s) {
-    const double v = vb::Val(vb::Variant(s));
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return 0;
-    return float(v);
+// Leading number; a value out of range (an edited file) leaves the field.
+void zahl(const QString& s, float& ziel) {
+    double v = 0;
+    try {
+        v = vb::Val(vb::Variant(s));
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return;
+    ziel = float(v);
 }
 
 bool ganzzahl(const QString& s, int64_t min, int64_t max, int64_t& wert) {
@@ -125,16 +132,21 @@ void kurz(const QString& s, int16_t& ziel) {
 void wahrheit(const QString& s, bool& ziel) {
     if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) ziel = true;
     else if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) ziel = false;
-    else if (vb::IsNumeric(vb::Variant(s))) ziel = vb::Val(vb::Variant(s)) != 0;
+    else {
+        try {
+            if (vb::IsNumeric(vb::Variant(s))) ziel = vb::Val(vb::Variant(s)) != 0;
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void elementLesen(MaskenFeldLayout& e, const QString& text) {
     const QStringList f = teile(text, 9);
     if (!f[2].isEmpty()) {
-        e.Links = zahl(f[0]);
-        e.Oben = zahl(f[1]);
-        e.Breite = zahl(f[2]);
-        e.Hoehe = zahl(f[3]);
+        zahl(f[0], e.Links);
+        zahl(f[1], e.Oben);
+        zahl(f[2], e.Breite);
+        zahl(f[3], e.Hoehe);
     }
     wahrheit(f[4], e.Ausgeblendet);
     farbe(f[5], e.Textfarbe);

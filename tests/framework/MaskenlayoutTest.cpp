@@ -103,6 +103,7 @@ struct Benutzermaske : ::testing::Test {
 TEST_F(Benutzermaske, CompleteUserMaskIsReadAsStored) {
     werte[QStringLiteral("Element05")] = QStringLiteral("1;2;;4;True;-2147483640;x;Richtung;");  // no width: no place
     werte[QStringLiteral("Element06")] = QStringLiteral("abc;1,5;3;4;vielleicht;;7");           // bad parts keep presets
+    werte[QStringLiteral("Element07")] = QStringLiteral("1E+400;2;3;4;1;;");                      // overflow: not taken
     schreiben();
     int16_t code = -1;
     MaskenlayoutVorgeben(code);
@@ -133,6 +134,10 @@ TEST_F(Benutzermaske, CompleteUserMaskIsReadAsStored) {
     EXPECT_FALSE(e6.Ausgeblendet);
     EXPECT_EQ(e6.Textfarbe, FensterText);
     EXPECT_EQ(e6.Hintergrundfarbe, 7);
+
+    EXPECT_EQ(MaskenLayout[7].Links, 0.0f);
+    EXPECT_FLOAT_EQ(MaskenLayout[7].Oben, 2);
+    EXPECT_TRUE(MaskenLayout[7].Ausgeblendet);
 
     EXPECT_EQ(MaskenLayoutAllgemein.BeschriftungPosition, 3);
     EXPECT_EQ(MaskenLayoutAllgemein.BeschriftungAusrichtung, 8);

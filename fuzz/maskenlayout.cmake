@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_maskenlayout maskenlayout.cpp CORPUS maskenlayout_seeds LIBS taldrin_framework)
