@@ -135,8 +135,16 @@ void fensterzustandAnwenden(MDIForm1& f) {
     }
 }
 
-// Step 24: the reminder of the automatic web update.
-void webUpdateErinnern() {
+void beenden(Programmlauf& lauf) {
+    lauf.fenster->StartAbgebrochen = lauf.fenster->StartAbgebrochen || AktiverMandant().AktiveMandantNr == -1;
+    lauf.fenster->close();
+    lauf.anbindung.reset();
+    lauf.fenster.reset();
+}
+
+}  // namespace
+
+void WebUpdateErinnern() {
     Programmroutine webUpdate = ProgrammroutineVon(QStringLiteral("WebUpdateStarten"));
     if (!webUpdate) return;
     const QString abschnitt = QStringLiteral("WebUpdateRodezuz");
@@ -160,15 +168,6 @@ void webUpdateErinnern() {
         return;
     if (BenutzerrechtPruefen(43)) webUpdate(0);
 }
-
-void beenden(Programmlauf& lauf) {
-    lauf.fenster->StartAbgebrochen = lauf.fenster->StartAbgebrochen || AktiverMandant().AktiveMandantNr == -1;
-    lauf.fenster->close();
-    lauf.anbindung.reset();
-    lauf.fenster.reset();
-}
-
-}  // namespace
 
 QString ZweiteInstanzMeldung() {
     return zeilen({QStringLiteral("Taldrin ist bereits aktiviert!"),
@@ -340,7 +339,7 @@ Programmlauf MainZuvodideruzori(const QString& befehlszeile) {
     MaskenformSchreiben();
 
     lauf.fenster->Hilfe(QString());
-    webUpdateErinnern();
+    WebUpdateErinnern();
     if (lauf.fenster) lauf.fenster->Hilfe(QString());
     ui::MousePointerSetzen(ui::vbDefault);
     return lauf;

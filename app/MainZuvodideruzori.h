@@ -45,5 +45,11 @@ struct Programmlauf {
 // opened (the main window was then unloaded, which ran the shutdown).
 Programmlauf MainZuvodideruzori(const QString& befehlszeile);
 
+// When the automatic update check is on ("AutoPrüfung" days in section
+// "WebUpdateRodezuz") and the last check ("Zuletztgeprüftam") is that many
+// days ago or more, asks whether to look for an update now; Yes runs the
+// web update for a user with right 43. Nothing without the web update.
+void WebUpdateErinnern();
+
 // The message of a second instance.
 QString ZweiteInstanzMeldung();

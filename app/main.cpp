@@ -4,26 +4,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/Einrichtung.h"
 #include "app/MainZuvodideruzori.h"
 #include "app/Programmteile.h"
 #include "app/Programmversion.h"
-#include "core/MandantAktivieren.h"
 #include "core/Programmverzeichnis.h"
 #include "platform/process/Einzelinstanz.h"
 #include "platform/ui/MsgBox.h"
-#include "posting/Kontenwerte.h"
-#include "posting/UStKuerzel.h"
 
 namespace {
-
-// The services of the posting layer that the client activation runs.
-void mandantendiensteEinrichten() {
-    Mandantendienste& d = MandantendiensteSetzen();
-    d.UStKuerzelLaden = [](bool schreiben) {
-        if (!schreiben) UStKuerzelLaden();
-    };
-    d.KontenwerteErgaenzen = [](int16_t jahr) { KontenwerteErgaenzen(jahr); };
-}
 
 // TALDRIN_TESTLAUF (tests only): every message box takes its default
 // answer and is written to the error output, and the program ends by itself
@@ -67,7 +56,7 @@ int main(int argc, char** argv) {
     }
 
     ProgrammverzeichnisErmitteln();
-    mandantendiensteEinrichten();
+    ProgrammteileEinrichten();
 
     QStringList argumente = QCoreApplication::arguments();
     argumente.removeFirst();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <functional>
+#include <vector>
 #include <sodium.h>
 
 #include "AppUmgebung.h"
@@ -17,6 +18,29 @@ inline void imNaechstenDialog(std::function<void(QWidget*)> tun) {
         tun(w);
     });
 }
+
+// Acts on modal windows one after the other, each as it comes up: for
+// steps that open a second window after the first one closed.
+class Dialogfolge {
+public:
+    explicit Dialogfolge(std::vector<std::function<void(QWidget*)>> schritte) : m_schritte(std::move(schritte)) {
+        m_uhr.setInterval(10);
+        QObject::connect(&m_uhr, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == m_letzter || m_naechster >= m_schritte.size()) return;
+            m_letzter = w;
+            m_schritte[m_naechster++](w);
+        });
+        m_uhr.start();
+    }
+    size_t erledigt() const { return m_naechster; }
+
+private:
+    std::vector<std::function<void(QWidget*)>> m_schritte;
+    size_t m_naechster = 0;
+    QWidget* m_letzter = nullptr;
+    QTimer m_uhr;
+};
 
 // Cheap hashes: the tests store passwords by the dozen.
 struct SchnellePasswoerter {
