@@ -154,6 +154,71 @@ TEST_F(GridTest, FolgtDerDatensteuerungUndIhremValidate) {
     EXPECT_EQ(g.Zelltext(0, 1), QStringLiteral("Konto 4000"));
 }
 
+TEST_F(GridTest, AendernAnfuegenUndLoeschenImDynaset) {
+    dao::Database db = dao::DBEngine::CreateDatabase(m_dir.filePath(QStringLiteral("aendern.mdb")));
+    db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr LONG, Bezeichnung TEXT(10), Saldo CURRENCY)"));
+    for (int i = 1; i <= 3; ++i)
+        db.Execute(QStringLiteral("INSERT INTO Konten VALUES (%1, 'Konto %1', %1)").arg(i));
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Konten ORDER BY KontoNr"), dao::dbOpenDynaset);
+    TDBGrid g;
+    g.setDataSource(rs);
+    g.setAllowAddNew(true);
+    g.setAllowDelete(true);
+    ASSERT_EQ(g.ansicht()->model()->rowCount(), 4);  // the row for a new record
+    auto wert = [&](const QString& sql) {
+        dao::Recordset r = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+        return r.Eof() ? QString() : vb::CStr(r.Wert(0));
+    };
+    std::vector<QString> ereignisse;
+    QObject::connect(&g, &TDBGrid::AfterUpdate, [&] { ereignisse.push_back(QStringLiteral("AfterUpdate")); });
+    QObject::connect(&g, &TDBGrid::AfterInsert, [&] { ereignisse.push_back(QStringLiteral("AfterInsert")); });
+    QObject::connect(&g, &TDBGrid::AfterDelete, [&] { ereignisse.push_back(QStringLiteral("AfterDelete")); });
+    int loeschenAbbrechen = 1;
+    QObject::connect(&g, &TDBGrid::BeforeDelete, [&](int& cancel) { cancel = loeschenAbbrechen; });
+    int antwort = dbgResponseDisplay;
+    std::vector<int> fehler;
+    QObject::connect(&g, &TDBGrid::Error, [&](int nummer, int& response) {
+        fehler.push_back(nummer);
+        response = antwort;
+    });
+
+    // Changed rows are written when the row is left.
+    g.setAktuelleZeile(1);
+    g.zellwertSetzen(1, 2, Variant(QStringLiteral("12,75")));
+    EXPECT_TRUE(g.DataChanged());
+    g.setAktuelleZeile(0);
+    EXPECT_FALSE(g.DataChanged());
+    EXPECT_EQ(wert(QStringLiteral("SELECT Saldo FROM Konten WHERE KontoNr = 2")), QStringLiteral("12,75"));
+    EXPECT_EQ(g.Zelltext(1, 2), QStringLiteral("12,75"));
+
+    // Too long for the field: the engine refuses, the message is shown, the row stays.
+    AntwortSkript skript;
+    g.zellwertSetzen(0, 1, Variant(QStringLiteral("viel zu lang für zehn")));
+    EXPECT_FALSE(g.Update());
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_EQ(skript.meldungen().size(), 1u);
+    g.CancelUpdate();
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = 1")), QStringLiteral("Konto 1"));
+
+    // A new record in the last row.
+    g.zellwertSetzen(g.Zeilenzahl(), 0, Variant(QStringLiteral("9")));
+    g.zellwertSetzen(g.Zeilenzahl(), 1, Variant(QStringLiteral("Neu")));
+    ASSERT_TRUE(g.Update());
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = 9")), QStringLiteral("Neu"));
+    EXPECT_EQ(g.Zeilenzahl(), 4);
+
+    // Deleting asks BeforeDelete first.
+    g.setAktuelleZeile(0);
+    EXPECT_FALSE(g.Delete());
+    EXPECT_EQ(wert(QStringLiteral("SELECT Count(*) FROM Konten")), QStringLiteral("4"));
+    loeschenAbbrechen = 0;
+    EXPECT_TRUE(g.Delete());
+    EXPECT_EQ(wert(QStringLiteral("SELECT Count(*) FROM Konten")), QStringLiteral("3"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Count(*) FROM Konten WHERE KontoNr = 1")), QStringLiteral("0"));
+    EXPECT_EQ(ereignisse, (std::vector<QString>{QStringLiteral("AfterUpdate"), QStringLiteral("AfterUpdate"),
+                                                QStringLiteral("AfterInsert"), QStringLiteral("AfterDelete")}));
+}
+
 TEST_F(GridTest, ZelltexteFormateWertelistenUndRoteNegativeZahlen) {
     TabellenArray a;
     journalFuellen(a, 6);
