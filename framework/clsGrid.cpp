@@ -140,17 +140,18 @@ void clsGrid::layoutSpeichern() {
     pGrid->Layouts().Add(pGrid->LayoutName());
 }
 
-void clsGrid::pGrid_ColMove(int, int&) {
-    if (pGrid) pGrid->PostMsg(CodeLayout);
+void clsGrid::layoutNachher() {
+    // A drag resizes many times; one save after it is enough.
+    if (!pGrid || m_layoutAnstehend) return;
+    m_layoutAnstehend = true;
+    pGrid->PostMsg(CodeLayout);
 }
 
-void clsGrid::pGrid_ColResize(int, int&) {
-    if (pGrid) pGrid->PostMsg(CodeLayout);
-}
+void clsGrid::pGrid_ColMove(int, int&) { layoutNachher(); }
 
-void clsGrid::pGrid_RowResize(int&) {
-    if (pGrid) pGrid->PostMsg(CodeLayout);
-}
+void clsGrid::pGrid_ColResize(int, int&) { layoutNachher(); }
+
+void clsGrid::pGrid_RowResize(int&) { layoutNachher(); }
 
 // --- tips ----------------------------------------------------------------------
 
@@ -518,6 +519,7 @@ void clsGrid::pGrid_PostEvent(int MsgId) {
         filterWechsel();
         break;
     case CodeLayout:
+        m_layoutAnstehend = false;
         if (pGrid->Layoutschalter != 0) layoutSpeichern();
         break;
     case CodeAlleMarkieren:

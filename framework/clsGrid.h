@@ -69,6 +69,7 @@ private:
     QString FilterTextBilden();
     void filterWechsel();
     void layoutSpeichern();
+    void layoutNachher();
     void alleMarkieren();
     void statusZeigen(const QString& text);
 
@@ -77,6 +78,7 @@ private:
     QString m_hilfe, m_panelHilfe;
     QPointer<ui::ElastischesFeld> m_panel;
     bool m_erweiterteSortierung = false;
+    bool m_layoutAnstehend = false;
     std::vector<QMetaObject::Connection> m_verbindungen;
 };
 
