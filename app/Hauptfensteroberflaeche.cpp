@@ -1,11 +1,9 @@
 #include "app/Hauptfensteroberflaeche.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 
 #include "app/MDIForm1.h"
 #include "app/passwort.h"
-#include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Mauszeiger.h"

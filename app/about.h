@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+#include <QMdiSubWindow>
+
 #include "platform/ui/Fenster.h"
 
 class QLabel;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include <QMdiSubWindow>
+
 #include "platform/ui/Fenster.h"
 
 class QComboBox;

@@ -212,6 +212,8 @@ TEST(Infofenster, VersionstextUndHilfe) {
     EXPECT_TRUE(a.isVisible());
     EXPECT_FALSE(a.isModal());
     EXPECT_TRUE(a.Label1->text().startsWith(QStringLiteral("Taldrin Rodezuz Version: 13  Release: ")));
+    const QByteArray foto = qgetenv("TALDRIN_BILDSCHIRMFOTO_INFO");
+    if (!foto.isEmpty()) a.grab().save(QString::fromLocal8Bit(foto));
     int taste = ui::vbKeyF1;
     a.Form_KeyDown(taste, 0);
     EXPECT_EQ(taste, 0);
