@@ -95,7 +95,9 @@ TEST_F(GridFensterTest, SpaltensummenAusRecordsetUndArray) {
         SpaltenSummenAnzeigen(rs, g);
         EXPECT_EQ(g.Columns(QStringLiteral("Betrag")).FooterText(), QString::fromUtf8(f.betrag)) << f.sql;
         EXPECT_EQ(g.Columns(QStringLiteral("Kurs")).FooterText(), QString()) << f.sql;  // never summed
-        if (!vorher.isEmpty()) EXPECT_EQ(rs.Bookmark(), vorher) << f.sql;
+        if (!vorher.isEmpty()) {
+            EXPECT_EQ(rs.Bookmark(), vorher) << f.sql;
+        }
     }
     // Without a footer row nothing is touched.
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal"), dao::dbOpenDynaset);
