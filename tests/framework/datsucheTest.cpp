@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <functional>
 #include <string>
 
@@ -185,6 +186,18 @@ TEST_F(Datsuche, SavedSearchStoredListedRunAndDeleted) {
     d->commask_Click(1);
     EXPECT_EQ(d->SuchArt(), 2);
     EXPECT_EQ(treffer(d->suchsql()), "1 3");
+}
+
+TEST_F(Datsuche, F9RunsTheSearchOfTheShowingTab) {
+    auto d = oeffnen(0, Variant(QStringLiteral("Bank")));
+    d->show();
+    d->List1->setCurrentRow(1);
+    QTest::keyClick(d->Text1, Qt::Key_F9);
+    EXPECT_EQ(d->SuchArt(), 0);
+    EXPECT_EQ(treffer(d->suchsql()), "2");
+    EXPECT_FALSE(d->isVisible());
+    // the next search of this window starts on the field used last
+    EXPECT_EQ(oeffnen()->List1->currentRow(), 1);
 }
 
 }  // namespace
