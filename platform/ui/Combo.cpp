@@ -18,6 +18,8 @@ namespace ui {
 
 ComboListe::ComboListe(TDBCombo* combo) : Listenbasis(combo), m_combo(combo) {
     setWindowFlags(Qt::Popup);
+    // The window stays the active one while the list is open.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     ansicht()->installEventFilter(this);
     hide();
@@ -159,12 +161,9 @@ void TDBCombo::setBoundText(const QString& wert) {
 }
 
 void TDBCombo::setText(const QString& text) {
+    // A text that is an entry chooses it; any other leaves the value alone.
     const long z = text.isEmpty() ? -1 : ZeileSuchen(*m_liste, m_liste->listSpalte(), text, false, false);
-    if (z >= 0) {
-        waehlen(z, false);
-    } else {
-        nichtGewaehlt(false);
-    }
+    if (z >= 0) waehlen(z, false);
     textZeigen(text);
     m_geaendert = true;
 }

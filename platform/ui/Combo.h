@@ -90,7 +90,8 @@ public:
     QString BoundText() const { return m_gewaehlt ? m_boundWert : QString(); }
     void setBoundText(const QString& wert);
     QString Text() const;
-    // Shows the text and chooses the entry whose list field shows it.
+    // Shows the text and chooses the entry whose list field shows it; a
+    // text that is no entry leaves the chosen entry as it is.
     void setText(const QString& text);
     bool gewaehlt() const { return m_gewaehlt; }
     // The chosen entry's row; setting it chooses that entry.

@@ -12,6 +12,7 @@ namespace ui {
 
 TDBDropDown::TDBDropDown(QWidget* parent) : Listenbasis(parent) {
     setWindowFlags(Qt::Popup);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     ansicht()->installEventFilter(this);
     connect(this, &TDBGrid::RowColChange, this, [this](const GridLesezeichen&, int) {
         if (!IsOpen() || m_oeffnet) return;

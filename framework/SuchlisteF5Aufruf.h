@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "platform/dao/Dao.h"
+#include "platform/vb/Variant.h"
+
+// What the combo and drop-down wrappers hand the F5 search list, in the
+// order of its SuchArt.
+struct SuchlisteF5Angaben {
+    dao::Recordset RecSet;          // the bookmark handed back belongs to it
+    QString SuchFeld;               // the field that identifies a record
+    QString SQLText;                // the base query of the list
+    QFont ft;
+    vb::Variant VorgabeSuchRec;     // SuchFeld's value of the record to preselect; empty for none
+    QString AufrufSuchVorgabe;      // an SQL condition, empty for none
+    QString F3SuchText;             // typed beforehand, empty for none
+    QString Videofeld;
+    int16_t StammArt = 0;
+};
+
+// The F5 search list window installs this: it shows the list modally and
+// returns the bookmark of the chosen record in RecSet, empty when the user
+// closed it without a choice. Not installed: nothing is shown (empty).
+extern std::function<dao::Lesezeichen(const SuchlisteF5Angaben&)> SuchlisteF5Zeigen;
