@@ -281,3 +281,12 @@ void SuchlisteF5::Form_KeyDown(int& KeyCode, int Shift) {
         Uebernehmen(false);
     }
 }
+
+dao::Lesezeichen SuchlisteF5Ausfuehren(dao::Recordset& rs, const QString& Schluesselfeld, const QString& Abfragebasis,
+                                       const QFont& Schrift, const Variant& Startwert, const QString& Bedingung,
+                                       const QString& Suchtext, const QString& Navigatortitel, int16_t Art) {
+    SuchlisteF5 fenster;
+    fenster.SuchArt(rs, Schluesselfeld, Abfragebasis, Schrift, Startwert, Bedingung, Suchtext, Navigatortitel, Art);
+    fenster.ZeigenModal();
+    return fenster.SuchBookmark().value_or(dao::Lesezeichen());
+}

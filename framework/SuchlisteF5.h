@@ -95,3 +95,9 @@ private:
     bool m_geladen = false;
     bool m_gewaehlt = false;
 };
+
+// Configures a fresh list, shows it modally and returns the chosen record's
+// bookmark in rs (rs stands on it), empty when closed without a choice.
+dao::Lesezeichen SuchlisteF5Ausfuehren(dao::Recordset& rs, const QString& Schluesselfeld, const QString& Abfragebasis,
+                                       const QFont& Schrift, const vb::Variant& Startwert, const QString& Bedingung,
+                                       const QString& Suchtext, const QString& Navigatortitel, int16_t Art);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <string>
 
 #include "Programmordner.h"
@@ -128,6 +130,16 @@ TEST_F(Suchliste, SavedSearchesAreOfferedAndCheckedBeforeTheyRun) {
     EXPECT_EQ(nummern(fenster.letzteSql()), "9'4 9001 9002 9003");
     fenster.VorlageWaehlen(0);
     EXPECT_EQ(nummern(fenster.letzteSql()), "9'4 9001 9002 9003");
+}
+
+TEST_F(Suchliste, ShownModallyUntilTheChoice) {
+    QTimer::singleShot(0, [] {
+        if (auto* f = qobject_cast<SuchlisteF5*>(QApplication::activeModalWidget())) f->Uebernehmen(true);
+    });
+    const dao::Lesezeichen lz = SuchlisteF5Ausfuehren(konten, "KontoNr", Basis, QFont(), Variant(QStringLiteral("9002")),
+                                                      "KontoNr LIKE '9*'", "", "", 1);
+    ASSERT_FALSE(lz.isEmpty());
+    EXPECT_EQ(vb::CStr(konten.Wert("KontoNr")), "9002");
 }
 
 }  // namespace
