@@ -22,7 +22,8 @@ struct SuchlisteF5Angaben {
     int16_t StammArt = 0;
 };
 
-// The F5 search list window installs this: it shows the list modally and
-// returns the bookmark of the chosen record in RecSet, empty when the user
-// closed it without a choice. Not installed: nothing is shown (empty).
+// Shows the F5 search list modally and returns the bookmark of the chosen
+// record in RecSet, empty when the user closed it without a choice.
+dao::Lesezeichen SuchlisteF5Aufrufen(const SuchlisteF5Angaben& a);
+// Stands in for the search list window when set (tests, other hosts).
 extern std::function<dao::Lesezeichen(const SuchlisteF5Angaben&)> SuchlisteF5Zeigen;

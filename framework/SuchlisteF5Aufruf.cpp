@@ -1,0 +1,18 @@
+#include "framework/SuchlisteF5Aufruf.h"
+
+#include <QApplication>
+
+#include "framework/SuchlisteF5.h"
+
+std::function<dao::Lesezeichen(const SuchlisteF5Angaben&)> SuchlisteF5Zeigen;
+
+dao::Lesezeichen SuchlisteF5Aufrufen(const SuchlisteF5Angaben& a) {
+    if (SuchlisteF5Zeigen) return SuchlisteF5Zeigen(a);
+    SuchlisteF5 fenster(QApplication::activeWindow());
+    dao::Recordset rs = a.RecSet;
+    fenster.SuchArt(rs, a.SuchFeld, a.SQLText, a.ft, a.VorgabeSuchRec, a.AufrufSuchVorgabe, a.F3SuchText, a.Videofeld,
+                    a.StammArt);
+    fenster.ZeigenModal();
+    const std::optional<dao::Lesezeichen> lz = fenster.SuchBookmark();
+    return lz ? *lz : dao::Lesezeichen();
+}
