@@ -1,7 +1,9 @@
 #include "app/Einrichtung.h"
 
 #include "app/Programmteile.h"
+#include "app/MDIForm1.h"
 #include "core/MandantAktivieren.h"
+#include "framework/TexteSymbolleiste.h"
 #include "posting/Buchungsjahr.h"
 #include "posting/Kontenwerte.h"
 #include "posting/Reorganisation.h"
@@ -20,4 +22,10 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("Buchungsreorganisation"),
                              [](int16_t) { Buchungsreorganisation(true, false); });
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
+
+    BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
+        TexteSymbolleiste dialog(Hauptfenster());
+        dialog.Datenband(&band);
+        dialog.ZeigenModal();
+    });
 }

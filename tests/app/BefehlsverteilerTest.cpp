@@ -62,7 +62,10 @@ struct Verteiler : ::testing::Test {
             // A tool of that name in a band of its own, as a status field or a
             // pop-up entry would be.
             ui::Band* b = f.ActiveBar21->BandNamens(QStringLiteral("Probe"));
-            if (!b) b = f.ActiveBar21->BandHinzufuegen(QStringLiteral("Probe"));
+            if (!b) {
+                b = f.ActiveBar21->BandHinzufuegen(QStringLiteral("Probe"));
+                b->setType(ui::Bandart::Popup);
+            }
             t = b->ToolNamens(name);
             if (!t) t = b->ToolHinzufuegen(9999, name);
         }
@@ -297,4 +300,24 @@ TEST_F(Verteiler, AnmeldungBeiAusgeschalteterBenutzerverwaltung) {
     EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(QStringLiteral("Die Benutzeranmeldung ist momentan ausgeschaltet.")));
     // No window was closed.
     EXPECT_EQ(offeneFenster(QStringLiteral("StammMaske")), 1);
+}
+
+TEST_F(Verteiler, TexteAendernOhneAuswahlBeiNurEinerSymbolleiste) {
+    std::vector<QString> baender;
+    BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [&](ui::Band& b) { baender.push_back(b.Name()); });
+    // The design holds one ordinary toolbar band besides the window list.
+    f.ActiveBar21->BandNamens(QStringLiteral("MDIListe"))->setType(ui::Bandart::Popup);
+    ui::AntwortSkript skript;
+    klick(QStringLiteral("mTextanpassen"));
+    EXPECT_EQ(baender, std::vector<QString>{QStringLiteral("mtbHauptleiste")});
+    EXPECT_TRUE(skript.popups().empty());
+    // With two, the user chooses; no choice ends the command.
+    f.ActiveBar21->BandNamens(QStringLiteral("MDIListe"))->setType(ui::Bandart::Symbolleiste);
+    skript.popup(-1).popup(1);
+    klick(QStringLiteral("mTextanpassen"));
+    klick(QStringLiteral("mTextanpassen"));
+    ASSERT_EQ(skript.popups().size(), 2u);
+    EXPECT_EQ(skript.popups()[0].first(), QStringLiteral("Name der Funktionsleiste: Funktionsleiste"));
+    EXPECT_EQ(baender.size(), 2u);
+    EXPECT_EQ(baender.back(), QStringLiteral("MDIListe"));
 }
