@@ -323,6 +323,12 @@ vb::Variant WertHerunterzaehlen(vb::Variant& wert) {
 
 // --- Dates ------------------------------------------------------------------
 
+QString SqlText(const QString& text) {
+    QString s = text;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
 QString SqlDatum(const vb::Variant& datum) {
     if (datum.istNull() || datum.istEmpty()) return QStringLiteral("Null");
     std::optional<double> tage = vb::alsDatum(datum);

@@ -67,6 +67,8 @@ vb::Variant WertHerunterzaehlen(vb::Variant& wert);
 // "#mm-dd-yyyy#", whatever the locale; a text is read as a date first; Null,
 // Empty and anything that is no date give the SQL literal Null.
 QString SqlDatum(const vb::Variant& datum);
+// A text as an SQL text literal: in single quotes, every quote doubled.
+QString SqlText(const QString& text);
 
 // Locale information by the platform's numbers; this system answers as a
 // German desktop does. LaenderEinstellungSetzen overrides one entry (tests,

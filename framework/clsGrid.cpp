@@ -61,12 +61,6 @@ QString nameInKlammern(const QString& name) {
 
 }  // namespace
 
-QString SqlText(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 QString clsGrid::StandardHilfe() {
     return QStringLiteral("Blättern in den Daten, Ändern per<ENTER>/Doppelklick (falls Daten vorhanden sind)");
 }

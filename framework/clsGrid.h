@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/Hilfsfunktionen.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Grid.h"
@@ -87,5 +88,3 @@ private:
 // far; simple search: the typed letter, the same letter again walks on).
 void GridFilterSuchen(int KeyAscii, QString& puffer, dao::Recordset& rs, const QString& feldname);
 
-// A text as an SQL text literal: in single quotes, every quote doubled.
-QString SqlText(const QString& text);

@@ -130,8 +130,3 @@ void BedingungAnfuegen(QString& text, const QString& bedingung) {
     text += u'(' + bedingung + u')';
 }
 
-QString SqlText(const QString& text) {
-    QString s = text;
-    s.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + s + u'\'';
-}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/Hilfsfunktionen.h"
+
 // SQL texts over Konten and Kontenwerte: the month columns, the account-balance
 // view, the account list of a month range and the account choice. They
 // change no data; callers append WHERE and ORDER BY and open the text.
@@ -46,5 +48,3 @@ QString KontenAuswahlSql(int16_t gruppe, const QString& sortFeld, const QString&
 // an empty bedingung changes nothing. Never adds WHERE.
 void BedingungAnfuegen(QString& text, const QString& bedingung);
 
-// A text as an SQL literal: between single quotes, each quote doubled.
-QString SqlText(const QString& text);
