@@ -1,15 +1,23 @@
 #include "app/Einrichtung.h"
 
 #include "app/Programmteile.h"
+#include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
 #include "core/MandantAktivieren.h"
+#include "framework/Suche.h"
 #include "framework/TexteSymbolleiste.h"
+#include "framework/datsuche.h"
 #include "posting/Buchungsjahr.h"
 #include "posting/Kontenwerte.h"
 #include "posting/Reorganisation.h"
 #include "posting/UStKuerzel.h"
 
 void ProgrammteileEinrichten() {
+    // The search dialog of the working windows, and the F6 value going
+    // straight into the field (never through the clipboard).
+    DatsucheInstallieren();
+    WertEinsetzen = [](QWidget* feld, const QString& wert) { FeldwertEinsetzen(feld, wert, true); };
+
     // What the client activation and compacting run of the posting layer.
     Mandantendienste& d = MandantendiensteSetzen();
     d.UStKuerzelLaden = [](bool schreiben) {
