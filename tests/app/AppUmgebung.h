@@ -5,23 +5,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "common/Testanwendung.h"
 #include "app/Hauptfensterumgebung.h"
 #include "app/Programmoptionen.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
-
-// One application object for the whole test program.
-inline QApplication& testApp() {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Taldrin"));
-        return a;
-    }();
-    return *app;
-}
 
 // A fresh program folder per test, and the icons of the build.
 struct Programmordner {

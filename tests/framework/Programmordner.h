@@ -7,13 +7,18 @@
 #include "core/Programmverzeichnis.h"
 
 // The application object, made once unless another test made it first.
-inline void anwendungSicherstellen() {
-    if (QCoreApplication::instance()) return;
+inline QApplication& testApp() {
     static int argc = 1;
     static char name[] = "test_framework";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    static QApplication* app = [] {
+        if (auto* da = qobject_cast<QApplication*>(QCoreApplication::instance())) return da;
+        return new QApplication(argc, argv);
+    }();
+    return *app;
 }
+
+inline void anwendungSicherstellen() { testApp(); }
 
 // A fresh program folder and options as after a first start, per test.
 struct Programmordner {
