@@ -10,6 +10,7 @@
 #include "framework/GridAllgemein.h"
 #include "framework/GridSpalten.h"
 #include "framework/ListenSpaltenziel.h"
+#include "framework/Listensortierung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/Tastencode.h"
@@ -18,22 +19,6 @@
 namespace {
 
 const QString NichtVorhanden = QStringLiteral("<nicht vorhanden>");
-
-// The ORDER BY term of a column's field: only a field the recordset has,
-// written so that no text from the layout file can become SQL.
-QString sortierAusdruck(const dao::Recordset& rs, const QString& feld, bool& memo) {
-    memo = false;
-    if (feld.isEmpty() || !rs.istOffen()) return {};
-    try {
-        if (!rs.Fields().Enthaelt(feld)) return {};
-        memo = rs.Fields(feld).Type() == dao::dbMemo;
-    } catch (const vb::Fehler&) {
-        return {};
-    }
-    if (EinfacherFeldname(feld)) return feld;
-    if (feld.contains(u']')) return {};
-    return u'[' + feld + u']';
-}
 
 }  // namespace
 
@@ -264,18 +249,7 @@ void clsTDBCombo::pCombo_LostFocus() { farbeSetzen(m_normalFarbe); }
 void clsTDBCombo::pCombo_HeadClick(int ColIndex) {
     if (!m_combo || !m_daten) return;
     if (m_combo->AllowColSelect()) return;
-    ui::Column* spalte = m_combo->Columns().Item(ColIndex);
-    if (!spalte || spalte->DataField().isEmpty()) return;
-    bool memo = false;
-    const QString ausdruck = sortierAusdruck(m_daten->Recordset(), spalte->DataField(), memo);
-    if (ausdruck.isEmpty() || memo) return;
-    if (vb::TextVergleichen(ausdruck, m_sortFeld) == 0 || vb::TextVergleichen(spalte->DataField(), m_sortFeld) == 0) {
-        m_sortRichtung = m_sortRichtung == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    }
-    for (int i = 0; i < m_combo->Columns().Count(); ++i) m_combo->Columns(i).setHeadingStyle(QStringLiteral("Heading"));
-    m_sortFeld = ausdruck;
-    spalte->setHeadingStyle(m_sortRichtung == QLatin1String("ASC") ? QStringLiteral("Aufsteigend")
-                                                                    : QStringLiteral("Absteigend"));
+    if (!NachSpalteSortieren(m_combo->Columns(), ColIndex, m_daten->Recordset(), m_sortFeld, m_sortRichtung)) return;
     layoutSpeichern();
     m_combo->HoldFields();
     listeOeffnen(dao::dbReadOnly, 0);

@@ -8,29 +8,12 @@
 #include "framework/GridAllgemein.h"
 #include "framework/GridSpalten.h"
 #include "framework/ListenSpaltenziel.h"
+#include "framework/Listensortierung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/GridIntern.h"
 #include "platform/ui/Tastencode.h"
 #include "platform/vb/Konvertierung.h"
 #include "platform/vb/Textvergleich.h"
-
-namespace {
-
-QString sortierAusdruck(const dao::Recordset& rs, const QString& feld, bool& memo) {
-    memo = false;
-    if (feld.isEmpty() || !rs.istOffen()) return {};
-    try {
-        if (!rs.Fields().Enthaelt(feld)) return {};
-        memo = rs.Fields(feld).Type() == dao::dbMemo;
-    } catch (const vb::Fehler&) {
-        return {};
-    }
-    if (EinfacherFeldname(feld)) return feld;
-    if (feld.contains(u']')) return {};
-    return u'[' + feld + u']';
-}
-
-}  // namespace
 
 clsTDBDropDown::~clsTDBDropDown() = default;
 
@@ -179,17 +162,7 @@ void clsTDBDropDown::pCombo_DropDownOpen() {
 
 void clsTDBDropDown::pCombo_HeadClick(int ColIndex) {
     if (!m_dd || !m_daten || m_dd->AllowColSelect()) return;
-    ui::Column* spalte = m_dd->Columns().Item(ColIndex);
-    if (!spalte || spalte->DataField().isEmpty()) return;
-    bool memo = false;
-    const QString ausdruck = sortierAusdruck(m_daten->Recordset(), spalte->DataField(), memo);
-    if (ausdruck.isEmpty() || memo) return;
-    if (vb::TextVergleichen(ausdruck, m_sortFeld) == 0 || vb::TextVergleichen(spalte->DataField(), m_sortFeld) == 0)
-        m_sortRichtung = m_sortRichtung == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    for (int i = 0; i < m_dd->Columns().Count(); ++i) m_dd->Columns(i).setHeadingStyle(QStringLiteral("Heading"));
-    m_sortFeld = ausdruck;
-    spalte->setHeadingStyle(m_sortRichtung == QLatin1String("ASC") ? QStringLiteral("Aufsteigend")
-                                                                    : QStringLiteral("Absteigend"));
+    if (!NachSpalteSortieren(m_dd->Columns(), ColIndex, m_daten->Recordset(), m_sortFeld, m_sortRichtung)) return;
     layoutSpeichern();
     m_dd->HoldFields();
     listeOeffnen(dao::dbReadOnly, 0);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/Grid.h"
+
+// The ORDER BY term of a column's field: only a field the recordset has,
+// written so that no text from the layout file can become SQL. Empty when
+// the field cannot sort; memo tells a memo field (which never sorts).
+QString Sortierausdruck(const dao::Recordset& rs, const QString& feld, bool& memo);
+
+// A click on a column head of a list: the same column again turns the
+// direction, another column sorts by it; the heads show the order. False
+// (nothing changed) when the column cannot sort.
+bool NachSpalteSortieren(ui::GridColumns& spalten, int ColIndex, const dao::Recordset& rs, QString& sortFeld,
+                         QString& sortRichtung);
