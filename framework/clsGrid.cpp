@@ -7,6 +7,7 @@
 #include "core/Oberflaeche.h"
 #include "core/Optionen.h"
 #include "framework/GridAllgemein.h"
+#include "framework/Gridbedienung.h"
 #include "platform/dao/jetsql/JetLike.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Mauszeiger.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr int CodeFilter = 1;
 constexpr int CodeLayout = 2;
 constexpr int CodeAlleMarkieren = 20;
-
-QString ohneZeilenumbruch(QString text) {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
 
 // The field behind a column's DataField in the recordset (by its name, or
 // by the part after a table prefix).
@@ -151,18 +146,7 @@ void clsGrid::pGrid_RowResize(int&) { layoutNachher(); }
 
 void clsGrid::pGrid_FetchCellTips(int, int ColIndex, long RowIndex, QString& CellTip, bool, ui::Style& TipStyle) {
     if (!pGrid) return;
-    TipStyle.WrapText = true;
-    if (ColIndex < 0 && RowIndex < 0) {
-        CellTip = pGrid->MultiSelect() != ui::dbgMultiSelectNone
-                      ? QStringLiteral("Klicken Sie hier, um alle Zeilen\r\nzu markieren bzw. die Markierung aufzuheben")
-                      : QString();
-        return;
-    }
-    if (ColIndex == -1 && RowIndex >= 0) {
-        CellTip = QStringLiteral("Klicken Sie hier, um diese Zeile\r\nzu aktivieren bzw. auszuwählen");
-        return;
-    }
-    const ui::Column* s = pGrid->Columns().Item(ColIndex);
+    const ui::Column* s = Randzelltipp(*pGrid, ColIndex, RowIndex, CellTip, TipStyle);
     if (!s) return;
     if (RowIndex == ui::dbgRowHeading) {
         if (!pGrid->DesignModus() && !s->DataField().isEmpty() && !s->Sortiersperre())
@@ -179,10 +163,7 @@ void clsGrid::pGrid_FetchCellTips(int, int ColIndex, long RowIndex, QString& Cel
 
 void clsGrid::pGrid_FetchScrollTips(int, int ColIndex, const ui::GridLesezeichen& Bookmark, int ScrollBar,
                                     QString& ScrollTip, ui::Style&) {
-    if (!pGrid || ScrollBar != ui::dbgVertical) return;
-    const ui::Column* s = pGrid->Columns().Item(ColIndex);
-    if (!s) return;
-    ScrollTip = s->Caption() + QStringLiteral(": ") + s->CellText(Bookmark);
+    if (pGrid) Blaettertipp(*pGrid, ColIndex, Bookmark, ScrollBar, ScrollTip);
 }
 
 // --- sorting and filtering ------------------------------------------------------------
@@ -368,43 +349,7 @@ void clsGrid::pGrid_KeyPress(int& KeyAscii) {
 
 void clsGrid::pGrid_KeyDown(int& KeyCode, int) {
     if (!pGrid) return;
-    const bool imFilter = pGrid->FilterActive();
-    switch (KeyCode) {
-    case ui::vbKeyRight:
-    case ui::vbKeyLeft:
-        if (!imFilter) {
-            pGrid->Scroll(KeyCode == ui::vbKeyRight ? 1 : -1, 0);
-        } else if (!pGrid->EditActive()) {
-            pGrid->setEditActive(true);
-            if (KeyCode == ui::vbKeyRight && pGrid->SelStart() >= 1) KeyCode = 0;
-        }
-        break;
-    case ui::vbKeyDown:
-        if (imFilter) {
-            pGrid->setFilterActive(false);
-            pGrid_RowColChange({}, pGrid->Col());
-            KeyCode = 0;
-        }
-        break;
-    case ui::vbKeyUp:
-        if (pGrid->FilterBar() && !imFilter && pGrid->AktuelleZeile() == 0) {
-            pGrid->setFilterActive(true);
-            pGrid_RowColChange({}, pGrid->Col());
-            pGrid->setEditActive(true);
-        }
-        break;
-    case ui::vbKeyPageDown:
-        if (pGrid->FilterBar() && imFilter) {
-            pGrid->setFilterActive(false);
-            pGrid_RowColChange({}, pGrid->Col());
-        }
-        break;
-    case ui::vbKeyEscape:
-        if (pGrid->MarqueeStyle() == ui::dbgFloatingEditor) pGrid->setMarqueeStyle(ui::dbgHighlightRow);
-        break;
-    default:
-        break;
-    }
+    Gridtaste(*pGrid, KeyCode, [this] { pGrid_RowColChange({}, pGrid->Col()); });
 }
 
 // --- status line ------------------------------------------------------------------
@@ -419,9 +364,7 @@ void clsGrid::statusZeigen(const QString& text) {
 void clsGrid::pGrid_RowColChange(const ui::GridLesezeichen&, int) {
     if (!pGrid || !pGrid->isEnabled()) return;
     const bool imFilter = pGrid->FilterActive();
-    const ui::Column* s = pGrid->Columns().Item(pGrid->Col());
-    const QString spaltentext = (imFilter ? QStringLiteral("Sucheingabe für: ") : QStringLiteral("Dateneingabe: ")) +
-                                (s ? ohneZeilenumbruch(s->Caption()) : QString());
+    const QString spaltentext = Spaltenhilfetext(*pGrid);
     const QString text = imFilter || pGrid->AllowUpdate() ? spaltentext : (m_panel ? m_panelHilfe : m_hilfe);
     statusZeigen(text);
     if (pGrid->AllowUpdate()) return;

@@ -5,6 +5,7 @@
 #include "core/Oberflaeche.h"
 #include "core/Optionen.h"
 #include "framework/GridAllgemein.h"
+#include "framework/Gridbedienung.h"
 #include "framework/clsGrid.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Tastencode.h"
@@ -18,12 +19,6 @@ constexpr int CodeFilter = 1;
 constexpr int CodeAlleMarkieren = 20;
 const QString Zeilenumbruch = QStringLiteral("\r\n");
 const QString ZeilenumbruchIni = QStringLiteral("<crlf>");
-
-QString ohneZeilenumbruch(QString text) {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
 
 }  // namespace
 
@@ -128,18 +123,7 @@ void clsGridArray::pGrid_FilterChange() {
 
 void clsGridArray::pGrid_FetchCellTips(int, int ColIndex, long RowIndex, QString& CellTip, bool, ui::Style& TipStyle) {
     if (!pGrid) return;
-    TipStyle.WrapText = true;
-    if (ColIndex < 0 && RowIndex < 0) {
-        CellTip = pGrid->MultiSelect() != ui::dbgMultiSelectNone
-                      ? QStringLiteral("Klicken Sie hier, um alle Zeilen\r\nzu markieren bzw. die Markierung aufzuheben")
-                      : QString();
-        return;
-    }
-    if (ColIndex == -1 && RowIndex >= 0) {
-        CellTip = QStringLiteral("Klicken Sie hier, um diese Zeile\r\nzu aktivieren bzw. auszuwählen");
-        return;
-    }
-    const ui::Column* s = pGrid->Columns().Item(ColIndex);
+    const ui::Column* s = Randzelltipp(*pGrid, ColIndex, RowIndex, CellTip, TipStyle);
     if (!s) return;
     if (RowIndex == ui::dbgRowHeading) {
         if (!s->Sortiersperre() && !m_sortSperre)
@@ -153,9 +137,7 @@ void clsGridArray::pGrid_FetchCellTips(int, int ColIndex, long RowIndex, QString
 
 void clsGridArray::pGrid_FetchScrollTips(int, int ColIndex, const ui::GridLesezeichen& Bookmark, int ScrollBar,
                                          QString& ScrollTip, ui::Style&) {
-    if (!pGrid || ScrollBar != ui::dbgVertical) return;
-    const ui::Column* s = pGrid->Columns().Item(ColIndex);
-    if (s) ScrollTip = s->Caption() + QStringLiteral(": ") + s->CellText(Bookmark);
+    if (pGrid) Blaettertipp(*pGrid, ColIndex, Bookmark, ScrollBar, ScrollTip);
 }
 
 void clsGridArray::pGrid_KeyPress(int& KeyAscii) {
@@ -188,55 +170,20 @@ void clsGridArray::pGrid_KeyPress(int& KeyAscii) {
 
 void clsGridArray::pGrid_KeyDown(int& KeyCode, int) {
     if (!pGrid) return;
-    const bool imFilter = pGrid->FilterActive();
-    switch (KeyCode) {
-    case ui::vbKeyRight:
-    case ui::vbKeyLeft:
-        if (!imFilter) {
-            if (pGrid->SplitIndex() < pGrid->Splits().Count() - 1) {
-                pGrid->setSplit(pGrid->Splits().Count() - 1);
-                pGrid_RowColChange({}, pGrid->Col());
-            }
-            pGrid->Scroll(KeyCode == ui::vbKeyRight ? 1 : -1, 0);
-        } else if (!pGrid->EditActive()) {
-            pGrid->setEditActive(true);
-            if (KeyCode == ui::vbKeyRight && pGrid->SelStart() >= 1) KeyCode = 0;
-        }
-        break;
-    case ui::vbKeyDown:
-        if (imFilter) {
-            pGrid->setFilterActive(false);
-            pGrid_RowColChange({}, pGrid->Col());
-            KeyCode = 0;
-        }
-        break;
-    case ui::vbKeyUp:
-        if (pGrid->FilterBar() && !imFilter && pGrid->AktuelleZeile() == 0) {
-            pGrid->setFilterActive(true);
-            pGrid_RowColChange({}, pGrid->Col());
-            pGrid->setEditActive(true);
-        }
-        break;
-    case ui::vbKeyPageDown:
-        if (pGrid->FilterBar() && imFilter) {
-            pGrid->setFilterActive(false);
-            pGrid_RowColChange({}, pGrid->Col());
-        }
-        break;
-    case ui::vbKeyEscape:
-        if (pGrid->MarqueeStyle() == ui::dbgFloatingEditor) pGrid->setMarqueeStyle(ui::dbgHighlightRow);
-        break;
-    default:
-        break;
-    }
+    // Sideways scrolling happens in the last split.
+    Gridtaste(*pGrid, KeyCode, [this] { pGrid_RowColChange({}, pGrid->Col()); },
+              [this] {
+                  if (pGrid->SplitIndex() < pGrid->Splits().Count() - 1) {
+                      pGrid->setSplit(pGrid->Splits().Count() - 1);
+                      pGrid_RowColChange({}, pGrid->Col());
+                  }
+              });
 }
 
 void clsGridArray::pGrid_RowColChange(const ui::GridLesezeichen&, int) {
     if (!pGrid || !pGrid->isEnabled()) return;
     const bool imFilter = pGrid->FilterActive();
-    const ui::Column* s = pGrid->Columns().Item(pGrid->Col());
-    const QString spaltentext = (imFilter ? QStringLiteral("Sucheingabe für: ") : QStringLiteral("Dateneingabe: ")) +
-                                (s ? ohneZeilenumbruch(s->Caption()) : QString());
+    const QString spaltentext = Spaltenhilfetext(*pGrid);
     Hilfetext(imFilter || pGrid->AllowUpdate() ? spaltentext : m_hilfe);
     if (imFilter) {
         if (pGrid->MarqueeStyle() != ui::dbgFloatingEditor) pGrid->setMarqueeStyle(ui::dbgFloatingEditor);
