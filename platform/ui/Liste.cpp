@@ -128,8 +128,7 @@ void TDBList::zeileGewechselt() {
 
 QString TDBList::BoundText() { return m_gewaehlt ? m_boundWert : QString(); }
 
-void TDBList::setBoundText(const QString& wert) {
-    const long z = ZeileSuchen(*this, boundSpalte(), wert, false, true);
+void TDBList::zeileWaehlen(long z) {
     m_vonCode = true;
     if (z >= 0) {
         setAktuelleZeile(z);
@@ -142,20 +141,14 @@ void TDBList::setBoundText(const QString& wert) {
     m_vonCode = false;
 }
 
+void TDBList::setBoundText(const QString& wert) {
+    zeileWaehlen(ZeileSuchen(*this, boundSpalte(), wert, false, true));
+}
+
 QString TDBList::Text() { return m_gewaehlt ? listText(AktuelleZeile()) : QString(); }
 
 void TDBList::setText(const QString& text) {
-    const long z = ZeileSuchen(*this, listSpalte(), text, false, false);
-    m_vonCode = true;
-    if (z >= 0) {
-        setAktuelleZeile(z);
-        m_gewaehlt = true;
-        m_boundWert = boundText(z);
-    } else {
-        m_gewaehlt = false;
-        m_boundWert.clear();
-    }
-    m_vonCode = false;
+    zeileWaehlen(ZeileSuchen(*this, listSpalte(), text, false, false));
 }
 
 vb::Variant TDBList::gebundenerWert() const {

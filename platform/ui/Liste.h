@@ -107,6 +107,8 @@ protected:
 
 private:
     void zeileGewechselt();
+    // Chooses row z from code (none when z < 0), without a change event.
+    void zeileWaehlen(long z);
     QString m_dataField, m_tag;
     QString m_boundWert;
     bool m_gewaehlt = false;
