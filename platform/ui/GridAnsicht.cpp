@@ -75,6 +75,27 @@ QString anzeigezeilen(const QString& text) {
     return t;
 }
 
+// Shows a grid part's tip at the mouse, or hides any tip when it has none.
+void tippZeigen(const QPoint& wo, const QString& tipp, QWidget* w) {
+    if (tipp.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(wo, anzeigezeilen(tipp), w);
+}
+
+// The headers hand their clicks on to the grid after their own handling.
+void klickWeitergeben(TDBGrid* grid, QEvent* e, QWidget* quelle) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        grid->mausEreignis(static_cast<QMouseEvent*>(e), quelle);
+        break;
+    default:
+        break;
+    }
+}
+
 // Draws a style's text and picture into a rectangle.
 void stilText(QPainter* p, const QRect& r, const Style& st, const QString& text, const QFont& vorgabe) {
     p->save();
@@ -290,22 +311,11 @@ bool GridKopf::viewportEvent(QEvent* e) {
         const int logisch = logicalIndexAt(h->pos());
         const long zeile = h->pos().y() < beschriftungshoehe() ? dbgRowHeading : dbgRowFilterBar;
         const QString tipp = logisch >= 0 ? m_grid->tippFuer(logisch, zeile, true) : QString();
-        if (tipp.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(h->globalPos(), anzeigezeilen(tipp), this);
+        tippZeigen(h->globalPos(), tipp, this);
         return true;
     }
     const bool r = QHeaderView::viewportEvent(e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        m_grid->mausEreignis(static_cast<QMouseEvent*>(e), viewport());
-        break;
-    default:
-        break;
-    }
+    klickWeitergeben(m_grid, e, viewport());
     return r;
 }
 
@@ -372,22 +382,11 @@ bool GridZeilenkopf::viewportEvent(QEvent* e) {
         const int logisch = logicalIndexAt(h->pos());
         const int oben = std::max(0, m_grid->m_ansicht->rowAt(0));
         const QString tipp = logisch >= 0 ? m_grid->tippFuer(-1, logisch - oben, true) : QString();
-        if (tipp.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(h->globalPos(), anzeigezeilen(tipp), this);
+        tippZeigen(h->globalPos(), tipp, this);
         return true;
     }
     const bool r = QHeaderView::viewportEvent(e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        m_grid->mausEreignis(static_cast<QMouseEvent*>(e), viewport());
-        break;
-    default:
-        break;
-    }
+    klickWeitergeben(m_grid, e, viewport());
     return r;
 }
 
@@ -571,10 +570,7 @@ bool GridAnsicht::viewportEvent(QEvent* e) {
             const bool voll = QFontMetrics(font()).horizontalAdvance(text) + 6 <= visualRect(i).width();
             tipp = m_grid->tippFuer(i.column(), i.row() - std::max(0, rowAt(0)), voll);
         }
-        if (tipp.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(h->globalPos(), anzeigezeilen(tipp), this);
+        tippZeigen(h->globalPos(), tipp, this);
         return true;
     }
     return QTableView::viewportEvent(e);
@@ -592,10 +588,7 @@ bool GridAnsicht::eventFilter(QObject* o, QEvent* e) {
             return true;
         case QEvent::ToolTip: {
             const QString tipp = m_grid->tippFuer(-1, -1, true);
-            if (tipp.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), anzeigezeilen(tipp), m_ecke);
+            tippZeigen(static_cast<QHelpEvent*>(e)->globalPos(), tipp, m_ecke);
             return true;
         }
         default:
@@ -677,10 +670,7 @@ bool GridFuss::event(QEvent* e) {
         const int versatz = a->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - x();
         const int logisch = a->horizontalHeader()->logicalIndexAt(h->pos().x() - versatz);
         const QString tipp = logisch >= 0 ? m_grid->tippFuer(logisch, dbgRowFooter, true) : QString();
-        if (tipp.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(h->globalPos(), anzeigezeilen(tipp), this);
+        tippZeigen(h->globalPos(), tipp, this);
         return true;
     }
     return QWidget::event(e);
