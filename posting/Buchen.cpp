@@ -88,6 +88,37 @@ void zuruecknehmen(dao::Workspace& ws, int tiefe) {
     }
 }
 
+// One write unit on the client's workspace, nested in whatever the caller
+// has open.
+struct Schreibeinheit {
+    dao::Workspace ws;
+    int tiefe = 0;
+    bool offen = false;
+
+    void beginnen() {
+        ws = arbeitsbereich();
+        tiefe = ws.Transaktionstiefe();
+        ws.BeginTrans();
+        offen = true;
+    }
+    void festschreiben() {
+        ws.CommitTrans();
+        offen = false;
+    }
+    // True without an error; otherwise what was opened here is undone, the
+    // error handed back and, with meldung, shown under satz.
+    bool ergebnis(const vb::ErrObjekt& err, vb::ErrObjekt* fehler, bool meldung, const QString& satz) {
+        if (!err) {
+            if (fehler) fehler->Clear();
+            return true;
+        }
+        if (offen) zuruecknehmen(ws, tiefe);
+        if (fehler) *fehler = err;
+        if (meldung) Meldung(fehlerZeilen(satz, err), knopf::vbOKOnly);
+        return false;
+    }
+};
+
 // The month column names, built once.
 const QString& monatsSpalte(int monat, bool haben) {
     static const auto namen = [] {
@@ -179,71 +210,40 @@ void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const Buchungs
 
 bool BuchungswerteVerbuchen(const BuchungsWerteFeld& werte, bool meldung, vb::ErrObjekt* fehler) {
     vb::ErrObjekt err;
-    dao::Workspace ws;
-    int tiefe = 0;
-    bool offen = false;
+    Schreibeinheit t;
     try {
-        ws = arbeitsbereich();
-        tiefe = ws.Transaktionstiefe();
-        ws.BeginTrans();
-        offen = true;
+        t.beginnen();
         dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
         slotBuchen(rs, werte[1], true);
         slotBuchen(rs, werte[2], false);
-        ws.CommitTrans();
-        offen = false;
+        t.festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMerken(err, e);
     }
-    if (!err) {
-        if (fehler) fehler->Clear();
-        return true;
-    }
-    if (offen) zuruecknehmen(ws, tiefe);
-    if (fehler) *fehler = err;
-    if (meldung) Meldung(fehlerZeilen(QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!"), err), knopf::vbOKOnly);
-    return false;
+    return t.ergebnis(err, fehler, meldung, QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!"));
 }
 
 bool BuchungSchreibenUndVerbuchen(const BuchungsWerteFeld& werte, bool meldung, const std::function<void()>& schreiben,
                                   vb::ErrObjekt* fehler) {
     vb::ErrObjekt err;
-    dao::Workspace ws;
-    int tiefe = 0;
-    bool offen = false;
+    Schreibeinheit t;
     try {
-        ws = arbeitsbereich();
-        tiefe = ws.Transaktionstiefe();
-        ws.BeginTrans();
-        offen = true;
+        t.beginnen();
     } catch (const vb::Fehler& e) {
         fehlerMerken(err, e);
     }
     // The posting first: when it fails the row has not been touched yet.
-    if (!err && !BuchungswerteVerbuchen(werte, meldung, &err)) {
-        zuruecknehmen(ws, tiefe);
-        if (fehler) *fehler = err;
-        return false;
-    }
+    // Its own message has been shown then, so none here.
+    if (!err && !BuchungswerteVerbuchen(werte, meldung, &err)) return t.ergebnis(err, fehler, false, QString());
     if (!err) {
         try {
             if (schreiben) schreiben();
-            ws.CommitTrans();
-            offen = false;
+            t.festschreiben();
         } catch (const vb::Fehler& e) {
             fehlerMerken(err, e);
         }
     }
-    if (!err) {
-        if (fehler) fehler->Clear();
-        return true;
-    }
-    if (offen) zuruecknehmen(ws, tiefe);
-    if (fehler) *fehler = err;
-    if (meldung)
-        Meldung(fehlerZeilen(QStringLiteral("Es ist ein Fehler beim Speichern der Buchung aufgetreten!"), err),
-                knopf::vbOKOnly);
-    return false;
+    return t.ergebnis(err, fehler, meldung, QStringLiteral("Es ist ein Fehler beim Speichern der Buchung aufgetreten!"));
 }
 
 bool BuchungSpeichernUndVerbuchen(dao::Recordset& journal, const BuchungsWerteFeld& werte, bool meldung,
@@ -339,14 +339,9 @@ bool Sammelbuchung::Hinzufuegen(const BuchungsWerteFeld& werte, vb::ErrObjekt* f
 
 bool Sammelbuchung::Abschliessen(bool meldung, vb::ErrObjekt* fehler) {
     vb::ErrObjekt err;
-    dao::Workspace ws;
-    int tiefe = 0;
-    bool offen = false;
+    Schreibeinheit t;
     try {
-        ws = arbeitsbereich();
-        tiefe = ws.Transaktionstiefe();
-        ws.BeginTrans();
-        offen = true;
+        t.beginnen();
         dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
         for (const auto& [schluessel, z] : m_zeilen) {
             if (std::none_of(z->beruehrt.begin(), z->beruehrt.end(), [](bool b) { return b; })) continue;
@@ -374,20 +369,12 @@ bool Sammelbuchung::Abschliessen(bool meldung, vb::ErrObjekt* fehler) {
                 throw;
             }
         }
-        ws.CommitTrans();
-        offen = false;
+        t.festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMerken(err, e);
     }
     m_zeilen.clear();
-    if (!err) {
-        if (fehler) fehler->Clear();
-        return true;
-    }
-    if (offen) zuruecknehmen(ws, tiefe);
-    if (fehler) *fehler = err;
-    if (meldung) Meldung(fehlerZeilen(QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!"), err), knopf::vbOKOnly);
-    return false;
+    return t.ergebnis(err, fehler, meldung, QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!"));
 }
 
 bool Sammelbuchung::Leer() const { return m_zeilen.empty(); }
