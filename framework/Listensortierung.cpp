@@ -1,6 +1,8 @@
 #include "framework/Listensortierung.h"
 
+#include "core/Mandant.h"
 #include "framework/GridAllgemein.h"
+#include "platform/ui/Datensteuerung.h"
 #include "platform/vb/Textvergleich.h"
 
 QString Sortierausdruck(const dao::Recordset& rs, const QString& feld, bool& memo) {
@@ -31,4 +33,26 @@ bool NachSpalteSortieren(ui::GridColumns& spalten, int ColIndex, const dao::Reco
     spalte->setHeadingStyle(sortRichtung == QLatin1String("ASC") ? QStringLiteral("Aufsteigend")
                                                                   : QStringLiteral("Absteigend"));
     return true;
+}
+
+QString Listenabfrage(const QString& sql, const QString& bedingung) {
+    if (bedingung.isEmpty()) return sql;
+    return sql + QStringLiteral(" WHERE (") + bedingung + u')';
+}
+
+bool ListeOeffnen(ui::Datensteuerung& daten, bool direkt, const QString& abfrage, const QString& sortFeld,
+                  const QString& sortRichtung, long optionen, int sperren, QString& sql) {
+    const MandantZustand& m = AktiverMandant();
+    dao::Database db = direkt ? m.DirektDatenbank : m.MandantDatenbank;
+    const QString text = abfrage + QStringLiteral(" ORDER BY ") + sortFeld + u' ' + sortRichtung;
+    try {
+        if (!db.istOffen()) return false;
+        dao::Recordset rs = db.OpenRecordset(text, dao::dbOpenDynaset, optionen, sperren);
+        sql = text;
+        daten.setRecordset(rs);
+        return true;
+    } catch (const vb::Fehler&) {
+        // A query the database refuses leaves the list as it was.
+        return false;
+    }
 }

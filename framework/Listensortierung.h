@@ -15,3 +15,16 @@ QString Sortierausdruck(const dao::Recordset& rs, const QString& feld, bool& mem
 // (nothing changed) when the column cannot sort.
 bool NachSpalteSortieren(ui::GridColumns& spalten, int ColIndex, const dao::Recordset& rs, QString& sortFeld,
                          QString& sortRichtung);
+
+namespace ui {
+class Datensteuerung;
+}
+
+// The list's query: the SQL text narrowed by the caller's condition.
+QString Listenabfrage(const QString& sql, const QString& bedingung);
+
+// Opens the list's query in its order (client or direct database) into the
+// data control; sql receives the text that was opened. A query the
+// database refuses leaves the list as it was (false).
+bool ListeOeffnen(ui::Datensteuerung& daten, bool direkt, const QString& abfrage, const QString& sortFeld,
+                  const QString& sortRichtung, long optionen, int sperren, QString& sql);

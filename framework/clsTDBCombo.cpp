@@ -25,25 +25,12 @@ const QString NichtVorhanden = QStringLiteral("<nicht vorhanden>");
 clsTDBCombo::~clsTDBCombo() = default;
 
 void clsTDBCombo::abfrageBauen() {
-    m_abfrage = m_sql;
-    if (!m_bedingung.isEmpty()) m_abfrage += QStringLiteral(" WHERE (") + m_bedingung + u')';
+    m_abfrage = Listenabfrage(m_sql, m_bedingung);
 }
 
 bool clsTDBCombo::listeOeffnen(long optionen, int sperren) {
     if (!m_daten) return false;
-    const MandantZustand& m = AktiverMandant();
-    dao::Database db = m_morbek ? m.DirektDatenbank : m.MandantDatenbank;
-    const QString sql = m_abfrage + QStringLiteral(" ORDER BY ") + m_sortFeld + u' ' + m_sortRichtung;
-    try {
-        if (!db.istOffen()) return false;
-        dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenDynaset, optionen, sperren);
-        m_letzteAbfrage = sql;
-        m_daten->setRecordset(rs);
-        return true;
-    } catch (const vb::Fehler&) {
-        // A query the database refuses leaves the list as it was.
-        return false;
-    }
+    return ListeOeffnen(*m_daten, m_morbek, m_abfrage, m_sortFeld, m_sortRichtung, optionen, sperren, m_letzteAbfrage);
 }
 
 void clsTDBCombo::listenzeilenSetzen() {

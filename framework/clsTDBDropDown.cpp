@@ -19,18 +19,7 @@ clsTDBDropDown::~clsTDBDropDown() = default;
 
 bool clsTDBDropDown::listeOeffnen(long optionen, int sperren) {
     if (!m_daten) return false;
-    const MandantZustand& m = AktiverMandant();
-    dao::Database db = m_morbek ? m.DirektDatenbank : m.MandantDatenbank;
-    const QString sql = m_abfrage + QStringLiteral(" ORDER BY ") + m_sortFeld + u' ' + m_sortRichtung;
-    try {
-        if (!db.istOffen()) return false;
-        dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenDynaset, optionen, sperren);
-        m_letzteAbfrage = sql;
-        m_daten->setRecordset(rs);
-        return true;
-    } catch (const vb::Fehler&) {
-        return false;
-    }
+    return ListeOeffnen(*m_daten, m_morbek, m_abfrage, m_sortFeld, m_sortRichtung, optionen, sperren, m_letzteAbfrage);
 }
 
 void clsTDBDropDown::theCombo(ui::TDBDropDown* mCombo, ui::Datensteuerung* mRS, const QString& mSQL,
@@ -63,8 +52,7 @@ void clsTDBDropDown::theCombo(ui::TDBDropDown* mCombo, ui::Datensteuerung* mRS, 
     m_sql = mSQL;
     m_bedingung = AufrufSuchVorgabe;
     m_morbek = RecSetausMorbek;
-    m_abfrage = m_sql;
-    if (!m_bedingung.isEmpty()) m_abfrage += QStringLiteral(" WHERE (") + m_bedingung + u')';
+    m_abfrage = Listenabfrage(m_sql, m_bedingung);
     m_daten = mRS;
     if (mRS && mCombo->RowSource() != mRS) mCombo->setRowSource(mRS);
     listeOeffnen(dao::dbSeeChanges, dao::dbReadOnly);
