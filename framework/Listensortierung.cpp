@@ -1,6 +1,7 @@
 #include "framework/Listensortierung.h"
 
 #include "core/Mandant.h"
+#include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/vb/Textvergleich.h"
@@ -54,5 +55,26 @@ bool ListeOeffnen(ui::Datensteuerung& daten, bool direkt, const QString& abfrage
     } catch (const vb::Fehler&) {
         // A query the database refuses leaves the list as it was.
         return false;
+    }
+}
+
+bool ListenlayoutLaden(ui::TDBGrid& liste, const QString& layout, QString& sortFeld, QString& sortRichtung) {
+    bool neu = true;
+    try {
+        TabellenLayoutLaden(liste, layout, sortFeld, sortRichtung, neu);
+    } catch (...) {
+        neu = true;
+    }
+    return neu;
+}
+
+long ListenzeilenLaden(ui::TDBGrid& liste, dao::Recordset& rs) {
+    if (!rs.istOffen()) return 0;
+    NegativWerteRot(liste, rs);
+    RecordsetVollLaden(rs);
+    try {
+        return rs.RecordCount();
+    } catch (const vb::Fehler&) {
+        return 0;
     }
 }

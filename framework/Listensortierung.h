@@ -28,3 +28,11 @@ QString Listenabfrage(const QString& sql, const QString& bedingung);
 // database refuses leaves the list as it was (false).
 bool ListeOeffnen(ui::Datensteuerung& daten, bool direkt, const QString& abfrage, const QString& sortFeld,
                   const QString& sortRichtung, long optionen, int sperren, QString& sql);
+
+// Loads the list's saved layout and its order. True when there is none
+// yet (or it cannot be read): the caller sets up the columns.
+bool ListenlayoutLaden(ui::TDBGrid& liste, const QString& layout, QString& sortFeld, QString& sortRichtung);
+
+// The opened list loaded to its end, negative values in red; its row
+// count (0 when closed or not countable).
+long ListenzeilenLaden(ui::TDBGrid& liste, dao::Recordset& rs);

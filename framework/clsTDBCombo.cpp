@@ -75,12 +75,7 @@ void clsTDBCombo::theCombo(ui::TDBCombo* mCombo, ui::Datensteuerung* mRS, const 
     const double hoehe = mCombo->EditHeight();
     QString sortFeld = mSortFeld;
     QString sortRichtung = mSortRichtung;
-    bool neu = true;
-    try {
-        TabellenLayoutLaden(*mCombo->liste(), mLayout, sortFeld, sortRichtung, neu);
-    } catch (...) {
-        neu = true;
-    }
+    const bool neu = ListenlayoutLaden(*mCombo->liste(), mLayout, sortFeld, sortRichtung);
     m_sortFeld = sortFeld;
     m_sortRichtung = sortRichtung;
     m_sql = mSQL;
@@ -99,17 +94,7 @@ void clsTDBCombo::theCombo(ui::TDBCombo* mCombo, ui::Datensteuerung* mRS, const 
         ListenSpaltenziel ziel(*mCombo->liste(), false, [mCombo] { return mCombo->ListWidth() > 0 ? mCombo->ListWidth() : ui::PixelZuTwipsX(mCombo->width()); });
         GridSpaltenEinrichten(mStammTabelle, rs, ziel, m_sortFeld, m_sortRichtung, false, false);
     }
-    if (rs.istOffen()) {
-        NegativWerteRot(*mCombo->liste(), rs);
-        RecordsetVollLaden(rs);
-        try {
-            m_anzahl = rs.RecordCount();
-        } catch (const vb::Fehler&) {
-            m_anzahl = 0;
-        }
-    } else {
-        m_anzahl = 0;
-    }
+    m_anzahl = ListenzeilenLaden(*mCombo->liste(), rs);
 
     if (!mBoundColumn.isEmpty()) mCombo->setBoundColumn(mBoundColumn);
     if (!mListColumn.isEmpty()) mCombo->setListField(mListColumn);

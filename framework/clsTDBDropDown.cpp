@@ -41,12 +41,7 @@ void clsTDBDropDown::theCombo(ui::TDBDropDown* mCombo, ui::Datensteuerung* mRS, 
 
     QString sortFeld = mSortFeld;
     QString sortRichtung = mSortRichtung;
-    bool neu = true;
-    try {
-        TabellenLayoutLaden(*mCombo, mLayout, sortFeld, sortRichtung, neu);
-    } catch (...) {
-        neu = true;
-    }
+    const bool neu = ListenlayoutLaden(*mCombo, mLayout, sortFeld, sortRichtung);
     m_sortFeld = sortFeld;
     m_sortRichtung = sortRichtung;
     m_sql = mSQL;
@@ -61,15 +56,7 @@ void clsTDBDropDown::theCombo(ui::TDBDropDown* mCombo, ui::Datensteuerung* mRS, 
         ListenSpaltenziel ziel(*mCombo, true);
         GridSpaltenEinrichten(mStammTabelle, rs, ziel, m_sortFeld, m_sortRichtung, false, false);
     }
-    m_anzahl = 0;
-    if (rs.istOffen()) {
-        NegativWerteRot(*mCombo, rs);
-        RecordsetVollLaden(rs);
-        try {
-            m_anzahl = rs.RecordCount();
-        } catch (const vb::Fehler&) {
-        }
-    }
+    m_anzahl = ListenzeilenLaden(*mCombo, rs);
     if (!mListColumn.isEmpty()) mCombo->setListField(mListColumn);
     mCombo->setAllowColSelect(false);
     mCombo->setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
