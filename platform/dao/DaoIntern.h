@@ -516,6 +516,22 @@ protected:
     // Checks the buffer before it is written (3314, 3315, 3058).
     // primaer: per field, whether it belongs to the primary key.
     void pufferPruefen(const std::vector<char>& primaer) const;
+    // Update's frame: checks the buffer, writes it as a new row or over the
+    // edited one, then ends the edit and its lock.
+    template <class Einfuegen, class Aendern>
+    void pufferSchreiben(const std::vector<char>& primaer, Einfuegen einfuegen, Aendern aendern) {
+        pruefeOffen();
+        if (m_editModus == dbEditNone) JetFehler(3020);
+        pufferPruefen(primaer);
+        if (m_editModus == dbEditAdd)
+            einfuegen();
+        else
+            aendern();
+        sperreFreigeben();
+        m_editModus = dbEditNone;
+        m_puffer.clear();
+        m_geaendert.clear();
+    }
 
     // Edit: in pessimistic mode the row is locked for other stations until
     // Update, CancelUpdate, a move or Close (3260 while another holds it).

@@ -638,15 +638,7 @@ public:
     }
 
     void update() override {
-        pruefeOffen();
-        if (m_editModus == dbEditNone) JetFehler(3020);
-        pufferPruefen(m_primaer);
-        if (m_editModus == dbEditAdd) einfuegen();
-        else aendern();
-        sperreFreigeben();
-        m_editModus = dbEditNone;
-        m_puffer.clear();
-        m_geaendert.clear();
+        pufferSchreiben(m_primaer, [this] { einfuegen(); }, [this] { aendern(); });
     }
 
     void loeschen() override {
