@@ -10,7 +10,7 @@
 #include "framework/GridAllgemein.h"
 #include "framework/GridSpalten.h"
 #include "framework/ListenSpaltenziel.h"
-#include "framework/Listensortierung.h"
+#include "framework/Datenlisten.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/Tastencode.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the data-bound lists (combo and grid drop-down) do alike: their
+// query, order, layout and rows.
+
 #include <QString>
 
 #include "platform/dao/Dao.h"

@@ -1,4 +1,4 @@
-#include "framework/Listensortierung.h"
+#include "framework/Datenlisten.h"
 
 #include "core/Mandant.h"
 #include "framework/Fensterhilfen.h"
