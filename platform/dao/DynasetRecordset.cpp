@@ -607,11 +607,7 @@ public:
     }
 
     void edit() override {
-        pruefeOffen();
-        if (!aktualisierbar()) JetFehler(3027);
-        abbrechen();
-        aktuelleZeile();
-        const int64_t rowid = seitenRowid(m_pos);
+        const int64_t rowid = zeileZumSchreiben();
         const auto& t = seitenTabelle();
         bearbeitungSperren(t.name, rowid);
         try {
@@ -642,11 +638,7 @@ public:
     }
 
     void loeschen() override {
-        pruefeOffen();
-        if (!aktualisierbar()) JetFehler(3027);
-        abbrechen();
-        aktuelleZeile();
-        const int64_t rowid = seitenRowid(m_pos);
+        const int64_t rowid = zeileZumSchreiben();
         const auto& t = seitenTabelle();
         // Not while another station edits the row.
         mehrplatz::Satzsperre kurz;
@@ -833,6 +825,16 @@ private:
         m_editModus = dbEditNone;
         m_puffer.clear();
         m_geaendert.clear();
+    }
+
+    // Edit and Delete: an updatable recordset on a current row, any pending
+    // edit dropped; the row's id in the table that is written.
+    int64_t zeileZumSchreiben() {
+        pruefeOffen();
+        if (!aktualisierbar()) JetFehler(3027);
+        abbrechen();
+        aktuelleZeile();
+        return seitenRowid(m_pos);
     }
 
     Lesezeichen lesezeichen(long p) const {
