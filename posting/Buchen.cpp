@@ -132,8 +132,10 @@ const QString& monatsSpalte(int monat, bool haben) {
     return namen[haben ? 1 : 0][static_cast<size_t>(monat - 1)];
 }
 
-// Adds one amount to the account's month column; throws on any failure.
-void buchen(dao::Recordset& rs, const QString& konto, int16_t jahr, int monat, bool haben, vb::Currency betrag) {
+// Writes the account's row for the year, added when it is missing, with
+// the amounts betraege puts in; throws on any failure, the edit dropped.
+void kontenzeileSchreiben(dao::Recordset& rs, const QString& konto, int16_t jahr,
+                          const std::function<void()>& betraege) {
     static const QString kontoNr = QStringLiteral("KontoNr"), buchungsjahr = QStringLiteral("Buchungsjahr");
     rs.Seek("=", std::vector<vb::Variant>{vb::Variant(konto), vb::Variant(jahr)});
     try {
@@ -144,9 +146,7 @@ void buchen(dao::Recordset& rs, const QString& konto, int16_t jahr, int monat, b
         } else {
             rs.Edit();
         }
-        dao::Field f = rs.Fields(monatsSpalte(monat, haben));
-        const vb::Variant alt = f.Value();
-        f.SetValue(vb::Variant(alt.istNull() ? betrag : vb::CCur(alt) + betrag));
+        betraege();
         rs.Update();
     } catch (...) {
         try {
@@ -155,6 +155,18 @@ void buchen(dao::Recordset& rs, const QString& konto, int16_t jahr, int monat, b
         }
         throw;
     }
+}
+
+// Adds an amount to a month column of the row being edited.
+void hinzurechnen(dao::Recordset& rs, int monat, bool haben, vb::Currency betrag) {
+    dao::Field f = rs.Fields(monatsSpalte(monat, haben));
+    const vb::Variant alt = f.Value();
+    f.SetValue(vb::Variant(alt.istNull() ? betrag : vb::CCur(alt) + betrag));
+}
+
+// Adds one amount to the account's month column; throws on any failure.
+void buchen(dao::Recordset& rs, const QString& konto, int16_t jahr, int monat, bool haben, vb::Currency betrag) {
+    kontenzeileSchreiben(rs, konto, jahr, [&] { hinzurechnen(rs, monat, haben, betrag); });
 }
 
 // Applies the posting rule to one slot: calls buchung(account, year, month,
@@ -345,29 +357,10 @@ bool Sammelbuchung::Abschliessen(bool meldung, vb::ErrObjekt* fehler) {
         dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
         for (const auto& [schluessel, z] : m_zeilen) {
             if (std::none_of(z->beruehrt.begin(), z->beruehrt.end(), [](bool b) { return b; })) continue;
-            rs.Seek("=", std::vector<vb::Variant>{vb::Variant(z->kontoNr), vb::Variant(z->jahr)});
-            try {
-                if (rs.NoMatch()) {
-                    rs.AddNew();
-                    rs.SetzeWert(QStringLiteral("KontoNr"), vb::Variant(z->kontoNr));
-                    rs.SetzeWert(QStringLiteral("Buchungsjahr"), vb::Variant(z->jahr));
-                } else {
-                    rs.Edit();
-                }
-                for (size_t i = 0; i < 24; ++i) {
-                    if (!z->beruehrt[i]) continue;
-                    dao::Field f = rs.Fields(monatsSpalte(static_cast<int>(i % 12) + 1, i >= 12));
-                    const vb::Variant alt = f.Value();
-                    f.SetValue(vb::Variant(alt.istNull() ? z->summe[i] : vb::CCur(alt) + z->summe[i]));
-                }
-                rs.Update();
-            } catch (...) {
-                try {
-                    if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
-                } catch (const vb::Fehler&) {
-                }
-                throw;
-            }
+            kontenzeileSchreiben(rs, z->kontoNr, z->jahr, [&] {
+                for (size_t i = 0; i < 24; ++i)
+                    if (z->beruehrt[i]) hinzurechnen(rs, static_cast<int>(i % 12) + 1, i >= 12, z->summe[i]);
+            });
         }
         t.festschreiben();
     } catch (const vb::Fehler& e) {
