@@ -11,22 +11,14 @@
 #include "platform/dao/jetsql/JetAusfuehrung.h"
 
 #include "platform/dao/jetsql/JetSql.h"
+#include "tests/common/FestesSchema.h"
 #include "platform/vb/Textvergleich.h"
 
 using namespace dao;
 
 namespace {
 
-class Schema : public Schemaauskunft {
-public:
-    std::map<QString, std::vector<FeldInfo>> t;
-    bool tabellenFelder(const QString&, const QString& tabelle, std::vector<FeldInfo>& felder) const override {
-        auto it = t.find(tabelle.toUpper());
-        if (it == t.end()) return false;
-        felder = it->second;
-        return true;
-    }
-};
+using Schema = FestesSchema;
 
 const std::vector<FeldInfo> journalFelder = {
     {"LfdNr", dbLong},          {"Belegdatum", dbDate},          {"Belegnummer", dbText, 20}, {"Identnummer", dbText, 20},

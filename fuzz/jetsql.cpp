@@ -10,22 +10,14 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/jetsql/JetSql.h"
+#include "tests/common/FestesSchema.h"
 #include "platform/vb/Textvergleich.h"
 
 using namespace dao;
 
 namespace {
 
-class Schema : public Schemaauskunft {
-public:
-    std::map<QString, std::vector<FeldInfo>> t;
-    bool tabellenFelder(const QString&, const QString& tabelle, std::vector<FeldInfo>& felder) const override {
-        auto it = t.find(tabelle.toUpper());
-        if (it == t.end()) return false;
-        felder = it->second;
-        return true;
-    }
-};
+using Schema = FestesSchema;
 
 struct Umgebung {
     Schema schema;

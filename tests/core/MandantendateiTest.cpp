@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/common/Dateihilfen.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,17 +12,6 @@
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
-
-void schreiben(const QString& pfad, const QByteArray& daten) {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(daten);
-}
-
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class Mandantendatei : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/common/Dateihilfen.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,17 +14,6 @@
 #include "platform/zip/Zip.h"
 
 namespace {
-
-void schreiben(const QString& pfad, const QByteArray& daten) {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(daten);
-}
-
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class Sicherheitskopie : public ::testing::Test {
 protected:

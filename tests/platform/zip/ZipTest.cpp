@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "tests/common/Dateihilfen.h"
 #include <zip.h>
 
 #include <QDir>
@@ -18,17 +20,6 @@ QByteArray inhalt(int groesse) {
         b.append(static_cast<char>('A' + (x >> 16) % 26));
     }
     return b;
-}
-
-void schreiben(const QString& pfad, const QByteArray& daten) {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(daten);
-}
-
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // An archive built directly with libzip, for names our packer refuses to write.
