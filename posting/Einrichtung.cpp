@@ -6,16 +6,31 @@
 #include "posting/Abfrage.h"
 
 void JournalIndizesAnlegen(dao::Database& db) {
-    static const char* const konten[] = {"Ausgangskonto", "Gegenkonto", "UStKonto"};
+    // Each account column with the date, then what an account's totals read
+    // of its rows, so that they come from the index alone.
+    static const struct {
+        const char* name;
+        const char* felder;
+    } indizes[] = {
+        {"Ausgangskonto", "+Ausgangskonto;+Belegdatum;+EA;+Brutto;+Gegenkonto;+UStKonto"},
+        {"Gegenkonto", "+Gegenkonto;+Belegdatum;+EA;+Netto;+Ausgangskonto;+UStKonto"},
+        {"UStKonto", "+UStKonto;+Belegdatum;+EA;+UStBetrag;+Ausgangskonto;+Gegenkonto"},
+    };
     try {
         if (!db.istOffen() || !db.Updatable() || !db.TableDefs().Enthaelt(QStringLiteral("Journal"))) return;
         dao::TableDef td = db.TableDefs(QStringLiteral("Journal"));
-        for (const char* k : konten) {
-            const QString name = QString::fromLatin1(k);
-            if (td.Indexes().Enthaelt(name) || !td.Fields().Enthaelt(name)) continue;
+        for (const auto& i : indizes) {
+            const QString name = QString::fromLatin1(i.name), felder = QString::fromLatin1(i.felder);
             try {
+                if (td.Indexes().Enthaelt(name)) {
+                    if (td.Indexes()(name).FeldText().compare(felder, Qt::CaseInsensitive) == 0) continue;
+                    td.Indexes().Delete(name);  // the narrower one of older files
+                }
+                bool alleDa = true;
+                for (const QString& f : felder.split(u';')) alleDa = alleDa && td.Fields().Enthaelt(f.mid(1));
+                if (!alleDa) continue;
                 dao::Index ix = td.CreateIndex(name);
-                ix.SetFields(u'+' + name + QStringLiteral(";+Belegdatum"));
+                ix.SetFields(felder);
                 td.Indexes().Append(ix);
             } catch (const vb::Fehler&) {
             }

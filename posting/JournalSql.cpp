@@ -127,6 +127,32 @@ QString JournalSql(int16_t art, const QString& konto, bool monatlich) {
 
 namespace {
 
+// The totals of kind 4 over the rows that meet bedingung, without the direct
+// link: one branch per role, each summing only that role's term over the rows
+// where k stands in that role. The sum is the same as kind 4's (which adds the
+// three role terms per row), but each branch searches its own account index
+// by date range, where kind 4's OR over three columns reads every row of the
+// account from the table.
+QString summenNachRollen(const QString& k, const QString& bedingung) {
+    QString sql = QStringLiteral("SELECT SUM(Sollbetrag) AS Sollbetrag, SUM(Habenbetrag) AS Habenbetrag FROM (");
+    const struct {
+        const char* konto;
+        const char* betrag;
+        bool sollBeiEA;
+    } rollen[] = {{"Ausgangskonto", "Brutto", false}, {"Gegenkonto", "Netto", true}, {"UStKonto", "UStBetrag", true}};
+    bool erste = true;
+    for (const auto& r : rollen) {
+        const QString b = nz(r.betrag);
+        const QString soll = r.sollBeiEA ? b : QStringLiteral("0"), haben = r.sollBeiEA ? QStringLiteral("0") : b;
+        if (!erste) sql += QStringLiteral(" UNION ALL ");
+        erste = false;
+        sql += QStringLiteral("SELECT SUM(IIF(EA, ") + soll + QStringLiteral(", ") + haben + QStringLiteral(")) AS Sollbetrag, SUM(IIF(EA, ") +
+               haben + QStringLiteral(", ") + soll + QStringLiteral(")) AS Habenbetrag FROM Journal WHERE ") +
+               QString::fromLatin1(r.konto) + QStringLiteral(" = ") + k + QStringLiteral(" AND ") + bedingung;
+    }
+    return sql + QStringLiteral(") AS Rollen");
+}
+
 // Sollbetrag and Habenbetrag of a kind-4 query; false when it could not run.
 bool summenLesen(const QString& sql, vb::Currency& soll, vb::Currency& haben) {
     vb::ErrObjekt err;
@@ -177,13 +203,30 @@ void KontoSaldoErmitteln(const QString& konto, double von, double, vb::Currency&
         abSoll = abHaben = vb::Currency();
     }
 
+    // Split bookings under the direct link take their amounts from the split
+    // lines, whatever the roles: there only kind 4 itself is right.
+    const bool link = m.Direktverbindung;
+    const QString k = SqlText(konto);
+    // The usual account condition, the account in any role, holds in every
+    // branch by itself.
+    QString eigene = kontoBedingung.trimmed();
+    while (eigene.startsWith(u'(') && eigene.endsWith(u')')) eigene = eigene.mid(1, eigene.size() - 2).trimmed();
+    const bool nurKonto = eigene == KontoBedingung(konto);
+    const auto summen = [&](const QString& zeitraum, vb::Currency& soll, vb::Currency& haben) {
+        if (link) {
+            summenLesen(JournalSql(4, konto) + QStringLiteral(" WHERE (") + kontoBedingung + QStringLiteral(") AND (") +
+                            zeitraum + u')',
+                        soll, haben);
+        } else {
+            summenLesen(summenNachRollen(k, (nurKonto ? QString() : u'(' + kontoBedingung + QStringLiteral(") AND ")) +
+                                                u'(' + zeitraum + u')'),
+                        soll, haben);
+        }
+    };
     const double vortag = von - 1;
-    const QString basis = JournalSql(4, konto) + QStringLiteral(" WHERE ") + kontoBedingung;
-    if (vortag >= jahresbeginn) {
-        summenLesen(basis + QStringLiteral(" AND (Belegdatum BETWEEN ") + SqlDatum(vb::Variant::Datum(jahresbeginn)) +
-                        QStringLiteral(" AND ") + SqlDatum(vb::Variant::Datum(vortag)) + u')',
-                    sollVorher, habenVorher);
-    }
-    if (!ohnePeriode)
-        summenLesen(basis + QStringLiteral(" AND (") + periodenBedingung + u')', sollPeriode, habenPeriode);
+    if (vortag >= jahresbeginn)
+        summen(QStringLiteral("Belegdatum BETWEEN ") + SqlDatum(vb::Variant::Datum(jahresbeginn)) + QStringLiteral(" AND ") +
+                   SqlDatum(vb::Variant::Datum(vortag)),
+               sollVorher, habenVorher);
+    if (!ohnePeriode) summen(periodenBedingung, sollPeriode, habenPeriode);
 }

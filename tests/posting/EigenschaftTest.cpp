@@ -120,11 +120,42 @@ protected:
         return s;
     }
 
+    // The balance query of each account for March 2024 against the
+    // reference: January and February before the period, March inside it;
+    // every other account condition than the plain one takes the general path.
+    void saldenStimmen(const Summen& soll) {
+        const auto summe = [&](const QString& schluessel, int von, int bis, bool haben) {
+            vb::Currency c;
+            for (int16_t monat = von; monat <= bis; ++monat) {
+                auto it = soll.find({schluessel, 2024, haben ? HabenSpalte(monat) : SollSpalte(monat)});
+                if (it != soll.end()) c += it->second;
+            }
+            return c;
+        };
+        std::set<QString> gesehen;
+        bool allgemein = false;
+        for (const QString& k : konten) {
+            const QString schluessel = vb::TextSchluessel(k);
+            if (k.isEmpty() || !gesehen.insert(schluessel).second) continue;
+            allgemein = !allgemein;
+            const QString bedingung = allgemein ? "(" + KontoBedingung(k) + ") AND LfdNr > 0" : "(" + KontoBedingung(k) + ")";
+            std::array<vb::Currency, 6> r;
+            KontoSaldoErmitteln(k, D(2024, 3, 1), D(2024, 3, 31), r[0], r[1], r[2], r[3], r[4], r[5], false, bedingung,
+                                "Belegdatum BETWEEN #03/01/2024# AND #03/31/2024#");
+            const std::array<vb::Currency, 6> erwartet = {vb::Currency(), vb::Currency(),
+                                                          summe(schluessel, 1, 2, false), summe(schluessel, 1, 2, true),
+                                                          summe(schluessel, 3, 3, false), summe(schluessel, 3, 3, true)};
+            ASSERT_EQ(r, erwartet) << k.toStdString() << (allgemein ? " allgemein" : "");
+        }
+    }
+
     void allesStimmt(int schritt) {
         SCOPED_TRACE(schritt);
         const Summen soll = referenz(db());
         ASSERT_EQ(kontenwerte(), soll);
         ASSERT_EQ(journalSummen(), soll);
+        saldenStimmen(soll);
+        if (HasFatalFailure()) return;
         for (const QString& k : konten) {
             if (k.isEmpty()) continue;
             for (int16_t jahr : {2023, 2024, 2025}) {

@@ -1,5 +1,6 @@
 #include "PostingUmgebung.h"
 #include "posting/Abfrage.h"
+#include "posting/Einrichtung.h"
 #include "posting/JournalSql.h"
 
 #include "core/Hilfsfunktionen.h"
@@ -163,5 +164,26 @@ INSTANTIATE_TEST_SUITE_P(
         Saldofall{"Hochkomma", "O'Brien", D(2024, 12, 31), D(2024, 12, 31), false, {"0", "0", "0", "0", "8", "0"}},
         Saldofall{"OhneKontenwerteZeile", "1000", D(2025, 1, 1), D(2025, 1, 31), false, {"0", "0", "0", "0", "0", "0"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file from before the wider account indexes gets them, and its balances
+// stay what they were.
+TEST_F(JournalSqlTest, AeltereKontenindizesWerdenErsetzt) {
+    dao::TableDef td = db().TableDefs("Journal");
+    if (td.Indexes().Enthaelt("Ausgangskonto")) td.Indexes().Delete("Ausgangskonto");
+    dao::Index alt = td.CreateIndex("Ausgangskonto");
+    alt.SetFields("+Ausgangskonto;+Belegdatum");
+    td.Indexes().Append(alt);
+
+    JournalIndizesAnlegen(db());
+    dao::TableDef neu = db().TableDefs("Journal");
+    EXPECT_EQ(neu.Indexes()("Ausgangskonto").FeldText(), "+Ausgangskonto;+Belegdatum;+EA;+Brutto;+Gegenkonto;+UStKonto");
+    EXPECT_EQ(neu.Indexes()("UStKonto").FeldText(), "+UStKonto;+Belegdatum;+EA;+UStBetrag;+Ausgangskonto;+Gegenkonto");
+
+    std::array<vb::Currency, 6> r;
+    KontoSaldoErmitteln("1000", D(2024, 3, 16), D(2024, 3, 31), r[0], r[1], r[2], r[3], r[4], r[5], false,
+                        "(" + KontoBedingung("1000") + ")", "Belegdatum BETWEEN #03/16/2024# AND #03/31/2024#");
+    EXPECT_EQ(r[3], C("119"));
+    EXPECT_EQ(r[4], C("50"));
+}
 
 }  // namespace

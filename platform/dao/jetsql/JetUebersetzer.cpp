@@ -519,7 +519,13 @@ W Uebersetzer::ausdruckKnoten(const Ausdruck& e, Bereich& b) {
             if (istText(u.typ)) su = "jet_cdate(" + su + ", 10)";
             if (istText(o.typ)) so = "jet_cdate(" + so + ", 10)";
         }
+        const bool spalte = !x.feldname.isEmpty() && sx == x.sql;
         if (istText(x.typ) || istText(u.typ) || istText(o.typ)) sx += " COLLATE JETTEXT";
+        // A plain column as two comparisons: SQLite hands those, and not a
+        // BETWEEN, into each branch of an OR, so (a = k OR b = k) AND d
+        // BETWEEN .. searches the indexes on (a, d) and (b, d) by range.
+        if (spalte && !e.nicht)
+            return neuW("(" + sx + " >= " + su + " AND " + sx + " <= " + so + ")", dbBoolean, Rep::Bed);
         return neuW("(" + sx + (e.nicht ? " NOT" : "") + " BETWEEN " + su + " AND " + so + ")", dbBoolean, Rep::Bed);
     }
     case AArt::InListe: {
