@@ -141,6 +141,17 @@ private:
 class DatenbankKern;
 class RecordsetKern;
 
+// When a row was read: inside which write transaction, after how many own
+// changes. While the transaction holding the write lock goes on and the
+// connection has changed nothing, nobody can have changed the row since.
+struct Lesestand {
+    bool schreibend = false;
+    uint64_t transaktion = 0;
+    uint64_t generation = 0;
+    int64_t aenderungen = 0;
+    bool operator==(const Lesestand&) const = default;
+};
+
 // One sqlite3 connection: the workspace's session.
 class Verbindung {
 public:
@@ -159,6 +170,19 @@ public:
 
     QHash<QString, std::shared_ptr<uint64_t>> staende;  // per table: moves on every own change
     Stmt beginnSofort, festschreiben, zuruecknehmen;    // the write unit outside a transaction
+    std::vector<Stmt> sicherungspunkte, freigaben;      // SAVEPOINT / RELEASE dao_tN, index N - 1
+    uint64_t transaktionen = 0;  // ended transactions (commit and rollback hooks)
+    Lesestand lesestand(const QByteArray& schema) const;
+    // True when a row read at stand is still as it was read.
+    bool unveraendert(const Lesestand& stand, const QByteArray& schema) const {
+        return stand.schreibend && lesestand(schema) == stand;
+    }
+    // Registrations whose record locks this transaction keeps until its end.
+    std::vector<std::shared_ptr<mehrplatz::Anmeldung>> haltende;
+    void sperrenHalten(const std::shared_ptr<mehrplatz::Anmeldung>& a);
+    void gehalteneFreigeben();
+    // Runs the level's SAVEPOINT (beginnen) or RELEASE, prepared once.
+    void ebene(int n, bool beginnen);
     std::shared_ptr<uint64_t> tabellenStand(const QString& alias, const QString& tabelle);
     void ausfuehren(const char* sql);
     void ausfuehren(const QByteArray& sql) { ausfuehren(sql.constData()); }

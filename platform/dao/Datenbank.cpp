@@ -129,10 +129,35 @@ void Verbindung::oeffnen(const QString& kanonisch, bool nurLesen) {
     sqlite3_busy_timeout(db, motor().busyMs);
     sqlite3_create_collation_v2(db, JetTextKollation, SQLITE_UTF8, nullptr, jetTextVergleich, nullptr);
     jet::FunktionenRegistrieren(db);
+    sqlite3_commit_hook(
+        db, [](void* p) { ++static_cast<Verbindung*>(p)->transaktionen; return 0; }, this);
+    sqlite3_rollback_hook(db, [](void* p) { ++static_cast<Verbindung*>(p)->transaktionen; }, this);
+}
+
+Lesestand Verbindung::lesestand(const QByteArray& schema) const {
+    if (!db || sqlite3_txn_state(db, schema.constData()) != SQLITE_TXN_WRITE) return {};
+    return {true, transaktionen, generation, sqlite3_total_changes64(db)};
+}
+
+void Verbindung::sperrenHalten(const std::shared_ptr<mehrplatz::Anmeldung>& a) {
+    if (tiefe == 0 || !a) return;
+    for (const auto& h : haltende)
+        if (h == a) return;
+    a->Halten(true);
+    haltende.push_back(a);
+}
+
+void Verbindung::gehalteneFreigeben() {
+    std::vector<std::shared_ptr<mehrplatz::Anmeldung>> liste;
+    liste.swap(haltende);
+    for (const auto& a : liste) a->Halten(false);
 }
 
 void Verbindung::schliessen() {
+    gehalteneFreigeben();
     schemata.clear();
+    sicherungspunkte.clear();
+    freigaben.clear();
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -144,6 +169,16 @@ void Verbindung::ausfuehren(const char* sql) {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &fehler);
     sqlite3_free(fehler);
     if (rc != SQLITE_OK) sqliteFehler(db, rc);
+}
+
+void Verbindung::ebene(int n, bool beginnen) {
+    std::vector<Stmt>& liste = beginnen ? sicherungspunkte : freigaben;
+    if (liste.size() < static_cast<size_t>(n)) liste.resize(static_cast<size_t>(n));
+    Stmt& s = liste[static_cast<size_t>(n - 1)];
+    if (!s) s = vorbereiten(QByteArray(beginnen ? "SAVEPOINT dao_t" : "RELEASE dao_t") + QByteArray::number(n));
+    const int rc = sqlite3_step(s.get());
+    sqlite3_reset(s.get());
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) sqliteFehler(db, rc);
 }
 
 Stmt Verbindung::vorbereiten(const QByteArray& sql) {
@@ -175,7 +210,9 @@ std::shared_ptr<uint64_t> Verbindung::tabellenStand(const QString& alias, const 
 }
 
 void Verbindung::nachTransaktion() {
-    if (tiefe != 0 || !db) return;
+    if (tiefe != 0) return;
+    gehalteneFreigeben();
+    if (!db) return;
     if (!hatOffeneDatenbank()) {
         schliessen();
         datenbanken.clear();
@@ -559,7 +596,7 @@ Database Workspace::OpenDatabase(const QString& pfad, bool exklusiv, bool nurLes
 void Workspace::BeginTrans() {
     auto& w = k();
     auto& v = *w.v;
-    if (v.db) v.ausfuehren(QByteArray("SAVEPOINT dao_t") + QByteArray::number(v.tiefe + 1));
+    if (v.db) v.ebene(v.tiefe + 1, true);
     ++v.tiefe;
 }
 
@@ -574,7 +611,7 @@ void Workspace::CommitTrans() {
             v.nachTransaktion();
             JetFehler(3034);
         }
-        v.ausfuehren(QByteArray("RELEASE dao_t") + QByteArray::number(v.tiefe));
+        v.ebene(v.tiefe, false);
     }
     --v.tiefe;
     v.nachTransaktion();

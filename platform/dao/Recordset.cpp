@@ -113,11 +113,13 @@ void RecordsetKern::bearbeitungSperren(const QString& tabelle, int64_t rowid) {
     m_abgleich.vergessen();
     m_sperre.Freigeben();
     if (m_sperrModus != dbPessimistic || !m_db || !m_db->anmeldung) return;
+    if (m_db->v) m_db->v->sperrenHalten(m_db->anmeldung);
     m_sperre = m_db->anmeldung->SatzSperren(tabelle, rowid);
 }
 
 mehrplatz::Satzsperre RecordsetKern::speichernSperren(const QString& tabelle, int64_t rowid) {
     if (m_sperrModus != dbOptimistic || !m_db || !m_db->anmeldung) return {};
+    if (m_db->v) m_db->v->sperrenHalten(m_db->anmeldung);
     return m_db->anmeldung->SatzSperren(tabelle, rowid, mehrplatz::Sperrzweck::Speichern);
 }
 

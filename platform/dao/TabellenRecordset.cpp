@@ -34,6 +34,7 @@ public:
         : m_v(db->v), m_h(db->v->db), m_t(std::move(t)), m_nurLesen(nurLesen || db->nurLesen), m_typ(typ) {
         m_db = std::move(db);
         m_tabStand = m_v->tabellenStand(m_t->alias, m_t->name);
+        m_schema = m_t->alias.toUtf8();
         felderSetzen(m_t->felder, m_t->name);
         m_stapel.breite = static_cast<int>(m_t->felder.size());
         m_select = "SELECT rowid";
@@ -117,6 +118,7 @@ public:
                                      m_t->felder[static_cast<size_t>(m_indexSpalten[i])].typ);
         });
         if (m_stapel.zeilen() > 0) {
+            frischGelesen(m_stapel.rowids[0]);
             aufZeile(0, false, false);
             m_noMatch = false;
         } else {
@@ -220,14 +222,18 @@ public:
         abbrechen();
         if (m_lage != Auf) JetFehler(3021);
         if (m_stapel.geloescht[static_cast<size_t>(m_pos)]) JetFehler(3167);
-        bearbeitungSperren(m_t->name, m_stapel.rowids[static_cast<size_t>(m_pos)]);
-        // The row as it is now, not as it was fetched.
-        auffrischen();
+        const int64_t rowid = m_stapel.rowids[static_cast<size_t>(m_pos)];
+        bearbeitungSperren(m_t->name, rowid);
+        // The row as it is now, not as it was fetched (unless it was fetched
+        // in this write transaction and nothing has been written since).
+        if (rowid == m_frischRowid && m_v->unveraendert(m_frisch, m_schema)) m_zeileStand = stand();
+        else auffrischen();
         if (m_stapel.geloescht[static_cast<size_t>(m_pos)]) {
             sperreFreigeben();
             JetFehler(3167);
         }
         m_abgleich.merken(m_stapel, m_pos);
+        m_bearbeitet = m_v->lesestand(m_schema);
         const size_t n = m_felder.size();
         m_puffer.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -558,9 +564,18 @@ private:
         if (!m_zeile) m_zeile = m_v->vorbereiten(m_select + " WHERE rowid = ?1");
         Zuruecksetzer z{m_zeile.get()};
         sqlite3_bind_int64(m_zeile.get(), 1, m_stapel.rowids[static_cast<size_t>(m_pos)]);
-        if (schritt(m_h, m_zeile.get())) m_stapel.ersetzen(m_pos, m_zeile.get());
-        else m_stapel.geloescht[static_cast<size_t>(m_pos)] = 1;
+        if (schritt(m_h, m_zeile.get())) {
+            m_stapel.ersetzen(m_pos, m_zeile.get());
+            frischGelesen(m_stapel.rowids[static_cast<size_t>(m_pos)]);
+        } else {
+            m_stapel.geloescht[static_cast<size_t>(m_pos)] = 1;
+        }
         m_zeileStand = stand();
+    }
+
+    void frischGelesen(int64_t rowid) {
+        m_frischRowid = rowid;
+        m_frisch = m_v->lesestand(m_schema);
     }
 
     // Keeps only the current row in the batch: after an insert the batch may
@@ -644,7 +659,7 @@ private:
                 Schreibeinheit einheit(*m_v);
                 mehrplatz::Satzsperre kurz = speichernSperren(m_t->name, rowid);
                 try {
-                    m_abgleich.pruefen(m_h, zeilenAnweisung());
+                    if (!m_v->unveraendert(m_bearbeitet, m_schema)) m_abgleich.pruefen(m_h, zeilenAnweisung());
                 } catch (const DaoError& e) {
                     if (e.Nummer() == 3167) m_stapel.geloescht[static_cast<size_t>(m_pos)] = 1;
                     throw;
@@ -670,6 +685,10 @@ private:
     bool m_nurLesen;
     int m_typ;
     std::shared_ptr<uint64_t> m_tabStand;
+    QByteArray m_schema;
+    // The row last read and when; when the edit began.
+    int64_t m_frischRowid = 0;
+    Lesestand m_frisch, m_bearbeitet;
     std::vector<char> m_primaer;
     std::vector<int> m_mitStandard;  // fields with a DefaultValue
 

@@ -1,6 +1,8 @@
 #include "platform/vb/Datum.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
@@ -76,7 +78,22 @@ std::function<QDateTime()>& uhr() {
 
 void UhrSetzen(std::function<QDateTime()> u) { uhr() = std::move(u); }
 
-QDateTime JetztZeit() { return uhr() ? uhr()() : QDateTime::currentDateTime(); }
+QDateTime JetztZeit() {
+    if (uhr()) return uhr()();
+    // Qt reads the time zone anew on every call (a stat of the zone file);
+    // within one second the local time to the second is the same.
+    struct Merker {
+        int64_t sekunde = INT64_MIN;
+        QDateTime wert;
+    };
+    thread_local Merker m;
+    const int64_t jetzt = QDateTime::currentSecsSinceEpoch();
+    if (jetzt != m.sekunde) {
+        m.wert = QDateTime::fromSecsSinceEpoch(jetzt);
+        m.sekunde = jetzt;
+    }
+    return m.wert;
+}
 
 double Date() {
     QDate d = JetztZeit().date();

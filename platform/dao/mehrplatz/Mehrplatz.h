@@ -106,6 +106,12 @@ public:
     bool SatzGesperrt(const QString& tabelle, int64_t schluessel) const;
     bool SatzGesperrt(const QString& tabelle, const QString& schluessel) const;
 
+    // While held (calls nest), released records stay locked and are taken
+    // back without asking the lock file again; the last Halten(false)
+    // releases them. For the locks of a transaction, which Jet keeps until
+    // its end.
+    void Halten(bool an);
+
     // Live openers of this database, this one included.
     std::vector<Stationsdaten> LebendeStationen() const;
     // Whether a station (by id) has this database open right now.

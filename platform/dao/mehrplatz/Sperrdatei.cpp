@@ -268,7 +268,24 @@ QString zufallsId() {
 // Entries hold descriptor + 1, so that 0 (static initialisation) means free.
 std::array<std::atomic<int>, 256> g_offeneDeskriptoren;
 
+// getpid is a system call; the registrations ask for it on every lock.
+std::atomic<pid_t> g_prozess{0};
+
+void nachForkImKind();
+
+pid_t dieserProzess() {
+    pid_t p = g_prozess.load(std::memory_order_relaxed);
+    if (p == 0) {
+        static std::once_flag einmal;
+        std::call_once(einmal, [] { pthread_atfork(nullptr, nullptr, nachForkImKind); });
+        p = ::getpid();
+        g_prozess.store(p, std::memory_order_relaxed);
+    }
+    return p;
+}
+
 void nachForkImKind() {
+    g_prozess.store(::getpid(), std::memory_order_relaxed);
     for (auto& x : g_offeneDeskriptoren) {
         const int eintrag = x.exchange(0);
         if (eintrag > 0) ::close(eintrag - 1);
@@ -342,22 +359,40 @@ struct Registrierung {
     QString sperrPfad;
     Zugriff zugriff = Zugriff::Gemeinsam;
     int fd = -1;
-    pid_t besitzer = ::getpid();
+    pid_t besitzer = dieserProzess();
     bool schreibbar = false;
     int slot = -1;
     Stationsdaten eigen;
     // Held record buckets and the keys in each (two keys share a bucket only
     // by a hash collision; the bucket is unlocked when its last key goes).
     std::map<int64_t, std::vector<std::string>> gehalten;
+    // Inside a transaction a released record stays locked until it ends (as
+    // Jet keeps its locks): parked here, taken back by the next edit of it.
+    int halten = 0;
+    std::map<int64_t, std::vector<std::string>> geparkt;
+
+    bool eimerBelegt(int64_t eimer) const {
+        auto a = gehalten.find(eimer), b = geparkt.find(eimer);
+        return (a != gehalten.end() && !a->second.empty()) || (b != geparkt.end() && !b->second.empty());
+    }
+    void eimerLoesen(int64_t eimer) {
+        if (eimerBelegt(eimer)) return;
+        gehalten.erase(eimer);
+        geparkt.erase(eimer);
+        if (gueltig()) {
+            entsperren(fd, eimer + 1 + slot);
+            entsperren(fd, eimer);
+        }
+    }
 
     ~Registrierung() { abmelden(); }
 
     // False in a forked child: the descriptor was closed there at the fork.
-    bool gueltig() const { return fd >= 0 && besitzer == ::getpid(); }
+    bool gueltig() const { return fd >= 0 && besitzer == dieserProzess(); }
 
     void oeffnen(int neu) {
         fd = neu;
-        besitzer = ::getpid();
+        besitzer = dieserProzess();
         if (fd >= 0) deskriptorMerken(fd);
     }
 
@@ -376,6 +411,7 @@ struct Registrierung {
             return;
         }
         gehalten.clear();
+        geparkt.clear();
         if (schreibbar) {
             try {
                 Registersperre reg(fd, F_WRLCK);
@@ -412,8 +448,15 @@ struct Registrierung {
 namespace {
 
 int64_t eimerFuer(const QString& tabelle, const QString& schluessel, std::string& schluesselText) {
-    QByteArray k = vb::TextSchluessel(tabelle).toUtf8();
-    k.append('\0');
+    // The table's key of the last call: edits come in runs on one table.
+    thread_local QString letzteTabelle;
+    thread_local QByteArray letzterSchluessel;
+    if (letzterSchluessel.isEmpty() || tabelle != letzteTabelle) {
+        letzteTabelle = tabelle;
+        letzterSchluessel = vb::TextSchluessel(tabelle).toUtf8();
+        letzterSchluessel.append('\0');
+    }
+    QByteArray k = letzterSchluessel;
     k.append(schluessel.toUtf8());
     schluesselText.assign(k.constData(), static_cast<size_t>(k.size()));
     return kSatzBasis + static_cast<int64_t>(hash64(k) % kEimerAnzahl) * kEimerBreite;
@@ -478,14 +521,11 @@ void Satzsperre::Freigeben() {
     auto it = r->gehalten.find(m_eimer);
     if (it == r->gehalten.end()) return;
     auto& keys = it->second;
-    keys.erase(std::remove(keys.begin(), keys.end(), m_schluessel), keys.end());
-    if (keys.empty()) {
-        r->gehalten.erase(it);
-        if (r->gueltig()) {
-            entsperren(r->fd, m_eimer + 1 + r->slot);
-            entsperren(r->fd, m_eimer);
-        }
-    }
+    auto k = std::find(keys.begin(), keys.end(), m_schluessel);
+    if (k == keys.end()) return;
+    keys.erase(k);
+    if (r->halten > 0) r->geparkt[m_eimer].push_back(std::move(m_schluessel));
+    else r->eimerLoesen(m_eimer);
 }
 
 namespace {
@@ -589,7 +629,15 @@ Satzsperre Anmeldung::SatzSperren(const QString& tabelle, const QString& schlues
     if (!r.gueltig() || !r.schreibbar || r.slot < 0) JetFehler(3027);
     auto& keys = r.gehalten[eimer];
     if (std::find(keys.begin(), keys.end(), k) != keys.end()) gesperrtFehler(zweck, stationsAngabe(r.eigen));
-    if (keys.empty()) {
+    bool zurueck = false;
+    if (auto p = r.geparkt.find(eimer); p != r.geparkt.end()) {
+        auto g = std::find(p->second.begin(), p->second.end(), k);
+        if (g != p->second.end()) {
+            p->second.erase(g);
+            zurueck = true;
+        }
+    }
+    if (!zurueck && !r.eimerBelegt(eimer)) {
         if (!sperren(r.fd, F_WRLCK, eimer)) {
             r.gehalten.erase(eimer);
             gesperrtFehler(zweck, r.halterVon(eimer));
@@ -614,9 +662,28 @@ bool Anmeldung::SatzGesperrt(const QString& tabelle, const QString& schluessel) 
     const int64_t eimer = eimerFuer(tabelle, schluessel, k);
     std::lock_guard lock(r.mx);
     if (!r.gueltig()) return false;
-    if (auto it = r.gehalten.find(eimer); it != r.gehalten.end())
-        return std::find(it->second.begin(), it->second.end(), k) != it->second.end();
+    for (const auto* liste : {&r.gehalten, &r.geparkt})
+        if (auto it = liste->find(eimer); it != liste->end() && std::find(it->second.begin(), it->second.end(), k) != it->second.end())
+            return true;
+    if (r.eimerBelegt(eimer)) return false;  // another key of ours in the bucket
     return belegt(r.fd, F_WRLCK, eimer);
+}
+
+void Anmeldung::Halten(bool an) {
+    Registrierung& r = *m_r;
+    std::lock_guard lock(r.mx);
+    if (an) {
+        ++r.halten;
+        return;
+    }
+    if (r.halten > 0 && --r.halten > 0) return;
+    std::vector<int64_t> eimer;
+    for (auto& [e, keys] : r.geparkt) {
+        keys.clear();
+        eimer.push_back(e);
+    }
+    for (int64_t e : eimer) r.eimerLoesen(e);
+    r.geparkt.clear();
 }
 
 std::vector<Stationsdaten> Anmeldung::LebendeStationen() const {

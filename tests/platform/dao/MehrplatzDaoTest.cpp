@@ -186,6 +186,50 @@ TEST_F(DaoMehrplatz, OptimistischErkenntAenderungUndSperreAnderer) {
     }
 }
 
+// Inside a transaction a row stays locked after its Update until the
+// transaction ends, in both modes, as with Jet; commit and rollback free it.
+TEST_F(DaoMehrplatz, SperreInDerTransaktionBisZuIhremEnde) {
+    for (int sperre : {dbPessimistic, dbOptimistic}) {
+        for (bool festschreiben : {true, false}) {
+            SCOPED_TRACE(std::string(modusName(sperre)) + (festschreiben ? " Commit" : " Rollback"));
+            Kindprozess kind = station();
+            ASSERT_EQ(kind.hoeren(), "ok");
+            kind.sagen("oeffne " + std::to_string(dbOpenTable) + " " + std::to_string(dbPessimistic));
+            ASSERT_EQ(kind.hoeren(), "ok");
+
+            Database db = DBEngine::OpenDatabase(datei);
+            Workspace ws = DBEngine::Workspaces(0);
+            Recordset rs = oeffnenAls(db, dbOpenTable, sperre);
+            const QString vorher = sqlWert(db, "SELECT Name FROM Konten WHERE Nr = 1").textWert();
+            ws.BeginTrans();
+            for (const char* name : {"eins", "zwei"}) {  // the second edit takes the held lock back
+                aufZeile(rs, 1);
+                rs.Edit();
+                rs.SetzeWert(QStringLiteral("Name"), Variant(name));
+                rs.Update();
+            }
+            kind.sagen("edit 1");
+            EXPECT_EQ(kind.hoeren(), "3260");
+            kind.sagen("edit 2");
+            EXPECT_EQ(kind.hoeren(), "ok");  // other rows stay free
+            kind.sagen("abbrechen");
+            EXPECT_EQ(kind.hoeren(), "ok");
+            if (festschreiben) ws.CommitTrans();
+            else ws.Rollback();
+            kind.sagen("edit 1");
+            EXPECT_EQ(kind.hoeren(), "ok");
+            kind.sagen("abbrechen");
+            EXPECT_EQ(kind.hoeren(), "ok");
+            EXPECT_EQ(sqlWert(db, "SELECT Name FROM Konten WHERE Nr = 1").textWert(),
+                      festschreiben ? QStringLiteral("zwei") : vorher);
+            rs.Close();
+            db.Close();
+            kind.sagen("ende");
+            EXPECT_EQ(kind.beenden(), 0);
+        }
+    }
+}
+
 // A station that dies while it holds a lock blocks nobody, and is no longer
 // reported alive.
 TEST_F(DaoMehrplatz, GetoeteteStationBlockiertNicht) {

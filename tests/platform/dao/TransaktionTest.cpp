@@ -126,3 +126,61 @@ TEST_F(DaoTest, OeffnungsHakenUndFremdeDatei) {
     EXPECT_EQ(felder[0].typ, dbLong);
     EXPECT_FALSE(b.tabellenFelder({}, QStringLiteral("T"), felder));
 }
+
+// Inside a transaction the engine trusts a row it read as long as it holds
+// the write lock and has written nothing since; any own write (a recordset,
+// an SQL statement, a rolled back level) makes it read the row again.
+TEST_F(DaoTest, ZeileInDerTransaktionNachEigenerAenderungNeuGelesen) {
+    Database db = neu();
+    tabelleAnlegen(db, QStringLiteral("T"), QStringLiteral("Nr,4,0;Name,10,20"), QStringLiteral("PrimaryKey,+Nr,-1,-1"));
+    db.Execute(QStringLiteral("INSERT INTO T (Nr, Name) VALUES (1, 'alt')"), dbFailOnError);
+    db.Execute(QStringLiteral("INSERT INTO T (Nr, Name) VALUES (2, 'zwei')"), dbFailOnError);
+    Workspace ws = DBEngine::Workspaces(0);
+    for (int sperre : {dbPessimistic, dbOptimistic}) {
+        SCOPED_TRACE(sperre);
+        Recordset rs = db.OpenRecordset(QStringLiteral("T"), dbOpenTable, 0, sperre);
+        rs.Index(QStringLiteral("PrimaryKey"));
+        const auto auf = [&](int nr) {
+            rs.Seek(QStringLiteral("="), nr);
+            ASSERT_FALSE(rs.NoMatch());
+        };
+        ws.BeginTrans();
+        db.Execute(QStringLiteral("UPDATE T SET Name = 'x' WHERE Nr = 2"), dbFailOnError);  // holds the write lock
+
+        // A statement between the seek and the edit: the edit sees its value.
+        auf(1);
+        db.Execute(QStringLiteral("UPDATE T SET Name = 'sql' WHERE Nr = 1"), dbFailOnError);
+        rs.Edit();
+        EXPECT_EQ(rs.Wert(QStringLiteral("Name")).textWert(), QStringLiteral("sql"));
+        rs.CancelUpdate();
+
+        // A statement between the edit and the update: refused.
+        auf(1);
+        rs.Edit();
+        db.Execute(QStringLiteral("UPDATE T SET Name = 'sql2' WHERE Nr = 1"), dbFailOnError);
+        rs.SetzeWert(QStringLiteral("Name"), Variant("rs"));
+        EXPECT_EQ(fehlerNr([&] { rs.Update(); }), 3197);
+        rs.CancelUpdate();
+
+        // A rolled back level under the edit: refused as well.
+        ws.BeginTrans();
+        db.Execute(QStringLiteral("UPDATE T SET Name = 'innen' WHERE Nr = 1"), dbFailOnError);
+        auf(1);
+        rs.Edit();
+        ws.Rollback();
+        rs.SetzeWert(QStringLiteral("Name"), Variant("rs"));
+        EXPECT_EQ(fehlerNr([&] { rs.Update(); }), 3197);
+        rs.CancelUpdate();
+
+        // Nothing in between: the edit goes through, twice on the same row.
+        for (const char* name : {"eins", "zwei"}) {
+            auf(1);
+            rs.Edit();
+            rs.SetzeWert(QStringLiteral("Name"), Variant(name));
+            rs.Update();
+        }
+        ws.CommitTrans();
+        EXPECT_EQ(sqlWert(db, "SELECT Name FROM T WHERE Nr = 1").textWert(), QStringLiteral("zwei"));
+        rs.Close();
+    }
+}
