@@ -186,4 +186,25 @@ TEST_F(JournalSqlTest, AeltereKontenindizesWerdenErsetzt) {
     EXPECT_EQ(r[4], C("50"));
 }
 
+// The balance query sums by roles; it must give what kind 4 gives for the
+// same rows, also for a side flag that is Null or not the usual -1.
+TEST_F(JournalSqlTest, SaldoWieDieKontosumme) {
+    for (const char* ea : {"NULL", "1", "-1", "0"}) {
+        db().Execute(QString("UPDATE Journal SET EA = %1 WHERE LfdNr = 1").arg(ea), dao::dbFailOnError);
+        for (const char* konto : {"1000", "4930", "1576", "8400"}) {
+            SCOPED_TRACE(std::string(ea) + " " + konto);
+            const QString periode = "Belegdatum BETWEEN #01/01/2024# AND #12/31/2024#";
+            const QString bedingung = "(" + KontoBedingung(konto) + ")";
+            Abfrage a(db(), JournalSql(4, konto) + " WHERE " + bedingung + " AND (" + periode + ")");
+            ASSERT_TRUE(a.Naechste());
+            const auto betrag = [](const vb::Variant& v) { return v.istNull() ? vb::Currency() : vb::CCur(v); };
+            std::array<vb::Currency, 6> r;
+            KontoSaldoErmitteln(konto, D(2024, 1, 1), D(2024, 12, 31), r[0], r[1], r[2], r[3], r[4], r[5], false,
+                                bedingung, periode);
+            EXPECT_EQ(r[4], betrag(a.Wert("Sollbetrag")));
+            EXPECT_EQ(r[5], betrag(a.Wert("Habenbetrag")));
+        }
+    }
+}
+
 }  // namespace

@@ -959,10 +959,21 @@ AbfrageErgebnis Uebersetzer::abfrage(const Abfrage& a, Bereich* aussen, const Fo
         teile.push_back(abfrageTeil(*t.abfrage, aussen, nullptr, false, distinct));
         if (teile.back().spalten.size() != teile.front().spalten.size()) Fehler(3307, {});
     }
-    // a column stays in ten-thousandths only when it is in every part
+    // a column stays in ten-thousandths only when it is in every part; its
+    // type is the widest number type of the parts (0 in one part, an amount
+    // in another: Currency, not Long)
     const size_t n = teile.front().spalten.size();
     std::vector<Spalte> spalten = teile.front().spalten;
     for (size_t i = 0; i < n; ++i) {
+        bool alleZahlen = true;
+        int breitester = 0;
+        for (const auto& t : teile) {
+            const int typ = t.spalten[i].typ;
+            if (typ == typNull) continue;
+            if (!istZahl(typ)) alleZahlen = false;
+            else breitester = std::max(breitester, typ);
+        }
+        if (alleZahlen && breitester > 0) spalten[i].typ = breitester;
         bool roh = true;
         for (const auto& t : teile) roh &= t.spalten[i].roh;
         spalten[i].roh = roh;

@@ -130,6 +130,10 @@ TEST_F(JetSqlZeilen, AbfragenLiefernDieZeilenWieJet) {
         {QStringLiteral("SELECT KontoNr FROM Konten WHERE Kontoart = 'B' UNION SELECT Ausgangskonto FROM Journal WHERE LfdNr = 4 "
                         "ORDER BY KontoNr"),
          "1000; 1200; 1576"},
+        // a union column takes the widest number type of its parts
+        {QStringLiteral("SELECT Sum(B) FROM (SELECT 0 AS B FROM Journal WHERE LfdNr = 1 UNION ALL SELECT Brutto FROM Journal "
+                        "WHERE LfdNr = 2) AS T"),
+         "50.5"},
         {QStringLiteral("SELECT DISTINCTROW First(Buchungstext), Last(LfdNr), Count(Buchungstext) FROM Journal"), "Müller Rechnung|5|4"},
         // functions with VB's meaning
         {QStringLiteral("SELECT Left('Müller', 2), Mid('Müller', 2, 3), Len('Müller'), InStr('Müller', 'LL'), UCase('straße')"),
@@ -172,6 +176,7 @@ TEST_F(JetSqlZeilen, ErgebnisspaltenKennenIhrenJetTyp) {
         {"SELECT Konten.*, Kontenwerte.KontoNr FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr",
          "Konten.KontoNr:10, Bezeichnung:10, Kontoart:10, Kontenwerte.KontoNr:10"},
         {"TRANSFORM Sum(Brutto) SELECT Währung FROM Vorgang GROUP BY Währung PIVOT Zahlungsart IN ('B', 'K')", "Währung:10, B:5r, K:5r"},
+        {"SELECT 0 AS B, 1.5 AS D FROM Journal UNION ALL SELECT Brutto, Brutto FROM Journal", "B:5, D:7"},
     };
     for (const auto& f : faelle) EXPECT_EQ(db.spalten(QString::fromUtf8(f.sql)), QString::fromUtf8(f.spalten)) << f.sql;
 
