@@ -121,6 +121,8 @@ public:
 
 private:
     explicit Anmeldung(std::shared_ptr<Registrierung> r);
+    Satzsperre sperreNehmen(int64_t eimer, std::string schluessel, Sperrzweck zweck);
+    bool sperreBesteht(int64_t eimer, const std::string& schluessel) const;
     std::shared_ptr<Registrierung> m_r;
 };
 

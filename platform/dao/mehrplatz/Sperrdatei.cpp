@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <pwd.h>
+#include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
@@ -218,7 +220,7 @@ std::vector<LebenderSlot> lebendeSlots(int fd, int eigenerSlot) {
 }
 
 // A stable 64-bit hash (FNV-1a with a final mix): the same in every process.
-uint64_t hash64(const QByteArray& daten) {
+uint64_t hash64(std::string_view daten) {
     uint64_t h = 0xcbf29ce484222325ULL;
     for (char c : daten) {
         h ^= static_cast<unsigned char>(c);
@@ -447,19 +449,32 @@ struct Registrierung {
 
 namespace {
 
-int64_t eimerFuer(const QString& tabelle, const QString& schluessel, std::string& schluesselText) {
+// The lock key of a record: the table's comparison key, a zero byte, the
+// record's key; and the bucket it hashes to.
+int64_t eimerFuer(const QString& tabelle, std::string_view schluessel, std::string& schluesselText) {
     // The table's key of the last call: edits come in runs on one table.
     thread_local QString letzteTabelle;
-    thread_local QByteArray letzterSchluessel;
-    if (letzterSchluessel.isEmpty() || tabelle != letzteTabelle) {
+    thread_local std::string letzterSchluessel;
+    if (letzterSchluessel.empty() || tabelle != letzteTabelle) {
         letzteTabelle = tabelle;
-        letzterSchluessel = vb::TextSchluessel(tabelle).toUtf8();
-        letzterSchluessel.append('\0');
+        letzterSchluessel = vb::TextSchluessel(tabelle).toStdString();
+        letzterSchluessel.push_back('\0');
     }
-    QByteArray k = letzterSchluessel;
-    k.append(schluessel.toUtf8());
-    schluesselText.assign(k.constData(), static_cast<size_t>(k.size()));
-    return kSatzBasis + static_cast<int64_t>(hash64(k) % kEimerAnzahl) * kEimerBreite;
+    schluesselText.reserve(letzterSchluessel.size() + schluessel.size());
+    schluesselText.assign(letzterSchluessel);
+    schluesselText.append(schluessel);
+    return kSatzBasis + static_cast<int64_t>(hash64(schluesselText) % kEimerAnzahl) * kEimerBreite;
+}
+
+int64_t eimerFuer(const QString& tabelle, const QString& schluessel, std::string& schluesselText) {
+    return eimerFuer(tabelle, std::string_view(schluessel.toStdString()), schluesselText);
+}
+
+int64_t eimerFuer(const QString& tabelle, int64_t schluessel, std::string& schluesselText) {
+    char zahl[24];
+    const auto [ende, fehler] = std::to_chars(zahl, zahl + sizeof zahl, schluessel);
+    (void)fehler;
+    return eimerFuer(tabelle, std::string_view(zahl, static_cast<size_t>(ende - zahl)), schluesselText);
 }
 
 [[noreturn]] void gesperrtFehler(Sperrzweck zweck, const QString& station) {
@@ -618,13 +633,19 @@ const QString& Anmeldung::Sperrdatei() const { return m_r->sperrPfad; }
 Zugriff Anmeldung::Zugriffsart() const { return m_r->zugriff; }
 
 Satzsperre Anmeldung::SatzSperren(const QString& tabelle, int64_t schluessel, Sperrzweck zweck) {
-    return SatzSperren(tabelle, QString::number(schluessel), zweck);
+    std::string k;
+    const int64_t eimer = eimerFuer(tabelle, schluessel, k);
+    return sperreNehmen(eimer, std::move(k), zweck);
 }
 
 Satzsperre Anmeldung::SatzSperren(const QString& tabelle, const QString& schluessel, Sperrzweck zweck) {
-    Registrierung& r = *m_r;
     std::string k;
     const int64_t eimer = eimerFuer(tabelle, schluessel, k);
+    return sperreNehmen(eimer, std::move(k), zweck);
+}
+
+Satzsperre Anmeldung::sperreNehmen(int64_t eimer, std::string k, Sperrzweck zweck) {
+    Registrierung& r = *m_r;
     std::lock_guard lock(r.mx);
     if (!r.gueltig() || !r.schreibbar || r.slot < 0) JetFehler(3027);
     auto& keys = r.gehalten[eimer];
@@ -653,13 +674,17 @@ Satzsperre Anmeldung::SatzSperren(const QString& tabelle, const QString& schlues
 }
 
 bool Anmeldung::SatzGesperrt(const QString& tabelle, int64_t schluessel) const {
-    return SatzGesperrt(tabelle, QString::number(schluessel));
+    std::string k;
+    return sperreBesteht(eimerFuer(tabelle, schluessel, k), k);
 }
 
 bool Anmeldung::SatzGesperrt(const QString& tabelle, const QString& schluessel) const {
-    const Registrierung& r = *m_r;
     std::string k;
-    const int64_t eimer = eimerFuer(tabelle, schluessel, k);
+    return sperreBesteht(eimerFuer(tabelle, schluessel, k), k);
+}
+
+bool Anmeldung::sperreBesteht(int64_t eimer, const std::string& k) const {
+    const Registrierung& r = *m_r;
     std::lock_guard lock(r.mx);
     if (!r.gueltig()) return false;
     for (const auto* liste : {&r.gehalten, &r.geparkt})
