@@ -142,8 +142,10 @@ QString summenNachRollen(const QString& k, const QString& bedingung) {
     } rollen[] = {{"Ausgangskonto", "Brutto", false}, {"Gegenkonto", "Netto", true}, {"UStKonto", "UStBetrag", true}};
     bool erste = true;
     for (const auto& r : rollen) {
-        const QString b = nz(r.betrag);
-        const QString soll = r.sollBeiEA ? b : QStringLiteral("0"), haben = r.sollBeiEA ? QStringLiteral("0") : b;
+        // Null and not 0 for the other side, and the amount without Nz: the
+        // sum passes over Null, and the less each row computes the better.
+        const QString b = QString::fromLatin1(r.betrag);
+        const QString soll = r.sollBeiEA ? b : QStringLiteral("Null"), haben = r.sollBeiEA ? QStringLiteral("Null") : b;
         if (!erste) sql += QStringLiteral(" UNION ALL ");
         erste = false;
         sql += QStringLiteral("SELECT SUM(IIF(EA, ") + soll + QStringLiteral(", ") + haben + QStringLiteral(")) AS Sollbetrag, SUM(IIF(EA, ") +
