@@ -618,6 +618,7 @@ public:
             const size_t n = m_felder.size();
             m_puffer.resize(n);
             for (size_t i = 0; i < n; ++i) m_puffer[i] = zellwert(zeile, static_cast<int>(i));
+            m_bearbeitet = m_v->lesestand(t.alias.toUtf8());
         } catch (...) {
             sperreFreigeben();
             throw;
@@ -1102,7 +1103,7 @@ private:
                 // Nobody may have changed the row since Edit read it.
                 Schreibeinheit einheit(*m_v);
                 mehrplatz::Satzsperre kurz = speichernSperren(t.name, rowid);
-                m_abgleich.pruefen(m_h, tabellenZeile(m_plan->seite));
+                if (!m_v->unveraendert(m_bearbeitet, t.alias.toUtf8())) m_abgleich.pruefen(m_h, tabellenZeile(m_plan->seite));
                 schritt(m_h, s.get());
                 if (sqlite3_changes(m_h) == 0) JetFehler(3167);
                 einheit.fertig();
@@ -1120,6 +1121,7 @@ private:
 
     std::shared_ptr<Verbindung> m_v;
     sqlite3* m_h;
+    Lesestand m_bearbeitet;  // when Edit read the row
     std::shared_ptr<const Plan> m_plan;
     long m_optionen;
     std::shared_ptr<Schluesselmenge> m_menge;

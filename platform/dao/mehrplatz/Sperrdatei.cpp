@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -38,6 +39,9 @@ constexpr int kSlots = 255;
 constexpr off_t kSatzBasis = off_t(1) << 41;
 constexpr off_t kEimerBreite = 512;  // 1 conflict byte + one marker byte per slot
 constexpr uint64_t kEimerAnzahl = uint64_t(1) << 50;
+// Records a transaction keeps locked after their edit at most; older ones
+// are released as outside a transaction.
+constexpr size_t kHalteGrenze = 64;
 
 // Data part: a header and one record per slot.
 constexpr off_t kKopfGroesse = 4096;
@@ -368,23 +372,48 @@ struct Registrierung {
     // Held record buckets and the keys in each (two keys share a bucket only
     // by a hash collision; the bucket is unlocked when its last key goes).
     std::map<int64_t, std::vector<std::string>> gehalten;
-    // Inside a transaction a released record stays locked until it ends (as
-    // Jet keeps its locks): parked here, taken back by the next edit of it.
+    // Inside a transaction the records released last stay locked until it
+    // ends (as Jet keeps its locks): parked here, oldest first, taken back by
+    // the next edit of one of them. Only a few: the kernel walks a file's
+    // whole lock list on every lock call, every station's.
     int halten = 0;
-    std::map<int64_t, std::vector<std::string>> geparkt;
+    std::deque<std::pair<int64_t, std::string>> geparkt;
 
     bool eimerBelegt(int64_t eimer) const {
-        auto a = gehalten.find(eimer), b = geparkt.find(eimer);
-        return (a != gehalten.end() && !a->second.empty()) || (b != geparkt.end() && !b->second.empty());
+        if (auto a = gehalten.find(eimer); a != gehalten.end() && !a->second.empty()) return true;
+        for (const auto& [e, k] : geparkt)
+            if (e == eimer) return true;
+        return false;
     }
     void eimerLoesen(int64_t eimer) {
         if (eimerBelegt(eimer)) return;
         gehalten.erase(eimer);
-        geparkt.erase(eimer);
         if (gueltig()) {
             entsperren(fd, eimer + 1 + slot);
             entsperren(fd, eimer);
         }
+    }
+    // Takes a parked key back; false when it is not parked.
+    bool zurueckholen(int64_t eimer, const std::string& k) {
+        for (auto it = geparkt.begin(); it != geparkt.end(); ++it) {
+            if (it->first != eimer || it->second != k) continue;
+            geparkt.erase(it);
+            return true;
+        }
+        return false;
+    }
+    void parken(int64_t eimer, std::string k) {
+        geparkt.emplace_back(eimer, std::move(k));
+        if (geparkt.size() <= kHalteGrenze) return;
+        const int64_t alt = geparkt.front().first;
+        geparkt.pop_front();
+        eimerLoesen(alt);
+    }
+    void alleLoesen() {
+        std::vector<int64_t> eimer;
+        for (const auto& [e, k] : geparkt) eimer.push_back(e);
+        geparkt.clear();
+        for (int64_t e : eimer) eimerLoesen(e);
     }
 
     ~Registrierung() { abmelden(); }
@@ -539,7 +568,7 @@ void Satzsperre::Freigeben() {
     auto k = std::find(keys.begin(), keys.end(), m_schluessel);
     if (k == keys.end()) return;
     keys.erase(k);
-    if (r->halten > 0) r->geparkt[m_eimer].push_back(std::move(m_schluessel));
+    if (r->halten > 0) r->parken(m_eimer, std::move(m_schluessel));
     else r->eimerLoesen(m_eimer);
 }
 
@@ -650,15 +679,7 @@ Satzsperre Anmeldung::sperreNehmen(int64_t eimer, std::string k, Sperrzweck zwec
     if (!r.gueltig() || !r.schreibbar || r.slot < 0) JetFehler(3027);
     auto& keys = r.gehalten[eimer];
     if (std::find(keys.begin(), keys.end(), k) != keys.end()) gesperrtFehler(zweck, stationsAngabe(r.eigen));
-    bool zurueck = false;
-    if (auto p = r.geparkt.find(eimer); p != r.geparkt.end()) {
-        auto g = std::find(p->second.begin(), p->second.end(), k);
-        if (g != p->second.end()) {
-            p->second.erase(g);
-            zurueck = true;
-        }
-    }
-    if (!zurueck && !r.eimerBelegt(eimer)) {
+    if (!r.zurueckholen(eimer, k) && !r.eimerBelegt(eimer)) {
         if (!sperren(r.fd, F_WRLCK, eimer)) {
             r.gehalten.erase(eimer);
             gesperrtFehler(zweck, r.halterVon(eimer));
@@ -687,9 +708,10 @@ bool Anmeldung::sperreBesteht(int64_t eimer, const std::string& k) const {
     const Registrierung& r = *m_r;
     std::lock_guard lock(r.mx);
     if (!r.gueltig()) return false;
-    for (const auto* liste : {&r.gehalten, &r.geparkt})
-        if (auto it = liste->find(eimer); it != liste->end() && std::find(it->second.begin(), it->second.end(), k) != it->second.end())
-            return true;
+    if (auto it = r.gehalten.find(eimer); it != r.gehalten.end() && std::find(it->second.begin(), it->second.end(), k) != it->second.end())
+        return true;
+    for (const auto& [e, p] : r.geparkt)
+        if (e == eimer && p == k) return true;
     if (r.eimerBelegt(eimer)) return false;  // another key of ours in the bucket
     return belegt(r.fd, F_WRLCK, eimer);
 }
@@ -702,13 +724,7 @@ void Anmeldung::Halten(bool an) {
         return;
     }
     if (r.halten > 0 && --r.halten > 0) return;
-    std::vector<int64_t> eimer;
-    for (auto& [e, keys] : r.geparkt) {
-        keys.clear();
-        eimer.push_back(e);
-    }
-    for (int64_t e : eimer) r.eimerLoesen(e);
-    r.geparkt.clear();
+    r.alleLoesen();
 }
 
 std::vector<Stationsdaten> Anmeldung::LebendeStationen() const {

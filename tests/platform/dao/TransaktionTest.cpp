@@ -136,12 +136,15 @@ TEST_F(DaoTest, ZeileInDerTransaktionNachEigenerAenderungNeuGelesen) {
     db.Execute(QStringLiteral("INSERT INTO T (Nr, Name) VALUES (1, 'alt')"), dbFailOnError);
     db.Execute(QStringLiteral("INSERT INTO T (Nr, Name) VALUES (2, 'zwei')"), dbFailOnError);
     Workspace ws = DBEngine::Workspaces(0);
-    for (int sperre : {dbPessimistic, dbOptimistic}) {
-        SCOPED_TRACE(sperre);
-        Recordset rs = db.OpenRecordset(QStringLiteral("T"), dbOpenTable, 0, sperre);
-        rs.Index(QStringLiteral("PrimaryKey"));
+    for (const auto [art, sperre] : {std::pair{dbOpenTable, dbPessimistic}, std::pair{dbOpenTable, dbOptimistic},
+                                     std::pair{dbOpenDynaset, dbPessimistic}, std::pair{dbOpenDynaset, dbOptimistic}}) {
+        SCOPED_TRACE(std::to_string(art) + " " + std::to_string(sperre));
+        Recordset rs = art == dbOpenTable ? db.OpenRecordset(QStringLiteral("T"), dbOpenTable, 0, sperre)
+                                          : db.OpenRecordset(QStringLiteral("SELECT * FROM T"), dbOpenDynaset, 0, sperre);
+        if (art == dbOpenTable) rs.Index(QStringLiteral("PrimaryKey"));
         const auto auf = [&](int nr) {
-            rs.Seek(QStringLiteral("="), nr);
+            if (art == dbOpenTable) rs.Seek(QStringLiteral("="), nr);
+            else rs.FindFirst(QStringLiteral("Nr = %1").arg(nr));
             ASSERT_FALSE(rs.NoMatch());
         };
         ws.BeginTrans();
