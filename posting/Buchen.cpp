@@ -220,19 +220,31 @@ void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const Buchungs
     }
 }
 
+namespace {
+
+const QString satzVerbuchen = QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!");
+
+// Both slots into the account rows; throws on any failure, inside a write
+// unit of the caller.
+void verbuchen(const BuchungsWerteFeld& werte) {
+    dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
+    slotBuchen(rs, werte[1], true);
+    slotBuchen(rs, werte[2], false);
+}
+
+}  // namespace
+
 bool BuchungswerteVerbuchen(const BuchungsWerteFeld& werte, bool meldung, vb::ErrObjekt* fehler) {
     vb::ErrObjekt err;
     Schreibeinheit t;
     try {
         t.beginnen();
-        dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
-        slotBuchen(rs, werte[1], true);
-        slotBuchen(rs, werte[2], false);
+        verbuchen(werte);
         t.festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMerken(err, e);
     }
-    return t.ergebnis(err, fehler, meldung, QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!"));
+    return t.ergebnis(err, fehler, meldung, satzVerbuchen);
 }
 
 bool BuchungSchreibenUndVerbuchen(const BuchungsWerteFeld& werte, bool meldung, const std::function<void()>& schreiben,
@@ -244,9 +256,16 @@ bool BuchungSchreibenUndVerbuchen(const BuchungsWerteFeld& werte, bool meldung, 
     } catch (const vb::Fehler& e) {
         fehlerMerken(err, e);
     }
-    // The posting first: when it fails the row has not been touched yet.
-    // Its own message has been shown then, so none here.
-    if (!err && !BuchungswerteVerbuchen(werte, meldung, &err)) return t.ergebnis(err, fehler, false, QString());
+    // The posting first: when it fails the row has not been touched yet. In
+    // this unit, not one of its own: a failure undoes the unit anyway.
+    if (!err) {
+        try {
+            verbuchen(werte);
+        } catch (const vb::Fehler& e) {
+            fehlerMerken(err, e);
+            return t.ergebnis(err, fehler, meldung, satzVerbuchen);
+        }
+    }
     if (!err) {
         try {
             if (schreiben) schreiben();
