@@ -200,6 +200,16 @@ void slotBuchen(dao::Recordset& rs, const BuchungsWerte& w, bool umkehren) {
     });
 }
 
+const QString satzVerbuchen = QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!");
+
+// Both slots into the account rows; throws on any failure, inside a write
+// unit of the caller.
+void verbuchen(const BuchungsWerteFeld& werte) {
+    dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
+    slotBuchen(rs, werte[1], true);
+    slotBuchen(rs, werte[2], false);
+}
+
 }  // namespace
 
 void BuchungswerteLeeren(BuchungsWerteFeld& werte) { werte = BuchungsWerteFeld{}; }
@@ -219,20 +229,6 @@ void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const Buchungs
         merken(w, [&](const QString& name, vb::Variant& v) { return maske->Maskenwert(maskenfeld(name), v); });
     }
 }
-
-namespace {
-
-const QString satzVerbuchen = QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!");
-
-// Both slots into the account rows; throws on any failure, inside a write
-// unit of the caller.
-void verbuchen(const BuchungsWerteFeld& werte) {
-    dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
-    slotBuchen(rs, werte[1], true);
-    slotBuchen(rs, werte[2], false);
-}
-
-}  // namespace
 
 bool BuchungswerteVerbuchen(const BuchungsWerteFeld& werte, bool meldung, vb::ErrObjekt* fehler) {
     vb::ErrObjekt err;

@@ -31,18 +31,25 @@ QString beruehrt(const QString& k) {
            QStringLiteral(" OR UStKonto = ") + k;
 }
 
-// Debit and credit of k in one booking: the three role terms added, so that
-// an account in two roles gets both amounts. Per booking (mitNull) Null when
-// k has no role; inside a sum the bare terms do, a booking without k adding 0.
-QString sollVon(const QString& k, bool mitNull) {
-    const QString summe = rolle("Ausgangskonto", k, false, "Brutto") + QStringLiteral(" + ") +
-                          rolle("Gegenkonto", k, true, "Netto") + QStringLiteral(" + ") + rolle("UStKonto", k, true, "UStBetrag");
-    return mitNull ? QStringLiteral("IIF(") + beruehrt(k) + QStringLiteral(", ") + summe + u')' : summe;
-}
+// The posting rule: each account column with its amount, and whether that
+// amount is debit when EA is True.
+struct Rolle {
+    const char* konto;
+    const char* betrag;
+    bool sollBeiEA;
+};
+const Rolle rollen[] = {{"Ausgangskonto", "Brutto", false}, {"Gegenkonto", "Netto", true}, {"UStKonto", "UStBetrag", true}};
 
-QString habenVon(const QString& k, bool mitNull) {
-    const QString summe = rolle("Ausgangskonto", k, true, "Brutto") + QStringLiteral(" + ") +
-                          rolle("Gegenkonto", k, false, "Netto") + QStringLiteral(" + ") + rolle("UStKonto", k, false, "UStBetrag");
+// Debit (soll) or credit of k in one booking: the three role terms added, so
+// that an account in two roles gets both amounts. Per booking (mitNull) Null
+// when k has no role; inside a sum the bare terms do, a booking without k
+// adding 0.
+QString seiteVon(const QString& k, bool soll, bool mitNull) {
+    QString summe;
+    for (const Rolle& r : rollen) {
+        if (!summe.isEmpty()) summe += QStringLiteral(" + ");
+        summe += rolle(r.konto, k, r.sollBeiEA == soll, r.betrag);
+    }
     return mitNull ? QStringLiteral("IIF(") + beruehrt(k) + QStringLiteral(", ") + summe + u')' : summe;
 }
 
@@ -80,7 +87,7 @@ QString JournalSql(int16_t art, const QString& konto, bool monatlich) {
     const QString k = SqlText(konto);
     // Kinds 3 monthly and 4 sum the amounts.
     const bool einzeln = art == 3 && !monatlich;
-    QString soll = sollVon(k, einzeln), haben = habenVon(k, einzeln);
+    QString soll = seiteVon(k, true, einzeln), haben = seiteVon(k, false, einzeln);
     if (link) {
         soll = mitSplitt(soll, "Soll");
         haben = mitSplitt(haben, "Haben");
@@ -135,13 +142,8 @@ namespace {
 // account from the table.
 QString summenNachRollen(const QString& k, const QString& bedingung) {
     QString sql = QStringLiteral("SELECT SUM(Sollbetrag) AS Sollbetrag, SUM(Habenbetrag) AS Habenbetrag FROM (");
-    const struct {
-        const char* konto;
-        const char* betrag;
-        bool sollBeiEA;
-    } rollen[] = {{"Ausgangskonto", "Brutto", false}, {"Gegenkonto", "Netto", true}, {"UStKonto", "UStBetrag", true}};
     bool erste = true;
-    for (const auto& r : rollen) {
+    for (const Rolle& r : rollen) {
         // Null and not 0 for the other side, and the amount without Nz: the
         // sum passes over Null, and the less each row computes the better.
         const QString b = QString::fromLatin1(r.betrag);

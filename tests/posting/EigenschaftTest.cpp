@@ -96,15 +96,22 @@ Buchung zufallsBuchung(Zufall& z, int32_t lfdNr) {
     return b;
 }
 
+// The non-empty accounts, each spelling of one account once.
+std::vector<QString> verschiedeneKonten() {
+    std::vector<QString> liste;
+    std::set<QString> gesehen;
+    for (const QString& k : konten)
+        if (!k.isEmpty() && gesehen.insert(vb::TextSchluessel(k)).second) liste.push_back(k);
+    return liste;
+}
+
 class Eigenschaft : public PostingTest, public ::testing::WithParamInterface<unsigned> {
 protected:
     // The journal view's monthly sums of each account, in the reference's form.
     Summen journalSummen() {
         Summen s;
-        std::set<QString> gesehen;
-        for (const QString& k : konten) {
+        for (const QString& k : verschiedeneKonten()) {
             const QString schluessel = vb::TextSchluessel(k);
-            if (k.isEmpty() || !gesehen.insert(schluessel).second) continue;
             Abfrage a(db(), JournalSql(3, k, true) + " WHERE " + KontoBedingung(k) +
                                 " GROUP BY Month(Belegdatum), Year(Belegdatum)");
             while (a.Naechste()) {
@@ -132,11 +139,9 @@ protected:
             }
             return c;
         };
-        std::set<QString> gesehen;
         bool allgemein = false;
-        for (const QString& k : konten) {
+        for (const QString& k : verschiedeneKonten()) {
             const QString schluessel = vb::TextSchluessel(k);
-            if (k.isEmpty() || !gesehen.insert(schluessel).second) continue;
             allgemein = !allgemein;
             const QString bedingung = allgemein ? "(" + KontoBedingung(k) + ") AND LfdNr > 0" : "(" + KontoBedingung(k) + ")";
             std::array<vb::Currency, 6> r;
