@@ -262,7 +262,7 @@ Programmlauf MainZuvodideruzori(const QString& befehlszeile) {
 
     datenverzeichnis = PfadNormalisieren(datenverzeichnis);
     if (!datenverzeichnis.isEmpty()) datenverzeichnis = PfadMitBackslash(datenverzeichnis);
-    if (datenverzeichnis.isEmpty() || !DateiVorhanden(datenverzeichnis)) {
+    if (datenverzeichnis.isEmpty() || !OrdnerVorhanden(datenverzeichnis)) {
         if (!datenverzeichnis.isEmpty()) {
             ui::MsgBox(zeilen({QStringLiteral("Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!"),
                                QString(), datenverzeichnis, QString(),

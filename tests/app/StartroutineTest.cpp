@@ -146,8 +146,6 @@ TEST_F(Start, FehlenderMandantUndUnbrauchbarerOrdner) {
         {"7", false, 3, "Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 3 aktiviert!"},
         // Out of range: client 0, which is not there either.
         {"12000", false, 3, "Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 3 aktiviert!"},
-        // A folder without files counts as unavailable.
-        {"3", true, 0, "Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!"},
     };
     for (const Fall& f : faelle) {
         QTemporaryDir leer;
@@ -161,6 +159,40 @@ TEST_F(Start, FehlenderMandantUndUnbrauchbarerOrdner) {
         bool gefunden = false;
         for (const auto& meldung : skript.meldungen()) gefunden |= meldung.prompt.startsWith(QString::fromUtf8(f.meldung));
         EXPECT_TRUE(gefunden) << f.aktiver;
+        beenden(lauf);
+        ui::AntwortSkript still;
+        MandantSchliessen();
+        m.AktiveMandantNr = -1;
+    }
+}
+
+TEST_F(Start, DatenordnerAusDerBefehlszeile) {
+    // A new user points the program at a new, empty folder: it is taken and gets the first client.
+    QTemporaryDir leer;
+    const QString leerPfad = leer.path() + QLatin1Char('/');
+    QFile datei(datenpfad() + QStringLiteral("Notiz.txt"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    const QString unbrauchbar = QStringLiteral("Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!");
+    struct Fall {
+        QString ordner;
+        bool angenommen;
+    };
+    const Fall faelle[] = {
+        {leer.path(), true},
+        {leer.path() + QStringLiteral("/fehlt"), false},
+        {datenpfad() + QStringLiteral("Notiz.txt"), false},  // a file is no folder
+    };
+    for (const Fall& f : faelle) {
+        ini("FensterStatus", "State", QStringLiteral("0"));
+        ini("AlleMandanten", "Aktiver Mandant", QStringLiteral("0"));
+        ui::AntwortSkript skript;
+        Programmlauf lauf = MainZuvodideruzori(QStringLiteral("/DLW:") + f.ordner);
+        ASSERT_TRUE(lauf.laeuft()) << f.ordner.toStdString();
+        bool abgelehnt = false;
+        for (const auto& meldung : skript.meldungen()) abgelehnt |= meldung.prompt.startsWith(unbrauchbar);
+        EXPECT_EQ(abgelehnt, !f.angenommen) << f.ordner.toStdString();
+        EXPECT_EQ(m.Datenverzeichnis, f.angenommen ? leerPfad : Programmverzeichnis) << f.ordner.toStdString();
+        if (f.angenommen) EXPECT_EQ(mandantDateien(leerPfad), QStringList{QStringLiteral("TLDN000.MDB")});
         beenden(lauf);
         ui::AntwortSkript still;
         MandantSchliessen();
