@@ -104,7 +104,7 @@ void hilfedateiSetzen() {
             }
         }
     }
-    ui::HilfedateiSetzen(QString());
+    ui::HilfedateiSetzen(QString(), Programmverzeichnis + QStringLiteral("Taldrin.CHM"));
 }
 
 // Step 11: the stored state of the main window, over the size its load gave it.

@@ -9,13 +9,16 @@
 #include "StartUmgebung.h"
 #include "app/Jahreszahl.h"
 #include "app/MainZuvodideruzori.h"
+#include "app/about.h"
 #include "core/Einstellungen.h"
 #include "core/MandantSchliessen.h"
 #include "core/Mandantendatei.h"
 #include "core/Programmverzeichnis.h"
 #include "platform/ui/Ereignisse.h"
+#include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Tastencode.h"
 
 namespace {
 
@@ -198,6 +201,29 @@ TEST_F(Start, DatenordnerAusDerBefehlszeile) {
         MandantSchliessen();
         m.AktiveMandantNr = -1;
     }
+}
+
+TEST_F(Start, OhneHilfeWirdDasGesagt) {
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QString());
+    ASSERT_TRUE(lauf.laeuft());
+    ASSERT_TRUE(ui::Hilfedatei().isEmpty());  // the program folder holds no help file
+    const QString meldung = QStringLiteral("Die Hilfe ist nicht verfügbar.\r\rGesuchte Hilfedatei: ") + Programmverzeichnis +
+                            QStringLiteral("Taldrin.CHM");
+    const size_t vorher = skript.meldungen().size();
+    // F1 on the main window, the help command of the menu, F1 in a dialog
+    int taste = ui::vbKeyF1;
+    lauf.fenster->ActiveBar21_KeyDown(taste, 0);
+    ui::Band* band = lauf.fenster->ActiveBar21->BandHinzufuegen(QStringLiteral("Probe"));
+    band->setType(ui::Bandart::Popup);
+    lauf.fenster->ActiveBar21_ToolClick(*band->ToolHinzufuegen(9999, QStringLiteral("Hilfethemen")));
+    ui::DoEvents();
+    about info;
+    taste = ui::vbKeyF1;
+    info.Form_KeyDown(taste, 0);
+    ASSERT_EQ(skript.meldungen().size(), vorher + 3);
+    for (size_t i = vorher; i < skript.meldungen().size(); ++i) EXPECT_EQ(skript.meldungen()[i].prompt, meldung);
+    beenden(lauf);
 }
 
 TEST_F(Start, MaximiertesFensterBehaeltSeinePositionImIni) {
