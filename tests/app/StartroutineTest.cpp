@@ -14,11 +14,14 @@
 #include "core/MandantSchliessen.h"
 #include "core/Mandantendatei.h"
 #include "core/Programmverzeichnis.h"
+#include "posting/JournalSql.h"
+#include "posting/KontenwertePruefung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tastencode.h"
+#include "platform/vb/Konvertierung.h"
 
 namespace {
 
@@ -223,6 +226,60 @@ TEST_F(Start, OhneHilfeWirdDasGesagt) {
     info.Form_KeyDown(taste, 0);
     ASSERT_EQ(skript.meldungen().size(), vorher + 3);
     for (size_t i = vorher; i < skript.meldungen().size(); ++i) EXPECT_EQ(skript.meldungen()[i].prompt, meldung);
+    beenden(lauf);
+}
+
+TEST_F(Start, BeispielmandantAufFrischemDatenordner) {
+    // The sample database made by the build lies next to the program.
+    ASSERT_TRUE(QFile::exists(Installationsverzeichnis + QStringLiteral("BSPTLDN.MDB")));
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QStringLiteral("/DLW:") + daten.path());
+    ASSERT_TRUE(lauf.laeuft());
+    ASSERT_EQ(m.Datenverzeichnis, datenpfad());
+    skript.inputBox(QStringLiteral("7"));
+    ui::Band* band = lauf.fenster->ActiveBar21->BandHinzufuegen(QStringLiteral("Probe"));
+    band->setType(ui::Bandart::Popup);
+    lauf.fenster->ActiveBar21_ToolClick(*band->ToolHinzufuegen(9999, QStringLiteral("StammdatenBeispielMandant")));
+    ui::DoEvents();
+    ASSERT_FALSE(skript.meldungen().empty());
+    EXPECT_EQ(skript.meldungen().back().prompt, QStringLiteral("Der Beispielmandant wurde erfolgreich angelegt und aktiviert."));
+    EXPECT_EQ(mandantDateien(datenpfad()), (QStringList{QStringLiteral("TLDN000.MDB"), QStringLiteral("TLDN007.MDB")}));
+    ASSERT_EQ(m.AktiveMandantNr, 7);
+    EXPECT_EQ(feld(lauf, "AktiverMandant"), QStringLiteral("7"));
+    EXPECT_EQ(feld(lauf, "MandantSuchname"), QStringLiteral("Teehaus Kamille (Beispiel)"));
+
+    // Its bookings: a year at both rates, in cash and at the bank.
+    dao::Recordset mandant = m.MandantDatenbank.OpenRecordset(QStringLiteral("SELECT MandantNr FROM Mandant"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CLng(mandant.Wert(0)), 7);
+    const QString jahr = QString::number(m.AktuellesBuchungsjahr);
+    auto anzahl = [&](const QString& bedingung) {
+        dao::Recordset rs = m.MandantDatenbank.OpenRecordset(
+            JournalSql(0) + QStringLiteral(" WHERE Year(Belegdatum) = ") + jahr + QStringLiteral(" AND ") + bedingung,
+            dao::dbOpenSnapshot);
+        if (rs.Eof()) return 0;
+        rs.MoveLast();
+        return int(rs.RecordCount());
+    };
+    EXPECT_GT(anzahl(QStringLiteral("Ausgangskonto = '1100'")), 100);
+    EXPECT_GT(anzahl(QStringLiteral("Ausgangskonto = '1200'")), 100);
+    EXPECT_GT(anzahl(QStringLiteral("UStProzent = 7")), 50);
+    EXPECT_GT(anzahl(QStringLiteral("UStProzent = 19")), 50);
+    for (int monat = 1; monat <= 12; ++monat)
+        EXPECT_GT(anzahl(QStringLiteral("Month(Belegdatum) = ") + QString::number(monat)), 15) << monat;
+    for (const char* tabelle : {"Kunden", "Artikel", "UStKuerzel"}) {
+        dao::Recordset rs = m.MandantDatenbank.OpenRecordset(QString::fromUtf8(tabelle), dao::dbOpenTable);
+        EXPECT_FALSE(rs.Eof()) << tabelle;
+    }
+
+    // Every account's totals agree with its bookings.
+    dao::Recordset konten = m.MandantDatenbank.OpenRecordset(QStringLiteral("SELECT KontoNr FROM Konten"), dao::dbOpenSnapshot);
+    int gepruefte = 0;
+    for (; !konten.Eof(); konten.MoveNext(), ++gepruefte) {
+        QString fehler;
+        KontenwertePruefen(vb::CStr(konten.Wert(0)), m.AktuellesBuchungsjahr, false, fehler);
+        EXPECT_TRUE(fehler.isEmpty()) << vb::CStr(konten.Wert(0)).toStdString() << ": " << fehler.toStdString();
+    }
+    EXPECT_GE(gepruefte, 15);
     beenden(lauf);
 }
 
