@@ -17,7 +17,7 @@ QString Lizenztext() {
         QStringLiteral("Enthaltene Bibliotheken und ihre Lizenzen:"),
         QString(),
         QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) +
-            QStringLiteral(" (Qt Core, Qt GUI, Qt Widgets, Qt Print Support, Qt Network) - Oberfläche, Druck, Netz; "
+            QStringLiteral(" (Qt Core, Qt GUI, Qt Widgets, Qt Print Support) - Oberfläche und Druck; "
                            "GNU Lesser General Public License Version 3 (LGPL-3.0), The Qt Company Ltd."),
         QStringLiteral("Qt Charts - Diagramme; GNU General Public License Version 3 (GPL-3.0), The Qt Company Ltd."),
         QStringLiteral("SQLite ") + QStringLiteral("- Datenbank der Mandanten; gemeinfrei (Public Domain)."),
