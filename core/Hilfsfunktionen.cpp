@@ -440,6 +440,11 @@ QString OhneDateiendung(const QString& pfad) {
     return pfad.left(pos);
 }
 
+bool OrdnerVorhanden(const QString& pfad) {
+    if (pfad.trimmed().isEmpty()) return false;
+    return QFileInfo(PfadNormalisieren(pfad)).isDir();
+}
+
 bool DateiVorhanden(const QString& pfad) {
     if (pfad.isEmpty()) return false;
     const QString p = PfadNormalisieren(pfad);

@@ -107,3 +107,7 @@ QString PfadNormalisieren(const QString& pfad);
 // path ending with a separator asks whether the folder holds any file. A
 // plain name that differs only in case from an existing file counts too.
 bool DateiVorhanden(const QString& pfad);
+// True when the path names an existing folder, empty or not (DateiVorhanden
+// on a folder asks for a file in it instead). Callers that test a data,
+// backup or export folder use this.
+bool OrdnerVorhanden(const QString& pfad);

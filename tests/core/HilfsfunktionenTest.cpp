@@ -288,4 +288,23 @@ TEST(Pfade, DateiVorhanden) {
     for (const auto& f : faelle) EXPECT_EQ(DateiVorhanden(f.pfad), f.vorhanden) << f.pfad.toStdString();
 }
 
+TEST(Pfade, OrdnerVorhanden) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path();
+    QDir(d).mkdir("leer");
+    QFile datei(d + "/TLDN001.MDB");
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    struct Fall { QString pfad; bool vorhanden; };
+    const Fall faelle[] = {
+        {"", false},           {"  ", false},
+        {d, true},             {d + "/", true},           // holds a file
+        {d + "/leer", true},   {d + "/leer/", true},      // an empty folder is there
+        {d + "\\leer\\", true},                            // either separator
+        {d + "/fehlt/", false},
+        {d + "/TLDN001.MDB", false},  {d + "/TLDN001.MDB/", false},  // a file is no folder
+    };
+    for (const auto& f : faelle) EXPECT_EQ(OrdnerVorhanden(f.pfad), f.vorhanden) << f.pfad.toStdString();
+}
+
 }  // namespace
