@@ -32,6 +32,34 @@ void schritt(F&& f) {
     }
 }
 
+// The rows read in one read transaction: the file is locked and checked
+// once, not at every look-up of an account's values. Nothing waits on the
+// user while it is open.
+class Lesetransaktion {
+public:
+    Lesetransaktion() {
+        try {
+            m_ws = AktiverMandant().Arbeitsbereich;
+            m_ws.BeginTrans();
+            m_aktiv = true;
+        } catch (const vb::Fehler&) {
+        }
+    }
+    ~Lesetransaktion() {
+        if (!m_aktiv) return;
+        try {
+            m_ws.CommitTrans();
+        } catch (const vb::Fehler&) {
+        }
+    }
+    Lesetransaktion(const Lesetransaktion&) = delete;
+    Lesetransaktion& operator=(const Lesetransaktion&) = delete;
+
+private:
+    dao::Workspace m_ws;
+    bool m_aktiv = false;
+};
+
 }  // namespace
 
 QString Druckfeldname(const ui::Column& spalte) {
@@ -231,6 +259,7 @@ void Arrayauswertung::AuswertungErmitteln() {
         if (abfrageOeffnen(rs)) {
             schritt([&] { art->tabelleEinrichten(*this); });
             schritt([&] {
+                Lesetransaktion lesen;
                 for (; !rs.Eof(); rs.MoveNext()) schritt([&] { art->zeile(*this, rs); });
             });
             schritt([&] { zeilenAbschliessen(); });
