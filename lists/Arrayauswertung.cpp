@@ -1,6 +1,7 @@
 #include "lists/Arrayauswertung.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/Mandant.h"
 #include "core/Optionen.h"
@@ -307,7 +308,7 @@ std::pair<int16_t, int16_t> Monatsbereich(const Listenauswahl& liste) {
     return {std::min(liste.VonMonat, liste.BisMonat), std::max(liste.VonMonat, liste.BisMonat)};
 }
 
-void Kontenspalten(Arrayauswertung& a) {
+void Kontenauswertung::spalten(Arrayauswertung& a) {
     a.spalteAnlegen(QStringLiteral("Kontoart"), QString(), 0, ui::dbgLeft, false).setVisible(false);
     a.spalteAnlegen(QStringLiteral("KontoNr"), QStringLiteral("Konto-Nr"), 0.10, ui::dbgLeft, false);
     a.spalteAnlegen(QStringLiteral("Bezeichnung"), QStringLiteral("Bezeichnung"), 0.28, ui::dbgLeft, false);
@@ -315,7 +316,7 @@ void Kontenspalten(Arrayauswertung& a) {
     a.spalteAnlegen(QString(), QString(), LetzterAnteil, ui::dbgRight, true);
 }
 
-void Kontentabelle(Arrayauswertung& a) {
+void Kontenauswertung::kontentabelle(Arrayauswertung& a, int prozentSpalte) {
     ui::TabellenArray& t = a.tabelle();
     t.ReDim(1, 0, 0, 6);
     for (long c = 0; c <= 2; ++c) t.SetDefaultColumnType(c, ui::XTYPE_DEFAULT);
@@ -324,6 +325,11 @@ void Kontentabelle(Arrayauswertung& a) {
     a.titelSetzen(2, QStringLiteral("Bezeichnung"), QStringLiteral("Bezeichnung"));
     a.filterfeldSetzen(1, QStringLiteral("Konten.KontoNr"));
     a.filterfeldSetzen(2, QStringLiteral("Bezeichnung"));
+    const auto& f = AktiverMandant().Zahlenformate;
+    for (int c = 3; c <= 6; ++c)
+        if (ui::Column* s = a.TDBGrid2.Columns().Item(c)) s->setNumberFormat(c == prozentSpalte ? f[3] : f[2]);
+    std::tie(m_von, m_bis) = Monatsbereich(a.liste);
+    m_ohneNull = a.fenster.OhneNullkonten();
 }
 
 long Kontenzeile(Arrayauswertung& a, const dao::Recordset& rs) {

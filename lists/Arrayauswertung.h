@@ -151,16 +151,29 @@ public:
 // The month range of the selection panel; a range given backwards is turned
 // round, so that balance and budget span the same months.
 std::pair<int16_t, int16_t> Monatsbereich(const Listenauswahl& liste);
-// The columns 0 to 6 the budget and the forecast share.
-void Kontenspalten(Arrayauswertung& a);
-// The table emptied to the columns 0 to 6 with their types, the filter fields of columns 1 and 2.
-void Kontentabelle(Arrayauswertung& a);
 // Columns 0 to 2 of a new row from the account row.
 long Kontenzeile(Arrayauswertung& a, const dao::Recordset& rs);
 // The sum of a column's cells that hold a value.
 vb::Currency Spaltensumme(const ui::TabellenArray& t, long spalte);
 // A share or a growth rate as the percentage footer shows it.
 QString Prozentfuss(const ui::Column& spalte, double wert);
+
+// What the budget and the forecast share: the columns 0 to 6, the account
+// query, the month range and "Ohne Nullkonten".
+class Kontenauswertung : public Auswertungsart {
+public:
+    void spalten(Arrayauswertung& a) override;
+    void abfrage(Arrayauswertung& a) override { a.kontenabfrage(); }
+
+protected:
+    // The table emptied to the columns 0 to 6 with their types, the filter
+    // fields of columns 1 and 2, the number formats of columns 3 to 6 (the
+    // signed amount, the percentage in prozentSpalte); the inputs read.
+    void kontentabelle(Arrayauswertung& a, int prozentSpalte);
+
+    int16_t m_von = 1, m_bis = 12;
+    bool m_ohneNull = false;
+};
 
 std::unique_ptr<Auswertungsart> Budgetauswertung();
 std::unique_ptr<Auswertungsart> Prognoseauswertung();

@@ -50,7 +50,7 @@ std::optional<double> anteil(Currency rest, Currency budget) {
     return std::nullopt;
 }
 
-class Budget : public Auswertungsart {
+class Budget : public Kontenauswertung {
 public:
     void vorbereiten(Arrayauswertung& a) override {
         m_zweiJahre = a.fenster.Jahresvergleich();
@@ -59,14 +59,9 @@ public:
         a.TDBGrid2.setHeadLines(m_zweiJahre ? 2 : 1);
     }
 
-    void spalten(Arrayauswertung& a) override { Kontenspalten(a); }
-
-    void abfrage(Arrayauswertung& a) override { a.kontenabfrage(); }
-
     void tabelleEinrichten(Arrayauswertung& a) override {
-        Kontentabelle(a);
+        kontentabelle(a, m_zweiJahre ? -1 : 6);
         const QString y = QString::number(a.liste.Listenjahr), vorjahr = QString::number(a.liste.Listenjahr - 1);
-        const auto& f = AktiverMandant().Zahlenformate;
         if (m_zweiJahre) {
             a.titelSetzen(3, QStringLiteral("Budget\r\n") + y, QStringLiteral("Budget_Jahr"));
             a.titelSetzen(4, QStringLiteral("Saldo\r\n") + y, QStringLiteral("Saldo_Jahr"));
@@ -78,13 +73,6 @@ public:
             a.titelSetzen(5, QStringLiteral("Rest"), QString());
             a.titelSetzen(6, QStringLiteral("Rest-Prozent"), QString());
         }
-        for (int c = 3; c <= 6; ++c)
-            if (ui::Column* s = a.TDBGrid2.Columns().Item(c))
-                s->setNumberFormat(c == 6 && !m_zweiJahre ? f[3] : f[2]);
-        const auto [von, bis] = Monatsbereich(a.liste);
-        m_von = von;
-        m_bis = bis;
-        m_ohneNull = a.fenster.OhneNullkonten();
     }
 
     void zeile(Arrayauswertung& a, const dao::Recordset& rs) override {
@@ -146,8 +134,7 @@ public:
     }
 
 private:
-    bool m_zweiJahre = false, m_ohneNull = false;
-    int16_t m_von = 1, m_bis = 12;
+    bool m_zweiJahre = false;
 };
 
 }  // namespace

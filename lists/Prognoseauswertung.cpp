@@ -15,10 +15,10 @@ using vb::Variant;
 
 namespace {
 
-class Prognose : public Auswertungsart {
+class Prognose : public Kontenauswertung {
 public:
     void spalten(Arrayauswertung& a) override {
-        Kontenspalten(a);
+        Kontenauswertung::spalten(a);
         a.TDBGrid2.setHeadLines(2);
     }
 
@@ -33,19 +33,12 @@ public:
     }
 
     void tabelleEinrichten(Arrayauswertung& a) override {
-        Kontentabelle(a);
+        kontentabelle(a, 4);
         const int16_t y = a.liste.Listenjahr;
         a.titelSetzen(3, QStringLiteral("Prognose\r\n") + QString::number(y + 1), QStringLiteral("Prognose_Wert"));
         a.titelSetzen(4, QStringLiteral("Prognose\r\nin %"), QStringLiteral("Prognose__"));
         a.titelSetzen(5, QStringLiteral("Hochrechnung\r\n") + QString::number(y), QStringLiteral("Hochrechnung"));
         a.titelSetzen(6, QStringLiteral("Aktuelles Jahr\r\n") + QString::number(y), QStringLiteral("Aktuelles_Jahr"));
-        const auto& f = AktiverMandant().Zahlenformate;
-        for (int c = 3; c <= 6; ++c)
-            if (ui::Column* s = a.TDBGrid2.Columns().Item(c)) s->setNumberFormat(c == 4 ? f[3] : f[2]);
-        const auto [von, bis] = Monatsbereich(a.liste);
-        m_von = von;
-        m_bis = bis;
-        m_ohneNull = a.fenster.OhneNullkonten();
     }
 
     void zeile(Arrayauswertung& a, const dao::Recordset& rs) override {
@@ -119,8 +112,6 @@ public:
 
 private:
     int m_jahre = 0;
-    bool m_ohneNull = false;
-    int16_t m_von = 1, m_bis = 12;
 };
 
 }  // namespace

@@ -55,8 +55,11 @@ TEST_F(ListenTest, BudgetJeKonto) {
         EXPECT_EQ(betragIn(1, 3), betrag(f.bereichsbudget));
         EXPECT_EQ(betragIn(1, 4), betrag(f.saldo));
         EXPECT_EQ(betragIn(1, 5), betrag(f.rest));
-        if (f.anteil) EXPECT_NEAR(vb::CDbl(zelle(1, 6)), vb::CCur(vb::Variant(C(f.anteil))).toDouble(), 1e-12);
-        else EXPECT_TRUE(zelle(1, 6).istEmpty());
+        if (f.anteil) {
+            EXPECT_NEAR(vb::CDbl(zelle(1, 6)), C(f.anteil).toDouble(), 1e-12);
+        } else {
+            EXPECT_TRUE(zelle(1, 6).istEmpty());
+        }
     }
 }
 

@@ -185,11 +185,16 @@ TEST_F(DauerbuchungenTest, BelegnummernVomStart) {
         selektieren();
         ASSERT_EQ(zeilen(), long(f.nummern.size()));
         for (long z = 1; z <= zeilen(); ++z) {
-            if (f.nummern[size_t(z - 1)]) EXPECT_EQ(text(z, 1), U(f.nummern[size_t(z - 1)])) << z;
-            else EXPECT_TRUE(zelle(z, 1).istEmpty()) << z;
+            if (f.nummern[size_t(z - 1)]) {
+                EXPECT_EQ(text(z, 1), U(f.nummern[size_t(z - 1)])) << z;
+            } else {
+                EXPECT_TRUE(zelle(z, 1).istEmpty()) << z;
+            }
         }
         ASSERT_EQ(meldungen().size() - vorher, f.meldung ? 1u : 0u);
-        if (f.meldung) EXPECT_TRUE(meldungen().back().prompt.contains(QStringLiteral("5 Zeichen")));
+        if (f.meldung) {
+            EXPECT_TRUE(meldungen().back().prompt.contains(QStringLiteral("5 Zeichen")));
+        }
     }
     EXPECT_TRUE(meldungen()[0].prompt.contains(QStringLiteral("ab Zeile 3")));
 }

@@ -4,33 +4,17 @@
 // fields, its two grids and its controls as plain values, so that the
 // evaluations run as the list window runs them.
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
 #include <map>
 #include <vector>
 
 #include "common/Testanwendung.h"
-#include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
-#include "core/Testumgebung.h"
 #include "core/Waehrung.h"
 #include "lists/Arrayauswertung.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/vb/Datum.h"
-#include "platform/vb/Konvertierung.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
-inline QString U(const char* s) { return QString::fromUtf8(s); }
-inline vb::Currency C(const char* betrag) {
-    vb::Currency c;
-    EXPECT_TRUE(vb::Currency::ausText(QString::fromLatin1(betrag), c)) << betrag;
-    return c;
-}
+#include "posting/PostingUmgebung.h"
 
 // An amount cell as a comparable text: "" Empty, "Null", else the amount.
 inline QString betrag(const vb::Variant& v) {
@@ -76,14 +60,11 @@ struct Testfenster : Auswertungsfenster {
     }
 };
 
-class ListenTest : public ::testing::Test {
+class ListenTest : public PostingTest {
 protected:
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
     QTemporaryDir programmordner;
     QString vorherVerzeichnis = Programmverzeichnis;
     ProgrammOptionen vorherOptionen = Optionen();
-    MandantZustand& m = AktiverMandant();
 
     std::unique_ptr<ui::AntwortSkript> skript;
     std::unique_ptr<ui::TDBGrid> TDBGrid1, TDBGrid2;
@@ -96,9 +77,7 @@ protected:
         testApp();
         Programmverzeichnis = programmordner.path() + u'/';
         Optionen() = ProgrammOptionen{};
-        ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten.mandantOeffnen(1));
-        m.AktuellesBuchungsjahr = 2024;
+        PostingTest::SetUp();
         m.Hauptwährung = QStringLiteral("EUR");
         m.HauptwährungNachkomma = 2;
         ZahlenformateSetzen();
@@ -116,13 +95,10 @@ protected:
         TDBGrid2.reset();
         Data1.reset();
         skript.reset();
-        daten.mandantSchliessen();
-        dao::DBEngine::Workspaces(0).Close();
+        PostingTest::TearDown();
         Optionen() = vorherOptionen;
         Programmverzeichnis = vorherVerzeichnis;
     }
-
-    dao::Database& db() { return m.MandantDatenbank; }
 
     // A new window of the kind, as the main window opens it.
     void oeffnen(int16_t art) {
@@ -137,11 +113,6 @@ protected:
         liste.Daten(liste.Listenart);
         auswertung->AuswertungErmitteln();
         liste.FensterBereit = true;
-    }
-
-    void konto(const char* nr, const char* art, const char* bezeichnung = "Konto") {
-        db().SqliteAusfuehren("INSERT INTO Konten(KontoNr, Bezeichnung, Kontoart) VALUES(?, ?, ?)",
-                              {vb::Variant(U(nr)), vb::Variant(U(bezeichnung)), vb::Variant(U(art))});
     }
 
     // A Kontenwerte row: month -> (debit, credit), annual budget, monthly budgets.
