@@ -63,6 +63,7 @@ TEST_F(ArrayauswertungTest, ErsterLaufBautSpaltenUndBindetDieMandantenabfrage) {
     EXPECT_EQ(auswertung->GridNeuSelektArray(), &auswertung->Wrapper());
     EXPECT_FALSE(liste.ArrayNeuAufbauen);
     EXPECT_EQ(liste.Druckname, QStringLiteral("Budget"));
+    EXPECT_EQ(m.Arbeitsbereich.Transaktionstiefe(), 0);  // the rows' read transaction is closed
 
     // A second run without ArrayNeuAufbauen keeps columns, widths and the table object.
     ui::Column* spalte = &TDBGrid2->Columns(3);
@@ -203,6 +204,7 @@ TEST_F(ArrayauswertungTest, FehlerhafteAbfrageMeldetUndLeertDieTabelle) {
     EXPECT_EQ(TDBGrid2->Zeilenzahl(), 0);
     EXPECT_TRUE(fuss(3).isEmpty());
     EXPECT_EQ(TDBGrid2->Caption(), QStringLiteral("Budgetauswertung Jahr 2025"));
+    EXPECT_EQ(m.Arbeitsbereich.Transaktionstiefe(), 0);
 }
 
 TEST_F(ArrayauswertungTest, NummernbereichUndSuchbedingungErgaenzenDieAuswahl) {
