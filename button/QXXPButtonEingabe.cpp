@@ -201,11 +201,15 @@ void QXXPButton::keyReleaseEvent(QKeyEvent* e) {
     QPointer<QXXPButton> selbst(this);
     KeyUp(code, shift);
     if (!selbst) return;
-    if (code != ui::vbKeySpace || m_lastKey != ui::vbKeySpace) {
+    if (code != ui::vbKeySpace) {
         e->ignore();
         return;
     }
     e->accept();
+    if (m_lastKey != ui::vbKeySpace) {
+        PaintButton(0, false);  // released after another key: no click, but not left down
+        return;
+    }
     // A click by Space opens no link.
     if (m_checkBoxBehaviour) m_value = !m_value;
     PaintButton(0, false);
