@@ -45,6 +45,14 @@ QXXPButton::QXXPButton(QWidget* parent) : QPushButton(parent) {
     SetAccessKey();
     // 1908 x 456 twips.
     resize(int(std::lround(1908.0 * logicalDpiX() / 1440.0)), int(std::lround(456.0 * logicalDpiY() / 1440.0)));
+    // The caption starts as the control's name (its container's display name)
+    // until the host gives it one.
+    connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
+        if (m_captionGesetzt) return;
+        QAbstractButton::setText(name);
+        SetAccessKey();
+        LayoutContent();
+    });
     // A click that Qt makes (a dialog's default button, click()) is a Click too.
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!m_imKlick) Click();
@@ -116,6 +124,7 @@ void QXXPButton::setButtonType(ButtonTypes typ) {
 }
 
 void QXXPButton::setCaption(const QString& text) {
+    m_captionGesetzt = true;
     QAbstractButton::setText(text);
     SetAccessKey();
     LayoutContent();

@@ -281,7 +281,8 @@ private:
     bool m_doppelklick = false;       // the release ends a double click
     bool m_imKlick = false;           // our own clicked() is under way
     bool m_imMalereignis = false;
-    bool m_laedt = false;             // stored properties are being read
+    bool m_laedt = false;
+    bool m_captionGesetzt = false;             // stored properties are being read
     bool m_gezeichnetAlsStandard = false;
     QChar m_zugriffstaste;
     int m_malvorgaenge = 0;

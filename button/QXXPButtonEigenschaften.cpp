@@ -141,6 +141,7 @@ void QXXPButton::EigenschaftenLaden(const QJsonObject& bag) {
     QString caption = Caption();
     lesen("TX", alsText, QString(), caption);
     QAbstractButton::setText(caption);
+    m_captionGesetzt = true;
     lesen("ENAB", alsWahrheit, true, m_enabled);
     if (const auto v = wert("FONT")) {
         if (const auto f = alsSchrift(*v, font())) {
