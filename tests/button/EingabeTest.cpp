@@ -230,3 +230,37 @@ TEST(KnopfMalen, HoeheNullMaltNie) {
     versteckt.setBackColor(0);
     EXPECT_EQ(versteckt.Malvorgaenge(), 0);
 }
+
+TEST(KnopfMalen, EigeneFarbenUndWeicheKanten) {
+    Aufbau a;
+    a.b->setButtonType(B::SimpleFlat);
+    a.b->setColorScheme(B::Custom);
+    a.b->setBackColor(rgb(200, 0, 0));
+    a.b->setBackOver(rgb(0, 200, 0));
+    QTest::mouseMove(a.w(), a.mitte);
+    ASSERT_TRUE(a.b->MouseIsOver());
+    // The hot face and its edges come from BackOver; BackColor keeps its own.
+    EXPECT_EQ(pixel(a.b->Bild(), 10, 10), rgb(0, 200, 0));
+    EXPECT_EQ(pixel(a.b->Bild(), 0, 10), schattiert(rgb(0, 200, 0), 47));
+    EXPECT_EQ(a.b->BackColor(), rgb(200, 0, 0));
+    EXPECT_EQ(a.b->Palette().FaceColor, rgb(200, 0, 0));
+    QTest::mouseMove(a.w(), a.aussen);
+    EXPECT_EQ(pixel(a.b->Bild(), 10, 10), rgb(200, 0, 0));
+
+    // Soft edges halve the shading; the fixed ring colours of "Windows XP" stay.
+    a.b->setButtonType(B::WindowsXP);
+    a.b->setColorScheme(B::UseWindows);
+    a.b->setSoftBevel(true);
+    a.nachbar->setFocus();  // no blue ring over the edges
+    const int32_t xp = a.b->Palette().XPFaceColor;
+    EXPECT_EQ(xp, schattiert(a.b->Palette().FaceColor, 24, true));
+    EXPECT_EQ(pixel(a.b->Bild(), 5, 0), rgb(0, 60, 115));
+    EXPECT_EQ(pixel(a.b->Bild(), 1, 10), schattiert(xp, -2, true));
+    // A toggled button stays down while hot and after the release.
+    a.b->setCheckBoxBehaviour(true);
+    QTest::mouseClick(a.w(), Qt::LeftButton, {}, a.mitte);
+    EXPECT_TRUE(a.b->Value());
+    EXPECT_EQ(a.b->DrawnState(), 2);
+    QTest::mouseMove(a.w(), a.mitte + QPoint(3, 0));
+    EXPECT_EQ(a.b->DrawnState(), 2);
+}
