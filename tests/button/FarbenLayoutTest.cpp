@@ -7,10 +7,13 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "KnopfUmgebung.h"
+#include "platform/ui/Bilder.h"
 #include "platform/ui/Farben.h"
+#include "platform/ui/Mauszeiger.h"
 
 using namespace knopftest;
 using B = QXXPButton;
@@ -261,4 +264,38 @@ TEST(KnopfBilder, PixelDerBilder) {
         k.b->setEnabled(false);
         EXPECT_EQ(k.bei(0, 0, 1), QColor(76, 76, 76));
     }
+}
+
+TEST(KnopfBilder, BilderUndZeigerAusDateien) {
+    testApp();
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    QImage symbol(16, 16, QImage::Format_ARGB32);
+    symbol.fill(Qt::transparent);
+    symbol.setPixelColor(8, 8, QColor(0, 0, 255));
+    const QString ico = ordner.filePath(QStringLiteral("Hand.ico"));
+    ASSERT_TRUE(symbol.save(ico, "ICO"));
+    QImage bitmap(15, 7, QImage::Format_RGB32);
+    bitmap.fill(QColor(0, 128, 0));
+    const QString bmp = ordner.filePath(QStringLiteral("Konten.bmp"));
+    ASSERT_TRUE(bitmap.save(bmp, "BMP"));
+
+    B b;
+    b.setPictureNormal(ui::BildLaden(ico));
+    EXPECT_EQ(b.PicWidth(), 16);
+    EXPECT_TRUE(b.PictureNormal().hasAlphaChannel());  // an icon
+    b.setPictureNormal(ui::BildLaden(bmp));
+    EXPECT_EQ(b.PicWidth(), 15);
+    EXPECT_EQ(b.PicHeight(), 7);
+    EXPECT_FALSE(b.PictureNormal().hasAlphaChannel());  // a bitmap
+
+    // The hand pointer of the hosts: 99 with a picture.
+    EXPECT_EQ(b.cursor().shape(), Qt::ArrowCursor);
+    b.setMousePointer(ui::vbCustom);
+    b.setMouseIcon(ui::ZeigerLaden(ico));
+    EXPECT_EQ(b.cursor().shape(), Qt::BitmapCursor);
+    b.setMousePointer(ui::vbIbeam);
+    EXPECT_EQ(b.cursor().shape(), Qt::IBeamCursor);
+    b.setMousePointer(ui::vbDefault);
+    EXPECT_EQ(b.cursor().shape(), Qt::ArrowCursor);
 }
