@@ -119,7 +119,8 @@ void QXXPButton::mouseReleaseEvent(QMouseEvent* e) {
 
 void QXXPButton::enterEvent(QEnterEvent* e) {
     QPushButton::enterEvent(e);
-    if (QGuiApplication::mouseButtons() == Qt::NoButton && !m_mouseIsOver) hoverBeginnen();
+    // A disabled control gets no mouse input, so no hover either.
+    if (isEnabled() && QGuiApplication::mouseButtons() == Qt::NoButton && !m_mouseIsOver) hoverBeginnen();
 }
 
 void QXXPButton::leaveEvent(QEvent* e) {

@@ -156,6 +156,11 @@ void QXXPButton::DrawFocus() {
     auto punkt = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= m_bild.width() || y >= m_bild.height()) return;
         QRgb& p = reinterpret_cast<QRgb*>(m_bild.scanLine(y))[x];
+        if (qAlpha(p) < 255) {
+            // Over the container's pixels ("Transparent") the dots take the text colour.
+            if (!((x + y) & 1)) p = 0xFF000000u | text;
+            return;
+        }
         p ^= ((x + y) & 1) ? text : 0x00FFFFFFu;
     };
     for (int x = f.left; x < f.right; ++x) {
