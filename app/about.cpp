@@ -60,9 +60,9 @@ about::about(QWidget* parent) : ui::Dialogfenster(QStringLiteral("about"), paren
     Label1->setTextFormat(Qt::PlainText);
     Command1[0] = new QXXPButton(this);
     Command1[0]->setObjectName(QStringLiteral("Command1_0"));
-    Command1[0]->setText(QStringLiteral("Weiter"));
+    Command1[0]->setCaption(QStringLiteral("Weiter"));
     Command1[0]->setVisible(false);
-    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    Command1[0]->Click = [this] { Command1_Click(0); };
 
     auto* innen = new QHBoxLayout(VSElastic1);
     innen->addWidget(Picture2, 0, Qt::AlignTop);
