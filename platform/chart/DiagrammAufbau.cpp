@@ -220,15 +220,19 @@ private:
                                          : static_cast<QAbstractBarSeries*>(new QBarSeries);
         const double breite = 0.8;
         serie->setBarWidth(breite);
+        // Horizontal bars run bottom up in Qt: the first row goes on top, as it is read.
+        auto punkt = [&](int i) { return quer ? P - i : i + 1; };
         for (int r = 1; r <= balkenreihen; ++r) {
             auto* satz = new QBarSet(m_s.name(r));
             satz->setColor(Farbe(r - 1));
             satz->setBorderColor(Farbe(r - 1).darker(130));
-            for (int p = 1; p <= P; ++p) satz->append(m_s.wert(r, p).value_or(0));
+            for (int i = 0; i < P; ++i) satz->append(m_s.wert(r, punkt(i)).value_or(0));
             serie->append(satz);
         }
         auto* kategorien = new QBarCategoryAxis;
-        kategorien->append(eindeutig(m_s));
+        QStringList texte = eindeutig(m_s);
+        if (quer) std::reverse(texte.begin(), texte.end());
+        kategorien->append(texte);
         kategorien->setGridLineVisible(false);
         beschriftungsschrift(kategorien, 0);
         m_chart->addAxis(kategorien, quer ? Qt::AlignLeft : Qt::AlignBottom);
@@ -236,7 +240,8 @@ private:
         anhaengen(serie, {kategorien, achse});
         for (int r = 1; r <= balkenreihen; ++r)
             for (int p = 1; p <= P; ++p) {
-                const double x = (p - 1) - breite / 2 + (r - 0.5) * breite / balkenreihen;
+                const int i = quer ? P - p : p - 1;
+                const double x = i - breite / 2 + (r - 0.5) * breite / balkenreihen;
                 const double v = m_s.wert(r, p).value_or(0);
                 marke(m_s.zelle(r, p), quer ? QPointF(v, x) : QPointF(x, v), serie, quer);
             }
