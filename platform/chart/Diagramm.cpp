@@ -206,9 +206,12 @@ bool Diagramm::setData(const vb::Variant& wert) {
     if (!z) return false;
     bool zahl = false;
     double d = 0;
-    if (wert.istZahl() || (wert.istText() && vb::IsNumeric(wert))) {
+    // Empty and Null are no number: an element of the value table never set.
+    if (wert.istZahl() || wert.istDatum()) {
         d = vb::CDbl(wert);
         zahl = std::isfinite(d);
+    } else if (wert.istText()) {
+        zahl = vb::TextAlsZahl(wert.textWert(), d) && std::isfinite(d);
     }
     // Not 0: a zero would read as a real figure.
     z->Betrag = zahl ? std::optional<double>(d) : std::nullopt;

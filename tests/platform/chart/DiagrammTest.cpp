@@ -230,7 +230,11 @@ TEST(Diagramm, AbgewieseneSchritteAendernNichts) {
     EXPECT_FALSE(d.setData(vb::Variant(QStringLiteral("abc"))));
     EXPECT_TRUE(d.Data().istNull());
     EXPECT_FALSE(d.modell().betrag(1, 2).has_value());
+    EXPECT_TRUE(d.setData(vb::Variant(7.0)));
+    EXPECT_FALSE(d.setData(vb::Variant()));
+    EXPECT_FALSE(d.modell().betrag(1, 2).has_value());
     EXPECT_FALSE(d.setData(vb::Variant::Null()));
+    EXPECT_FALSE(d.setData(vb::Variant(QStringLiteral("1e999"))));
     EXPECT_TRUE(d.setColumn(3));
     EXPECT_TRUE(d.setData(vb::Variant(QStringLiteral("1.234,5"))));
     EXPECT_EQ(d.modell().betrag(1, 3), 1234.5);
