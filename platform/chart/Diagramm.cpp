@@ -310,7 +310,12 @@ QImage Diagramm::Bild() {
         markenSetzen();
     }
     QPainter maler(&bild);
-    maler.setRenderHint(QPainter::Antialiasing);
+    // At twice the resolution bars need no smoothing, and without it a
+    // full-screen chart of many bars is drawn in half the time.
+    const Darstellung art = darstellung();
+    const bool eckig = art == Darstellung::Balken || art == Darstellung::Querbalken ||
+                       art == Darstellung::Gantt || art == Darstellung::HochTief;
+    maler.setRenderHint(QPainter::Antialiasing, !eckig);
     maler.setRenderHint(QPainter::TextAntialiasing);
     scene()->render(&maler, QRectF(QPointF(), QSizeF(groesse)), c->geometry());
     return bild;

@@ -222,13 +222,19 @@ private:
         serie->setBarWidth(breite);
         // Horizontal bars run bottom up in Qt: the first row goes on top, as it is read.
         auto punkt = [&](int i) { return quer ? P - i : i + 1; };
+        // All sets at once: the series lays itself out again on every append.
+        QList<QBarSet*> saetze;
         for (int r = 1; r <= balkenreihen; ++r) {
             auto* satz = new QBarSet(m_s.name(r));
             satz->setColor(Farbe(r - 1));
             satz->setBorderColor(Farbe(r - 1).darker(130));
-            for (int i = 0; i < P; ++i) satz->append(m_s.wert(r, punkt(i)).value_or(0));
-            serie->append(satz);
+            QList<qreal> werte;
+            werte.reserve(P);
+            for (int i = 0; i < P; ++i) werte << m_s.wert(r, punkt(i)).value_or(0);
+            satz->append(werte);
+            saetze << satz;
         }
+        serie->append(saetze);
         auto* kategorien = new QBarCategoryAxis;
         QStringList texte = eindeutig(m_s);
         if (quer) std::reverse(texte.begin(), texte.end());
@@ -327,14 +333,15 @@ private:
             torte->setVerticalPosition(0.46);
             torte->setPieSize(0.8);
             if (ring) torte->setHoleSize(0.4);
+            QList<QPieSlice*> stuecke;
             for (int r = 1; r <= m_s.reihen(); ++r) {
                 const auto v = m_s.wert(r, p);
                 if (!v) continue;
                 // A loss is drawn by its size; its label keeps the sign.
-                QPieSlice* stueck = torte->append(m_s.name(r), std::abs(*v));
+                auto* stueck = new QPieSlice(m_s.name(r), std::abs(*v));
                 stueck->setColor(Farbe(r - 1));
                 stueck->setBorderColor(Qt::white);
-                stueck->setLabelVisible(false);
+                stuecke << stueck;
                 const size_t vorher = m_marken.size();
                 marke(m_s.zelle(r, p), {}, torte);
                 if (m_marken.size() > vorher) {
@@ -342,6 +349,8 @@ private:
                     m_marken.back().torte = torte;
                 }
             }
+            // All slices at once: the pie works out every angle again on each append.
+            torte->append(stuecke);
             m_chart->addSeries(torte);
             const QList<QLegendMarker*> eintraege = m_chart->legend()->markers(torte);
             for (QLegendMarker* e : eintraege) e->setVisible(p == 1);

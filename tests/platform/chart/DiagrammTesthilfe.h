@@ -5,7 +5,7 @@
 #include <QImage>
 #include <functional>
 
-#include "common/Testanwendung.h"
+#include "tests/common/Testanwendung.h"
 #include "platform/chart/Diagramm.h"
 
 namespace diagrammtest {
