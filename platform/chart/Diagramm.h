@@ -16,8 +16,6 @@
 #include "platform/chart/Diagrammmodell.h"
 #include "platform/vb/Variant.h"
 
-class QGraphicsSimpleTextItem;
-
 namespace ui {
 
 namespace diagrammintern {

@@ -456,9 +456,9 @@ private:
 
     void hochtief() {
         auto* serie = new QCandlestickSeries;
-        serie->setName(m_m.Titel);
-        serie->setIncreasingColor(Farbe(0));
-        serie->setDecreasingColor(Farbe(0));
+        const QColor spanne(0xd0, 0xdc, 0xe8);
+        serie->setIncreasingColor(spanne);
+        serie->setDecreasingColor(spanne);
         serie->setBodyWidth(0.3);
         for (int p = 1; p <= m_s.punkte(); ++p) {
             Bereich b;
@@ -474,9 +474,20 @@ private:
         m_chart->addAxis(kategorien, Qt::AlignBottom);
         QValueAxis* achse = werteachse(werte(), false, Qt::AlignLeft, 1);
         anhaengen(serie, {kategorien, achse});
-        for (int r = 1; r <= m_s.reihen(); ++r)
+        for (QLegendMarker* e : m_chart->legend()->markers(serie)) e->setVisible(false);
+        // Each series' amounts as points on the range, with their legend entries.
+        for (int r = 1; r <= m_s.reihen(); ++r) {
+            auto* punkte = new QScatterSeries;
+            punkte->setName(m_s.name(r));
+            punkte->setColor(Farbe(r - 1));
+            punkte->setBorderColor(Farbe(r - 1).darker(130));
+            punkte->setMarkerSize(9);
             for (int p = 1; p <= m_s.punkte(); ++p)
-                if (auto v = m_s.wert(r, p)) marke(m_s.zelle(r, p), QPointF(p - 1, *v), serie);
+                if (auto v = m_s.wert(r, p)) punkte->append(p - 1, *v);
+            anhaengen(punkte, {kategorien, achse});
+            for (int p = 1; p <= m_s.punkte(); ++p)
+                if (auto v = m_s.wert(r, p)) marke(m_s.zelle(r, p), QPointF(p - 1, *v), punkte);
+        }
     }
 
     // Each pair of series is a start and an end; an odd last one is an end from 0.

@@ -47,7 +47,7 @@ TEST(Diagramm, JedeArtAusEinerTabelle) {
         {17, D::Polarlinien, {T::SeriesTypeLine}, true},
         {18, D::Netz, {T::SeriesTypeLine}, true},
         {19, D::Blasen, {T::SeriesTypeScatter}, false, 6},
-        {20, D::HochTief, {T::SeriesTypeCandlestick}, false},
+        {20, D::HochTief, {T::SeriesTypeCandlestick, T::SeriesTypeScatter}, false},
         {21, D::Gantt, {T::SeriesTypeArea}, false},
         {22, D::Gantt, {T::SeriesTypeArea}, false},
         {23, D::Linien, {T::SeriesTypeLine}, false},
