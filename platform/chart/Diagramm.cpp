@@ -142,7 +142,10 @@ Diagramm::Diagramm(QWidget* parent) : QChartView(parent) {
     neuZeichnen();
 }
 
-Diagramm::~Diagramm() = default;
+Diagramm::~Diagramm() {
+    // The chart goes with the view, after our members: it must not call back.
+    if (chart()) disconnect(chart(), nullptr, this, nullptr);
+}
 
 bool Diagramm::setChartType(int art) {
     if (art < 0 || art >= Diagrammmodell::ArtenAnzahl) return false;
