@@ -1,0 +1,314 @@
+#include "platform/zip/Zip.h"
+#include "platform/zip/ZipIntern.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ziparchiv {
+
+namespace {
+
+// One file to store, read by libzip while it writes the archive. Its
+// events are raised once, even when a failing neighbour makes the write
+// start again.
+struct Quelle {
+    ZipSteuerung::Lauf* lauf = nullptr;
+    ArchivDatei* archiv = nullptr;
+    const ZipNaht* naht = nullptr;
+    QString pfad;
+    QByteArray pfadRoh;
+    QString eintrag;
+    int64_t groesse = 0;
+    time_t zeit = 0;
+    zip_int64_t index = -1;
+    bool ersetzt = false;      // a later file of the same entry name took its place
+    bool herausgenommen = false;
+    int code = 0;              // the code it failed with
+    int fd = -1;
+    int64_t gelesen = 0;
+    int64_t anfang = 0;        // archive write position where its data begin
+    bool angekuendigt = false;
+    bool gemeldet = false;
+    zip_error_t fehler;
+
+    Quelle() { zip_error_init(&fehler); }
+    ~Quelle() {
+        if (fd >= 0) ::close(fd);
+        zip_error_fini(&fehler);
+    }
+    zip_int64_t scheitern(int zipFehler, int sysFehler, int meldung) {
+        if (meldung != 0 && code == 0) {
+            code = meldung;
+            lauf->fehler(meldung);
+        }
+        zip_error_set(&fehler, zipFehler, sysFehler);
+        return -1;
+    }
+    zip_int64_t befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cmd);
+};
+
+zip_int64_t Quelle::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cmd) {
+    switch (cmd) {
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&fehler, daten, laenge);
+    case ZIP_SOURCE_FREE:
+        return 0;  // owned by the compression
+    case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, daten, laenge, &fehler);
+        if (!st) return -1;
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(groesse);
+        st->mtime = zeit;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_OPEN: {
+        if (!angekuendigt) {
+            angekuendigt = true;
+            if (lauf->steuerung.FileStartedCompressing) lauf->steuerung.FileStartedCompressing(eintrag, groesse);
+        }
+        if (lauf->nachrichten()) return scheitern(ZIP_ER_CANCELLED, 0, 0);
+        int e = naht->quelleOeffnen ? naht->quelleOeffnen(pfad) : 0;
+        if (e == 0) {
+            fd = ::open(pfadRoh.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) e = errno;
+        }
+        if (e != 0) return scheitern(ZIP_ER_OPEN, e, ZipPackQuelleNichtLesbar);
+        gelesen = 0;
+        anfang = schreibposition(archiv);
+        return 0;
+    }
+    case ZIP_SOURCE_READ: {
+        if (lauf->abbruch) return scheitern(ZIP_ER_CANCELLED, 0, 0);
+        // Never more than the size libzip planned the entry for.
+        const auto rest = static_cast<zip_uint64_t>(groesse - gelesen);
+        const zip_uint64_t n = std::min(laenge, rest);
+        if (n == 0) {
+            if (groesse == 0 && !gemeldet) lauf->weiter(0, 0, 0, true);
+            return 0;
+        }
+        int e = naht->quelleLesen ? naht->quelleLesen(pfad, gelesen) : 0;
+        ssize_t r = -1;
+        while (e == 0) {
+            r = ::read(fd, daten, n);
+            if (r >= 0) break;
+            if (errno != EINTR) e = errno;
+        }
+        if (e != 0) return scheitern(ZIP_ER_READ, e, ZipPackLesefehler);
+        gelesen += r;
+        // A file that shrank while it was read ends early, as it now is.
+        if (r == 0 && !gemeldet) lauf->weiter(0, gelesen, groesse, true);
+        else if (!gemeldet) lauf->weiter(r, gelesen, groesse, gelesen == groesse);
+        return r;
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        // libzip has written all data by the time it closes its source.
+        if (code == 0 && !lauf->abbruch && !gemeldet) {
+            gemeldet = true;
+            if (lauf->steuerung.FileCompressed)
+                lauf->steuerung.FileCompressed(eintrag, gelesen, schreibposition(archiv) - anfang);
+        }
+        return 0;
+    default:
+        return scheitern(ZIP_ER_OPNOTSUPP, 0, 0);
+    }
+}
+
+zip_int64_t quellBefehl(void* zustand, void* daten, zip_uint64_t laenge, zip_source_cmd_t cmd) {
+    return static_cast<Quelle*>(zustand)->befehl(daten, laenge, cmd);
+}
+
+struct Abbruchpruefung {
+    ZipSteuerung::Lauf* lauf;
+    int aufrufe = 0;
+};
+
+// libzip asks while it copies the entries that stay as they were.
+int abbrechen(zip_t*, void* ud) {
+    auto* a = static_cast<Abbruchpruefung*>(ud);
+    if ((++a->aufrufe & 63) == 0) a->lauf->nachrichten();
+    return a->lauf->abbruch ? 1 : 0;
+}
+
+int oeffnenCode(const zip_error_t* e) {
+    switch (zip_error_code_zip(e)) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+        return ZipKeinGueltigesArchiv;
+    case ZIP_ER_MEMORY: return ZipSpeicherFehlt;
+    default: return ZipArchivNichtGeoeffnet;
+    }
+}
+
+int schreibCode(const zip_error_t* e, const ArchivDatei* archiv) {
+    switch (zip_error_code_zip(e)) {
+    case ZIP_ER_CANCELLED: return ZipPackAbgebrochen;
+    case ZIP_ER_TMPOPEN: return ZipPackTemporaereDatei;
+    case ZIP_ER_MEMORY: return ZipSpeicherFehlt;
+    case ZIP_ER_WRITE: return ZipPackSchreibfehler;
+    case ZIP_ER_RENAME: return ZipPackArchivNichtErzeugt;
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_OPEN:
+        // Reading the entries of the old archive failed.
+        return ZipArchivNichtGeoeffnet;
+    case ZIP_ER_CRC:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_EOF:
+        return ZipKeinGueltigesArchiv;
+    default:
+        return schreibfehler(archiv) != 0 ? ZipPackSchreibfehler : ZipPackArchivNichtErzeugt;
+    }
+}
+
+}  // namespace
+
+int ZipSteuerung::Packen() {
+    m_gespeichert.clear();
+    Lauf lauf(*this);
+    lauf.gestartet();
+    auto fehlschlag = [&](int code) {
+        lauf.fehler(code);
+        return beenden(code);
+    };
+
+    const QFileInfo archivInfo(Archiv);
+    if (Archiv.isEmpty() || archivInfo.isDir()) return fehlschlag(ZipPackArchivNichtErzeugt);
+    if (!QFileInfo(archivInfo.absolutePath()).isDir()) return fehlschlag(ZipPackOrdnerFehlt);
+
+    zip_error_t fehler;
+    zip_error_init(&fehler);
+    ArchivDatei* archivDatei = nullptr;
+    zip_source_t* src = archivQuelle(Archiv, Naht, &archivDatei, &fehler);
+    zip_t* roh = src ? zip_open_from_source(src, ZIP_CREATE, &fehler) : nullptr;
+    if (!roh) {
+        const int code = oeffnenCode(&fehler);
+        zip_error_fini(&fehler);
+        if (src) zip_source_free(src);
+        return fehlschlag(code);
+    }
+    zip_error_fini(&fehler);
+    ArchivZeiger za(roh);
+
+    // Entry names compared without regard to case, umlauts included.
+    QHash<QString, zip_int64_t> vorhanden;
+    const zip_int64_t anzahl = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < anzahl; ++i) {
+        const char* n = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (n) vorhanden.insert(QString::fromUtf8(n).toCaseFolded(), i);
+    }
+
+    std::vector<std::unique_ptr<Quelle>> quellen;
+    QHash<zip_int64_t, Quelle*> nachIndex;
+    const QDir quellordner(Quellordner);
+    for (const ZipName& n : Namen) {
+        const QString pfad = quellordner.absoluteFilePath(n.Name);
+        const QFileInfo info(pfad);
+        if (!info.exists()) {
+            lauf.fehler(ZipQuelleNichtVorhanden);
+            continue;
+        }
+        const QString eintrag = n.Eintragname.isEmpty() ? info.fileName() : n.Eintragname;
+        if (!EintragNameSicher(eintrag)) {
+            lauf.fehler(ZipNameUnzulaessig);
+            continue;
+        }
+        auto q = std::make_unique<Quelle>();
+        q->lauf = &lauf;
+        q->archiv = archivDatei;
+        q->naht = &Naht;
+        q->pfad = pfad;
+        q->pfadRoh = dateiname(pfad);
+        q->eintrag = eintrag;
+        // A file that cannot be opened now is left out, so that libzip does
+        // not fail the whole archive on it later.
+        int e = Naht.quelleOeffnen ? Naht.quelleOeffnen(pfad) : 0;
+        struct stat st {};
+        if (e == 0) {
+            const int fd = ::open(q->pfadRoh.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) e = fd < 0 ? errno : EISDIR;
+            if (fd >= 0) ::close(fd);
+        }
+        if (e != 0) {
+            lauf.fehler(ZipPackQuelleNichtLesbar);
+            continue;
+        }
+        q->groesse = st.st_size;
+        q->zeit = n.Eintragzeit.isValid() ? static_cast<time_t>(n.Eintragzeit.toSecsSinceEpoch()) : st.st_mtime;
+
+        zip_source_t* qs = zip_source_function(za.get(), quellBefehl, q.get());
+        if (!qs) return fehlschlag(ZipSpeicherFehlt);
+        const QByteArray name = eintrag.toUtf8();
+        const QString schluessel = eintrag.toCaseFolded();
+        zip_int64_t index = vorhanden.value(schluessel, -1);
+        if (index >= 0) {
+            if (zip_file_replace(za.get(), static_cast<zip_uint64_t>(index), qs, 0) != 0) {
+                zip_source_free(qs);
+                return fehlschlag(ZipPackArchivNichtErzeugt);
+            }
+            if (Quelle* frueher = nachIndex.value(index)) frueher->ersetzt = true;
+            const char* alt = zip_get_name(za.get(), static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+            if (!alt || QString::fromUtf8(alt) != eintrag)
+                zip_file_rename(za.get(), static_cast<zip_uint64_t>(index), name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            index = zip_file_add(za.get(), name.constData(), qs, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                zip_source_free(qs);
+                return fehlschlag(ZipPackArchivNichtErzeugt);
+            }
+            vorhanden.insert(schluessel, index);
+        }
+        q->index = index;
+        nachIndex.insert(index, q.get());
+        zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                 static_cast<zip_uint32_t>(Kompressionsstufe));
+        zip_file_set_mtime(za.get(), static_cast<zip_uint64_t>(index), q->zeit, 0);
+        quellen.push_back(std::move(q));
+    }
+
+    Abbruchpruefung pruefung{&lauf};
+    zip_register_cancel_callback_with_state(za.get(), abbrechen, nullptr, &pruefung);
+
+    // A file that fails while libzip reads it is taken out and the archive
+    // written again without it; the old archive stays until a write succeeds.
+    for (;;) {
+        lauf.gesamt = 0;
+        lauf.erledigt = 0;
+        for (const auto& q : quellen)
+            if (!q->ersetzt && !q->herausgenommen) lauf.gesamt += q->groesse;
+        zip_t* z = za.get();
+        if (zip_close(z) == 0) {
+            za.release();
+            break;
+        }
+        if (lauf.abbruch) return beenden(ZipPackAbgebrochen);
+        Quelle* schuld = nullptr;
+        for (const auto& q : quellen)
+            if (q->code != 0 && !q->herausgenommen && !q->ersetzt) schuld = q.get();
+        if (!schuld) return fehlschlag(schreibCode(zip_get_error(z), archivDatei));
+        schuld->herausgenommen = true;
+        // An entry that replaced an old one falls back to the old one.
+        const auto index = static_cast<zip_uint64_t>(schuld->index);
+        const int r = schuld->index < anzahl ? zip_unchange(z, index) : zip_delete(z, index);
+        if (r != 0) return fehlschlag(schreibCode(zip_get_error(z), archivDatei));
+        zip_error_clear(z);
+    }
+
+    for (const auto& q : quellen)
+        if (!q->ersetzt && !q->herausgenommen) m_gespeichert << q->pfad;
+    return beenden(lauf.ersterFehler);
+}
+
+}  // namespace ziparchiv
