@@ -63,6 +63,13 @@ private:
     std::vector<Eintrag> m_eintraege;
 };
 
+// CP437 shows control bytes as pictures, so the stored bytes are checked too.
+bool steuerzeichenFrei(const char* roh) {
+    for (const auto* p = reinterpret_cast<const unsigned char*>(roh); *p; ++p)
+        if (*p < 32 || *p == 127) return false;
+    return true;
+}
+
 struct Fertig {
     std::unique_ptr<Zieldatei> datei;
     int64_t zeit = 0;
@@ -99,7 +106,8 @@ int ZipSteuerung::entpacken() {
             lauf.fehler(ZipEintragBeschaedigt);
             continue;
         }
-        if (!EintragNameSicher(a.name)) {
+        const char* gespeichert = zip_get_name(za.get(), a.index, ZIP_FL_ENC_RAW);
+        if (!EintragNameSicher(a.name) || !gespeichert || !steuerzeichenFrei(gespeichert)) {
             lauf.fehler(ZipNameUnzulaessig);
             continue;
         }
