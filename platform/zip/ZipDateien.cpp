@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,7 @@ struct ArchivDatei {
     int schreiben = -1;
     int64_t position = 0;  // write position
     int letzterSchreibfehler = 0;
+    std::function<bool()> abbrechen;  // asked between the pieces of a long copy
 
     ~ArchivDatei() {
         if (lesen >= 0) ::close(lesen);
@@ -84,12 +86,57 @@ struct ArchivDatei {
         return -1;
     }
     zip_int64_t befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cmd);
+    int klonen(int64_t laenge);
 };
+
+int ArchivDatei::klonen(int64_t laenge) {
+    const int quelle = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
+    if (quelle < 0) return errno;
+    constexpr int64_t Stueck = int64_t{16} << 20;
+    loff_t von = 0;
+    loff_t nach = 0;
+    bool kernel = true;
+    std::unique_ptr<char[]> puffer;
+    int e = 0;
+    while (e == 0 && von < laenge) {
+        const auto n = static_cast<size_t>(std::min(Stueck, laenge - von));
+        if (abbrechen && abbrechen()) {
+            e = ECANCELED;
+            break;
+        }
+        e = naht->schreiben ? naht->schreiben(anzeigename, position) : 0;
+        if (e != 0) break;
+        ssize_t r = -1;
+        if (kernel) {
+            r = ::copy_file_range(quelle, &von, schreiben, &nach, n, 0);
+            if (r < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernel = false;
+                continue;
+            }
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) e = errno;
+            else if (r == 0) e = EIO;  // the archive is shorter than libzip read it
+        } else {
+            if (!puffer) puffer.reset(new char[1 << 20]);
+            r = ::pread(quelle, puffer.get(), std::min<size_t>(n, 1 << 20), von);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) e = r < 0 ? errno : EIO;
+            else if ((e = allesSchreiben(schreiben, puffer.get(), static_cast<size_t>(r))) == 0) {
+                von += r;
+                nach += r;
+            }
+        }
+        if (e == 0) position = nach;
+    }
+    ::close(quelle);
+    if (e == 0 && ::lseek(schreiben, nach, SEEK_SET) < 0) e = errno;
+    return e;
+}
 
 zip_int64_t ArchivDatei::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cmd) {
     switch (cmd) {
     case ZIP_SOURCE_SUPPORTS:
-        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        return ZIP_SOURCE_SUPPORTS_WRITABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_BEGIN_WRITE_CLONING);
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&fehler, daten, laenge);
     case ZIP_SOURCE_FREE:
@@ -139,6 +186,22 @@ zip_int64_t ArchivDatei::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd
         position = 0;
         letzterSchreibfehler = 0;
         return schreiben < 0 ? scheitern(ZIP_ER_TMPOPEN, errno) : 0;
+    case ZIP_SOURCE_BEGIN_WRITE_CLONING: {
+        // The entries before the first change are taken over by the kernel
+        // in one piece instead of passing through libzip's small buffer.
+        schreiben = tempAnlegen(pfad, temp);
+        position = 0;
+        letzterSchreibfehler = 0;
+        if (schreiben < 0) return scheitern(ZIP_ER_TMPOPEN, errno);
+        const int e = klonen(static_cast<int64_t>(laenge));
+        if (e != 0) {
+            verwerfen();
+            if (e == ECANCELED) return scheitern(ZIP_ER_CANCELLED, 0);
+            letzterSchreibfehler = e;
+            return scheitern(ZIP_ER_WRITE, e);
+        }
+        return 0;
+    }
     case ZIP_SOURCE_WRITE: {
         int e = naht->schreiben ? naht->schreiben(anzeigename, position) : 0;
         if (e == 0) e = allesSchreiben(schreiben, static_cast<const char*>(daten), laenge);
@@ -212,6 +275,7 @@ zip_source_t* archivQuelle(const QString& pfad, const ZipNaht& naht, ArchivDatei
 }
 
 int64_t schreibposition(const ArchivDatei* a) { return a->position; }
+void abbruchFrage(ArchivDatei* a, std::function<bool()> frage) { a->abbrechen = std::move(frage); }
 int schreibfehler(const ArchivDatei* a) { return a->letzterSchreibfehler; }
 
 Zieldatei::Zieldatei(const QString& ziel, const ZipNaht& naht) : m_ziel(ziel), m_naht(naht) {}

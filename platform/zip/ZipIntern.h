@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <QByteArray>
+#include <functional>
 #include <memory>
 
 namespace ziparchiv {
@@ -58,6 +59,8 @@ int entpackCodeVon(const zip_error_t* e);
 struct ArchivDatei;
 zip_source_t* archivQuelle(const QString& pfad, const ZipNaht& naht, ArchivDatei** zustand, zip_error_t* fehler);
 int64_t schreibposition(const ArchivDatei* a);
+// Asked while the unchanged start of the old archive is copied; true stops.
+void abbruchFrage(ArchivDatei* a, std::function<bool()> frage);
 // The errno of the last failed write, 0 when none failed.
 int schreibfehler(const ArchivDatei* a);
 

@@ -278,6 +278,7 @@ int ZipSteuerung::Packen() {
         quellen.push_back(std::move(q));
     }
 
+    abbruchFrage(archivDatei, [&lauf] { return lauf.nachrichten(); });
     Abbruchpruefung pruefung{&lauf};
     zip_register_cancel_callback_with_state(za.get(), abbrechen, nullptr, &pruefung);
 

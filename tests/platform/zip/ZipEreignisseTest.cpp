@@ -53,7 +53,8 @@ TEST_F(ZipEreignisse, FolgeJeVorgangMitGroessenDieSichZurSummeAddieren) {
              s.Namen = {"gross.mdb"};
              return s.Packen();
          },
-         {"ProcessStarted", "FileStartedCompressing gross.mdb 3145728", "~", "FileCompressed gross.mdb 3145728 *"},
+         // The unchanged start of the old archive is copied first.
+         {"ProcessStarted", "~", "FileStartedCompressing gross.mdb 3145728", "~", "FileCompressed gross.mdb 3145728 *"},
          gross},
         {"entpacken",
          [&](ZipSteuerung& s) {
@@ -117,15 +118,20 @@ TEST_F(ZipEreignisse, AbbruchBeimPackenInsVorhandeneArchivLaesstEsUnveraendert) 
     schreiben(pfad("zweite.mdb"), inhalt(2 << 20, 9));
     ASSERT_EQ(packen(pfad("alt.zip"), {"zweite.mdb"}), 0);
     const QByteArray vorher = lesen(pfad("alt.zip"));
-    for (int abbruchBei : {0, 1, 2}) {
-        SCOPED_TRACE(abbruchBei);
+    // A replaced first entry makes libzip write everything anew; an added
+    // one lets it copy the old entries first, where the first cancel lands.
+    struct Fall { QList<ZipName> namen; int abbruchBei; };
+    const Fall faelle[] = {{{"gross.mdb", "klein.ini"}, 0}, {{"gross.mdb", "klein.ini"}, 1}, {{"gross.mdb", "klein.ini"}, 2},
+                           {{"gross.mdb"}, 0}, {{"gross.mdb"}, 1}, {{"gross.mdb"}, 3}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.namen.size() << " " << f.abbruchBei);
         ZipSteuerung s;
         Protokoll p;
-        p.abbrechenBei = abbruchBei;
+        p.abbrechenBei = f.abbruchBei;
         p.anhaengen(s);
         s.Archiv = pfad("alt.zip");
         s.Quellordner = dir.path();
-        s.Namen = {"gross.mdb", "klein.ini"};
+        s.Namen = f.namen;
         EXPECT_EQ(s.Packen(), ZipPackAbgebrochen);
         EXPECT_EQ(s.Ergebnis(), ZipPackAbgebrochen);
         EXPECT_TRUE(s.GespeicherteDateien().isEmpty());
