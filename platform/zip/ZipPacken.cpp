@@ -14,27 +14,29 @@ namespace ziparchiv {
 
 namespace {
 
-// One file to store, read by libzip while it writes the archive. Its
-// events are raised once, even when a failing neighbour makes the write
-// start again.
-struct Quelle {
-    ZipSteuerung::Lauf* lauf = nullptr;
-    ArchivDatei* archiv = nullptr;
-    const ZipNaht* naht = nullptr;
+// One file to store. Its events are raised once, even when a file that
+// fails makes the archive be written again.
+struct Datei {
     QString pfad;
     QByteArray pfadRoh;
     QString eintrag;
     int64_t groesse = 0;
     time_t zeit = 0;
-    zip_int64_t index = -1;
-    bool ersetzt = false;      // a later file of the same entry name took its place
-    bool herausgenommen = false;
-    int code = 0;              // the code it failed with
-    int fd = -1;
-    int64_t gelesen = 0;
-    int64_t anfang = 0;        // archive write position where its data begin
+    bool ersetzt = false;  // a later file of the same entry name takes its place
+    int code = 0;          // the code it failed with; it is left out then
     bool angekuendigt = false;
     bool gemeldet = false;
+};
+
+// A file as libzip reads it during one write of the archive.
+struct Quelle {
+    Datei* datei = nullptr;
+    ZipSteuerung::Lauf* lauf = nullptr;
+    ArchivDatei* archiv = nullptr;
+    const ZipNaht* naht = nullptr;
+    int fd = -1;
+    int64_t gelesen = 0;
+    int64_t anfang = 0;  // archive write position where its data begin
     zip_error_t fehler;
 
     Quelle() { zip_error_init(&fehler); }
@@ -43,8 +45,8 @@ struct Quelle {
         zip_error_fini(&fehler);
     }
     zip_int64_t scheitern(int zipFehler, int sysFehler, int meldung) {
-        if (meldung != 0 && code == 0) {
-            code = meldung;
+        if (meldung != 0 && datei->code == 0) {
+            datei->code = meldung;
             lauf->fehler(meldung);
         }
         zip_error_set(&fehler, zipFehler, sysFehler);
@@ -65,20 +67,20 @@ zip_int64_t Quelle::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cm
         auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, daten, laenge, &fehler);
         if (!st) return -1;
         zip_stat_init(st);
-        st->size = static_cast<zip_uint64_t>(groesse);
-        st->mtime = zeit;
+        st->size = static_cast<zip_uint64_t>(datei->groesse);
+        st->mtime = datei->zeit;
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof(*st);
     }
     case ZIP_SOURCE_OPEN: {
-        if (!angekuendigt) {
-            angekuendigt = true;
-            if (lauf->steuerung.FileStartedCompressing) lauf->steuerung.FileStartedCompressing(eintrag, groesse);
+        if (!datei->angekuendigt) {
+            datei->angekuendigt = true;
+            if (lauf->steuerung.FileStartedCompressing) lauf->steuerung.FileStartedCompressing(datei->eintrag, datei->groesse);
         }
         if (lauf->nachrichten()) return scheitern(ZIP_ER_CANCELLED, 0, 0);
-        int e = naht->quelleOeffnen ? naht->quelleOeffnen(pfad) : 0;
+        int e = naht->quelleOeffnen ? naht->quelleOeffnen(datei->pfad) : 0;
         if (e == 0) {
-            fd = ::open(pfadRoh.constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(datei->pfadRoh.constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) e = errno;
         }
         if (e != 0) return scheitern(ZIP_ER_OPEN, e, ZipPackQuelleNichtLesbar);
@@ -89,13 +91,13 @@ zip_int64_t Quelle::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cm
     case ZIP_SOURCE_READ: {
         if (lauf->abbruch) return scheitern(ZIP_ER_CANCELLED, 0, 0);
         // Never more than the size libzip planned the entry for.
-        const auto rest = static_cast<zip_uint64_t>(groesse - gelesen);
+        const auto rest = static_cast<zip_uint64_t>(datei->groesse - gelesen);
         const zip_uint64_t n = std::min(laenge, rest);
         if (n == 0) {
-            if (groesse == 0 && !gemeldet) lauf->weiter(0, 0, 0, true);
+            if (datei->groesse == 0 && !datei->gemeldet) lauf->weiter(0, 0, 0, true);
             return 0;
         }
-        int e = naht->quelleLesen ? naht->quelleLesen(pfad, gelesen) : 0;
+        int e = naht->quelleLesen ? naht->quelleLesen(datei->pfad, gelesen) : 0;
         ssize_t r = -1;
         while (e == 0) {
             r = ::read(fd, daten, n);
@@ -105,18 +107,18 @@ zip_int64_t Quelle::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cm
         if (e != 0) return scheitern(ZIP_ER_READ, e, ZipPackLesefehler);
         gelesen += r;
         // A file that shrank while it was read ends early, as it now is.
-        if (r == 0 && !gemeldet) lauf->weiter(0, gelesen, groesse, true);
-        else if (!gemeldet) lauf->weiter(r, gelesen, groesse, gelesen == groesse);
+        if (r == 0 && !datei->gemeldet) lauf->weiter(0, gelesen, datei->groesse, true);
+        else if (!datei->gemeldet) lauf->weiter(r, gelesen, datei->groesse, gelesen == datei->groesse);
         return r;
     }
     case ZIP_SOURCE_CLOSE:
         if (fd >= 0) ::close(fd);
         fd = -1;
         // libzip has written all data by the time it closes its source.
-        if (code == 0 && !lauf->abbruch && !gemeldet) {
-            gemeldet = true;
+        if (datei->code == 0 && !lauf->abbruch && !datei->gemeldet) {
+            datei->gemeldet = true;
             if (lauf->steuerung.FileCompressed)
-                lauf->steuerung.FileCompressed(eintrag, gelesen, schreibposition(archiv) - anfang);
+                lauf->steuerung.FileCompressed(datei->eintrag, gelesen, schreibposition(archiv) - anfang);
         }
         return 0;
     default:
@@ -173,6 +175,77 @@ int schreibCode(const zip_error_t* e, const ArchivDatei* archiv) {
     }
 }
 
+// One write of the archive with every file not left out. Returns the
+// code of a failure of the whole, -1 when a file failed on the way and the
+// archive is to be written again without it.
+int packenVersuch(ZipSteuerung& s, ZipSteuerung::Lauf& lauf, std::vector<Datei>& dateien) {
+    zip_error_t fehler;
+    zip_error_init(&fehler);
+    ArchivDatei* archivDatei = nullptr;
+    zip_source_t* src = archivQuelle(s.Archiv, s.Naht, &archivDatei, &fehler);
+    zip_t* roh = src ? zip_open_from_source(src, ZIP_CREATE, &fehler) : nullptr;
+    if (!roh) {
+        const int code = oeffnenCode(&fehler);
+        zip_error_fini(&fehler);
+        if (src) zip_source_free(src);
+        return code;
+    }
+    zip_error_fini(&fehler);
+    ArchivZeiger za(roh);
+
+    // Entry names compared without regard to case, umlauts included.
+    QHash<QString, zip_int64_t> vorhanden;
+    const zip_int64_t anzahl = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < anzahl; ++i) {
+        const char* n = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (n) vorhanden.insert(QString::fromUtf8(n).toCaseFolded(), i);
+    }
+
+    std::vector<std::unique_ptr<Quelle>> quellen;
+    lauf.gesamt = 0;
+    lauf.erledigt = 0;
+    for (Datei& d : dateien) {
+        if (d.ersetzt || d.code != 0) continue;
+        auto q = std::make_unique<Quelle>();
+        q->datei = &d;
+        q->lauf = &lauf;
+        q->archiv = archivDatei;
+        q->naht = &s.Naht;
+        zip_source_t* qs = zip_source_function(za.get(), quellBefehl, q.get());
+        if (!qs) return ZipSpeicherFehlt;
+        // libzip writes an entry replaced in place at its strongest level,
+        // whatever level was set; so the old entry is deleted and the file
+        // added anew.
+        const zip_int64_t alt = vorhanden.value(d.eintrag.toCaseFolded(), -1);
+        if (alt >= 0 && zip_delete(za.get(), static_cast<zip_uint64_t>(alt)) != 0) {
+            zip_source_free(qs);
+            return ZipPackArchivNichtErzeugt;
+        }
+        const zip_int64_t index = zip_file_add(za.get(), d.eintrag.toUtf8().constData(), qs, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(qs);
+            return ZipPackArchivNichtErzeugt;
+        }
+        zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                 static_cast<zip_uint32_t>(s.Kompressionsstufe));
+        zip_file_set_mtime(za.get(), static_cast<zip_uint64_t>(index), d.zeit, 0);
+        lauf.gesamt += d.groesse;
+        quellen.push_back(std::move(q));
+    }
+
+    abbruchFrage(archivDatei, [&lauf] { return lauf.nachrichten(); });
+    Abbruchpruefung pruefung{&lauf};
+    zip_register_cancel_callback_with_state(za.get(), abbrechen, nullptr, &pruefung);
+    if (zip_close(za.get()) == 0) {
+        za.release();
+        return 0;
+    }
+    if (lauf.abbruch) return ZipPackAbgebrochen;
+    for (const auto& q : quellen)
+        if (q->datei->code != 0) return -1;
+    return schreibCode(zip_get_error(za.get()), archivDatei);
+}
+
 }  // namespace
 
 int ZipSteuerung::Packen() {
@@ -188,56 +261,29 @@ int ZipSteuerung::Packen() {
     if (Archiv.isEmpty() || archivInfo.isDir()) return fehlschlag(ZipPackArchivNichtErzeugt);
     if (!QFileInfo(archivInfo.absolutePath()).isDir()) return fehlschlag(ZipPackOrdnerFehlt);
 
-    zip_error_t fehler;
-    zip_error_init(&fehler);
-    ArchivDatei* archivDatei = nullptr;
-    zip_source_t* src = archivQuelle(Archiv, Naht, &archivDatei, &fehler);
-    zip_t* roh = src ? zip_open_from_source(src, ZIP_CREATE, &fehler) : nullptr;
-    if (!roh) {
-        const int code = oeffnenCode(&fehler);
-        zip_error_fini(&fehler);
-        if (src) zip_source_free(src);
-        return fehlschlag(code);
-    }
-    zip_error_fini(&fehler);
-    ArchivZeiger za(roh);
-
-    // Entry names compared without regard to case, umlauts included.
-    QHash<QString, zip_int64_t> vorhanden;
-    const zip_int64_t anzahl = zip_get_num_entries(za.get(), 0);
-    for (zip_int64_t i = 0; i < anzahl; ++i) {
-        const char* n = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (n) vorhanden.insert(QString::fromUtf8(n).toCaseFolded(), i);
-    }
-
-    std::vector<std::unique_ptr<Quelle>> quellen;
-    QHash<zip_int64_t, Quelle*> nachIndex;
+    std::vector<Datei> dateien;
+    QHash<QString, size_t> nachEintrag;
     const QDir quellordner(Quellordner);
     for (const ZipName& n : Namen) {
-        const QString pfad = quellordner.absoluteFilePath(n.Name);
-        const QFileInfo info(pfad);
+        Datei d;
+        d.pfad = quellordner.absoluteFilePath(n.Name);
+        d.pfadRoh = dateiname(d.pfad);
+        const QFileInfo info(d.pfad);
         if (!info.exists()) {
             lauf.fehler(ZipQuelleNichtVorhanden);
             continue;
         }
-        const QString eintrag = n.Eintragname.isEmpty() ? info.fileName() : n.Eintragname;
-        if (!EintragNameSicher(eintrag)) {
+        d.eintrag = n.Eintragname.isEmpty() ? info.fileName() : n.Eintragname;
+        if (!EintragNameSicher(d.eintrag)) {
             lauf.fehler(ZipNameUnzulaessig);
             continue;
         }
-        auto q = std::make_unique<Quelle>();
-        q->lauf = &lauf;
-        q->archiv = archivDatei;
-        q->naht = &Naht;
-        q->pfad = pfad;
-        q->pfadRoh = dateiname(pfad);
-        q->eintrag = eintrag;
         // A file that cannot be opened now is left out, so that libzip does
         // not fail the whole archive on it later.
-        int e = Naht.quelleOeffnen ? Naht.quelleOeffnen(pfad) : 0;
+        int e = Naht.quelleOeffnen ? Naht.quelleOeffnen(d.pfad) : 0;
         struct stat st {};
         if (e == 0) {
-            const int fd = ::open(q->pfadRoh.constData(), O_RDONLY | O_CLOEXEC);
+            const int fd = ::open(d.pfadRoh.constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) e = fd < 0 ? errno : EISDIR;
             if (fd >= 0) ::close(fd);
         }
@@ -245,70 +291,25 @@ int ZipSteuerung::Packen() {
             lauf.fehler(ZipPackQuelleNichtLesbar);
             continue;
         }
-        q->groesse = st.st_size;
-        q->zeit = n.Eintragzeit.isValid() ? static_cast<time_t>(n.Eintragzeit.toSecsSinceEpoch()) : st.st_mtime;
-
-        zip_source_t* qs = zip_source_function(za.get(), quellBefehl, q.get());
-        if (!qs) return fehlschlag(ZipSpeicherFehlt);
-        const QByteArray name = eintrag.toUtf8();
-        const QString schluessel = eintrag.toCaseFolded();
-        zip_int64_t index = vorhanden.value(schluessel, -1);
-        if (index >= 0) {
-            if (zip_file_replace(za.get(), static_cast<zip_uint64_t>(index), qs, 0) != 0) {
-                zip_source_free(qs);
-                return fehlschlag(ZipPackArchivNichtErzeugt);
-            }
-            if (Quelle* frueher = nachIndex.value(index)) frueher->ersetzt = true;
-            const char* alt = zip_get_name(za.get(), static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
-            if (!alt || QString::fromUtf8(alt) != eintrag)
-                zip_file_rename(za.get(), static_cast<zip_uint64_t>(index), name.constData(), ZIP_FL_ENC_UTF_8);
-        } else {
-            index = zip_file_add(za.get(), name.constData(), qs, ZIP_FL_ENC_UTF_8);
-            if (index < 0) {
-                zip_source_free(qs);
-                return fehlschlag(ZipPackArchivNichtErzeugt);
-            }
-            vorhanden.insert(schluessel, index);
-        }
-        q->index = index;
-        nachIndex.insert(index, q.get());
-        zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                 static_cast<zip_uint32_t>(Kompressionsstufe));
-        zip_file_set_mtime(za.get(), static_cast<zip_uint64_t>(index), q->zeit, 0);
-        quellen.push_back(std::move(q));
+        d.groesse = st.st_size;
+        d.zeit = n.Eintragzeit.isValid() ? static_cast<time_t>(n.Eintragzeit.toSecsSinceEpoch()) : st.st_mtime;
+        // Of two files under one entry name the later one is stored.
+        const QString schluessel = d.eintrag.toCaseFolded();
+        if (nachEintrag.contains(schluessel)) dateien[nachEintrag.value(schluessel)].ersetzt = true;
+        nachEintrag.insert(schluessel, dateien.size());
+        dateien.push_back(d);
     }
 
-    abbruchFrage(archivDatei, [&lauf] { return lauf.nachrichten(); });
-    Abbruchpruefung pruefung{&lauf};
-    zip_register_cancel_callback_with_state(za.get(), abbrechen, nullptr, &pruefung);
-
-    // A file that fails while libzip reads it is taken out and the archive
+    // A file that fails while libzip reads it is left out and the archive
     // written again without it; the old archive stays until a write succeeds.
-    for (;;) {
-        lauf.gesamt = 0;
-        lauf.erledigt = 0;
-        for (const auto& q : quellen)
-            if (!q->ersetzt && !q->herausgenommen) lauf.gesamt += q->groesse;
-        zip_t* z = za.get();
-        if (zip_close(z) == 0) {
-            za.release();
-            break;
-        }
-        if (lauf.abbruch) return beenden(ZipPackAbgebrochen);
-        Quelle* schuld = nullptr;
-        for (const auto& q : quellen)
-            if (q->code != 0 && !q->herausgenommen && !q->ersetzt) schuld = q.get();
-        if (!schuld) return fehlschlag(schreibCode(zip_get_error(z), archivDatei));
-        schuld->herausgenommen = true;
-        // An entry that replaced an old one falls back to the old one.
-        const auto index = static_cast<zip_uint64_t>(schuld->index);
-        const int r = schuld->index < anzahl ? zip_unchange(z, index) : zip_delete(z, index);
-        if (r != 0) return fehlschlag(schreibCode(zip_get_error(z), archivDatei));
-        zip_error_clear(z);
+    int code;
+    while ((code = packenVersuch(*this, lauf, dateien)) < 0) {}
+    if (code != 0) {
+        if (code == ZipPackAbgebrochen) return beenden(code);
+        return fehlschlag(code);
     }
-
-    for (const auto& q : quellen)
-        if (!q->ersetzt && !q->herausgenommen) m_gespeichert << q->pfad;
+    for (const Datei& d : dateien)
+        if (!d.ersetzt && d.code == 0) m_gespeichert << d.pfad;
     return beenden(lauf.ersterFehler);
 }
 

@@ -31,6 +31,7 @@ TEST_F(ZipPacken, NeuesUndVorhandenesArchivEintragGleichenNamensWirdOhneRuecksic
     ASSERT_EQ(s.Packen(), 0);
     EXPECT_EQ(s.GespeicherteDateien(), QStringList{pfad("neu/B.MDB")});
     EXPECT_EQ(unzipTest(archiv).code, 0);
+    EXPECT_EQ(s.Pruefen(archiv), 0);  // local headers and directory agree
 
     const auto nachher = rohEintraege(archiv);
     ASSERT_EQ(nachher.size(), 3);
