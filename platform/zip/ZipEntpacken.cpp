@@ -142,41 +142,18 @@ int ZipSteuerung::entpacken() {
             lauf.fehler(ZipZielNichtSchreibbar);
             continue;
         }
-        EintragZeiger f(zip_fopen_index(za.get(), a.index, 0));
-        if (!f) {
-            const int c = entpackCodeVon(zip_get_error(za.get()));
-            if (c == ZipSpeicherFehlt) return fehlschlag(c);
-            lauf.fehler(c);
-            continue;
-        }
-        int64_t gelesen = 0;
-        int fehlerCode = 0;
-        for (;;) {
-            const zip_int64_t r = zip_fread(f.get(), puffer.get(), ZipPuffergroesse);
-            if (r < 0) {
-                // libzip checks the checksum when the entry's end is read.
-                fehlerCode = ZipEintragBeschaedigt;
-                break;
-            }
-            if (r == 0) break;
-            if (int e = datei->schreiben(puffer.get(), static_cast<size_t>(r))) {
-                if (istDatentraegerVoll(e)) return fehlschlag(ZipDatentraegerVoll);
-                fehlerCode = ZipZielNichtSchreibbar;
-                break;
-            }
-            gelesen += r;
-            lauf.weiter(r, gelesen, groesse, gelesen == groesse);
-            if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
-        }
-        if (fehlerCode == 0 && gelesen != groesse) fehlerCode = ZipEintragBeschaedigt;
-        if (fehlerCode != 0) {
+        const int c = eintragLesen(za.get(), a.index, groesse, lauf, puffer.get(), [&datei](const char* d, size_t n) {
+            const int e = datei->schreiben(d, n);
+            return e == 0 ? 0 : istDatentraegerVoll(e) ? int(ZipDatentraegerVoll) : int(ZipZielNichtSchreibbar);
+        });
+        if (c == ZipEntpackenAbgebrochen) return beenden(c);
+        if (c == ZipDatentraegerVoll || c == ZipSpeicherFehlt) return fehlschlag(c);
+        if (c != 0) {
             datei->verwerfen();
-            lauf.weiter(groesse - gelesen, groesse, groesse, true);
-            lauf.fehler(fehlerCode);
+            lauf.fehler(c);
             if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
             continue;
         }
-        if (groesse == 0) lauf.weiter(0, 0, 0, true);
         if (FileDecompressed) FileDecompressed(a.name, groesse, gepackt);
         if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
         fertig.push_back({std::move(datei), static_cast<int64_t>(a.st.mtime)});

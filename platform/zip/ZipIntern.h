@@ -53,6 +53,13 @@ bool istDatentraegerVoll(int fehlerNr);
 ArchivZeiger archivLesen(const QString& archiv, int flags, int& code);
 int entpackCodeVon(const zip_error_t* e);
 
+// Reads an entry to its end and hands each block to ablegen (a code, 0 to go
+// on). 0 when the entry was read completely with the right checksum and
+// size, else the code: damaged, cancelled, out of memory or ablegen's. The
+// progress counts the whole entry in any case.
+int eintragLesen(zip_t* za, zip_uint64_t index, int64_t groesse, ZipSteuerung::Lauf& lauf, char* puffer,
+                 const std::function<int(const char*, size_t)>& ablegen);
+
 // An archive file as a libzip source that writes through a temporary file
 // beside the archive, synced and renamed over it on commit and removed on
 // rollback. Writes pass the seam first.

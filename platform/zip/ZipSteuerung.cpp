@@ -88,6 +88,31 @@ ArchivZeiger archivLesen(const QString& archiv, int flags, int& code) {
     return ArchivZeiger(za);
 }
 
+int eintragLesen(zip_t* za, zip_uint64_t index, int64_t groesse, ZipSteuerung::Lauf& lauf, char* puffer,
+                 const std::function<int(const char*, size_t)>& ablegen) {
+    EintragZeiger f(zip_fopen_index(za, index, 0));
+    int code = 0;
+    int64_t gelesen = 0;
+    if (!f) {
+        code = entpackCodeVon(zip_get_error(za));
+        if (code == ZipArchivNichtGeoeffnet) code = ZipEintragBeschaedigt;  // e.g. a method we cannot unpack
+    }
+    while (code == 0) {
+        const zip_int64_t r = zip_fread(f.get(), puffer, ZipPuffergroesse);
+        if (r == 0) break;
+        // libzip checks the checksum when it reads the entry's end.
+        if (r < 0) code = ZipEintragBeschaedigt;
+        else if (ablegen) code = ablegen(puffer, static_cast<size_t>(r));
+        if (code != 0) break;
+        gelesen += r;
+        lauf.weiter(r, gelesen, groesse, gelesen == groesse);
+        if (lauf.abbruch) return ZipEntpackenAbgebrochen;
+    }
+    if (code == 0 && gelesen != groesse) code = ZipEintragBeschaedigt;
+    if (code != 0 || groesse == 0) lauf.weiter(std::max<int64_t>(groesse - gelesen, 0), groesse, groesse, true);
+    return code;
+}
+
 int ZipSteuerung::beenden(int code) {
     m_ergebnis = code;
     return code;
@@ -149,30 +174,9 @@ int ZipSteuerung::Pruefen(const QString& archiv) {
         const auto groesse = static_cast<int64_t>(st.size);
         if (FileStartedDecompressing) FileStartedDecompressing(name, groesse, static_cast<int64_t>(st.comp_size));
         if (lauf.nachrichten()) return beenden(ZipEntpackenAbgebrochen);
-        EintragZeiger f(zip_fopen_index(za.get(), static_cast<zip_uint64_t>(i), 0));
-        if (!f) {
-            const int c = entpackCodeVon(zip_get_error(za.get()));
-            if (c == ZipSpeicherFehlt) return beenden(c);
-            if (ergebnis == 0) ergebnis = c == ZipArchivNichtGeoeffnet ? ZipEintragBeschaedigt : c;
-            lauf.weiter(groesse, groesse, groesse, true);
-            continue;
-        }
-        int64_t gelesen = 0;
-        bool heil = true;
-        for (;;) {
-            const zip_int64_t r = zip_fread(f.get(), puffer.get(), ZipPuffergroesse);
-            if (r < 0) {
-                heil = false;
-                break;
-            }
-            if (r == 0) break;
-            gelesen += r;
-            lauf.weiter(r, gelesen, groesse, false);
-            if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
-        }
-        if (gelesen != groesse) heil = false;
-        if (!heil && ergebnis == 0) ergebnis = ZipEintragBeschaedigt;
-        lauf.weiter(std::max<int64_t>(groesse - gelesen, 0), groesse, groesse, true);
+        const int c = eintragLesen(za.get(), static_cast<zip_uint64_t>(i), groesse, lauf, puffer.get(), {});
+        if (c == ZipEntpackenAbgebrochen || c == ZipSpeicherFehlt) return beenden(c);
+        if (c != 0 && ergebnis == 0) ergebnis = c;
         if (FileDecompressed) FileDecompressed(name, groesse, static_cast<int64_t>(st.comp_size));
         if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
     }

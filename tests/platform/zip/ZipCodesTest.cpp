@@ -10,6 +10,15 @@ using namespace ziparchiv;
 
 namespace {
 
+// A condition, the operation's settings that bring it about, and its code.
+struct Fall {
+    const char* name;
+    QString archiv;
+    QList<ZipName> namen;
+    std::function<void(ZipSteuerung&)> einrichten;
+    int code;
+};
+
 class ZipCodes : public ZipFixture {
 protected:
     void SetUp() override {
@@ -35,13 +44,6 @@ protected:
 
 TEST_F(ZipCodes, PackenMeldetJedenFehlerMitSeinemCodeUndLaesstDasArchivWieEsWar) {
     const QString langerName = pfad(QString(250, u'n') + ".zip").chopped(4);  // the archive fits, its temporary file does not
-    struct Fall {
-        const char* name;
-        QString archiv;
-        QList<ZipName> namen;
-        std::function<void(ZipSteuerung&)> einrichten;
-        int code;
-    };
     const QList<ZipName> beide = {"a.mdb", "b.ini"};
     const Fall faelle[] = {
         {"Abbruch", pfad("heil.zip"), beide, [](ZipSteuerung& s) { s.ProcessMessages = [](bool& a) { a = true; }; }, ZipPackAbgebrochen},
@@ -74,7 +76,9 @@ TEST_F(ZipCodes, PackenMeldetJedenFehlerMitSeinemCodeUndLaesstDasArchivWieEsWar)
         EXPECT_EQ(s.Ergebnis(), f.code);
         EXPECT_FALSE(s.BeschreibungPacken(f.code).startsWith("Unbekannt"));
         // A cancel is the user's own choice and raises no error.
-        if (f.code != ZipPackAbgebrochen) EXPECT_EQ(p.fehler.value(0), f.code);
+        if (f.code != ZipPackAbgebrochen) {
+            EXPECT_EQ(p.fehler.value(0), f.code);
+        }
         const auto nachher = stand();
         EXPECT_EQ(nachher.keys(), vorher.keys());
         EXPECT_TRUE(nachher == vorher);
@@ -85,13 +89,6 @@ TEST_F(ZipCodes, EntpackenMeldetJedenFehlerMitSeinemCode) {
     QByteArray kaputt = lesen(pfad("heil.zip"));
     kaputt[200] = static_cast<char>(kaputt[200] ^ 0x55);
     schreiben(pfad("kaputt.zip"), kaputt);
-    struct Fall {
-        const char* name;
-        QString archiv;
-        QList<ZipName> namen;
-        std::function<void(ZipSteuerung&)> einrichten;
-        int code;
-    };
     const Fall faelle[] = {
         {"beschaedigt", pfad("kaputt.zip"), {"a.mdb"}, {}, ZipEintragBeschaedigt},
         {"Archiv fehlt", pfad("fehlt.zip"), {}, {}, ZipArchivFehlt},
@@ -122,7 +119,9 @@ TEST_F(ZipCodes, EntpackenMeldetJedenFehlerMitSeinemCode) {
         s.Namen = f.namen;
         EXPECT_EQ(s.Entpacken(), f.code);
         EXPECT_FALSE(s.BeschreibungEntpacken(f.code).startsWith("Unbekannt"));
-        if (f.code != ZipEntpackenAbgebrochen) EXPECT_EQ(p.fehler.value(0), f.code);
+        if (f.code != ZipEntpackenAbgebrochen) {
+            EXPECT_EQ(p.fehler.value(0), f.code);
+        }
         EXPECT_EQ(lesen(pfad("aus/a.mdb")), QByteArray("alter Stand"));
         // No temporary file stays behind.
         const QStringList uebrig = dateienIn(pfad("aus"));

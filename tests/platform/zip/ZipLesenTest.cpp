@@ -1,7 +1,9 @@
 #include "ZipTesthilfen.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <cerrno>
+#include <zlib.h>
 
 using namespace ziparchiv;
 
@@ -43,6 +45,33 @@ int64_t datenAnfang(const QByteArray& archiv, const QByteArray& name) {
         if (archiv.mid(p + 30, nl) == name) return p + 30 + nl + xl;
     }
     return -1;
+}
+
+// A local entry as a streaming writer leaves it: sizes and checksum only
+// in the data descriptor behind the deflated data.
+QByteArray eintragMitBeschreiber(const QByteArray& name, const QByteArray& daten, bool mitSignatur) {
+    QByteArray gepackt(static_cast<int>(compressBound(static_cast<uLong>(daten.size()))) + 64, '\0');
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(daten.constData()));
+    z.avail_in = static_cast<uInt>(daten.size());
+    z.next_out = reinterpret_cast<Bytef*>(gepackt.data());
+    z.avail_out = static_cast<uInt>(gepackt.size());
+    deflate(&z, Z_FINISH);
+    gepackt.resize(static_cast<int>(z.total_out));
+    deflateEnd(&z);
+    const auto crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(daten.constData()), static_cast<uInt>(daten.size())));
+    auto le16 = [](QByteArray& b, uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto le32 = [&](QByteArray& b, uint32_t v) { le16(b, uint16_t(v & 0xFFFF)); le16(b, uint16_t(v >> 16)); };
+    QByteArray e("PK\x03\x04", 4);
+    le16(e, 20); le16(e, 0x0008); le16(e, 8); le16(e, dosZeit(9, 30, 0)); le16(e, dosDatum(2025, 6, 1));
+    le32(e, 0); le32(e, 0); le32(e, 0);
+    le16(e, static_cast<uint16_t>(name.size())); le16(e, 0);
+    e += name;
+    e += gepackt;
+    if (mitSignatur) e += QByteArray("PK\x07\x08", 4);
+    le32(e, crc); le32(e, static_cast<uint32_t>(gepackt.size())); le32(e, static_cast<uint32_t>(daten.size()));
+    return e;
 }
 
 class ZipLesen : public ZipFixture {
@@ -158,6 +187,16 @@ TEST_F(ZipLesen, ReparaturNachAbgeschnittenemVerzeichnisHoltJedenVollstaendigenE
     EXPECT_EQ(lesen(pfad("s.zip.defekt")), geschnitten);
     EXPECT_EQ(s.Pruefen(pfad("s.zip")), 0);
     EXPECT_EQ(dateienIn(dir.path()).filter("s.zip"), (QStringList{"s.zip", "s.zip.defekt"}));
+}
+
+TEST_F(ZipLesen, ReparaturLiestEintraegeMitDatenbeschreiberOhneVerzeichnis) {
+    schreiben(pfad("strom.zip"), eintragMitBeschreiber("eins.txt", inhalt(30000, 1), true) +
+                                     eintragMitBeschreiber("zwei.txt", inhalt(20000, 2), false));
+    EXPECT_EQ(s.Reparieren(true, pfad("strom.zip")), 0);
+    EXPECT_EQ(unzipTest(pfad("strom.zip")).code, 0) << unzipTest(pfad("strom.zip")).text.toStdString();
+    EXPECT_EQ(entpacken(pfad("strom.zip")), 0);
+    EXPECT_EQ(lesen(pfad("aus/eins.txt")), inhalt(30000, 1));
+    EXPECT_EQ(lesen(pfad("aus/zwei.txt")), inhalt(20000, 2));
 }
 
 TEST_F(ZipLesen, ReparaturVerliertGenauDenBeschaedigtenEintragUndMeldetEs) {
