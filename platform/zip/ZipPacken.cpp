@@ -226,8 +226,10 @@ int packenVersuch(ZipSteuerung& s, ZipSteuerung::Lauf& lauf, std::vector<Datei>&
             zip_source_free(qs);
             return ZipPackArchivNichtErzeugt;
         }
-        zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                 static_cast<zip_uint32_t>(s.Kompressionsstufe));
+        // Level 0 stores; libzip would take it for its default level.
+        const bool speichern = s.Kompressionsstufe <= 0;
+        zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), speichern ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 static_cast<zip_uint32_t>(speichern ? 0 : std::min(s.Kompressionsstufe, 9)));
         zip_file_set_mtime(za.get(), static_cast<zip_uint64_t>(index), d.zeit, 0);
         lauf.gesamt += d.groesse;
         quellen.push_back(std::move(q));

@@ -90,14 +90,15 @@ public:
     QString Quellordner;
     QString Zielordner;
     QList<ZipName> Namen;  // empty, "*" or "*.*": every entry (extraction)
-    // zlib's level; 5 packs a client database a fifth faster than 6 for
+    // zlib's level, 0 to store; 5 packs a client database a fifth faster than 6 for
     // about one per cent more bytes.
     int Kompressionsstufe = 5;
     ZipNaht Naht;
 
-    // Operations. Packen and Entpacken run the present mode (list is an
-    // extraction that writes nothing); Pruefen and Reparieren work on the
-    // archive given.
+    // Operations. Packen compresses; Entpacken extracts, or lists in the
+    // list mode. Pruefen and Reparieren work on the archive given; a repair
+    // asked with False only tests. A compression into an existing archive
+    // deletes an entry of the same name and adds the file at the end.
     int Packen();
     int Entpacken();
     int Pruefen(const QString& archiv);
