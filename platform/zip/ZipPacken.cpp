@@ -179,6 +179,8 @@ int schreibCode(const zip_error_t* e, const ArchivDatei* archiv) {
 // code of a failure of the whole, -1 when a file failed on the way and the
 // archive is to be written again without it.
 int packenVersuch(ZipSteuerung& s, ZipSteuerung::Lauf& lauf, std::vector<Datei>& dateien) {
+    // Declared before the archive: libzip still calls them when it frees it.
+    std::vector<std::unique_ptr<Quelle>> quellen;
     zip_error_t fehler;
     zip_error_init(&fehler);
     ArchivDatei* archivDatei = nullptr;
@@ -201,7 +203,6 @@ int packenVersuch(ZipSteuerung& s, ZipSteuerung::Lauf& lauf, std::vector<Datei>&
         if (n) vorhanden.insert(QString::fromUtf8(n).toCaseFolded(), i);
     }
 
-    std::vector<std::unique_ptr<Quelle>> quellen;
     lauf.gesamt = 0;
     lauf.erledigt = 0;
     for (Datei& d : dateien) {

@@ -354,6 +354,8 @@ int ZipSteuerung::Reparieren(bool reparieren, const QString& archiv) {
     const QString neu = archiv + QStringLiteral(".reparatur");
     const QString defekt = archiv + QStringLiteral(".defekt");
     QFile::remove(neu);
+    // Declared before the archive: libzip still calls them when it frees it.
+    std::vector<std::unique_ptr<RohQuelle>> quellen;
     zip_error_t fehler;
     zip_error_init(&fehler);
     ArchivDatei* archivDatei = nullptr;
@@ -365,7 +367,6 @@ int ZipSteuerung::Reparieren(bool reparieren, const QString& archiv) {
         return beenden(ZipSpeicherFehlt);
     }
     ArchivZeiger za(roh);
-    std::vector<std::unique_ptr<RohQuelle>> quellen;
     for (const Gerettet& e : gerettet) {
         auto q = std::make_unique<RohQuelle>();
         q->leser = &leser;
