@@ -129,4 +129,23 @@ TEST_F(ZipPacken, LesefehlerMittenInEinerQuelleNimmtNurDieseHeraus) {
     EXPECT_EQ(roh.value("b.txt"), alt[0].second);
 }
 
+TEST_F(ZipPacken, StufeNullSpeichertOhneVerdichtung) {
+    schreiben(pfad("a.txt"), inhalt(20000));
+    ziparchiv::ZipSteuerung s;
+    s.Archiv = pfad("x.zip");
+    s.Quellordner = dir.path();
+    s.Namen = {"a.txt"};
+    s.Kompressionsstufe = 0;
+    ASSERT_EQ(s.Packen(), 0);
+    int e = 0;
+    zip_t* za = zip_open(QFile::encodeName(pfad("x.zip")).constData(), ZIP_RDONLY, &e);
+    ASSERT_NE(za, nullptr);
+    zip_stat_t st;
+    zip_stat_index(za, 0, 0, &st);
+    EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+    EXPECT_EQ(st.comp_size, 20000u);
+    zip_discard(za);
+    EXPECT_EQ(unzipTest(pfad("x.zip")).code, 0);
+}
+
 }  // namespace
