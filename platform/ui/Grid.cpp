@@ -204,6 +204,7 @@ void TDBGrid::setQuelle(std::unique_ptr<GridQuelle> quelle) {
 void TDBGrid::binden(std::unique_ptr<GridQuelle> quelle) {
     if (m_ansicht->zelle()->editor()) m_ansicht->editorSchliessen(false);
     m_puffer.clear();
+    m_ungebunden.clear();
     m_pufferZeile = -1;
     m_neueZeile = false;
     m_quelle = std::move(quelle);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ class QLabel;
 namespace ui {
 
 class TDBGrid;
+class TDBDropDown;
 class TabellenArray;
 class GridAnsicht;
 class GridModell;
@@ -176,6 +178,23 @@ public:
     // A number the program may keep with the column (not stored in layouts).
     int Kennung = 0;
 
+    // In-place editing, set up by the window (not stored in layouts): a
+    // control of the window placed over the cell while it is edited
+    // (nullptr: the plain text editor); the drop-down attached to the
+    // column (TDBDropDown::Anhaengen sets it) and whether typed text is
+    // completed from its list field, the completed part selected; the most
+    // characters a cell takes (0: no limit); an emptied cell stored as Null
+    // instead of an empty text.
+    QWidget* Editor() const { return m_bearbeitung.editor; }
+    void setEditor(QWidget* steuerelement);
+    TDBDropDown* DropDown() const;
+    bool AutoCompletion() const { return m_bearbeitung.ergaenzen; }
+    void setAutoCompletion(bool v) { m_bearbeitung.ergaenzen = v; }
+    int DataWidth() const { return m_bearbeitung.laenge; }
+    void setDataWidth(int zeichen) { m_bearbeitung.laenge = std::max(0, zeichen); }
+    bool ConvertEmptyCell() const { return m_bearbeitung.leerAlsNull; }
+    void setConvertEmptyCell(bool v) { m_bearbeitung.leerAlsNull = v; }
+
     void setDataField(const QString& v);
     void setCaption(const QString& v);
     void setWidth(double twips);
@@ -240,6 +259,14 @@ private:
         std::vector<RegexZellstil> regex;
     };
     Daten d;
+    struct Bearbeitung {
+        QPointer<QWidget> editor;
+        QPointer<QWidget> dropDown;
+        bool ergaenzen = false, leerAlsNull = false;
+        int laenge = 0;
+    };
+    Bearbeitung m_bearbeitung;
+    friend class TDBDropDown;
     TDBGrid* m_grid;
 };
 
@@ -476,7 +503,7 @@ public:
     int SelLength() const;
     void setSelLength(int laenge);
     QString SelText() const;
-    bool DataChanged() const { return !m_puffer.empty(); }
+    bool DataChanged() const { return !m_puffer.empty() || !m_ungebunden.empty(); }
     // Writes a changed row now; false when it was refused.
     bool Update();
     // Drops the changes of the current row.
@@ -664,6 +691,7 @@ private:
     int m_col = 0;
     int m_split = 0;
     std::vector<std::pair<int, vb::Variant>> m_puffer;  // changed fields of the current row
+    std::map<int, vb::Variant> m_ungebunden;            // typed values of its unbound columns, by column
     long m_pufferZeile = -1;
     bool m_neueZeile = false;
 

@@ -114,10 +114,15 @@ bool umwandeln(const Variant& eingabe, int typ, Variant& wert) {
 void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe) {
     const Column* s = m_columns.Item(col);
     const int f = feldVon(col);
-    if (!s || f < 0 || !m_quelle) return;
+    // An unbound column of a bound grid keeps what was typed for the row;
+    // the window's handlers read and use it.
+    const bool ungebunden = s && f < 0 && !m_array && s->DataField().isEmpty();
+    if (!s || (f < 0 && !ungebunden) || !m_quelle) return;
     if (m_pufferZeile >= 0 && m_pufferZeile != zeile && !zeileSchreiben()) return;
     Variant wert;
-    if (!umwandeln(eingabe, m_quelle->feldTyp(f), wert)) {
+    if (s->ConvertEmptyCell() && eingabe.istText() && eingabe.textWert().isEmpty()) {
+        wert = Variant::Null();
+    } else if (!umwandeln(eingabe, ungebunden ? -1 : m_quelle->feldTyp(f), wert)) {
         fehlerMelden(vb::vbTypenUnvertraeglich, vb::FehlerText(vb::vbTypenUnvertraeglich));
         return;
     }
@@ -136,17 +141,21 @@ void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe) {
     }
     m_pufferZeile = zeile;
     m_neueZeile = neueZeile;
-    auto it = std::find_if(m_puffer.begin(), m_puffer.end(), [&](const auto& p) { return p.first == f; });
-    if (it != m_puffer.end())
-        it->second = wert;
-    else
-        m_puffer.emplace_back(f, wert);
+    if (ungebunden) {
+        m_ungebunden[col] = wert;
+    } else {
+        auto it = std::find_if(m_puffer.begin(), m_puffer.end(), [&](const auto& p) { return p.first == f; });
+        if (it != m_puffer.end())
+            it->second = wert;
+        else
+            m_puffer.emplace_back(f, wert);
+    }
     m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
     emit AfterColUpdate(col);
 }
 
 bool TDBGrid::zeileSchreiben() {
-    if (m_puffer.empty() || !m_quelle) {
+    if ((m_puffer.empty() && m_ungebunden.empty()) || !m_quelle) {
         m_pufferZeile = -1;
         m_neueZeile = false;
         return true;
@@ -154,6 +163,15 @@ bool TDBGrid::zeileSchreiben() {
     int cancel = 0;
     emit BeforeUpdate(cancel);
     if (cancel) return false;
+    if (m_puffer.empty()) {
+        m_ungebunden.clear();
+        // Only unbound cells were typed, and the window took them.
+        const long zeile = m_pufferZeile;
+        m_pufferZeile = -1;
+        m_neueZeile = false;
+        if (zeile >= 0) m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
+        return true;
+    }
     long nummer = 0;
     QString text;
     long zeile = m_pufferZeile;
@@ -165,6 +183,7 @@ bool TDBGrid::zeileSchreiben() {
         return false;
     }
     m_puffer.clear();
+    m_ungebunden.clear();
     m_pufferZeile = -1;
     m_neueZeile = false;
     if (neu) {
@@ -193,6 +212,7 @@ void TDBGrid::CancelUpdate() {
     m_ansicht->editorSchliessen(false);
     const long zeile = m_pufferZeile;
     m_puffer.clear();
+    m_ungebunden.clear();
     m_pufferZeile = -1;
     m_neueZeile = false;
     if (zeile >= 0) m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));

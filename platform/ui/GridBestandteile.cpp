@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/Bilder.h"
+#include "platform/ui/DropDown.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridIntern.h"
 #include "platform/vb/Textvergleich.h"
@@ -195,6 +196,15 @@ void Column::ClearRegexCellStyle(int bedingung, const QString& muster) {
                   d.regex.end());
     m_grid->spalteGeaendert(this, false);
 }
+
+void Column::setEditor(QWidget* steuerelement) {
+    if (m_bearbeitung.editor == steuerelement) return;
+    m_grid->ansicht()->editorSchliessen(true);
+    m_bearbeitung.editor = steuerelement;
+    if (steuerelement) steuerelement->hide();
+}
+
+TDBDropDown* Column::DropDown() const { return static_cast<TDBDropDown*>(m_bearbeitung.dropDown.data()); }
 
 Variant Column::Value() const { return m_grid->Zellwert(m_grid->m_zeile, ColIndex()); }
 QString Column::Text() const { return m_grid->Zelltext(m_grid->m_zeile, ColIndex()); }

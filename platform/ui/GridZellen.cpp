@@ -176,6 +176,8 @@ Variant TDBGrid::Zellwert(long zeile, int col) {
     if (zeile == m_pufferZeile && f >= 0) {
         for (const auto& [feld, w] : m_puffer)
             if (feld == f) return w;
+    } else if (zeile == m_pufferZeile) {
+        if (auto it = m_ungebunden.find(col); it != m_ungebunden.end()) return it->second;
     }
     if (zeile >= Zeilenzahl()) return {};
     if (f >= 0) return m_quelle->wert(zeile, f);
