@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Ereignisse.h"
 #include "platform/ui/GridIntern.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/TabellenArray.h"
@@ -165,6 +166,7 @@ void TDBGrid::setDataSource(Datensteuerung* daten) {
             if (!rs.istOffen() || rs.Bof() || rs.Eof()) return;
             const long z = m_quelle->zeileVon(rs.Bookmark());
             if (z < 0 || z == m_zeile) return;
+            if (z >= Zeilenzahl()) ZeilenzahlErmitteln();
             m_folgtDaten = true;
             m_ansicht->setCurrentIndex(m_modell->index(static_cast<int>(z), std::max(0, m_col)));
             m_ansicht->scrollTo(m_ansicht->currentIndex());
@@ -208,6 +210,13 @@ void TDBGrid::binden(std::unique_ptr<GridQuelle> quelle) {
     m_pufferZeile = -1;
     m_neueZeile = false;
     m_quelle = std::move(quelle);
+    if (m_quelle && m_zaehlungNachAnzeige && !m_array) {
+        m_quelle->vorlaeufigZaehlen();
+        const GridQuelle* q = m_quelle.get();
+        Nachher(this, [this, q] {
+            if (m_quelle.get() == q) ZeilenzahlErmitteln();
+        });
+    }
     m_sel.m_liste.clear();
     m_sel.m_menge.clear();
     const bool ohneSpalten = m_columns.Count() == 0;
@@ -222,6 +231,22 @@ void TDBGrid::binden(std::unique_ptr<GridQuelle> quelle) {
     if (m_zeile >= 0) m_ansicht->setCurrentIndex(m_modell->index(0, m_col));
     m_inEreignis = false;
     fussAktualisieren();
+}
+
+void TDBGrid::ZeilenzahlErmitteln() {
+    if (!m_quelle || !m_quelle->zeilenzahlVorlaeufig()) return;
+    const long alt = m_quelle->zeilen();
+    const long neu = m_quelle->zeilenzahlErmitteln();
+    const long plus = m_allowAddNew && m_allowUpdate ? 1 : 0;
+    if (neu > alt) {
+        m_modell->zeilenEinfuegen(static_cast<int>(alt + plus), static_cast<int>(neu + plus - 1),
+                                  [this] { m_quelle->zeilenzahlUebernehmen(); });
+    } else {
+        m_quelle->zeilenzahlUebernehmen();
+        m_modell->neu();
+    }
+    fussAktualisieren();
+    emit ZeilenzahlBekannt();
 }
 
 void TDBGrid::ReBind() {
@@ -403,6 +428,7 @@ void TDBGrid::setRow(long zeile) {
 }
 
 void TDBGrid::setAktuelleZeile(long zeile) {
+    if (zeile >= Zeilenzahl()) ZeilenzahlErmitteln();
     const long n = Zeilenzahl() + (m_allowAddNew && m_allowUpdate ? 1 : 0);
     if (zeile < 0 || zeile >= n) return;
     m_ansicht->setCurrentIndex(m_modell->index(static_cast<int>(zeile), std::max(0, m_col)));

@@ -449,6 +449,13 @@ public:
     // Columns for every field of the source, with defaults.
     void SpaltenAusQuelle();
     long ApproxCount() const;
+    // A recordset bound from now on shows its first screen with the rows
+    // read when it opened; the exact count follows queued after the
+    // current handler (ZeilenzahlBekannt), or at once where it is needed.
+    bool ZaehlungNachAnzeige() const { return m_zaehlungNachAnzeige; }
+    void setZaehlungNachAnzeige(bool v) { m_zaehlungNachAnzeige = v; }
+    bool ZeilenzahlVorlaeufig() const { return m_quelle && m_quelle->zeilenzahlVorlaeufig(); }
+    void ZeilenzahlErmitteln();
     long geholteZeilen() const { return m_quelle ? m_quelle->geholteZeilen() : 0; }
 
     // --- columns, styles, splits
@@ -625,6 +632,8 @@ signals:
     void ColResize(int ColIndex, int& Cancel);
     void RowResize(int& Cancel);
     void PostEvent(int MsgId);
+    // The exact row count is known (after a first count of the rows read).
+    void ZeilenzahlBekannt();
 
 public:
     // --- for the view, the model and the layout code
@@ -696,6 +705,7 @@ private:
     bool m_neueZeile = false;
 
     bool m_holdFields = false;
+    bool m_zaehlungNachAnzeige = false;
     bool m_allowUpdate = true, m_allowAddNew = false, m_allowDelete = false;
     double m_headLines = 1, m_footLines = 1;
     double m_rowHeight = 0;

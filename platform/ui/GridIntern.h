@@ -28,6 +28,12 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // Rows added at the end; the source shows them from uebernehmen on.
+    void zeilenEinfuegen(int von, int bis, const std::function<void()>& uebernehmen) {
+        beginInsertRows({}, von, bis);
+        uebernehmen();
+        endInsertRows();
+    }
     void zeilenGeaendert(int von, int bis) { emit dataChanged(index(von, 0), index(bis, columnCount() - 1)); }
 
 private:

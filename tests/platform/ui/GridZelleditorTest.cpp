@@ -13,6 +13,7 @@
 #include "platform/ui/DropDown.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridIntern.h"
+#include "platform/ui/GridQuelle.h"
 #include "platform/ui/TabellenArray.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Currency.h"
@@ -196,4 +197,55 @@ TEST_F(GridZelleditorTest, SteuerelementDesFenstersAlsZelleditor) {
     QApplication::processEvents();
     EXPECT_FALSE(grid->DataChanged());
     EXPECT_EQ(betrag->parentWidget(), &f.fenster);
+}
+
+TEST(GridZaehlung, ErsterBildschirmVorDerGenauenZeilenzahl) {
+    testApp();
+    QTemporaryDir dir;
+    {
+        dao::Database db = dao::DBEngine::CreateDatabase(dir.filePath(QStringLiteral("zaehlen.mdb")));
+        db.Execute(QStringLiteral("CREATE TABLE Journal (LfdNr LONG, Buchungstext TEXT(20))"));
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                            "INSERT INTO Journal (LfdNr, Buchungstext) SELECT i, 'Buchung ' || i FROM n");
+        db.Execute(QStringLiteral("CREATE TABLE Klein (LfdNr LONG)"));
+        db.Execute(QStringLiteral("INSERT INTO Klein VALUES (1)"));
+        for (int fall = 0; fall < 3; ++fall) {
+            SCOPED_TRACE(fall);
+            const QString sql = fall == 2 ? QStringLiteral("SELECT * FROM Klein")
+                                          : QStringLiteral("SELECT * FROM Journal ORDER BY LfdNr");
+            dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenDynaset);
+            TDBGrid g;
+            g.resize(400, 300);
+            g.setZaehlungNachAnzeige(true);
+            int bekannt = 0;
+            QObject::connect(&g, &TDBGrid::ZeilenzahlBekannt, [&] { ++bekannt; });
+            g.setDataSource(rs);
+            if (fall == 2) {
+                // Fewer rows than the first count: exact at once.
+                EXPECT_FALSE(g.ZeilenzahlVorlaeufig());
+                EXPECT_EQ(g.ansicht()->model()->rowCount(), 1);
+                continue;
+            }
+            ASSERT_TRUE(g.ZeilenzahlVorlaeufig());
+            EXPECT_EQ(g.ansicht()->model()->rowCount(), 2 * RecordsetQuelle::Seitengroesse);
+            (void)g.grab();
+            EXPECT_EQ(g.Zelltext(0, 1), QStringLiteral("Buchung 1"));
+            EXPECT_LE(g.geholteZeilen(), RecordsetQuelle::Seitengroesse);
+            if (fall == 0) {
+                // Queued after the handler that bound it.
+                QApplication::processEvents();
+            } else {
+                // Going to a row beyond the first count needs the exact one now.
+                g.setAktuelleZeile(999);
+                EXPECT_EQ(g.AktuelleZeile(), 999);
+                QApplication::processEvents();
+            }
+            EXPECT_FALSE(g.ZeilenzahlVorlaeufig());
+            EXPECT_EQ(g.ansicht()->model()->rowCount(), 1000);
+            EXPECT_EQ(g.Zeilenzahl(), 1000);
+            EXPECT_EQ(bekannt, 1);
+            EXPECT_EQ(g.Zelltext(999, 1), QStringLiteral("Buchung 1000"));
+        }
+    }
+    dao::DBEngine::Workspaces(0).Close();
 }
