@@ -80,6 +80,7 @@ public:
     void WerkzeugeFreigeben(bool alle);
     // The balance after the row at a query position (the grid's fetch).
     std::optional<vb::Currency> BestandAn(long position);
+    const QString& JournalBedingungText() const { return JournalBedingung; }
     // The bound value of Finanzkonto: the account shown.
     QString Finanzkontonummer() const;
 

@@ -155,9 +155,11 @@ void TDBGrid::setDataSource(Datensteuerung* daten) {
     }
     connect(daten, &Datensteuerung::recordsetGeaendert, this, [this] {
         if (!m_daten) return;
-        const auto daten = m_daten;
-        setDataSource(daten->Recordset());
-        m_daten = daten;
+        // Bound anew, staying connected to the control for its next recordset.
+        const dao::Recordset rs = m_daten->Recordset();
+        m_rs = rs;
+        m_array = nullptr;
+        binden(rs.istOffen() ? std::make_unique<RecordsetQuelle>(rs) : nullptr);
     });
     connect(daten, &Datensteuerung::positionGeaendert, this, [this] {
         if (!m_daten || m_folgtDaten || !m_quelle) return;

@@ -5,10 +5,13 @@
 // journal window on it; plus the reference of the running balance.
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <memory>
 
 #include "common/Testanwendung.h"
+#include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
@@ -16,6 +19,8 @@
 #include "journal/BuchungsTabelle.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Zahlenfeld.h"
+#include "platform/ui/Datensteuerung.h"
 #include "posting/Kontenwerte.h"
 #include "posting/PostingUmgebung.h"
 
@@ -52,6 +57,7 @@ protected:
     ProgrammOptionen vorherOptionen = Optionen();
     QString vorherVerzeichnis = Programmverzeichnis;
     BuchungsTabelle* fenster = nullptr;
+    std::unique_ptr<QMdiArea> bereich;
 
     void SetUp() override {
         testApp();
@@ -71,6 +77,7 @@ protected:
     }
     void TearDown() override {
         schliessen();
+        bereich.reset();
         Optionen() = vorherOptionen;
         Programmverzeichnis = vorherVerzeichnis;
         PostingTest::TearDown();
@@ -81,9 +88,14 @@ protected:
         EinstellungSchreiben(QStringLiteral("AktuellesFinanzkonto"), konto);
         m.AktuellerZeitraum = zeitraum;
         fenster = BuchungsTabelle::Instanz();
-        fenster->resize(900, 640);
+        if (!bereich) {
+            bereich = std::make_unique<QMdiArea>();
+            bereich->resize(1000, 760);
+            bereich->show();
+        }
         if (zeigen) {
-            fenster->show();
+            fenster->Zeigen(bereich.get());
+            if (fenster->unterfenster()) fenster->unterfenster()->resize(920, 680);
             QApplication::processEvents();
         }
         return fenster;
@@ -93,6 +105,7 @@ protected:
         QPointer<BuchungsTabelle> f = fenster;
         fenster->Entladen();
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (f) delete f.data();
         fenster = nullptr;
     }
@@ -111,7 +124,7 @@ protected:
         dao::Recordset k = rs.Clone();
         if (k.Bof() && k.Eof()) k.MoveFirst();
         for (k.MoveFirst(); !k.Eof(); k.MoveNext())
-            z.push_back({vb::CDate(k.Wert("Belegdatum")), vb::CStr(k.Wert("Belegnummer")), vb::CLng(k.Wert("LfdNr")),
+            z.push_back({vb::CDate(k.Wert("Belegdatum")), vb::alsText(k.Wert("Belegnummer")).value_or(QString()), vb::CLng(k.Wert("LfdNr")),
                          vb::alsBool(k.Wert("EA")).value_or(false), k.Wert("Brutto"), k.Wert("Netto"),
                          k.Wert("Ausgangskonto"), k.Wert("Gegenkonto")});
         return z;
