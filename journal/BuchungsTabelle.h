@@ -61,6 +61,8 @@ public:
     ui::Kontrollkaestchen* VorlagenAnzeige = nullptr;
     std::array<ui::ElastischesFeld*, 4> ElasticOne1{};
     ui::Befehlsleiste* ActiveBar21 = nullptr;
+    // The builder of the toolbar's band "mitb".
+    clsMenuBar Symbolleiste;
 
     // The state, for the parts that follow and for tests.
     const BuchungsTabellenZustand& Zustand() const { return *this; }
@@ -156,7 +158,6 @@ private:
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances
     std::array<dao::Field, 5> m_betragsfelder;    // EA, Brutto, Netto, Ausgangskonto, Gegenkonto
     bool m_zeilenBekannt = false;
-    clsMenuBar Symbolleiste;
     ui::Band* Symbolleistenband = nullptr;
     int m_ladevorgaenge = 0;
     long m_zuletztGeholt = -1;  // the position of the row whose amounts the fetch read last
