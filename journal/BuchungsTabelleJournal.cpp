@@ -152,11 +152,13 @@ void BuchungsTabelle::bestandsquelleSetzen() {
         }
     };
     const QString konto = Finanzkontonummer();
-    const QString bedingung = JournalBedingung;
-    q.summe = [this, konto, bedingung]() -> std::optional<std::pair<vb::Currency, long>> {
+    const MandantZustand& m = AktiverMandant();
+    const QString summenSql =
+        JournalSummenSql(konto, m.ZeitraumBeginn, m.ZeitraumEnde, JournalZusatzbedingung(m.Direktverbindung, Suche.suchsql));
+    q.summe = [this, summenSql]() -> std::optional<std::pair<vb::Currency, long>> {
         if (AbfrageFehlerhaft) return std::nullopt;
         try {
-            Abfrage a(datenbank(), JournalSummenSql(konto, bedingung));
+            Abfrage a(datenbank(), summenSql);
             if (!a.Naechste()) return std::nullopt;
             const vb::Variant summe = a.Wert(1);
             return std::make_pair(summe.istNull() ? vb::Currency() : vb::CCur(summe), static_cast<long>(vb::CLng(a.Wert(0))));

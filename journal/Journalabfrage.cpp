@@ -11,24 +11,43 @@ QString JournalGrundabfrageText() { return QStringLiteral("SELECT * FROM Journal
 
 QString JournalSortierung() { return QStringLiteral("Belegdatum ASC, Belegnummer ASC, LfdNr ASC"); }
 
+QString JournalZusatzbedingung(bool direktverbindung, const QString& suchsql) {
+    QString b;
+    if (direktverbindung) b = QStringLiteral("TaldrinBuchung = True");
+    if (!suchsql.trimmed().isEmpty()) b += (b.isEmpty() ? QString() : QStringLiteral(" AND ")) + u'(' + suchsql + u')';
+    return b;
+}
+
 QString JournalBedingungBauen(const QString& konto, double beginn, double ende, bool direktverbindung,
                               const QString& suchsql) {
     const QString k = SqlText(konto);
     QString b = QStringLiteral("(Belegdatum BETWEEN ") + SqlDatum(vb::Variant::Datum(beginn)) + QStringLiteral(" AND ") +
                 SqlDatum(vb::Variant::Datum(ende)) + u')';
-    b += QStringLiteral(" AND(Ausgangskonto = ") + k + QStringLiteral(" OR Gegenkonto = ") + k + u')';
+    // The same rows as "Ausgangskonto = k OR Gegenkonto = k", written so
+    // that the engine reads the period in the window's order from the
+    // journal's index instead of joining both account indexes and sorting
+    // every row of the account.
+    b += QStringLiteral(" AND(IIF(Ausgangskonto = ") + k + QStringLiteral(", True, Gegenkonto = ") + k + QStringLiteral("))");
     if (direktverbindung) b += QStringLiteral(" AND (TaldrinBuchung = True)");
     if (!suchsql.trimmed().isEmpty()) b += QStringLiteral(" AND(") + suchsql + u')';
     return b;
 }
 
-QString JournalSummenSql(const QString& konto, const QString& bedingung) {
+QString JournalSummenSql(const QString& konto, double beginn, double ende, const QString& weitere) {
     const QString k = SqlText(konto);
-    // Null amounts add nothing to the sum; only a row of neither account
-    // needs its 0.
-    return QStringLiteral("SELECT Count(*) AS Anzahl, Sum(IIF(Ausgangskonto = ") + k +
-           QStringLiteral(", IIF(EA, -Brutto, Brutto), IIF(Gegenkonto = ") + k +
-           QStringLiteral(", IIF(EA, Netto, -Netto), 0))) AS Summe FROM Journal WHERE ") + bedingung;
+    // One branch per role, each read from its account's index by the
+    // period: the source account's gross amounts, then the counter
+    // account's net amounts of the rows whose source account is another.
+    const QString zeitraum = QStringLiteral(" AND (Belegdatum BETWEEN ") + SqlDatum(vb::Variant::Datum(beginn)) +
+                             QStringLiteral(" AND ") + SqlDatum(vb::Variant::Datum(ende)) + u')' +
+                             (weitere.isEmpty() ? QString() : QStringLiteral(" AND (") + weitere + u')');
+    return QStringLiteral("SELECT Sum(Anzahl) AS Anzahl, Sum(Summe) AS Summe FROM (SELECT Count(*) AS Anzahl, "
+                          "Sum(IIF(EA, -Brutto, Brutto)) AS Summe FROM Journal WHERE Ausgangskonto = ") +
+           k + zeitraum +
+           QStringLiteral(" UNION ALL SELECT Count(*) AS Anzahl, Sum(IIF(EA, Netto, -Netto)) AS Summe FROM Journal "
+                          "WHERE Gegenkonto = ") +
+           k + QStringLiteral(" AND IIF(Ausgangskonto = ") + k + QStringLiteral(", False, True)") + zeitraum +
+           QStringLiteral(") AS Rollen");
 }
 
 vb::Currency AnfangsbestandErmitteln(const QString& konto, int16_t jahr, double beginn) {

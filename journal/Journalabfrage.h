@@ -17,9 +17,13 @@ QString JournalSortierung();
 // in brackets.
 QString JournalBedingungBauen(const QString& konto, double beginn, double ende, bool direktverbindung,
                               const QString& suchsql);
-// One row: the number of rows and the sum of their amounts for konto
-// (Journalbetrag as SQL), over the rows of the condition.
-QString JournalSummenSql(const QString& konto, const QString& bedingung);
+// What narrows the query beyond period and account: under the direct link
+// the rows this program wrote, and the search's condition.
+QString JournalZusatzbedingung(bool direktverbindung, const QString& suchsql);
+// One row: the number of rows of the query (period beginn..ende, account
+// konto, the further condition weitere) and the sum of their amounts for
+// konto (Journalbetrag as SQL).
+QString JournalSummenSql(const QString& konto, double beginn, double ende, const QString& weitere);
 // The account's balance (debit minus credit) at the start of the day
 // beginn in the booking year jahr: the year's carried-forward balance and
 // the months before beginn's month from Kontenwerte, and the bookings of
