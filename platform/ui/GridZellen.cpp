@@ -258,6 +258,8 @@ Style TDBGrid::Zellstil(long zeile, int col) {
     } else if (aktuelleZeile && col == m_col && m_marquee == dbgHighlightCell) {
         StilUeberlagern(stil, m_styles.Wirksam(QStringLiteral("HighlightRow")));
     }
+    // The column's own alignment holds in a highlighted row too.
+    if (s && s->Alignment() != dbgGeneral) stil.Alignment = s->Alignment();
     // General alignment: numbers right, everything else left.
     if (stil.Alignment < 0 || stil.Alignment == dbgGeneral) {
         const int typ = Feldtyp(col);

@@ -3,6 +3,7 @@
 
 #include "JournalUmgebung.h"
 #include "journal/Journalabfrage.h"
+#include "posting/Einrichtung.h"
 
 TEST_F(JournalTest, BestaendeNachDerBuchungsregel) {
     ab(QStringLiteral("1000"), "500");
@@ -124,4 +125,15 @@ TEST_F(JournalTest, GespeichertesKontoGibtEsNichtMehr) {
     EXPECT_EQ(fenster->Zustand().LetzterIndex, -1);
     EXPECT_EQ(fenster->Zustand().Anfangsbestand, vb::Currency());
     EXPECT_TRUE(anzeige.meldungen.empty());
+}
+
+TEST_F(JournalTest, JournalindexAuchInVorhandenenDateien) {
+    // A client file from before: the window's index comes with its first use.
+    dao::TableDef td = db().TableDefs(QStringLiteral("Journal"));
+    if (td.Indexes().Enthaelt(QStringLiteral("Journalfenster"))) td.Indexes().Delete(QStringLiteral("Journalfenster"));
+    JournalIndizesAnlegen(db());
+    td = db().TableDefs(QStringLiteral("Journal"));
+    ASSERT_TRUE(td.Indexes().Enthaelt(QStringLiteral("Journalfenster")));
+    EXPECT_EQ(td.Indexes()(QStringLiteral("Journalfenster")).FeldText(),
+              QStringLiteral("+Belegdatum;+Belegnummer;+LfdNr;+Ausgangskonto;+Gegenkonto;+EA;+Brutto;+Netto"));
 }

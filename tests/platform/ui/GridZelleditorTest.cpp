@@ -249,3 +249,19 @@ TEST(GridZaehlung, ErsterBildschirmVorDerGenauenZeilenzahl) {
     }
     dao::DBEngine::Workspaces(0).Close();
 }
+
+TEST_F(GridZelleditorTest, FolgtJedemNeuenDatensatzDerDatensteuerungUndAusrichtungInDerMarkiertenZeile) {
+    Datensteuerung daten;
+    TDBGrid g;
+    g.setDataSource(&daten);
+    for (const char* sql : {"SELECT * FROM Journal WHERE LfdNr = 1", "SELECT * FROM Journal", "SELECT * FROM Journal WHERE LfdNr = 2"}) {
+        daten.setRecordset(db.OpenRecordset(QString::fromLatin1(sql), dao::dbOpenDynaset));
+        EXPECT_EQ(g.Zeilenzahl(), QByteArray(sql).contains("=") ? 1 : 2) << sql;
+    }
+    EXPECT_EQ(g.Zelltext(0, 2), QStringLiteral("Porto"));
+    // A right-aligned column stays right-aligned in the highlighted current row.
+    g.setMarqueeStyle(dbgHighlightRow);
+    g.Columns(2).setAlignment(dbgRight);
+    g.setAktuelleZeile(0);
+    EXPECT_EQ(g.Zellstil(0, 2).Alignment, dbgRight);
+}
