@@ -14,6 +14,9 @@
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Datumsfeld.h"
+#include "platform/ui/Masse.h"
+#include "platform/ui/Tastencode.h"
+#include "platform/ui/Zahlenfeld.h"
 
 namespace {
 
@@ -329,4 +332,48 @@ TEST_F(JournalTest, LayoutBreitenUndListengroessen) {
     for (int i = 0; i < liste.Columns().Count(); ++i) liste.Columns(i).setWidth(g.Breite());
     fenster->ElasticOne1_ResizeChildren(0);
     EXPECT_NEAR(liste.Breite(), g.Breite(), 30);
+}
+
+TEST_F(JournalTest, RolltippStatustexteUndSchriftDesVorbestands) {
+    ASSERT_TRUE(neu(buchung("1000", "4400", false, "12", D(2024, 1, 4))));
+    oeffnen();
+    ui::TDBGrid& g = *fenster->TDBGrid1;
+    ui::Column* datum = spalte(g, "Datum");
+    QString tipp;
+    fenster->TDBGrid1_FetchScrollTips(0, datum->ColIndex(), g.quelle()->lesezeichen(0), ui::dbgVertical, tipp);
+    EXPECT_EQ(tipp, QStringLiteral("Datum: 04.01.2024"));
+    tipp.clear();
+    fenster->TDBGrid1_FetchScrollTips(0, datum->ColIndex(), g.quelle()->lesezeichen(0), ui::dbgHorizontal, tipp);
+    EXPECT_TRUE(tipp.isEmpty());
+    anzeige.hilfetexte.clear();
+    fenster->TabellenFormAnzeige_GotFocus();
+    fenster->VorlagenAnzeige_GotFocus();
+    fenster->Finanzkonto_GotFocus();
+    fenster->Zeitraum_GotFocus();
+    EXPECT_EQ(anzeige.hilfetexte,
+              (std::vector<QString>{QStringLiteral("Tabellenaufbau ähnlich Datev"), QStringLiteral("Tabellenspalte Vorlagen-Nr ein/ausblenden"),
+                                    QStringLiteral("Eingabe/Auswahl des anzuzeigenden Finanzkontos"),
+                                    QStringLiteral("Ausgabezeitraum auswählen (Jahr/Monat/Quartal)")}));
+    // Enter in a selector moves on like Tab and is consumed.
+    int taste = ui::vbKeyReturn;
+    fenster->Zeitraum_KeyDown(taste, 0);
+    EXPECT_EQ(taste, 0);
+    // The opening balance 1.3 times the panel's font.
+    QFont f = fenster->ElasticOne1[2]->font();
+    f.setPointSizeF(10);
+    fenster->ElasticOne1[2]->setFont(f);
+    fenster->ElasticOne1_ResizeChildren(2);
+    EXPECT_NEAR(fenster->Vorbestand->font().pointSizeF(), 13.0, 0.01);
+    // Both columns of the voucher-cycle list as wide as the combo, its list twice.
+    fenster->ElasticOne1_ResizeChildren(3);
+    const double w = ui::PixelZuTwipsX(fenster->Beleghoch->width());
+    EXPECT_NEAR(fenster->Beleghoch->Columns(0).Width(), w, 1);
+    EXPECT_NEAR(fenster->Beleghoch->ListWidth(), 2 * w, 1);
+    // A right release on a panel opens the context menu; others do not.
+    int menue = 0;
+    fenster->KontextmenueAnzeigen = [&] { ++menue; };
+    fenster->ElasticOne1_MouseUp(0, 1, 0, 0, 0);
+    fenster->ElasticOne1_MouseUp(0, 4, 0, 0, 0);
+    fenster->ElasticOne1_MouseUp(3, 2, 0, 0, 0);
+    EXPECT_EQ(menue, 1);
 }
