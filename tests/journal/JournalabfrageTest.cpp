@@ -4,6 +4,7 @@
 #include "JournalUmgebung.h"
 #include "journal/Journalabfrage.h"
 #include "posting/Einrichtung.h"
+#include "posting/Verknuepfung.h"
 
 TEST_F(JournalTest, BestaendeNachDerBuchungsregel) {
     ab(QStringLiteral("1000"), "500");
@@ -136,4 +137,31 @@ TEST_F(JournalTest, JournalindexAuchInVorhandenenDateien) {
     ASSERT_TRUE(td.Indexes().Enthaelt(QStringLiteral("Journalfenster")));
     EXPECT_EQ(td.Indexes()(QStringLiteral("Journalfenster")).FeldText(),
               QStringLiteral("+Belegdatum;+Belegnummer;+LfdNr;+Ausgangskonto;+Gegenkonto;+EA;+Brutto;+Netto"));
+}
+
+TEST_F(JournalTest, DirektverbindungZeigtNurEigeneBuchungen) {
+    const QString pfad = daten.pfad(QStringLiteral("MORBEK.MDB"));
+    MorbekDatenbankAnlegen(pfad);
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MorbekDirektverbindung"), pfad));
+    ASSERT_TRUE(daten.mandantOeffnen(1));
+    m.AktuellesBuchungsjahr = 2024;
+    ASSERT_TRUE(m.Direktverbindung);
+    dao::Database& mb = m.DirektDatenbank;
+    const QByteArray s = mb.schemaName().toUtf8() + ".";
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Konten(KontoNr, Bezeichnung, Kontoart) VALUES('1000', 'Kasse', 'B')");
+    // Ours, the other program's, and ours again.
+    const char* zeilen[] = {"(1, ?, 0, 100000, 100000, '1000', '4400', -1)", "(2, ?, 0, 200000, 200000, '1000', '4400', 0)",
+                            "(3, ?, -1, 40000, 40000, '1000', '4900', -1)"};
+    for (const char* z : zeilen)
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Journal(LfdNr, Belegdatum, EA, Brutto, Netto, Ausgangskonto, Gegenkonto, "
+                            "TaldrinBuchung) VALUES" + QByteArray(z),
+                            {vb::Variant::Datum(D(2024, 2, 1))});
+    oeffnen();
+    EXPECT_TRUE(fenster->JournalBedingungText().contains(QStringLiteral("(TaldrinBuchung = True)")));
+    const auto z = abfragezeilen();
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0].lfdNr, 1);
+    EXPECT_EQ(z[1].lfdNr, 3);
+    EXPECT_EQ(fensterbestaende(), (std::vector<vb::Currency>{C("10"), C("6")}));
+    schliessen();
 }
