@@ -59,10 +59,7 @@ void BuchungsTabelle::ElasticOne1_ResizeChildren(int Index) {
         if (Eingabemodus && g.AktuelleZeile() >= 0) {
             // The row being entered brought back into view with its editor.
             const int seite = std::max(1, g.VisibleRows() - 1);
-            const auto gezeigt = [&g] {
-                const long oben = g.RowContaining(0) < 0 ? -1 : g.AktuelleZeile() - g.Row();
-                return g.Row() >= 0 && g.Row() < g.VisibleRows() && oben >= 0;
-            };
+            const auto gezeigt = [&g] { return g.Row() >= 0 && g.Row() < g.VisibleRows(); };
             if (!gezeigt()) {
                 g.Scroll(0, -seite);
                 if (!gezeigt()) g.Scroll(0, seite);

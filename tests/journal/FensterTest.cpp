@@ -377,3 +377,24 @@ TEST_F(JournalTest, RolltippStatustexteUndSchriftDesVorbestands) {
     fenster->ElasticOne1_MouseUp(3, 2, 0, 0, 0);
     EXPECT_EQ(menue, 1);
 }
+
+TEST_F(JournalTest, ZeileDerEingabeBleibtNachGroessenaenderungSichtbar) {
+    db().SqliteAusfuehren(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) "
+        "SELECT i, 45300, '1000', '4400', 0, 10000, 10000 FROM n");
+    oeffnen();
+    ui::TDBGrid& g = *fenster->TDBGrid1;
+    QApplication::processEvents();
+    for (bool eingabe : {false, true}) {
+        SCOPED_TRACE(eingabe);
+        fenster->Zustand().Eingabemodus = eingabe;
+        g.setAktuelleZeile(120);
+        g.ansicht()->verticalScrollBar()->setValue(0);
+        ASSERT_FALSE(g.Row() >= 0 && g.Row() < g.VisibleRows());
+        fenster->ElasticOne1_ResizeChildren(0);
+        EXPECT_EQ(g.Row() >= 0 && g.Row() < g.VisibleRows(), eingabe);
+        EXPECT_EQ(g.AktuelleZeile(), 120);
+    }
+    fenster->Zustand().Eingabemodus = false;
+}
