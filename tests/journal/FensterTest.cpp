@@ -398,3 +398,32 @@ TEST_F(JournalTest, ZeileDerEingabeBleibtNachGroessenaenderungSichtbar) {
     }
     fenster->Zustand().Eingabemodus = false;
 }
+
+TEST_F(JournalTest, KontolisteSortiertUndFindetDenGemerktenWertWieder) {
+    oeffnen();
+    ui::TDBDropDown& liste = *fenster->Konto[1];
+    ui::Datensteuerung& daten = *fenster->Data2[1];
+    daten.setRecordset(db().OpenRecordset(QStringLiteral("SELECT * FROM Konten WHERE Kontoart IN('B', 'A', 'E', 'S') ORDER BY KontoNr ASC"),
+                                          dao::dbOpenDynaset, dao::dbReadOnly));
+    liste.setRowSource(&daten);
+    fenster->Zustand().GemerkterWert = vb::Variant(QStringLiteral("4400"));
+    const int nr = liste.Columns().Item(QStringLiteral("KontoNr"))->ColIndex();
+    fenster->Konto_HeadClick(1, nr);
+    EXPECT_EQ(fenster->Zustand().KontenSortrichtung[1], QStringLiteral("DESC"));
+    EXPECT_EQ(liste.Columns(nr).HeadingStyle(), QStringLiteral("Absteigend"));
+    dao::Recordset rs = daten.Recordset();
+    EXPECT_EQ(vb::CStr(rs.Wert("KontoNr")), QStringLiteral("4400"));
+    rs.MoveFirst();
+    EXPECT_EQ(vb::CStr(rs.Wert("KontoNr")), QStringLiteral("4900"));
+    // The template lists: by number, found again as a number.
+    db().SqliteAusfuehren("INSERT INTO Buchungsvorlagen (Nr, Buchungstext) VALUES (3, 'Miete'), (12, 'Porto'), (7, 'Bank')");
+    ui::Datensteuerung& vorlagen = *fenster->Data2[3];
+    vorlagen.setRecordset(db().OpenRecordset(QStringLiteral("SELECT * FROM Buchungsvorlagen ORDER BY Nr ASC"), dao::dbOpenDynaset,
+                                             dao::dbReadOnly));
+    fenster->Vorlage[0]->setRowSource(&vorlagen);
+    fenster->Zustand().GemerkterWert = vb::Variant(QStringLiteral("12"));
+    const int text = fenster->Vorlage[0]->Columns().Item(QStringLiteral("Buchungstext"))->ColIndex();
+    fenster->Vorlage_HeadClick(0, text);
+    EXPECT_EQ(fenster->Zustand().VorlagenSortfeld[0], QStringLiteral("Buchungstext"));
+    EXPECT_EQ(vb::CStr(vorlagen.Recordset().Wert("Nr")), QStringLiteral("12"));
+}
