@@ -27,6 +27,7 @@
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Hilfeanzeige.h"
+#include "platform/ui/Masse.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/Navigator.h"
 #include "platform/ui/Optionsgruppe.h"
@@ -203,8 +204,8 @@ void BuchungsTabelle::ereignisseVerbinden() {
     auto* maus = new Mausweiche(this);
     maus->weiter = [this](QObject* o, QMouseEvent* e) {
         const int knopf = e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 1;
-        const QPointF p = e->position();
-        const double x = p.x() * 15, y = p.y() * 15;
+        const QPoint p = e->position().toPoint();
+        const double x = ui::PixelZuTwipsX(p.x()), y = ui::PixelZuTwipsY(p.y());
         if (o == SSDBData1 && e->type() == QEvent::MouseMove) {
             SSDBData1_MouseMove(0, 0, x, y);
             return true;
