@@ -7,6 +7,7 @@
 #include "framework/Suche.h"
 #include "framework/TexteSymbolleiste.h"
 #include "framework/datsuche.h"
+#include "journal/BuchungsTabelle.h"
 #include "posting/Buchungsjahr.h"
 #include "posting/Kontenwerte.h"
 #include "posting/Reorganisation.h"
@@ -30,6 +31,9 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("Buchungsreorganisation"),
                              [](int16_t) { Buchungsreorganisation(true, false); });
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
+
+    // The journal window, one instance at a time.
+    FensterfabrikEintragen(QStringLiteral("BuchungsTabelle"), [](int16_t) -> ui::Arbeitsfenster* { return BuchungsTabelle::Instanz(); });
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
         TexteSymbolleiste dialog(Hauptfenster());

@@ -215,7 +215,7 @@ void verbuchen(const BuchungsWerteFeld& werte) {
 void BuchungswerteLeeren(BuchungsWerteFeld& werte) { werte = BuchungsWerteFeld{}; }
 
 void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const BuchungsMaske* maske,
-                         const dao::Recordset* datensatz, const BuchungsTabelle* tabelle) {
+                         const dao::Recordset* datensatz, const BuchungsZeile* tabelle) {
     if (stand != 1 && stand != 2) return;
     BuchungsWerte& w = werte[static_cast<size_t>(stand)];
     if (datensatz) {

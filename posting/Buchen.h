@@ -44,9 +44,9 @@ void BuchungswerteLeeren(BuchungsWerteFeld& werte);
 // A grid row holding a booking: the value of the column named as the journal
 // field (LfdNr, EA, Brutto, Netto, UStBetrag, Ausgangskonto, Gegenkonto,
 // UStKonto, Belegdatum); false when there is no such column.
-class BuchungsTabelle {
+class BuchungsZeile {
 public:
-    virtual ~BuchungsTabelle() = default;
+    virtual ~BuchungsZeile() = default;
     virtual bool Spaltenwert(const QString& spalte, vb::Variant& wert) const = 0;
 };
 
@@ -76,11 +76,11 @@ public:
 // accounts are taken as they are. A field that cannot be read or converted
 // keeps what the slot held. Reports nothing.
 void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const BuchungsMaske* maske,
-                         const dao::Recordset* datensatz, const BuchungsTabelle* tabelle);
+                         const dao::Recordset* datensatz, const BuchungsZeile* tabelle);
 inline void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const dao::Recordset& datensatz) {
     BuchungswerteMerken(stand, werte, nullptr, &datensatz, nullptr);
 }
-inline void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const BuchungsTabelle& tabelle) {
+inline void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const BuchungsZeile& tabelle) {
     BuchungswerteMerken(stand, werte, nullptr, nullptr, &tabelle);
 }
 inline void BuchungswerteMerken(int16_t stand, BuchungsWerteFeld& werte, const BuchungsMaske& maske) {

@@ -15,6 +15,9 @@ void JournalIndizesAnlegen(dao::Database& db) {
         {"Ausgangskonto", "+Ausgangskonto;+Belegdatum;+EA;+Brutto;+Gegenkonto;+UStKonto"},
         {"Gegenkonto", "+Gegenkonto;+Belegdatum;+EA;+Netto;+Ausgangskonto;+UStKonto"},
         {"UStKonto", "+UStKonto;+Belegdatum;+EA;+UStBetrag;+Ausgangskonto;+Gegenkonto"},
+        // The journal window's order with both account columns and what its
+        // balances read: its key set, count and total come from the index.
+        {"Journalfenster", "+Belegdatum;+Belegnummer;+LfdNr;+Ausgangskonto;+Gegenkonto;+EA;+Brutto;+Netto"},
     };
     try {
         if (!db.istOffen() || !db.Updatable() || !db.TableDefs().Enthaelt(QStringLiteral("Journal"))) return;

@@ -3,8 +3,10 @@
 #include "platform/dao/Dao.h"
 
 // Indexes the journal queries rely on: each account column together with the
-// voucher date ("Ausgangskonto", "Gegenkonto", "UStKonto"); the date alone is
-// served by the table's index "Belegdatum". Created through the engine's
+// voucher date ("Ausgangskonto", "Gegenkonto", "UStKonto"), and the journal
+// window's order with both account columns and the amounts
+// ("Journalfenster"); the date alone is served by the table's index
+// "Belegdatum". Created through the engine's
 // index API when missing, so that the catalogue knows them; a database that
 // cannot be changed (read only, another station holds it) is left as it is.
 void JournalIndizesAnlegen(dao::Database& db);

@@ -56,7 +56,7 @@ bool refusedWegenAnderer(const QString& satz) {
 // --- Totals of the journal ----------------------------------------------------
 
 // A journal row of the query below as the posting reads a booking.
-class JournalZeile : public BuchungsTabelle {
+class JournalZeile : public BuchungsZeile {
 public:
     explicit JournalZeile(const dao::Anweisung& a) : m_a(a) {}
     bool Spaltenwert(const QString& spalte, Variant& wert) const override {

@@ -34,6 +34,7 @@ void TDBDropDown::Anhaengen(TDBGrid* grid, int spalte) {
     m_grid = grid;
     m_spalte = spalte;
     grid->Columns(spalte).setButton(true);
+    grid->Columns(spalte).m_bearbeitung.dropDown = this;
     m_gridVerbindung = new QObject(this);
     connect(grid, &TDBGrid::ButtonClick, m_gridVerbindung, [this](int col) {
         if (col == m_spalte) {
@@ -55,7 +56,10 @@ void TDBDropDown::Anhaengen(TDBGrid* grid, int spalte) {
 void TDBDropDown::Loesen() {
     delete m_gridVerbindung;
     m_gridVerbindung = nullptr;
-    if (m_grid && m_spalte >= 0 && m_spalte < m_grid->Columns().Count()) m_grid->Columns(m_spalte).setButton(false);
+    if (m_grid && m_spalte >= 0 && m_spalte < m_grid->Columns().Count()) {
+        m_grid->Columns(m_spalte).setButton(false);
+        if (m_grid->Columns(m_spalte).m_bearbeitung.dropDown == this) m_grid->Columns(m_spalte).m_bearbeitung.dropDown = nullptr;
+    }
     m_grid = nullptr;
     m_spalte = -1;
 }

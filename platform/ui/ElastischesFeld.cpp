@@ -154,7 +154,7 @@ void ElastischesFeld::paintEvent(QPaintEvent* e) {
     }
     if (!m_caption.isEmpty()) {
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(innen.adjusted(2, 1, -2, -1), int(m_ausrichtung) | Qt::TextWordWrap, CaptionZeilen().join(u'\n'));
+        p.drawText(innen.adjusted(2, 1, -2, -1), int(m_ausrichtung) | Qt::TextWordWrap | Qt::TextShowMnemonic, CaptionZeilen().join(u'\n'));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ class QLabel;
 namespace ui {
 
 class TDBGrid;
+class TDBDropDown;
 class TabellenArray;
 class GridAnsicht;
 class GridModell;
@@ -176,6 +178,23 @@ public:
     // A number the program may keep with the column (not stored in layouts).
     int Kennung = 0;
 
+    // In-place editing, set up by the window (not stored in layouts): a
+    // control of the window placed over the cell while it is edited
+    // (nullptr: the plain text editor); the drop-down attached to the
+    // column (TDBDropDown::Anhaengen sets it) and whether typed text is
+    // completed from its list field, the completed part selected; the most
+    // characters a cell takes (0: no limit); an emptied cell stored as Null
+    // instead of an empty text.
+    QWidget* Editor() const { return m_bearbeitung.editor; }
+    void setEditor(QWidget* steuerelement);
+    TDBDropDown* DropDown() const;
+    bool AutoCompletion() const { return m_bearbeitung.ergaenzen; }
+    void setAutoCompletion(bool v) { m_bearbeitung.ergaenzen = v; }
+    int DataWidth() const { return m_bearbeitung.laenge; }
+    void setDataWidth(int zeichen) { m_bearbeitung.laenge = std::max(0, zeichen); }
+    bool ConvertEmptyCell() const { return m_bearbeitung.leerAlsNull; }
+    void setConvertEmptyCell(bool v) { m_bearbeitung.leerAlsNull = v; }
+
     void setDataField(const QString& v);
     void setCaption(const QString& v);
     void setWidth(double twips);
@@ -240,6 +259,14 @@ private:
         std::vector<RegexZellstil> regex;
     };
     Daten d;
+    struct Bearbeitung {
+        QPointer<QWidget> editor;
+        QPointer<QWidget> dropDown;
+        bool ergaenzen = false, leerAlsNull = false;
+        int laenge = 0;
+    };
+    Bearbeitung m_bearbeitung;
+    friend class TDBDropDown;
     TDBGrid* m_grid;
 };
 
@@ -422,6 +449,13 @@ public:
     // Columns for every field of the source, with defaults.
     void SpaltenAusQuelle();
     long ApproxCount() const;
+    // A recordset bound from now on shows its first screen with the rows
+    // read when it opened; the exact count follows queued after the
+    // current handler (ZeilenzahlBekannt), or at once where it is needed.
+    bool ZaehlungNachAnzeige() const { return m_zaehlungNachAnzeige; }
+    void setZaehlungNachAnzeige(bool v) { m_zaehlungNachAnzeige = v; }
+    bool ZeilenzahlVorlaeufig() const { return m_quelle && m_quelle->zeilenzahlVorlaeufig(); }
+    void ZeilenzahlErmitteln();
     long geholteZeilen() const { return m_quelle ? m_quelle->geholteZeilen() : 0; }
 
     // --- columns, styles, splits
@@ -476,7 +510,7 @@ public:
     int SelLength() const;
     void setSelLength(int laenge);
     QString SelText() const;
-    bool DataChanged() const { return !m_puffer.empty(); }
+    bool DataChanged() const { return !m_puffer.empty() || !m_ungebunden.empty(); }
     // Writes a changed row now; false when it was refused.
     bool Update();
     // Drops the changes of the current row.
@@ -598,6 +632,8 @@ signals:
     void ColResize(int ColIndex, int& Cancel);
     void RowResize(int& Cancel);
     void PostEvent(int MsgId);
+    // The exact row count is known (after a first count of the rows read).
+    void ZeilenzahlBekannt();
 
 public:
     // --- for the view, the model and the layout code
@@ -664,10 +700,12 @@ private:
     int m_col = 0;
     int m_split = 0;
     std::vector<std::pair<int, vb::Variant>> m_puffer;  // changed fields of the current row
+    std::map<int, vb::Variant> m_ungebunden;            // typed values of its unbound columns, by column
     long m_pufferZeile = -1;
     bool m_neueZeile = false;
 
     bool m_holdFields = false;
+    bool m_zaehlungNachAnzeige = false;
     bool m_allowUpdate = true, m_allowAddNew = false, m_allowDelete = false;
     double m_headLines = 1, m_footLines = 1;
     double m_rowHeight = 0;

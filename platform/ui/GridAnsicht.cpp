@@ -170,7 +170,8 @@ Qt::ItemFlags GridModell::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Column* s = m_grid->Columns().Item(index.column());
     if (m_grid->m_allowUpdate && s && !s->Locked() && s->AllowFocus() && m_grid->quelle() &&
-        m_grid->quelle()->aktualisierbar() && m_grid->feldVon(index.column()) >= 0)
+        m_grid->quelle()->aktualisierbar() &&
+        (m_grid->feldVon(index.column()) >= 0 || (!m_grid->Array() && s->DataField().isEmpty())))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -439,30 +440,6 @@ void GridZelle::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModel
     }
 }
 
-QWidget* GridZelle::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
-    auto* e = new QLineEdit(parent);
-    e->setFrame(false);
-    const Style st = m_grid->Zellstil(index.row(), index.column());
-    if (st.Font) e->setFont(*st.Font);
-    e->setAlignment(st.Alignment == dbgRight ? Qt::AlignRight : (st.Alignment == dbgCenter ? Qt::AlignHCenter : Qt::AlignLeft));
-    m_editor = e;
-    return e;
-}
-
-void GridZelle::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    auto* e = qobject_cast<QLineEdit*>(editor);
-    if (!e) return;
-    // Installed last, so the grid's key events come before the delegate's.
-    e->installEventFilter(m_grid->m_ansicht);
-    if (!e->isModified()) e->setText(index.data(Qt::EditRole).toString());
-}
-
-void GridZelle::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    auto* e = qobject_cast<QLineEdit*>(editor);
-    if (!e || !e->isModified()) return;
-    model->setData(index, e->text(), Qt::EditRole);
-}
-
 // --- view -------------------------------------------------------------------------
 
 GridAnsicht::GridAnsicht(TDBGrid* grid) : QTableView(grid), m_grid(grid) {
@@ -508,7 +485,7 @@ GridAnsicht::GridAnsicht(TDBGrid* grid) : QTableView(grid), m_grid(grid) {
 }
 
 void GridAnsicht::editorSchliessen(bool uebernehmen) {
-    QLineEdit* e = m_zelle->editor();
+    QWidget* e = m_zelle->editorWidget();
     if (!e) return;
     if (uebernehmen) commitData(e);
     closeEditor(e, uebernehmen ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);

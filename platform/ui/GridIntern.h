@@ -28,6 +28,12 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // Rows added at the end; the source shows them from uebernehmen on.
+    void zeilenEinfuegen(int von, int bis, const std::function<void()>& uebernehmen) {
+        beginInsertRows({}, von, bis);
+        uebernehmen();
+        endInsertRows();
+    }
     void zeilenGeaendert(int von, int bis) { emit dataChanged(index(von, 0), index(bis, columnCount() - 1)); }
 
 private:
@@ -85,14 +91,28 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // The text editor of the cell being edited (of a window's control
+    // placed in the cell: its edit line); nullptr when none is open.
     QLineEdit* editor() const { return m_editor; }
-    bool editorOffen() const { return m_editor != nullptr; }
+    // The widget the view edits the cell with (a window's control sits in
+    // a holder of its own).
+    QWidget* editorWidget() const;
+    bool editorOffen() const { return m_editor != nullptr || m_halter != nullptr; }
     // The cell button's rectangle inside a cell.
     static QRect knopfRechteck(const QRect& zelle);
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
 private:
+    void ergaenzen(QLineEdit* e, int col, const QString& getippt) const;
     TDBGrid* m_grid;
     mutable QPointer<QLineEdit> m_editor;
+    mutable QPointer<QWidget> m_halter;      // holds a window's control while it edits a cell
+    mutable QPointer<QWidget> m_fremd;       // that control
+    mutable QPointer<QWidget> m_fremdEltern; // where it goes back to
+    mutable QString m_getippt;               // the typed text before completion
 };
 
 class GridAnsicht final : public QTableView {

@@ -233,6 +233,19 @@ long RecordsetQuelle::zeilen() {
             m_leser.MoveFirst();
             if (m_leser.Eof()) return m_zeilen = 0;
         }
+        if (m_vorlaeufigZaehlen && m_absolut) {
+            m_vorlaeufigZaehlen = false;
+            const long vorlauf = 2 * Seitengroesse;
+            try {
+                m_leser.SetAbsolutePosition(vorlauf);
+                if (!m_leser.Eof()) {
+                    m_vorlaeufig = true;
+                    return m_zeilen = vorlauf;
+                }
+            } catch (const vb::Fehler&) {
+                // Fewer rows: the exact count costs no more.
+            }
+        }
         // The count is exact once the recordset has been to its end.
         m_leser.MoveLast();
         m_zeilen = m_leser.RecordCount();
@@ -430,12 +443,35 @@ bool RecordsetQuelle::loeschen(long zeile, long& nummer, QString& text) {
     return true;
 }
 
+long RecordsetQuelle::zeilenzahlErmitteln() {
+    if (!m_vorlaeufig) return zeilen();
+    if (m_exakt >= 0) return m_exakt;
+    try {
+        std::unique_ptr<Stellung> s;
+        if (!m_eigenerLeser) s = std::make_unique<Stellung>(m_rs);
+        m_leser.MoveLast();
+        m_exakt = m_leser.RecordCount();
+    } catch (...) {
+        m_exakt = m_zeilen;
+    }
+    return m_exakt;
+}
+
+void RecordsetQuelle::zeilenzahlUebernehmen() {
+    if (!m_vorlaeufig) return;
+    m_zeilen = zeilenzahlErmitteln();
+    m_exakt = -1;
+    m_vorlaeufig = false;
+}
+
 void RecordsetQuelle::neuLesen() {
     m_seiten.clear();
     m_lru.clear();
     m_anker.clear();
     m_ankerZeile.clear();
     m_zeilen = -1;
+    m_exakt = -1;
+    m_vorlaeufig = false;
     // After a requery the old cursor knows the old rows only.
     leserOeffnen();
 }

@@ -53,6 +53,13 @@ public:
 
     // Forgets what was read, so the next read shows the data as it is now.
     virtual void neuLesen() {}
+    // A source may give a first count from the rows it has read so far and
+    // find the exact one later: zeilenzahlErmitteln finds it without
+    // showing it yet, zeilenzahlUebernehmen makes zeilen() give it.
+    virtual void vorlaeufigZaehlen() {}
+    virtual bool zeilenzahlVorlaeufig() const { return false; }
+    virtual long zeilenzahlErmitteln() { return zeilen(); }
+    virtual void zeilenzahlUebernehmen() {}
     // Rows read from the data since the source was made (for tests and the
     // benchmark: a screenful should not read the whole table).
     virtual long geholteZeilen() const { return 0; }
@@ -107,6 +114,12 @@ public:
     bool loeschen(long zeile, long& nummer, QString& text) override;
     void neuLesen() override;
     long geholteZeilen() const override { return m_geholt; }
+    // The first count: the rows of the first two pages when there are that
+    // many (they are known once the recordset opened), else the exact one.
+    void vorlaeufigZaehlen() override { m_vorlaeufigZaehlen = true; }
+    bool zeilenzahlVorlaeufig() const override { return m_vorlaeufig; }
+    long zeilenzahlErmitteln() override;
+    void zeilenzahlUebernehmen() override;
 
     static constexpr long Seitengroesse = 64;
     static constexpr size_t Seitenvorrat = 48;  // pages kept in memory
@@ -129,6 +142,8 @@ private:
     std::vector<QString> m_namen;
     std::vector<int> m_typen;
     long m_zeilen = -1;
+    long m_exakt = -1;            // found, not yet shown
+    bool m_vorlaeufigZaehlen = false, m_vorlaeufig = false;
     long m_geholt = 0;
     std::unordered_map<long, Seite> m_seiten;
     std::list<long> m_lru;                // most recently used first

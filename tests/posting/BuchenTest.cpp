@@ -165,7 +165,7 @@ public:
     }
 };
 
-class Zeile : public BuchungsTabelle {
+class Zeile : public BuchungsZeile {
 public:
     std::map<QString, vb::Variant> spalten;
     bool Spaltenwert(const QString& s, vb::Variant& w) const override {

@@ -3,6 +3,7 @@
 // journal does not.
 
 #include "PostingUmgebung.h"
+#include "Verknuepfung.h"
 #include "core/Einstellungen.h"
 #include "core/Schema.h"
 #include "posting/Abfrage.h"
@@ -11,34 +12,12 @@
 
 namespace {
 
-void tabelle(dao::Database& db, const QString& name, const QString& felder, const QString& primaer = {},
-             const QString& index = "PrimaryKey") {
-    dao::TableDef td = db.CreateTableDef(name);
-    for (const FeldDefinition& f : FelderZerlegen(felder)) td.Fields().Append(td.CreateField(f.name, f.typ, f.groesse));
-    if (!primaer.isEmpty()) {
-        dao::Index ix = td.CreateIndex(index);
-        ix.SetFields(primaer);
-        ix.SetPrimary(true);
-        td.Indexes().Append(ix);
-    }
-    db.TableDefs().Append(td);
-}
-
 class Direktverbindung : public PostingTest {
 protected:
     void SetUp() override {
         PostingTest::SetUp();
         const QString pfad = daten.pfad("MORBEK.MDB");
-        {
-            dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-            dao::Database db = ws.CreateDatabase(pfad);
-            tabelle(db, "Journal", FeldListe(tabJournal) + ";Splittbuchung,1,0;TaldrinBuchung,1,0", "+LfdNr");
-            tabelle(db, "Konten", FeldListe(tabKonten) + ";AutomatikPrivat,1,0", "+KontoNr");
-            tabelle(db, "Kontenwerte", FeldListe(tabKontenwerte), "+KontoNr;+Buchungsjahr", "Buchen");
-            tabelle(db, "Splittbuchungen", "LfdNr,4,0;KontoNr,10,10;Soll,5,0;Haben,5,0;Buchungstext,10,50;Kostenstelle,4,0");
-            db.Close();
-            ws.Close();
-        }
+        MorbekDatenbankAnlegen(pfad);
         ASSERT_TRUE(EinstellungSchreiben("MorbekDirektverbindung", pfad));
         ASSERT_TRUE(daten.mandantOeffnen(1));
         ASSERT_TRUE(m.Direktverbindung);

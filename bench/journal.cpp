@@ -1,0 +1,217 @@
+// The journal window on a journal of 500,000 bookings of one booking year,
+// all on one financial account (the worst case), period "Jahr": the first
+// screen with every computed cell, the exact row count with the last
+// screen, the key set of the window's query beside the plain MoveLast, and
+// a later activation that reads the selector lists anew.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTemporaryDir>
+
+#include "core/Einstellungen.h"
+#include "core/Mandant.h"
+#include "core/Optionen.h"
+#include "core/Programmverzeichnis.h"
+#include "core/Testumgebung.h"
+#include "journal/BuchungsTabelle.h"
+#include "journal/Journalabfrage.h"
+#include "platform/vb/Konvertierung.h"
+#include "posting/Abfrage.h"
+#include "platform/ui/Datensteuerung.h"
+#include "platform/ui/DropDown.h"
+#include "platform/ui/Grid.h"
+#include "platform/vb/Datum.h"
+#include "posting/Einrichtung.h"
+#include "posting/Kontenwerte.h"
+
+namespace {
+
+constexpr long Buchungen = 500000;
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench_journal";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *a;
+}
+
+// The window with its load and activation reachable from here.
+class Fenster : public BuchungsTabelle {
+public:
+    using BuchungsTabelle::Form_Activate;
+    using BuchungsTabelle::Form_Load;
+};
+
+struct Umgebung {
+    TestOberflaeche anzeige;
+    Testdatenverzeichnis daten;
+    QTemporaryDir programm;
+    MandantZustand& m = AktiverMandant();
+    std::unique_ptr<Fenster> fenster;
+
+    Umgebung() {
+        app();
+        daten.mandantAnlegen(1, 2024);
+        daten.mandantOeffnen(1);
+        m.AktuellesBuchungsjahr = 2024;
+        m.GeschaeftsjahrBeginn = vb::DateSerial(2024, 1, 1);
+        m.GeschaeftsjahrEnde = vb::DateSerial(2024, 12, 31);
+        m.AktuellerZeitraum = 0;
+        if (m.Zahlenformate[5].isEmpty()) m.Zahlenformate[5] = QStringLiteral("###,###,##0.00;-###,###,##0.00");
+        Programmverzeichnis = programm.path() + QLatin1Char('/');
+        Optionen() = ProgrammOptionen{};
+        dao::Database& db = m.MandantDatenbank;
+        // 2,000 accounts (the financial one among them) and 1,000 templates.
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                            "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) "
+                            "SELECT CAST(1000 + i AS TEXT), 'Konto ' || i, CASE WHEN i < 20 THEN 'B' WHEN i % 2 = 0 THEN 'A' ELSE 'E' END FROM n");
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                            "INSERT INTO Buchungsvorlagen (Nr, Buchungstext) SELECT i, 'Vorlage ' || i FROM n");
+        // Every booking on account 1000: as the source account or as the counter account.
+        db.SqliteAusfuehren(QByteArray("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+                            QByteArray::number(qlonglong(Buchungen)) +
+                            ") INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, Gegenkonto, "
+                            "EA, Brutto, Netto) SELECT i, 45292 + (i * 366) / " +
+                            QByteArray::number(qlonglong(Buchungen + 1)) +
+                            ", printf('%06d', i), 'Buchung', CASE WHEN i % 4 = 0 THEN CAST(1001 + i % 1900 AS TEXT) ELSE '1000' END, "
+                            "CASE WHEN i % 4 = 0 THEN '1000' ELSE CAST(1020 + i % 1900 AS TEXT) END, "
+                            "CASE WHEN i % 3 = 0 THEN -1 ELSE 0 END, (1000 + i % 5000) * 100, (900 + i % 5000) * 100 FROM n");
+        KontenwerteErgaenzen(2024);
+        EinstellungSchreiben(QStringLiteral("AktuellesFinanzkonto"), QStringLiteral("1000"));
+        fenster = std::make_unique<Fenster>();
+        fenster->resize(1000, 700);
+        fenster->Form_Load();
+        fenster->Form_Activate();
+        QApplication::processEvents();
+    }
+    ~Umgebung() {
+        fenster.reset();
+        daten.mandantSchliessen();
+        dao::DBEngine::Workspaces(0).Close();
+    }
+};
+
+Umgebung& umgebung() {
+    static Umgebung u;
+    return u;
+}
+
+// The texts of a screen of rows, every visible column, "Bestand" included.
+void bildschirmLesen(ui::TDBGrid& g, long oben, long zeilen) {
+    for (long z = oben; z < oben + zeilen; ++z)
+        for (int c = 0; c < g.Columns().Count(); ++c)
+            if (g.Columns(c).Visible()) benchmark::DoNotOptimize(g.Zelltext(z, c));
+}
+
+constexpr long Bildschirm = 30;
+
+void BM_JournalErsterBildschirm(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    ui::TDBGrid& g = *u.fenster->TDBGrid1;
+    long geholt = 0, summiert = 0;
+    for (auto _ : state) {
+        u.fenster->JournalLaden();
+        bildschirmLesen(g, 0, Bildschirm);
+        geholt = g.geholteZeilen();
+        summiert = u.fenster->Zustand().Bestaende.gelesen();
+        state.PauseTiming();
+        if (!g.ZeilenzahlVorlaeufig()) state.SkipWithError("Zeilenzahl schon ermittelt");
+        QApplication::processEvents();  // the queued count, outside the measure
+        state.ResumeTiming();
+    }
+    state.counters["geholt"] = static_cast<double>(geholt);
+    state.counters["summiert"] = static_cast<double>(summiert);
+}
+BENCHMARK(BM_JournalErsterBildschirm)->Unit(benchmark::kMillisecond);
+
+void BM_JournalZeilenzahlUndLetzterBildschirm(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    ui::TDBGrid& g = *u.fenster->TDBGrid1;
+    long geholt = 0, summiert = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        u.fenster->JournalLaden();
+        bildschirmLesen(g, 0, Bildschirm);
+        const long vorher = g.geholteZeilen(), vorherSumme = u.fenster->Zustand().Bestaende.gelesen();
+        state.ResumeTiming();
+        QApplication::processEvents();  // the exact count
+        if (g.Zeilenzahl() != Buchungen || u.fenster->Zustand().LetzterIndex != Buchungen - 1)
+            state.SkipWithError("Zeilenzahl falsch");
+        bildschirmLesen(g, Buchungen - Bildschirm, Bildschirm);
+        geholt = g.geholteZeilen() - vorher;
+        summiert = u.fenster->Zustand().Bestaende.gelesen() - vorherSumme;
+    }
+    state.counters["geholt"] = static_cast<double>(geholt);
+    state.counters["summiert"] = static_cast<double>(summiert);
+}
+BENCHMARK(BM_JournalZeilenzahlUndLetzterBildschirm)->Unit(benchmark::kMillisecond);
+
+// The window's query to its end, beside the same without a condition.
+void BM_DynasetMoveLast(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    // 2: the period alone, what reading the index in the window's order costs.
+    const QString bedingung = state.range(0) == 2 ? QStringLiteral("Belegdatum BETWEEN #01-01-2024# AND #12-31-2024#")
+                                                  : u.fenster->JournalBedingungText();
+    const QString sql = state.range(0) ? QStringLiteral("SELECT * FROM Journal WHERE ") + bedingung +
+                                             QStringLiteral(" ORDER BY Belegdatum ASC, Belegnummer ASC, LfdNr ASC")
+                                       : QStringLiteral("SELECT * FROM Journal");
+    for (auto _ : state) {
+        dao::Recordset rs = u.m.MandantDatenbank.OpenRecordset(sql, dao::dbOpenDynaset);
+        rs.MoveLast();
+        if (rs.RecordCount() != Buchungen) state.SkipWithError("RecordCount falsch");
+    }
+}
+BENCHMARK(BM_DynasetMoveLast)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A later activation: Finanzkonto and the four lists read anew.
+void BM_JournalSpaeteresAktivieren(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    Fenster& f = *u.fenster;
+    const char* quellen[] = {
+        "",
+        "SELECT Konten.*, (KontoNr + ' ' + IIF(ISNULL(Bezeichnung), '', Bezeichnung)) AS KontoNrBezeichnung FROM Konten "
+        "WHERE Kontoart IN('B', 'A', 'E', 'S') ORDER BY KontoNr ASC",
+        "SELECT Konten.*, (KontoNr + ' ' + IIF(ISNULL(Bezeichnung), '', Bezeichnung)) AS KontoNrBezeichnung FROM Konten "
+        "WHERE Kontoart IN('V', 'M') ORDER BY KontoNr ASC",
+        "SELECT * FROM Buchungsvorlagen ORDER BY Nr ASC",
+        "SELECT * FROM Buchungsvorlagen ORDER BY Buchungstext ASC",
+    };
+    for (int i = 1; i <= 4; ++i) {
+        f.Data2[size_t(i)]->Database = u.m.MandantDatenbank;
+        f.Data2[size_t(i)]->RecordSource = QString::fromLatin1(quellen[i]);
+        f.Data2[size_t(i)]->ReadOnly = true;
+        f.Data2[size_t(i)]->Refresh();
+    }
+    f.Konto[1]->setRowSource(f.Data2[1]);
+    f.Konto[2]->setRowSource(f.Data2[2]);
+    f.Vorlage[0]->setRowSource(f.Data2[3]);
+    f.Vorlage[1]->setRowSource(f.Data2[4]);
+    f.Zustand().AuswahllistenGeladen = true;
+    const int laden = f.Ladevorgaenge();
+    for (auto _ : state) f.Form_Activate();
+    if (f.Ladevorgaenge() != laden) state.SkipWithError("Journal neu gelesen");
+    if (f.Finanzkontonummer() != QStringLiteral("1000")) state.SkipWithError("Finanzkonto verloren");
+}
+BENCHMARK(BM_JournalSpaeteresAktivieren)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+// The total of the balances' amounts over the window's query.
+void BM_JournalSumme(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    const QString sql = JournalSummenSql(QStringLiteral("1000"), u.m.ZeitraumBeginn, u.m.ZeitraumEnde, {});
+    for (auto _ : state) {
+        Abfrage a(u.m.MandantDatenbank, sql);
+        a.Naechste();
+        if (vb::CLng(a.Wert(0)) != Buchungen) state.SkipWithError("Anzahl falsch");
+    }
+}
+BENCHMARK(BM_JournalSumme)->Unit(benchmark::kMillisecond);
+}  // namespace

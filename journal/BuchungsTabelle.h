@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "framework/MenuBar.h"
+#include "journal/BuchungsTabelleZustand.h"
+#include "platform/ui/Fenster.h"
+
+class QLabel;
+class QMainWindow;
+
+namespace ui {
+class Befehlsleiste;
+class Band;
+class Datensteuerung;
+class Datumsfeld;
+class ElastischesFeld;
+class Kontrollkaestchen;
+class Navigator;
+class TDBCombo;
+class TDBDropDown;
+class TDBGrid;
+class Zahlenfeld;
+}  // namespace ui
+
+// The journal window: the bookings of one financial account in one period
+// of the booking year as a table, with the account's balance at the
+// period's start ("Vorbestand") and the running balance after every row.
+// One instance at a time (Instanz). The controls keep the names of the
+// window's design; the handlers keep their event names.
+class BuchungsTabelle : public ui::Arbeitsfenster, protected BuchungsTabellenZustand {
+    Q_OBJECT
+public:
+    explicit BuchungsTabelle(QWidget* parent = nullptr);
+    ~BuchungsTabelle() override;
+
+    // The window's one instance, made when there is none.
+    static BuchungsTabelle* Instanz();
+    static BuchungsTabelle* offeneInstanz();
+
+    // --- controls
+    ui::TDBGrid* TDBGrid1 = nullptr;
+    ui::Datensteuerung* Data1 = nullptr;
+    std::array<ui::Datensteuerung*, 5> Data2{};
+    ui::TDBCombo* Finanzkonto = nullptr;
+    ui::TDBCombo* Zeitraum = nullptr;
+    ui::TDBCombo* Beleghoch = nullptr;
+    std::array<ui::TDBDropDown*, 3> Konto{};   // elements 1 and 2
+    std::array<ui::TDBDropDown*, 2> Vorlage{};
+    ui::TDBGrid* TKonto = nullptr;
+    QLabel* Info = nullptr;
+    QLabel* InfoBuchung = nullptr;
+    ui::Datumsfeld* TDBDate1 = nullptr;
+    std::array<ui::Zahlenfeld*, 2> TDBNumber1{};
+    ui::Zahlenfeld* Vorbestand = nullptr;
+    ui::Navigator* SSDBData1 = nullptr;
+    ui::Kontrollkaestchen* TabellenFormAnzeige = nullptr;
+    ui::Kontrollkaestchen* VorlagenAnzeige = nullptr;
+    std::array<ui::ElastischesFeld*, 4> ElasticOne1{};
+    ui::Befehlsleiste* ActiveBar21 = nullptr;
+    // The builder of the toolbar's band "mitb".
+    clsMenuBar Symbolleiste;
+
+    // The state, for the parts that follow and for tests.
+    const BuchungsTabellenZustand& Zustand() const { return *this; }
+    BuchungsTabellenZustand& Zustand() { return *this; }
+    // How often the journal was read (JournalLaden) since the window loaded.
+    int Ladevorgaenge() const { return m_ladevorgaenge; }
+    // The free from/to range of period 17.
+    void FreienBereichSetzen(double von, double bis);
+
+    // --- procedures of the window
+    void JournalLaden();
+    void BestaendeBerechnen();
+    void TabellenaufbauEinrichten();
+    void ZusatzspaltenAktualisieren();
+    // Tools by whether the journal has rows and an account is chosen; with
+    // alle every tool shown and enabled.
+    void WerkzeugeFreigeben(bool alle);
+    // The balance after the row at a query position (the grid's fetch).
+    std::optional<vb::Currency> BestandAn(long position);
+    const QString& JournalBedingungText() const { return JournalBedingung; }
+    // The bound value of Finanzkonto: the account shown.
+    QString Finanzkontonummer() const;
+
+    // The context menu of the window (made known by the commands part).
+    std::function<void()> KontextmenueAnzeigen;
+
+    // --- event handlers
+    void ElasticOne1_ResizeChildren(int Index);
+    void ElasticOne1_MouseUp(int Index, int Button, int Shift, double X, double Y);
+    void SSDBData1_MouseMove(int Button, int Shift, double X, double Y);
+    void TDBGrid1_UnboundColumnFetch(const QByteArray& Bookmark, int Col, vb::Variant& Value);
+    void TDBGrid1_FetchScrollTips(int SplitIndex, int ColIndex, const QByteArray& Bookmark, int ScrollBar,
+                                  QString& ScrollTip);
+    void TabellenFormAnzeige_Click();
+    void TabellenFormAnzeige_GotFocus();
+    void VorlagenAnzeige_Click();
+    void VorlagenAnzeige_GotFocus();
+    void Finanzkonto_GotFocus();
+    void Finanzkonto_ItemChange();
+    void Finanzkonto_NotInList();
+    void Finanzkonto_KeyDown(int& KeyCode, int Shift);
+    void Finanzkonto_HeadClick(int ColIndex);
+    void Finanzkonto_ColResize(int ColIndex, int& Cancel);
+    void Finanzkonto_MouseDown(int Button, int Shift, double X, double Y);
+    void Zeitraum_GotFocus();
+    void Zeitraum_ItemChange();
+    void Zeitraum_KeyDown(int& KeyCode, int Shift);
+    void Beleghoch_GotFocus();
+    void Beleghoch_ItemChange();
+    void Beleghoch_DblClick();
+    void Beleghoch_KeyDown(int& KeyCode, int Shift);
+    void Konto_DropDownOpen(int Index);
+    void Konto_RowChange(int Index);
+    void Konto_HeadClick(int Index, int ColIndex);
+    void Konto_ColResize(int Index, int ColIndex, int& Cancel);
+    void Konto_MouseDown(int Index, int Button, int Shift, double X, double Y);
+    void Vorlage_DropDownOpen(int Index);
+    void Vorlage_RowChange(int Index);
+    void Vorlage_HeadClick(int Index, int ColIndex);
+    void Vorlage_ColResize(int Index, int ColIndex, int& Cancel);
+    void Vorlage_MouseDown(int Index, int Button, int Shift, double X, double Y);
+    void ActiveBar21_ToolClick(ui::Tool& tool);
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool& cancel) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void steuerelementeAnlegen();
+    void ereignisseVerbinden();
+    void Form_QueryUnload();
+    void zeitraumFuellen();
+    void belegkreislaeufeFuellen();
+    void finanzkontoEinrichten();
+    void tkontoEinrichten();
+    bool journalOeffnen(const QString& bedingung);
+    void bestandsquelleSetzen();
+    void zeilenzahlBekannt();
+    dao::Database& datenbank();
+    // Sorting and remembering of the account and template lists.
+    void listeSortieren(ui::TDBGrid& liste, ui::Datensteuerung& daten, QString& sortFeld, QString& sortRichtung,
+                        int ColIndex, const std::function<QString()>& abfrage, const std::function<void()>& wiederfinden,
+                        const QString& layoutName);
+    void listenbreiteNeu(ui::TDBDropDown& liste);
+    void tabellenDesigner(ui::TDBGrid* grid, ui::TDBCombo* combo, ui::TDBDropDown* dd, const QString& name);
+
+    QMainWindow* m_leistenhost = nullptr;
+    ui::TabellenArray m_zeitraumliste;
+    dao::Recordset m_betragsKlon;                 // reads the amounts for the balances
+    std::array<dao::Field, 5> m_betragsfelder;    // EA, Brutto, Netto, Ausgangskonto, Gegenkonto
+    bool m_zeilenBekannt = false;
+    ui::Band* Symbolleistenband = nullptr;
+    int m_ladevorgaenge = 0;
+    long m_zuletztGeholt = -1;  // the position of the row whose amounts the fetch read last
+};
