@@ -121,6 +121,7 @@ private:
     bool m_summenSofort = false, m_zeilenGenau = false;
 
     Seite m_seite;
+    std::vector<Zeichenbefehl> m_zeilenpuffer;  // one row's lines, before they are placed
     bool m_seiteOffen = false;
     int m_seitennummer = 1;
     double m_y = 0;

@@ -107,7 +107,6 @@ bool Druckwerk::zeilenBauen(const std::vector<Tabellenzeile>& zeilen, bool felde
         if (!bedingung(z.bedingung, felderZuerst, name, gilt)) return false;
         if (!gilt) continue;
         const size_t anfang = aus.size();
-        aus.emplace_back();  // background, filled in below
         double zeilenhoehe = z.mindesthoehe;
         double x = x0;
         size_t spalte = 0;
@@ -132,13 +131,13 @@ bool Druckwerk::zeilenBauen(const std::vector<Tabellenzeile>& zeilen, bool felde
             x += b;
         }
         // Cells of one line share its height.
-        for (size_t k = anfang + 1; k < aus.size(); ++k) aus[k].lage.setHeight(zeilenhoehe - 2 * ZellrandY);
-        if (z.hintergrund.isValid()) {
-            aus[anfang].art = Zeichenbefehl::Art::Rechteck;
-            aus[anfang].fuellung = z.hintergrund;
-            aus[anfang].lage = QRectF(x0, hoehe, breite, zeilenhoehe);
-        } else {
-            aus.erase(aus.begin() + std::ptrdiff_t(anfang));
+        for (size_t k = anfang; k < aus.size(); ++k) aus[k].lage.setHeight(zeilenhoehe - 2 * ZellrandY);
+        if (z.hintergrund.isValid()) {  // under the cells
+            Zeichenbefehl hg;
+            hg.art = Zeichenbefehl::Art::Rechteck;
+            hg.fuellung = z.hintergrund;
+            hg.lage = QRectF(x0, hoehe, breite, zeilenhoehe);
+            aus.insert(aus.begin() + std::ptrdiff_t(anfang), std::move(hg));
         }
         for (bool oben : {true, false}) {
             if (!(oben ? z.linieOben : z.linieUnten)) continue;
@@ -166,7 +165,11 @@ void Druckwerk::einsetzen(std::vector<Zeichenbefehl>& befehle, double dy, double
 }
 
 bool Druckwerk::seiteOeffnen() {
+    std::vector<Zeichenbefehl> liste = std::move(m_seite.befehle);
     m_seite = neueSeite();
+    liste.clear();
+    m_seite.befehle = std::move(liste);
+    m_seite.befehle.reserve(2048);
     m_seiteOffen = true;
     m_zeilenAufSeite = 0;
     summenZuruecksetzen(Ruecksetzung::Seite, 0);
@@ -210,6 +213,15 @@ bool Druckwerk::etikettenbogenSchliessen() {
 bool Druckwerk::seiteAusgeben() {
     Seite s = std::move(m_seite);
     m_seite = Seite();
+    // The next page reuses the list's memory; its commands go with the page.
+    struct Zurueck {
+        Seite& s;
+        Seite& ziel;
+        ~Zurueck() {
+            s.befehle.clear();
+            ziel.befehle = std::move(s.befehle);
+        }
+    } zurueck{s, m_seite};
     if (s.nummer > DruckoptionLesen(DruckoptionLetzteSeite)) return true;  // laid out, not output
     QString f;
     if (!m_ausgabe) {
@@ -287,7 +299,8 @@ int32_t Druckwerk::ZeileDrucken() {
 
     const std::vector<Wert> summenVorher = m_summen;
     auto zurueck = [&] { m_summen = summenVorher; };
-    std::vector<Zeichenbefehl> befehle;
+    std::vector<Zeichenbefehl>& befehle = m_zeilenpuffer;
+    befehle.clear();
     double h = 0;
     const bool fussNoetig = m_gruppenBegonnen && wechsel < gruppen && !m_fussErledigt;
     if (fussNoetig) {

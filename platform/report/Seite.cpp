@@ -49,17 +49,22 @@ struct Metrik {
 };
 
 Metrik& metrik(const Schrift& s) {
+    // Lines of a table mostly repeat one font: ask the map only on a change.
+    static Schrift letzteSchrift;
+    static Metrik* letzte = nullptr;
+    if (letzte && s == letzteSchrift) return *letzte;
     using Schluessel = std::tuple<QString, double, bool, bool, bool>;
     static std::map<Schluessel, Metrik> cache;
     const Schluessel k{s.name, s.groesse, s.fett, s.kursiv, s.unterstrichen};
     auto it = cache.find(k);
-    if (it != cache.end()) return it->second;
+    letzteSchrift = s;
+    if (it != cache.end()) return *(letzte = &it->second);
     Metrik m;
     m.fm = std::make_unique<QFontMetricsF>(SchriftAlsFont(s), &messbild());
     const double f = 25.4 / Messaufloesung;
     m.hoehe = m.fm->height() * f;
     m.abstand = std::max(m.fm->lineSpacing() * f, s.groesse * MmProPunkt * 1.2);
-    return cache.emplace(k, std::move(m)).first->second;
+    return *(letzte = &cache.emplace(k, std::move(m)).first->second);
 }
 
 void htmlVorbereiten(SichererText& doc, const QString& html, const Schrift& s, double breitePx, QPaintDevice* geraet) {

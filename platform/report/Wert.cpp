@@ -1,6 +1,8 @@
 #include "platform/report/Wert.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <mutex>
 
@@ -63,52 +65,56 @@ const char* TypName(Wert::Typ t) {
 namespace {
 
 // The parts of a number text: sign, digits before and after the separator,
-// exponent. Shared by amounts and day numbers.
+// exponent. Shared by amounts and day numbers; on success it allocates
+// nothing, since a list hands over numbers by the hundred thousand.
 struct Zahlteile {
     bool negativ = false;
-    QString ganz, bruch;
+    char ziffern[48];  // before and after the separator, in order
+    int anzahl = 0;    // digits in ziffern (beyond 48 only counted)
+    int nachkomma = 0;
     int exponent = 0;
 };
 
 bool zahlZerlegen(QStringView text, Zahlteile& t, QString& fehler) {
     const QStringView s = text.trimmed();
-    const QString zitat = QStringLiteral("\"") + text.toString() + QStringLiteral("\"");
+    auto keineZahl = [&](const char* grund) {
+        fehler = QStringLiteral("\"") + text.toString() + QStringLiteral("\"") + QString::fromUtf8(grund);
+        return false;
+    };
     if (s.isEmpty()) { fehler = QStringLiteral("Leerer Text ist keine Zahl"); return false; }
     int punkte = 0, kommas = 0;
     qsizetype i = 0;
     if (s[0] == u'-' || s[0] == u'+') { t.negativ = s[0] == u'-'; ++i; }
     bool nachTrenner = false;
     for (; i < s.size(); ++i) {
-        const QChar c = s[i];
+        const char16_t c = s[i].unicode();
         if (c >= u'0' && c <= u'9') {
-            (nachTrenner ? t.bruch : t.ganz).append(c);
+            if (t.anzahl == 0 && c == u'0' && !nachTrenner) continue;  // leading zeros
+            if (t.anzahl >= int(sizeof t.ziffern)) return keineZahl(" ist zu groß");
+            t.ziffern[t.anzahl++] = char(c);
+            if (nachTrenner) ++t.nachkomma;
         } else if (c == u'.' || c == u',') {
             (c == u'.' ? punkte : kommas)++;
             nachTrenner = true;
         } else if (c == u'E' || c == u'e') {
             break;
         } else {
-            fehler = zitat + QStringLiteral(" ist keine Zahl");
-            return false;
+            return keineZahl(" ist keine Zahl");
         }
     }
-    if (punkte && kommas) {
-        fehler = zitat + QStringLiteral(" enthält Punkt und Komma; Zahlen ohne Tausendertrennzeichen angeben");
-        return false;
-    }
-    if (punkte + kommas > 1) {
-        fehler = zitat + QStringLiteral(" enthält mehrere Trennzeichen; Zahlen ohne Tausendertrennzeichen angeben");
-        return false;
-    }
-    if (t.ganz.isEmpty() && t.bruch.isEmpty()) { fehler = zitat + QStringLiteral(" ist keine Zahl"); return false; }
+    if (punkte && kommas) return keineZahl(" enthält Punkt und Komma; Zahlen ohne Tausendertrennzeichen angeben");
+    if (punkte + kommas > 1) return keineZahl(" enthält mehrere Trennzeichen; Zahlen ohne Tausendertrennzeichen angeben");
+    bool ziffer = t.anzahl > 0;
+    for (qsizetype k = 0; k < i && !ziffer; ++k) ziffer = s[k] == u'0';
+    if (!ziffer) return keineZahl(" ist keine Zahl");
     if (i < s.size()) {  // exponent
         ++i;
         bool neg = false;
         if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) { neg = s[i] == u'-'; ++i; }
-        if (i >= s.size()) { fehler = zitat + QStringLiteral(" ist keine Zahl"); return false; }
+        if (i >= s.size()) return keineZahl(" ist keine Zahl");
         int e = 0;
         for (; i < s.size(); ++i) {
-            if (s[i] < u'0' || s[i] > u'9') { fehler = zitat + QStringLiteral(" ist keine Zahl"); return false; }
+            if (s[i] < u'0' || s[i] > u'9') return keineZahl(" ist keine Zahl");
             e = std::min(e * 10 + (s[i].unicode() - '0'), 9999);
         }
         t.exponent = neg ? -e : e;
@@ -121,31 +127,24 @@ bool zahlZerlegen(QStringView text, Zahlteile& t, QString& fehler) {
 bool ZahlAusText(QStringView text, vb::Currency& zahl, QString& fehler) {
     Zahlteile t;
     if (!zahlZerlegen(text, t, fehler)) return false;
-    QString ziffern = t.ganz + t.bruch;
-    int stellen = int(t.bruch.size()) - t.exponent;  // decimals of ziffern
-    // Strip leading zeros so the length test below counts significant digits.
-    qsizetype erste = 0;
-    while (erste < ziffern.size() - 1 && ziffern[erste] == u'0') ++erste;
-    ziffern = ziffern.mid(erste);
-    if (stellen < 0) {
-        if (ziffern != QStringLiteral("0")) ziffern += QString(-stellen, u'0');
-        stellen = 0;
-    }
-    // Keep four decimals; round the rest half to even.
+    // Value = ziffern * 10^(exponent - nachkomma); keep four decimals.
+    const int verschiebung = t.exponent - t.nachkomma + 4;  // digits to append (or cut when negative)
+    auto zuGross = [&] {
+        fehler = QStringLiteral("\"") + text.toString() + QStringLiteral("\" ist zu groß");
+        return false;
+    };
     __int128 roh = 0;
-    if (ziffern.size() - std::max(0, stellen - 4) < 0) { zahl = vb::Currency(); return true; }  // below 0.00005
-    const qsizetype behalten = ziffern.size() - std::max(0, stellen - 4);
-    if (behalten > 24) { fehler = QStringLiteral("\"") + text.toString() + QStringLiteral("\" ist zu groß"); return false; }
-    for (qsizetype k = 0; k < behalten; ++k) roh = roh * 10 + (ziffern[k].unicode() - '0');
-    for (int k = stellen; k < 4; ++k) roh *= 10;
-    if (behalten < ziffern.size()) {
-        const QString rest = ziffern.mid(behalten);
-        const int erst = rest[0].unicode() - '0';
+    const int behalten = verschiebung >= 0 ? t.anzahl : t.anzahl + verschiebung;
+    if (behalten + std::max(0, verschiebung) > 24) return zuGross();
+    for (int k = 0; k < behalten; ++k) roh = roh * 10 + (t.ziffern[k] - '0');
+    for (int k = 0; k < verschiebung; ++k) roh *= 10;
+    if (behalten < t.anzahl && behalten >= 0) {  // round the cut digits half to even
+        const int erst = t.ziffern[behalten] - '0';
         bool mehr = false;
-        for (qsizetype k = 1; k < rest.size(); ++k) mehr |= rest[k] != u'0';
+        for (int k = behalten + 1; k < t.anzahl; ++k) mehr |= t.ziffern[k] != '0';
         if (erst > 5 || (erst == 5 && (mehr || roh % 2 != 0))) ++roh;
     }
-    if (roh > INT64_MAX) { fehler = QStringLiteral("\"") + text.toString() + QStringLiteral("\" ist zu groß"); return false; }
+    if (roh > INT64_MAX) return zuGross();
     zahl = vb::Currency::ausRoh(t.negativ ? -int64_t(roh) : int64_t(roh));
     return true;
 }
@@ -153,12 +152,12 @@ bool ZahlAusText(QStringView text, vb::Currency& zahl, QString& fehler) {
 bool TageszahlAusText(QStringView text, double& tage, QString& fehler) {
     Zahlteile t;
     if (!zahlZerlegen(text, t, fehler)) return false;
-    QString c = (t.negativ ? QStringLiteral("-") : QString()) + (t.ganz.isEmpty() ? QStringLiteral("0") : t.ganz) +
-                QStringLiteral(".") + (t.bruch.isEmpty() ? QStringLiteral("0") : t.bruch) + QStringLiteral("e") +
-                QString::number(t.exponent);
-    bool ok = false;
-    tage = c.toDouble(&ok);
-    if (!ok || !std::isfinite(tage)) { fehler = QStringLiteral("\"") + text.toString() + QStringLiteral("\" ist kein Datum"); return false; }
+    std::string c = t.negativ ? "-0" : "0";
+    c.append(t.ziffern, size_t(t.anzahl));
+    c += 'e';
+    c += std::to_string(t.exponent - t.nachkomma);
+    tage = std::strtod(c.c_str(), nullptr);
+    if (!std::isfinite(tage)) { fehler = QStringLiteral("\"") + text.toString() + QStringLiteral("\" ist kein Datum"); return false; }
     return true;
 }
 

@@ -41,11 +41,13 @@ QString Zahlmaske::formatieren(vb::Currency z) const {
     // Half away from zero, in 128 bits so the largest amounts do not overflow.
     if (roh % teiler * 2 >= teiler) roh += teiler;
     roh -= roh % teiler;
-    const __int128 ganz = roh / vb::Currency::Skala;
-    const int64_t bruch = int64_t((roh % vb::Currency::Skala) / teiler);
+    // At most 2^63 + 10^4 now: 64 bits without sign hold it, and divide far faster.
+    const uint64_t r = uint64_t(roh);
+    const uint64_t ganz = r / vb::Currency::Skala;
+    const int64_t bruch = int64_t((r % vb::Currency::Skala) / uint64_t(teiler));
     char ziffern[48];
     int n = 0;
-    for (__int128 v = ganz; v > 0; v /= 10) ziffern[n++] = char('0' + int(v % 10));
+    for (uint64_t v = ganz; v > 0; v /= 10) ziffern[n++] = char('0' + int(v % 10));
     while (n < mindestens) ziffern[n++] = '0';
     char16_t aus[96];
     int l = 0;
