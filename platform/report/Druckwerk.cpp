@@ -82,11 +82,9 @@ bool Druckwerk::wertSetzen(Ablage& a, const Definition& d, const char* art) {
     Wert w;
     QString f;
     bool ok;
-    if (d.bild > 0) {
-        auto b = BildZuHandle(d.bild);
-        ok = b != nullptr;
-        if (ok) w = Wert::bild(std::move(b));
-        else f = QStringLiteral("Unbekanntes Bild-Handle ") + QString::number(d.bild);
+    if (d.bild) {
+        w = Wert::bild(d.bild);
+        ok = true;
     } else {
         ok = WertAusAufruf(d.inhalt, d.typ, w, f);
     }
@@ -128,21 +126,18 @@ int32_t Druckwerk::VariablenBeginnen() {
 }
 
 int32_t Druckwerk::FeldDefinieren(const QString& name, const QString& inhalt, uint32_t typ) {
-    return definieren(m_felder, {name, inhalt, typ, 0}, "Feld");
+    return definieren(m_felder, {name, inhalt, typ, nullptr}, "Feld");
 }
 
 int32_t Druckwerk::VariableDefinieren(const QString& name, const QString& inhalt, uint32_t typ) {
-    return definieren(m_variablen, {name, inhalt, typ, 0}, "Variable");
+    return definieren(m_variablen, {name, inhalt, typ, nullptr}, "Variable");
 }
 
 int32_t Druckwerk::BildvariableDefinieren(const QString& name, int32_t handle, uint32_t typ) {
     // The image is held from here on, so the caller may free its handle.
-    if (!BildZuHandle(handle)) {
-        m_letzterFehler = QStringLiteral("Unbekanntes Bild-Handle ") + QString::number(handle);
-        return definieren(m_variablen, {name, QString::number(handle), typ, handle}, "Variable");
-    }
-    const int32_t kopie = BildHandleAnlegen(*BildZuHandle(handle));
-    return definieren(m_variablen, {name, QString::number(kopie), typ, kopie}, "Variable");
+    auto bild = BildZuHandle(handle);
+    if (!bild) m_letzterFehler = QStringLiteral("Unbekanntes Bild-Handle ") + QString::number(handle);
+    return definieren(m_variablen, {name, QString::number(handle), typ, std::move(bild)}, "Variable");
 }
 
 int32_t Druckwerk::SummenvariableSetzen(const QString& name, const QString& inhalt) {

@@ -26,7 +26,7 @@ public:
         QString name;
         QString inhalt;
         uint32_t typ = 0;
-        int32_t bild = 0;  // image handle
+        std::shared_ptr<const QImage> bild;  // an image variable's own copy
     };
     const std::vector<Definition>& Felder() const { return m_felder.liste; }
     const std::vector<Definition>& Variablen() const { return m_variablen.liste; }

@@ -19,7 +19,14 @@ constexpr double MmProPunkt = 25.4 / 72.0;
 // network, no images from outside.
 class SichererText : public QTextDocument {
 public:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
+    QVariant loadResource(int art, const QUrl&) override {
+        if (art == QTextDocument::ImageResource) {  // an empty spot, not Qt's "missing" sign
+            QImage leer(1, 1, QImage::Format_ARGB32);
+            leer.fill(Qt::transparent);
+            return leer;
+        }
+        return {};
+    }
 };
 
 QImage& messbild() {
