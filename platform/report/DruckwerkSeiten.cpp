@@ -58,15 +58,10 @@ bool Druckwerk::objekteSetzen(bool amSeitenende, double dx, double dy, std::vect
             break;
         }
         case Objektart::Linie:
-            z.art = Zeichenbefehl::Art::Linie;
-            z.farbe = o.farbe;
-            z.staerke = o.staerke;
-            aus.push_back(std::move(z));
-            break;
         case Objektart::Rechteck:
-            z.art = Zeichenbefehl::Art::Rechteck;
+            z.art = o.art == Objektart::Linie ? Zeichenbefehl::Art::Linie : Zeichenbefehl::Art::Rechteck;
             z.farbe = o.farbe;
-            z.fuellung = o.fuellung;
+            if (o.art == Objektart::Rechteck) z.fuellung = o.fuellung;
             z.staerke = o.staerke;
             aus.push_back(std::move(z));
             break;

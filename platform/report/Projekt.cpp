@@ -84,12 +84,18 @@ ProjektBauer& ProjektBauer::summe(const QString& name, const Formeltext& formel,
     return *this;
 }
 
-Objekt& ProjektBauer::text(const QString& name, Rechteck lage, std::initializer_list<Formeltext> absaetze, Schrift schrift,
-                           Ausrichtung a) {
+Objekt& ProjektBauer::neu(Objektart art, const QString& name, Rechteck lage) {
     Objekt o;
-    o.art = Objektart::Text;
+    o.art = art;
     o.name = name;
     o.lage = lage;
+    m_p.objekte.push_back(std::move(o));
+    return m_p.objekte.back();
+}
+
+Objekt& ProjektBauer::text(const QString& name, Rechteck lage, std::initializer_list<Formeltext> absaetze, Schrift schrift,
+                           Ausrichtung a) {
+    Objekt& o = neu(Objektart::Text, name, lage);
     for (const Formeltext& f : absaetze) {
         Absatz ab;
         ab.formel = f;
@@ -97,62 +103,41 @@ Objekt& ProjektBauer::text(const QString& name, Rechteck lage, std::initializer_
         ab.ausrichtung = a;
         o.absaetze.push_back(ab);
     }
-    m_p.objekte.push_back(std::move(o));
-    return m_p.objekte.back();
+    return o;
 }
 
 Objekt& ProjektBauer::linie(const QString& name, Rechteck lage, double staerke) {
-    Objekt o;
-    o.art = Objektart::Linie;
-    o.name = name;
-    o.lage = lage;
+    Objekt& o = neu(Objektart::Linie, name, lage);
     o.staerke = staerke;
-    m_p.objekte.push_back(std::move(o));
-    return m_p.objekte.back();
+    return o;
 }
 
 Objekt& ProjektBauer::rechteck(const QString& name, Rechteck lage, QColor fuellung) {
-    Objekt o;
-    o.art = Objektart::Rechteck;
-    o.name = name;
-    o.lage = lage;
+    Objekt& o = neu(Objektart::Rechteck, name, lage);
     o.fuellung = fuellung;
-    m_p.objekte.push_back(std::move(o));
-    return m_p.objekte.back();
+    return o;
 }
 
 Objekt& ProjektBauer::bild(const QString& name, Rechteck lage, const QImage& bild) {
-    Objekt o;
-    o.art = Objektart::Bild;
-    o.name = name;
-    o.lage = lage;
+    Objekt& o = neu(Objektart::Bild, name, lage);
     QBuffer puffer(&o.png);
     puffer.open(QIODevice::WriteOnly);
     bild.save(&puffer, "PNG");
     o.bild = bild;
-    m_p.objekte.push_back(std::move(o));
-    return m_p.objekte.back();
+    return o;
 }
 
 Objekt& ProjektBauer::bildvariable(const QString& name, Rechteck lage, const Formeltext& formel) {
-    Objekt o;
-    o.art = Objektart::Bild;
-    o.name = name;
-    o.lage = lage;
+    Objekt& o = neu(Objektart::Bild, name, lage);
     o.bildformel = formel;
-    m_p.objekte.push_back(std::move(o));
-    return m_p.objekte.back();
+    return o;
 }
 
 Tabelle& ProjektBauer::tabelle(const QString& name, Rechteck lage, std::vector<double> spalten) {
-    Objekt o;
-    o.art = Objektart::Tabelle;
-    o.name = name;
-    o.lage = lage;
+    Objekt& o = neu(Objektart::Tabelle, name, lage);
     o.tabelle = Tabelle();
     o.tabelle->spalten = std::move(spalten);
-    m_p.objekte.push_back(std::move(o));
-    return *m_p.objekte.back().tabelle;
+    return *o.tabelle;
 }
 
 bool ProjektBauer::fertig(Projekt& p, Projektfehler& fehler) const {

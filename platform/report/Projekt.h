@@ -209,6 +209,7 @@ public:
                                const Formeltext& bedingung = {});
 
 private:
+    Objekt& neu(Objektart art, const QString& name, Rechteck lage);
     Projekt m_p;
 };
 

@@ -76,13 +76,8 @@ const Buchung buchungen[] = {
     {"1200", "", "0", true},   {"1300", "d", "10", false}, {"1300", "e", "20", false},
 };
 
-class Layout : public ::testing::Test {
+class Layout : public Druckjob {
 protected:
-    void SetUp() override {
-        testApp();
-        job = JobOeffnen(0);
-    }
-    void TearDown() override { JobSchliessen(job); }
 
     void drucken(const Projekt& p) {
         const QString datei = dir.filePath(U("Konten.LST"));
@@ -106,9 +101,6 @@ protected:
         while (TabelleAbschliessen(job) == DruckSeiteVoll) {}
         ASSERT_EQ(DruckBeenden(job), 0) << LetzterFehler(job).toStdString();
     }
-
-    QTemporaryDir dir;
-    int32_t job = 0;
 };
 
 }  // namespace

@@ -97,16 +97,7 @@ Lauf listeDrucken(int32_t job, const QString& datei, const QString& pdf, int zei
     return l;
 }
 
-class Druck : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testApp();
-        job = JobOeffnen(0);
-    }
-    void TearDown() override { JobSchliessen(job); }
-    QTemporaryDir dir;
-    int32_t job = 0;
-};
+using Druck = Druckjob;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QString>
@@ -63,5 +65,17 @@ inline void pdfZiel(int32_t job, const QString& datei) {
     report::ExportparameterSetzen(job, 1, QStringLiteral("PDF"), QStringLiteral("Export.File"), fi.fileName());
     report::ExportparameterSetzen(job, 1, QStringLiteral("PDF"), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
 }
+
+// A test with a job of its own and a folder for its files.
+class Druckjob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApp();
+        job = report::JobOeffnen(0);
+    }
+    void TearDown() override { report::JobSchliessen(job); }
+    QTemporaryDir dir;
+    int32_t job = 0;
+};
 
 }  // namespace druckhilfen
