@@ -168,6 +168,7 @@ bool Druckwerk::seiteOeffnen() {
     m_seiteOffen = true;
     m_zeilenAufSeite = 0;
     summenZuruecksetzen(Ruecksetzung::Seite, 0);
+    if (m_projekt.art == Projektart::Etikett) return true;  // label objects stand in each label's slot
     if (!objekteSetzen(false, 0, 0, m_seite.befehle)) return false;
     if (m_projekt.art != Projektart::Liste || !m_tabelle) return true;
     const Tabelle& t = *m_tabelle->tabelle;

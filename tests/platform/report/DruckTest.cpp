@@ -223,6 +223,8 @@ TEST_F(Druck, DreissigEtikettenAufEinemBogenVonDreiMalAcht) {
     EXPECT_EQ(pdfSeitenzahl(pdf), 2);
     const QStringList seiten = pdfSeiten(pdf);
     ASSERT_EQ(seiten.size(), 2);
+    EXPECT_EQ(seiten[0].count(U("Kundin Jörg")), 24);
+    EXPECT_EQ(seiten[1].count(U("Kundin Jörg")), 6);
     EXPECT_TRUE(seiten[0].contains(U("Nr. 24")));
     EXPECT_FALSE(seiten[0].contains(U("Nr. 25")));
     EXPECT_TRUE(seiten[1].contains(U("Nr. 30")));
