@@ -144,6 +144,7 @@ private:
     qsizetype m_pos = 0;
     Token m_t;
     int m_tiefe = 0;
+    std::vector<int> m_hoehe;  // per node: the depth of its subtree
 
     [[noreturn]] void fehler(const QString& text) {
         throw Kompilierfehler{text + QStringLiteral(" an Stelle ") + QString::number(m_t.stelle + 1)};
@@ -235,7 +236,21 @@ private:
 
     bool istOp(const char* op) const { return m_t.art == T::Op && m_t.text == QLatin1String(op); }
 
+    // Long chains ("a + b + c ...") nest without brackets; the evaluation
+    // recurses along them, so their depth is bounded too.
     int knoten(Formel::Knoten k) {
+        int h = 0;
+        auto kind = [&](int i) { if (i >= 0) h = std::max(h, m_hoehe[size_t(i)]); };
+        if (k.op == Formel::Op::Funktion) {
+            for (int i = 0; i < k.anzahl; ++i) kind(m_f.m_argumente[size_t(k.a + i)]);
+        } else if (k.op != Formel::Op::Konstante && k.op != Formel::Op::Name) {
+            kind(k.a);
+            kind(k.b);
+        }
+        if (++h > MaxBaumtiefe)
+            fehler(QStringLiteral("Die Formel ist tiefer als ") + QString::number(MaxBaumtiefe) +
+                   QStringLiteral(" Stufen verschachtelt"));
+        m_hoehe.push_back(h);
         m_f.m_knoten.push_back(std::move(k));
         return int(m_f.m_knoten.size()) - 1;
     }

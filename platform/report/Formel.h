@@ -13,6 +13,7 @@ namespace report {
 // Bounds of the formula language: a project file is outside input.
 constexpr int MaxFormellaenge = 10000;     // characters of one formula
 constexpr int MaxVerschachtelung = 64;     // brackets, calls and signs inside each other
+constexpr int MaxBaumtiefe = 1000;         // operators in a chain ("1 + 1 + ...")
 constexpr int MaxRechenschritte = 100000;  // evaluated nodes per evaluation
 constexpr int MaxTextlaenge = 100000;      // characters of a text result
 

@@ -52,6 +52,7 @@ bool tiefeInOrdnung(const QByteArray& b) {
 class Leser {
 public:
     QString ort;
+    mutable int64_t bildpixel = 0;
 
     [[noreturn]] void fehler(const QString& t) const { throw Lesefehler{ort.isEmpty() ? t : ort + QStringLiteral(": ") + t}; }
 
@@ -245,8 +246,10 @@ public:
                 const auto dekodiert = QByteArray::fromBase64Encoding(png.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                 if (!dekodiert) fehler(QStringLiteral("Png ist kein Base64"));
                 o.png = *dekodiert;
+                // A small PNG may unpack to a large image: the project's images together are bounded.
                 QString f;
-                if (!BildLesen(o.png, o.bild, f)) fehler(f);
+                if (!BildLesen(o.png, o.bild, f, MaxBildpixelGesamt - bildpixel)) fehler(f);
+                bildpixel += int64_t(o.bild.width()) * o.bild.height();
             }
             break;
         }
@@ -417,7 +420,7 @@ QJsonObject objektJson(const Objekt& o) {
 
 }  // namespace
 
-bool BildLesen(const QByteArray& png, QImage& bild, QString& fehler) {
+bool BildLesen(const QByteArray& png, QImage& bild, QString& fehler, int64_t restPixel) {
     QBuffer puffer;
     puffer.setData(png);
     puffer.open(QIODevice::ReadOnly);
@@ -428,6 +431,10 @@ bool BildLesen(const QByteArray& png, QImage& bild, QString& fehler) {
     if (groesse.width() > MaxBildseite || groesse.height() > MaxBildseite) {
         fehler = QStringLiteral("Bild mit ") + QString::number(groesse.width()) + QStringLiteral(" × ") +
                  QString::number(groesse.height()) + QStringLiteral(" Pixeln ist zu groß");
+        return false;
+    }
+    if (int64_t(groesse.width()) * groesse.height() > restPixel) {
+        fehler = QStringLiteral("Die Bilder des Projekts sind zusammen zu groß");
         return false;
     }
     if (!leser.read(&bild) || bild.isNull()) {

@@ -27,6 +27,7 @@ constexpr int MaxEtiketten = 1000;  // labels on one sheet
 constexpr double MaxLaenge = 10000;  // mm
 constexpr int MaxBildseite = 10000;  // pixels
 constexpr int MaxBildMegabyte = 256;  // QImageReader's allocation limit
+constexpr int64_t MaxBildpixelGesamt = 64 * 1000 * 1000;  // all images of a project
 
 // The message of result -24, and that of a file of a newer version.
 QString DateiDefektMeldung();
@@ -48,7 +49,8 @@ QString ProjektBeschreibung(const QString& datei);
 // The kind from the file name's last four characters; nullopt for others.
 std::optional<Projektart> ProjektartAusDateiname(const QString& datei);
 
-// Decodes an embedded PNG within the bounds above.
-bool BildLesen(const QByteArray& png, QImage& bild, QString& fehler);
+// Decodes an embedded PNG within the bounds above; restPixel is what the
+// project's earlier images leave of their common budget.
+bool BildLesen(const QByteArray& png, QImage& bild, QString& fehler, int64_t restPixel = MaxBildpixelGesamt);
 
 }  // namespace report

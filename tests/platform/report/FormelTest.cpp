@@ -138,14 +138,18 @@ TEST(Formel, UebersetzungsfehlerUndGrenzen) {
     EXPECT_TRUE(fehler.contains(U("verschachtelt")));
     EXPECT_FALSE(Formel::kompilieren(QString(10 * 1024 * 1024, u'1'), namen, fehler));
     EXPECT_TRUE(fehler.contains(U("länger als 10000 Zeichen")));
+    QString kette = U("1");
+    for (int i = 0; i < 4000; ++i) kette += U("+1");
+    EXPECT_FALSE(Formel::kompilieren(kette, namen, fehler));
+    EXPECT_TRUE(fehler.contains(U("tiefer als 1000 Stufen"))) << fehler.toStdString();
     // Within the bounds a long flat formula compiles and computes.
     QString lang = U("0");
-    for (int i = 0; i < 2000; ++i) lang += U("+1");
+    for (int i = 0; i < 900; ++i) lang += U("+1");
     auto code = Formel::kompilieren(lang, namen, fehler);
     ASSERT_TRUE(code);
     Wert w;
     ASSERT_TRUE(code->auswerten({}, w, fehler));
-    EXPECT_EQ(w.anzeige(), U("2000"));
+    EXPECT_EQ(w.anzeige(), U("900"));
 }
 
 TEST(Formel, SummeUeber100000ZeilenIstCentgenau) {

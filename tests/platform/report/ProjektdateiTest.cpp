@@ -159,6 +159,22 @@ TEST(Projektdatei, BeschaedigteDateienWerdenGanzAbgelehnt) {
     auto mitEtiketten = [](const QByteArray& e) {
         return QByteArray("{\"Format\":\"Taldrin-Report\",\"Version\":1,\"Art\":\"Etikett\",\"Etiketten\":") + e + "}";
     };
+    // Seven images of 3000 × 3000 pixels pass, an eighth goes beyond the budget of all images.
+    QByteArray groesseresBild;
+    {
+        QImage b(3000, 3000, QImage::Format_RGB32);
+        b.fill(Qt::white);
+        QBuffer puffer(&groesseresBild);
+        puffer.open(QIODevice::WriteOnly);
+        b.save(&puffer, "PNG");
+    }
+    auto bilder = [](const QByteArray& bild, int anzahl) {
+        QByteArray o;
+        for (int i = 0; i < anzahl; ++i)
+            o += QByteArray(i ? "," : "") + "{\"Art\":\"Bild\",\"X\":0,\"Y\":0,\"Breite\":1,\"Höhe\":1,\"Png\":\"" +
+                 bild.toBase64() + "\"}";
+        return o;
+    };
     QByteArray utf16;
     {
         const QString t = QString::fromUtf8(gut);
@@ -206,6 +222,8 @@ TEST(Projektdatei, BeschaedigteDateienWerdenGanzAbgelehnt) {
         {"Bild 100000²",
          mitObjekt(QByteArray("{\"Art\":\"Bild\",\"X\":0,\"Y\":0,\"Breite\":1,\"Höhe\":1,\"Png\":\"") + gross.toBase64() + "\"}"),
          DruckDateiDefekt, "Objekt 1: Bild mit 100000 × 100000 Pixeln ist zu groß"},
+        {"Bilder zusammen zu groß",
+         mitObjekt(bilder(groesseresBild, 8)), DruckDateiDefekt, "Objekt 8: Die Bilder des Projekts sind zusammen zu groß"},
         {"Bild kein Base64", mitObjekt("{\"Art\":\"Bild\",\"X\":0,\"Y\":0,\"Breite\":1,\"Höhe\":1,\"Png\":\"%%%\"}"),
          DruckDateiDefekt, "Objekt 1: Png ist kein Base64"},
         {"100000 tief", QByteArray(100000, '[') + QByteArray(100000, ']'), DruckDateiDefekt, "Die Datei ist tiefer als 32"},
