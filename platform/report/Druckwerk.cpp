@@ -77,7 +77,9 @@ int32_t Druckwerk::pruefen() {
 // ------------------------------------------------------------ definitions
 
 bool Druckwerk::wertSetzen(Ablage& a, const Definition& d, const char* art) {
-    const int id = m_projekt.namen.id(d.name);
+    // Callers test a name and define it right after: the same text, found once.
+    const bool wieGetestet = d.name.constData() == m_getestet.constData() && d.name.size() == m_getestet.size();
+    const int id = wieGetestet ? m_getestetId : m_projekt.namen.id(d.name);
     if (id < 0) return true;  // the project does not use it
     Wert w;
     QString f;
@@ -162,8 +164,13 @@ int32_t Druckwerk::SortierungDefinieren(const QString& kennung, const QString& a
     return 0;
 }
 
-int32_t Druckwerk::FeldBenutzt(const QString& name) { return m_projekt.namen.enthaelt(name) ? 1 : 0; }
-int32_t Druckwerk::VariableBenutzt(const QString& name) { return m_projekt.namen.enthaelt(name) ? 1 : 0; }
+int32_t Druckwerk::FeldBenutzt(const QString& name) {
+    m_getestet = name;
+    m_getestetId = m_projekt.namen.id(name);
+    return m_getestetId >= 0 ? 1 : 0;
+}
+
+int32_t Druckwerk::VariableBenutzt(const QString& name) { return FeldBenutzt(name); }
 
 QStringList Druckwerk::UnbekannteNamen() {
     QStringList r;
@@ -252,7 +259,7 @@ bool Druckwerk::auswerten(const Formeltext& f, bool felderZuerst, const QString&
 
 bool Druckwerk::bedingung(const Formeltext& f, bool felderZuerst, const QString& objekt, bool& gilt) {
     gilt = true;
-    if (f.text.trimmed().isEmpty()) return true;
+    if (!f.code || f.code->leer()) return true;
     Wert w;
     if (!auswerten(f, felderZuerst, objekt, w)) return false;
     if (w.typ() == Wert::Typ::Wahrheit || w.typ() == Wert::Typ::Leer) {
@@ -289,6 +296,8 @@ int32_t Druckwerk::DruckBeginnen(int projekttyp, const QString& datei, int32_t, 
                       QStringLiteral("Der Listen-Report enthält kein Listenobjekt und kann daher nicht ausgegeben werden. "
                                      "Bitte prüfen Sie den Report."));
     m_projekt = std::move(p);
+    m_getestet.clear();
+    m_getestetId = -1;
     m_tabelle = m_projekt.tabellenobjekt();
     const size_t n = size_t(m_projekt.namen.anzahl());
     for (Ablage* a : {&m_felder, &m_variablen}) {

@@ -108,6 +108,8 @@ private:
     Ablage m_felder, m_variablen;
     std::vector<std::pair<QString, QString>> m_sortierungen;
     QString m_wertfehler;  // a used value that did not convert
+    QString m_getestet;    // the name of the last used-test, held so its text stays put
+    int m_getestetId = -1;
 
     // The running print.
     Projekt m_projekt;

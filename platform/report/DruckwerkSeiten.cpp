@@ -69,7 +69,7 @@ bool Druckwerk::objekteSetzen(bool amSeitenende, double dx, double dy, std::vect
             z.art = Zeichenbefehl::Art::Bild;
             z.seitenverhaeltnis = o.seitenverhaeltnis;
             z.bild = m_bilder[i];
-            if (!o.bildformel.text.trimmed().isEmpty()) {
+            if (o.bildformel.code && !o.bildformel.code->leer()) {
                 Wert w;
                 if (!auswerten(o.bildformel, false, name, w)) return false;
                 if (w.typ() == Wert::Typ::Bild) z.bild = w.bildWert();

@@ -440,6 +440,7 @@ std::shared_ptr<const Formel> Formel::kompilieren(const QString& text, Namensmen
         Knoten k;  // an empty formula is the empty value
         f->m_knoten.push_back(k);
         f->m_wurzel = 0;
+        f->m_leer = true;
         return f;
     }
     try {

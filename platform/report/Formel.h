@@ -80,6 +80,8 @@ public:
     bool auswerten(const Auswertungskontext& k, Wert& ergebnis, QString& fehler) const;
 
     const QString& text() const { return m_text; }
+    // A blank formula: the empty value, and a condition that always holds.
+    bool leer() const { return m_leer; }
     // The numbers of the names the formula refers to.
     const std::vector<int>& namensIds() const { return m_ids; }
 
@@ -107,6 +109,7 @@ private:
     std::vector<int> m_ids;
     std::vector<Zahlmaske> m_masken;
     int m_wurzel = -1;
+    bool m_leer = false;
 };
 
 using FormelPtr = std::shared_ptr<const Formel>;
