@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace report {
 
@@ -40,6 +45,48 @@ std::vector<std::pair<int, int64_t>> Optionsverlauf(int32_t job);
 int32_t JobSchliessen(int32_t job);
 bool JobOffen(int32_t job);
 int OffeneJobs();
+
+class Druckmaschine;
+
+// The engine behind a job: the real one unless a test put its stand-in in
+// place. Returns the one it replaces; nullptr for an unknown job.
+std::unique_ptr<Druckmaschine> MaschineEinsetzen(int32_t job, std::unique_ptr<Druckmaschine> maschine);
+Druckmaschine* Maschine(int32_t job);
+
+// The print calls, each with the job first. Results: 0 done (a page number
+// for AktuelleSeite, 1/0 for the used-tests), JobUngueltig for an unknown
+// job, else the engine's codes (Druckergebnis in Projekt.h).
+int32_t FelderBeginnen(int32_t job);
+int32_t VariablenBeginnen(int32_t job);
+int32_t FeldDefinieren(int32_t job, const QString& name, const QString& inhalt, uint32_t typ);
+int32_t VariableDefinieren(int32_t job, const QString& name, const QString& inhalt, uint32_t typ);
+int32_t BildvariableDefinieren(int32_t job, const QString& name, int32_t handle, uint32_t typ);
+int32_t SummenvariableSetzen(int32_t job, const QString& name, const QString& inhalt);
+int32_t SortierungenBeginnen(int32_t job);
+int32_t SortierungDefinieren(int32_t job, const QString& kennung, const QString& anzeige);
+int32_t FeldBenutzt(int32_t job, const QString& name);
+int32_t VariableBenutzt(int32_t job, const QString& name);
+int32_t DruckBeginnen(int32_t job, int projekttyp, const QString& datei, int32_t optionen, int boxtyp, QWidget* fenster,
+                      const QString& titel);
+int32_t Drucken(int32_t job);
+int32_t ZeileDrucken(int32_t job);
+int32_t TabelleAbschliessen(int32_t job);
+int32_t ProjektZuruecksetzen(int32_t job);
+int32_t AktuelleSeite(int32_t job);
+int32_t DruckBeenden(int32_t job, int32_t option = 0);
+int64_t DruckoptionLesen(int32_t job, int option);
+int32_t DruckoptionSetzen(int32_t job, int option, int64_t wert);
+QString OptionstextLesen(int32_t job, int option);
+int32_t OptionstextSetzen(int32_t job, int option, const QString& text);
+int32_t DruckoptionstextSetzen(int32_t job, int option, const QString& text);
+int32_t ExportparameterSetzen(int32_t job, int art, const QString& format, const QString& schluessel, const QString& wert);
+int32_t LayoutBearbeiten(int32_t job, QWidget* fenster, const QString& titel, int projekttyp, const QString& datei);
+// German detail of the last negative result.
+QString LetzterFehler(int32_t job);
+// Names the running or last print used that nobody defined.
+QStringList UnbekannteNamen(int32_t job);
+// What the progress box's cancel button does: every later call gives -99.
+void DruckAbbrechen(int32_t job);
 
 }  // namespace report
 

@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_reportprojekt reportprojekt.cpp CORPUS reportprojekt_seeds LIBS taldrin_report)
