@@ -7,6 +7,7 @@
 #include "framework/Suche.h"
 #include "framework/TexteSymbolleiste.h"
 #include "framework/datsuche.h"
+#include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
 #include "posting/Kontenwerte.h"
 #include "posting/Reorganisation.h"
@@ -30,6 +31,13 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("Buchungsreorganisation"),
                              [](int16_t) { Buchungsreorganisation(true, false); });
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
+
+    // The one master-data window, for each of its seven kinds.
+    FensterfabrikEintragen(QStringLiteral("StammMaske"), [](int16_t art) -> ui::Arbeitsfenster* {
+        auto* fenster = new StammMaske;
+        fenster->Daten(art);
+        return fenster;
+    });
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
         TexteSymbolleiste dialog(Hauptfenster());
