@@ -446,7 +446,7 @@ void StammMaske::kontenEinrichten() {
     KontoUSt->setToolTip(QStringLiteral("Verbindung Aufwand/Erlös-Konto mit einem USt-Konto"));
     raster(ElasticOne1[1])->addWidget(beschriften(KontoUSt, QStringLiteral("Aut&omatik-Konto-USt")), 4, 0);
     raster(ElasticOne1[1])->addWidget(KontoUSt, 4, 1, 1, 3);
-    ZahlenfeldEinrichten(TDBNumber1[0], -1, false, QStringLiteral("##0.00##%"));
+    ZahlenfeldEinrichten(TDBNumber1[0], -1, false, QStringLiteral("##0.00##%"), true);
     hinweisSetzen(3, Mh3dCheck1[0],
                   {QStringLiteral("Einstellung, ob die Anfangsbestände als manuelle"),
                    QStringLiteral("Eingabe aufgefasst und damit fixiert werden sollen."),
@@ -481,7 +481,7 @@ void StammMaske::vorlagenEinrichten() {
     KontoUSt->setToolTip(QStringLiteral("Umsatzsteuerkonto"));
     raster(ElasticOne1[8])->addWidget(beschriften(KontoUSt, QStringLiteral("&Umsatzsteuerkonto")), 5, 0);
     raster(ElasticOne1[8])->addWidget(KontoUSt, 5, 1);
-    ZahlenfeldEinrichten(UStProzentsatz, -1, false, QStringLiteral("##0.00##%"));
+    ZahlenfeldEinrichten(UStProzentsatz, -1, false, QStringLiteral("##0.00##%"), true);
     for (int i = 2; i <= 4; ++i) ZahlenfeldEinrichten(TDBNumber1[size_t(i)], 5, false);
     hinweisSetzen(0, Mh3dCheck1[1],
                   {QStringLiteral("Einstellung, ob die Vorlage als 'Freie Buchung' aufgefasst"), QStringLiteral("werden soll."),
@@ -541,7 +541,7 @@ void StammMaske::ustKuerzelEinrichten() {
     raster(ElasticOne1[12])->addWidget(beschriften(KontoUSt, QStringLiteral("&Umsatzsteuerkonto")), 0, 0);
     raster(ElasticOne1[12])->addWidget(KontoUSt, 0, 1, 1, 3);
     ZahlenfeldEinrichten(TDBNumber1[8], -1, true);
-    ZahlenfeldEinrichten(TDBNumber1[9], -1, false, QStringLiteral("##0.00##%"));
+    ZahlenfeldEinrichten(TDBNumber1[9], -1, false, QStringLiteral("##0.00##%"), true);
     QWidget::setTabOrder(KontoUSt, TDBNumber1[8]);
     QWidget::setTabOrder(TDBNumber1[8], TDBNumber1[9]);
     const QString zwei = QString(QChar(13)) + QChar(13);

@@ -14,14 +14,18 @@
 #include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
+#include "core/Einstellungen.h"
 #include "core/Testumgebung.h"
 #include "framework/Suche.h"
 #include "framework/Titelhinweis.h"
+#include "masterdata/Infofeld.h"
 #include "masterdata/StammMaske.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Navigator.h"
+#include "platform/ui/Optionsgruppe.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/UStKuerzel.h"
 
@@ -51,6 +55,7 @@ protected:
         daten = std::make_unique<Testdatenverzeichnis>();
         ASSERT_TRUE(daten->mandantAnlegen(1, 2024));
         ASSERT_TRUE(daten->mandantOeffnen(1));
+        AktiverMandant().AktuellesBuchungsjahr = 2024;
         TitelhinweisZeigen = [this](QWidget* w, const QString& t, const QString& ti, int s) {
             hinweise.push_back({w, t, ti, s});
         };
@@ -110,6 +115,21 @@ protected:
             if (t->ControlType() != ui::ToolTrennlinie && t->Enabled() && t->Visible()) n << t->Name();
         }
         return n;
+    }
+    // The field that follows in the tab order among the given ones.
+    static QWidget* naechstesFeld(QWidget* von, const std::vector<QWidget*>& felder) {
+        auto feldVon = [&](QWidget* w) -> QWidget* {
+            for (; w; w = w->parentWidget())
+                for (QWidget* f : felder)
+                    if (f == w) return f;
+            return nullptr;
+        };
+        for (QWidget* w = von->nextInFocusChain(); w && w != von; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+            QWidget* f = feldVon(w);
+            if (f && f != von) return f;
+        }
+        return nullptr;
     }
     // The key column of the list's records in order.
     static QStringList schluessel(StammMaske* f) {
