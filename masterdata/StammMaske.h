@@ -150,6 +150,8 @@ private:
     void kostenstelleEinrichten(ui::Zahlenfeld* feld);
     void seitenBeschneiden();
     void kontenAuswahllistenAnlegen();
+    // The controls of the kind that follow the edit state.
+    void artSteuerelementeSetzen(bool Gesperrt, bool Neueingabe);
     void listeOeffnen(const QString& sql);
     QWidget* beschriften(QWidget* feld, const QString& tag);
 

@@ -132,6 +132,7 @@ void StammMaske::Form_Load() {
     QApplication::processEvents();
     // Browsing until a command starts an edit: the record's fields locked.
     DatenfelderSperren(this, true);
+    artSteuerelementeSetzen(true, false);
     DatensatzSchalterSetzen(false);
     // 24
     Sanduhr(false);

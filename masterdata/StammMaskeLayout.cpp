@@ -140,6 +140,9 @@ void StammMaske::steuerelementeAnlegen() {
     Teiler->addWidget(TDBGrid1);
     Teiler->addWidget(ElasticOne1[0]);
     Teiler->setStretchFactor(1, 1);
+    // The stored share of the list decides, not the fields' wishes.
+    TDBGrid1->setMinimumWidth(0);
+    ElasticOne1[0]->setMinimumWidth(120);
     TDBGrid1->setDataSource(Data1);
     Data1->Reposition = [this] { Data1_Reposition(); };
 

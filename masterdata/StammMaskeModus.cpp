@@ -91,6 +91,12 @@ void StammMaske::BearbeitungsmodusSetzen(bool Gesperrt, bool Neueingabe) {
         SSDBData1->setCaptionFeld(Anzeigefeld);
     }
     // 10
+    artSteuerelementeSetzen(Gesperrt, Neueingabe);
+    // 11
+    if (QWidget* s = TabOne1->Seite(TabOne1->Tab())) s->update();
+}
+
+void StammMaske::artSteuerelementeSetzen(bool Gesperrt, bool Neueingabe) {
     switch (Stammdatenart) {
     case 1:
         TDBGrid2[0]->setEnabled(!Gesperrt);
@@ -124,8 +130,6 @@ void StammMaske::BearbeitungsmodusSetzen(bool Gesperrt, bool Neueingabe) {
         break;
     default: break;
     }
-    // 11
-    if (QWidget* s = TabOne1->Seite(TabOne1->Tab())) s->update();
 }
 
 void StammMaske::kontenAuswahllistenAnlegen() {
