@@ -16,6 +16,7 @@
 #include "core/Programmverzeichnis.h"
 #include "core/Einstellungen.h"
 #include "core/Testumgebung.h"
+#include "core/Waehrung.h"
 #include "framework/Suche.h"
 #include "framework/Titelhinweis.h"
 #include "masterdata/Infofeld.h"
@@ -56,6 +57,8 @@ protected:
         ASSERT_TRUE(daten->mandantAnlegen(1, 2024));
         ASSERT_TRUE(daten->mandantOeffnen(1));
         AktiverMandant().AktuellesBuchungsjahr = 2024;
+        AktiverMandant().EinzelpreisNachkomma = 2;
+        ZahlenformateSetzen();
         TitelhinweisZeigen = [this](QWidget* w, const QString& t, const QString& ti, int s) {
             hinweise.push_back({w, t, ti, s});
         };
