@@ -148,6 +148,7 @@ private:
     void hinweisSetzen(int index, QWidget* steuerelement, const QStringList& zeilen);
     void knopfEinrichten(int index, const QString& bild);
     void kostenstelleEinrichten(ui::Zahlenfeld* feld);
+    void prozentfeldEinrichten(ui::Zahlenfeld* feld, bool pfeile);
     void seitenBeschneiden();
     void kontenAuswahllistenAnlegen();
     // The controls of the kind that follow the edit state.

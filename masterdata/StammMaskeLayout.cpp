@@ -36,6 +36,7 @@ namespace {
 const QString kHinweisP1 = QStringLiteral("Die Tabelle mit den Monatswerten, die Anfangsbestände");
 const QString kHinweisP2 = QStringLiteral("der Budgetwert und die Einstellung AB-Manuell werden");
 const QString kHinweisP3 = QStringLiteral("mit den jeweiligen Jahreswerten angezeigt.");
+const QString kProzentformat = QStringLiteral("##0.00##\\%");
 const QString kUStTip = QStringLiteral("Umsatzsteuer-Prozentsatz für ein Vor-/Mehrwertsteuerkonto");
 
 QGridLayout* raster(QWidget* seite) {
@@ -391,6 +392,13 @@ void StammMaske::knopfEinrichten(int index, const QString& bild) {
     k->setMousePointer(99);
 }
 
+void StammMaske::prozentfeldEinrichten(ui::Zahlenfeld* f, bool pfeile) {
+    // The rates are stored as 19 for 19 %: the percent sign is shown, the
+    // value is not scaled by a hundred as a plain "%" in the mask would.
+    ZahlenfeldEinrichten(f, -1, pfeile);
+    f->setDisplayFormat(kProzentformat);
+}
+
 void StammMaske::kostenstelleEinrichten(ui::Zahlenfeld* f) {
     const int16_t stellen = AktiverMandant().KostenstelleStellen;
     ZahlenfeldEinrichten(f, -1, false);
@@ -449,7 +457,7 @@ void StammMaske::kontenEinrichten() {
     KontoUSt->setToolTip(QStringLiteral("Verbindung Aufwand/Erlös-Konto mit einem USt-Konto"));
     raster(ElasticOne1[1])->addWidget(beschriften(KontoUSt, QStringLiteral("Aut&omatik-Konto-USt")), 4, 0);
     raster(ElasticOne1[1])->addWidget(KontoUSt, 4, 1, 1, 3);
-    ZahlenfeldEinrichten(TDBNumber1[0], -1, false, QStringLiteral("##0.00##%"), true);
+    prozentfeldEinrichten(TDBNumber1[0], false);
     hinweisSetzen(3, Mh3dCheck1[0],
                   {QStringLiteral("Einstellung, ob die Anfangsbestände als manuelle"),
                    QStringLiteral("Eingabe aufgefasst und damit fixiert werden sollen."),
@@ -484,7 +492,7 @@ void StammMaske::vorlagenEinrichten() {
     KontoUSt->setToolTip(QStringLiteral("Umsatzsteuerkonto"));
     raster(ElasticOne1[8])->addWidget(beschriften(KontoUSt, QStringLiteral("&Umsatzsteuerkonto")), 5, 0);
     raster(ElasticOne1[8])->addWidget(KontoUSt, 5, 1);
-    ZahlenfeldEinrichten(UStProzentsatz, -1, false, QStringLiteral("##0.00##%"), true);
+    prozentfeldEinrichten(UStProzentsatz, false);
     for (int i = 2; i <= 4; ++i) ZahlenfeldEinrichten(TDBNumber1[size_t(i)], 5, false);
     hinweisSetzen(0, Mh3dCheck1[1],
                   {QStringLiteral("Einstellung, ob die Vorlage als 'Freie Buchung' aufgefasst"), QStringLiteral("werden soll."),
@@ -544,7 +552,7 @@ void StammMaske::ustKuerzelEinrichten() {
     raster(ElasticOne1[12])->addWidget(beschriften(KontoUSt, QStringLiteral("&Umsatzsteuerkonto")), 0, 0);
     raster(ElasticOne1[12])->addWidget(KontoUSt, 0, 1, 1, 3);
     ZahlenfeldEinrichten(TDBNumber1[8], -1, true);
-    ZahlenfeldEinrichten(TDBNumber1[9], -1, false, QStringLiteral("##0.00##%"), true);
+    prozentfeldEinrichten(TDBNumber1[9], false);
     QWidget::setTabOrder(KontoUSt, TDBNumber1[8]);
     QWidget::setTabOrder(TDBNumber1[8], TDBNumber1[9]);
     const QString zwei = QString(QChar(13)) + QChar(13);
@@ -713,7 +721,6 @@ void StammMaske::seitenBeschneiden() {
         const int i = TabOne1->TabHinzufuegen(panel, s.caption,
                                               bild.isEmpty() ? QIcon() : ui::BildLaden(GridGrafikverzeichnis() + bild));
         (void)i;
-        panel->show();
         TabOne1->setToolTip(s.tooltip);
         erste = false;
     }

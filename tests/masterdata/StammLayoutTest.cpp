@@ -118,7 +118,10 @@ TEST_F(StammTest, BeschriftungenFormateUndLaengen) {
         EXPECT_EQ(f->Beschriftung(f->TDBNumber1[0]), QStringLiteral("&USt in %"));
         EXPECT_EQ(f->Beschriftung(f->KontoUSt), QStringLiteral("Aut&omatik-Konto-USt"));
         EXPECT_EQ(f->KontoUSt->toolTip(), QStringLiteral("Verbindung Aufwand/Erlös-Konto mit einem USt-Konto"));
-        EXPECT_EQ(f->TDBNumber1[0]->DisplayFormat(), QStringLiteral("##0.00##%"));
+        // 19 shows as "19,00%", not scaled by a hundred.
+        EXPECT_EQ(f->TDBNumber1[0]->DisplayFormat(), QStringLiteral("##0.00##\\%"));
+        EXPECT_EQ(f->TDBNumber1[0]->formatiert(vb::Variant(19.0), f->TDBNumber1[0]->DisplayFormat()),
+                  QStringLiteral("19,00%"));
         EXPECT_EQ(f->TDBText1[0]->MaxLength(), 10);
         EXPECT_EQ(f->TDBText1[1]->MaxLength(), 40);
         EXPECT_EQ(f->SSDBOptSet1[0]->Codes(), QStringLiteral("B/A/E/V/M/S"));

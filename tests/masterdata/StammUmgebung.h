@@ -58,6 +58,7 @@ protected:
         ASSERT_TRUE(daten->mandantOeffnen(1));
         AktiverMandant().AktuellesBuchungsjahr = 2024;
         AktiverMandant().EinzelpreisNachkomma = 2;
+        AktiverMandant().HauptwährungNachkomma = 2;
         ZahlenformateSetzen();
         TitelhinweisZeigen = [this](QWidget* w, const QString& t, const QString& ti, int s) {
             hinweise.push_back({w, t, ti, s});
