@@ -25,6 +25,9 @@
 
 StammMaske::StammMaske(QWidget* parent) : ui::Arbeitsfenster(QStringLiteral("StammMaske"), parent) {
     steuerelementeAnlegen();
+    // A record is written only through the validation of the save command;
+    // until it is there, leaving a record or the window drops its edits.
+    Data1->Validate = [](int&, int& speichern) { speichern = 0; };
 }
 
 StammMaske::~StammMaske() = default;
@@ -114,9 +117,10 @@ void StammMaske::StammdatenAbfragen() {
         // A condition the user typed or a layout brought runs only as one
         // expression over the table's fields.
         QString meldung;
-        if (!bedingung.isEmpty() && !dao::jet::BedingungPruefen(bedingung, tabellenfelder(db, Grundabfrage), &meldung))
+        const std::vector<dao::FeldInfo> felder = tabellenfelder(db, Grundabfrage);
+        if (!bedingung.isEmpty() && !dao::jet::BedingungPruefen(bedingung, felder, &meldung))
             throw vb::Fehler(3075, meldung);
-        if (!dao::jet::SortierungPruefen(Sortierfeld + u' ' + Sortierrichtung, tabellenfelder(db, Grundabfrage)))
+        if (!dao::jet::SortierungPruefen(Sortierfeld + u' ' + Sortierrichtung, felder))
             throw vb::Fehler(3075, QStringLiteral("Ungültige Sortierung: ") + Sortierfeld);
         listeOeffnen(sql);
     } catch (const vb::Fehler& e) {

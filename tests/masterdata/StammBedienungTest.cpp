@@ -88,6 +88,20 @@ TEST_F(StammBedienung, SchluesselBeimSchliessenGeschriebenUndGelesen) {
     EXPECT_FALSE(g->TDBGrid1->isVisible());
 }
 
+// Closing in edit mode leaves it first and writes nothing unvalidated.
+TEST_F(StammBedienung, SchliessenInBearbeitungSchreibtNichts) {
+    QPointer<StammMaske> f = oeffnen(2001);
+    klick(f, "Ändern");
+    f->TDBText1[13]->setText(QStringLiteral("Geändert"));
+    f->TDBText1[13]->setDataChanged(true);
+    f->Entladen();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.isNull());
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT Suchname FROM Kunden WHERE Nr = 1"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CStr(rs.Wert(QStringLiteral("Suchname"))), QStringLiteral("Müller"));
+    EXPECT_EQ(schirm->hilfetexte.back(), QString());
+}
+
 // A header click stores the list's layout; the next window takes its
 // columns and its order from it instead of the default columns.
 TEST_F(StammBedienung, GespeichertesListenlayoutGewinnt) {
