@@ -51,7 +51,9 @@ TEST_F(StammBedienung, SuchlistenbreiteAusDerIni) {
         EXPECT_FLOAT_EQ(f->SuchlisteBreite, breite);
         EXPECT_TRUE(f->TDBGrid1->isVisible());
         EXPECT_NEAR(listenanteil(f), breite, 2.0);
-        if (!wert) EXPECT_TRUE(f->Speicherfeld.isEmpty());
+        if (!wert) {
+            EXPECT_TRUE(f->Speicherfeld.isEmpty());
+        }
     }
 }
 
