@@ -334,6 +334,39 @@ TEST_F(StammBedienung, KontextmenueAktionen) {
     EXPECT_TRUE(f->mitb()->Visible());
 }
 
+// Coming back to the window shows the record as it is now stored; not
+// while it is being edited.
+TEST_F(StammBedienung, ReaktivierungZeigtDenGespeichertenStand) {
+    StammMaske* f = oeffnen(2001);
+    EXPECT_EQ(f->TDBText1[13]->Text(), QStringLiteral("Müller"));
+    sql(QStringLiteral("UPDATE Kunden SET Suchname = 'Müller-Lang' WHERE Nr = 1"));
+    klick(f, "Ändern");
+    f->TDBText1[13]->setText(QStringLiteral("Eingabe"));
+    f->Form_Activate();
+    EXPECT_EQ(f->TDBText1[13]->Text(), QStringLiteral("Eingabe"));
+    klick(f, "Schließen");
+    f->Form_Activate();
+    EXPECT_EQ(f->TDBText1[13]->Text(), QStringLiteral("Müller-Lang"));
+}
+
+// The schedule of the shown template; no template shows none.
+TEST_F(StammBedienung, DauerbuchungenDerVorlage) {
+    sql(QStringLiteral("INSERT INTO Buchungsvorlagen (Nr, Buchungstext) VALUES (7, 'Miete')"));
+    sql(QStringLiteral("INSERT INTO Dauerbuchungen (VorlagenNr, Monat, Tag, Status) VALUES (7, 2, 1, 0)"));
+    sql(QStringLiteral("INSERT INTO Dauerbuchungen (VorlagenNr, Monat, Tag, Status) VALUES (7, 1, 15, 0)"));
+    sql(QStringLiteral("INSERT INTO Dauerbuchungen (VorlagenNr, Monat, Tag, Status) VALUES (8, 1, 1, 0)"));
+    StammMaske* f = oeffnen(3);
+    EXPECT_EQ(f->Data3->RecordSource,
+              QStringLiteral("SELECT * FROM Dauerbuchungen WHERE VorlagenNr = 7 ORDER BY Monat, Tag"));
+    dao::Recordset rs = f->Data3->Recordset();
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), 2);
+    sql(QStringLiteral("DELETE FROM Buchungsvorlagen"));
+    StammMaske* leer = oeffnen(3);
+    EXPECT_EQ(leer->Data3->RecordSource,
+              QStringLiteral("SELECT * FROM Dauerbuchungen WHERE VorlagenNr = -1 ORDER BY Monat, Tag"));
+}
+
 // The invoice window's call: refused while editing, else the customer.
 TEST_F(StammBedienung, KundenNr) {
     StammMaske* f = oeffnen(2001);
