@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <set>
 
+#include "button/QXXPButton.h"
+
 #include "platform/ui/Combo.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Textfeld.h"
@@ -176,6 +178,36 @@ TEST_F(StammTest, KostenstellenGrenzen) {
         StammMaske* v = oeffnen(3);
         EXPECT_EQ(v->TDBNumber1[5]->MaxValue(), fall.grenze);
     }
+}
+
+// Without the zebra option the year table and the schedule have plain rows;
+// a graphics folder without the pictures leaves the buttons without one.
+TEST_F(StammTest, ZebramusterUndFehlendeBilder) {
+    for (bool ohne : {false, true}) {
+        SCOPED_TRACE(ohne);
+        Optionen().TabellenOhneZebramuster = ohne;
+        StammMaske* k = oeffnen(1);
+        EXPECT_EQ(k->TDBGrid2[0]->AlternatingRowStyle(), !ohne);
+        EXPECT_EQ(k->TDBGrid1->AlternatingRowStyle(), !ohne);
+        EXPECT_TRUE(k->Command1[0]->PictureNormal().isNull());
+        StammMaske* v = oeffnen(3);
+        EXPECT_EQ(v->TDBGrid2[1]->AlternatingRowStyle(), !ohne);
+    }
+}
+
+// The account display: number and name of a known account, unchanged;
+// an unknown number stays as it is.
+TEST_F(StammTest, KontoBezeichnungAnzeigen) {
+    konten(2);
+    sql(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('1776', 'Umsatzsteuer', 'M')"));
+    sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (0, 1, '1776', 19)"));
+    sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (1, 2, '9999', 7)"));
+    StammMaske* f = oeffnen(106);
+    EXPECT_EQ(f->KontoUSt->Text(), QStringLiteral("1776 Umsatzsteuer"));
+    EXPECT_FALSE(f->KontoUSt->DataChanged());
+    f->Data1->MoveNext();
+    EXPECT_EQ(f->KontoUSt->Text(), QStringLiteral("9999"));
+    EXPECT_FALSE(f->Data1->DatenGeaendert());
 }
 
 // Articles: the calculation mode from the INI key, "Brutto > Netto" without it.
