@@ -92,6 +92,7 @@ void StammMaske::listeOeffnen(const QString& sql) {
 }
 
 void StammMaske::StammdatenAbfragen() {
+    if (Grundabfrage.isEmpty()) return;  // no kind given
     QString bedingung;
     const QString suche = Suche.suchsql.trimmed();
     const QString filter = Filterbedingung.trimmed();
@@ -259,10 +260,12 @@ void StammMaske::Form_Unload(bool& cancel) {
     if (Bearbeitung) BearbeitungsmodusSetzen(true, false);
     if (!Optionen().IconFensterFixierenAktuell && !Symbolleistendatei.isEmpty())
         ActiveBar21->LayoutSpeichern(Programmverzeichnis + Symbolleistendatei);
-    IniSchreiben(QString(), Maskenname, QStringLiteral("Speicherfeld"), vb::Variant(Speicherfeld));
-    IniSchreiben(QString(), Maskenname, QStringLiteral("SuchlisteAnzeige"),
-                 vb::Variant(QString::number(SuchlisteAnzeige)));
-    IniSchreiben(QString(), Maskenname, QStringLiteral("SuchlisteBreite"),
-                 vb::Variant(vb::Str(vb::Variant(SuchlisteBreite))));
+    if (!Maskenname.isEmpty()) {
+        IniSchreiben(QString(), Maskenname, QStringLiteral("Speicherfeld"), vb::Variant(Speicherfeld));
+        IniSchreiben(QString(), Maskenname, QStringLiteral("SuchlisteAnzeige"),
+                     vb::Variant(QString::number(SuchlisteAnzeige)));
+        IniSchreiben(QString(), Maskenname, QStringLiteral("SuchlisteBreite"),
+                     vb::Variant(vb::Str(vb::Variant(SuchlisteBreite))));
+    }
     Hilfetext(QString());
 }

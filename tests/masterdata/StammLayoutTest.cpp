@@ -112,6 +112,15 @@ TEST_F(StammTest, JedeArtHatIhreSeitenFelderUndWerkzeuge) {
     }
 }
 
+// A code that is no kind opens an empty window without a message.
+TEST_F(StammTest, UnbekannteArt) {
+    StammMaske* f = oeffnen(4);
+    EXPECT_TRUE(f->Titel.isEmpty());
+    EXPECT_EQ(f->TabOne1->Tabs(), 0);
+    EXPECT_TRUE(schirm->meldungen.empty());
+    EXPECT_FALSE(f->HatDaten());
+}
+
 // Labels, formats, text lengths and tips as each kind sets them up.
 TEST_F(StammTest, BeschriftungenFormateUndLaengen) {
     {
