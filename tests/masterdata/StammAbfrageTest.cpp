@@ -9,9 +9,7 @@ class StammAbfrage : public StammTest {
 protected:
     void SetUp() override {
         StammTest::SetUp();
-        kunde(3, QStringLiteral("Meier"), QStringLiteral("Köln"));
-        kunde(1, QStringLiteral("Müller"), QStringLiteral("Bonn"));
-        kunde(2, QStringLiteral("Mahler"), QStringLiteral("Köln"));
+        kunden();
         kunde(4, QStringLiteral("Schulz"), QStringLiteral("Köln"));
     }
     long sqlZahl() {

@@ -18,9 +18,7 @@ class StammBedienung : public StammTest {
 protected:
     void SetUp() override {
         StammTest::SetUp();
-        kunde(3, QStringLiteral("Meier"), QStringLiteral("Köln"));
-        kunde(1, QStringLiteral("Müller"), QStringLiteral("Bonn"));
-        kunde(2, QStringLiteral("Mahler"), QStringLiteral("Köln"));
+        kunden();
     }
     void klick(StammMaske* f, const char* name) {
         ui::Tool* t = f->Werkzeug(QString::fromUtf8(name));

@@ -89,6 +89,13 @@ protected:
         sql(QStringLiteral("INSERT INTO Kunden (Nr, Suchname, Adresse5) VALUES (%1, '%2', '%3')").arg(nr).arg(name, ort));
     }
 
+    // Three customers, not in key order.
+    void kunden() {
+        kunde(3, QStringLiteral("Meier"), QStringLiteral("Köln"));
+        kunde(1, QStringLiteral("Müller"), QStringLiteral("Bonn"));
+        kunde(2, QStringLiteral("Mahler"), QStringLiteral("Köln"));
+    }
+
     // Created, given its kind, loaded, shown and activated once.
     StammMaske* oeffnen(int16_t art) {
         auto* f = new StammMaske;
