@@ -8,6 +8,7 @@
 #include "framework/TexteSymbolleiste.h"
 #include "framework/datsuche.h"
 #include "journal/BuchungsTabelle.h"
+#include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
 #include "posting/Kontenwerte.h"
 #include "posting/Reorganisation.h"
@@ -34,6 +35,12 @@ void ProgrammteileEinrichten() {
 
     // The journal window, one instance at a time.
     FensterfabrikEintragen(QStringLiteral("BuchungsTabelle"), [](int16_t) -> ui::Arbeitsfenster* { return BuchungsTabelle::Instanz(); });
+    // The one master-data window, for each of its seven kinds.
+    FensterfabrikEintragen(QStringLiteral("StammMaske"), [](int16_t art) -> ui::Arbeitsfenster* {
+        auto* fenster = new StammMaske;
+        fenster->Daten(art);
+        return fenster;
+    });
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
         TexteSymbolleiste dialog(Hauptfenster());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/Einstellungen.h"
+#include "core/Mandant.h"
 #include "core/Hilfsfunktionen.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
@@ -405,5 +406,22 @@ void SpaltenSummenArray(const ui::TabellenArray& a, ui::TDBGrid& grid, bool null
             }
         }
     } catch (...) {
+    }
+}
+
+void KontoBezeichnungAnzeigen(ui::TDBCombo& combo) {
+    QString nr = combo.BoundText();
+    if (nr.isEmpty()) nr = combo.Text();
+    if (nr.isEmpty()) return;
+    try {
+        dao::Recordset& konten = AktiverMandant().KontenRecordset;
+        if (!konten.istOffen()) return;
+        konten.Seek(QStringLiteral("="), nr);
+        if (konten.NoMatch()) return;
+        const Variant bez = konten.Wert(QStringLiteral("Bezeichnung"));
+        combo.setText(vb::CStr(konten.Wert(QStringLiteral("KontoNr"))) + u' ' +
+                      (bez.istNull() ? QString() : vb::CStr(bez)));
+        combo.setDataChanged(false);
+    } catch (const vb::Fehler&) {
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dao/Dao.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/TabellenArray.h"
 
@@ -107,3 +108,9 @@ void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid);
 // Footer sums of the currency columns of an array; with the flag a zero sum
 // shows formatted and the last column's footer is marked green.
 void SpaltenSummenArray(const ui::TabellenArray& a, ui::TDBGrid& grid, bool nullUndMarke);
+
+// The account combo shows number and name of its account: the number is the
+// combo's bound text, else its displayed text; when the open accounts table
+// of the client holds it, the combo shows "KontoNr Bezeichnung" and counts
+// as unchanged. An unknown or empty number changes nothing.
+void KontoBezeichnungAnzeigen(ui::TDBCombo& combo);

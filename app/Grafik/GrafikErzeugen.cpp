@@ -291,6 +291,53 @@ const Symbol Symbole[] = {
          p.setPen(stift(3));
          p.drawLine(QPointF(18, 26), QPointF(27, 17));
      }},
+    // The working windows' tools and the master-data window's buttons.
+    {"Neu", Stamm, [](QPainter& p) {
+         seite(p);
+         p.setPen(stift(2.6));
+         p.drawLine(QPointF(22, 18), QPointF(22, 28));
+         p.drawLine(QPointF(17, 23), QPointF(27, 23));
+     }},
+    {"Ändern", Stamm, [](QPainter& p) {
+         p.setPen(stift(3.2));
+         p.drawLine(QPointF(9, 23), QPointF(22, 10));
+         p.setPen(stift(1.6));
+         p.drawLine(QPointF(7, 25), QPointF(9, 23));
+         p.drawLine(QPointF(20, 8), QPointF(24, 12));
+     }},
+    {"Löschen", Warnung, [](QPainter& p) {
+         p.setPen(stift(3.2));
+         p.drawLine(QPointF(10, 10), QPointF(22, 22));
+         p.drawLine(QPointF(22, 10), QPointF(10, 22));
+     }},
+    {"Drucken", Auswerten, [](QPainter& p) {
+         p.setPen(stift(1.8));
+         p.setBrush(Qt::NoBrush);
+         p.drawRect(QRectF(11, 6, 10, 7));
+         p.drawRoundedRect(QRectF(6, 13, 20, 9), 2, 2);
+         p.drawRect(QRectF(11, 19, 10, 7));
+     }},
+    {"Schließen", Warnung, [](QPainter& p) {
+         fenster(p, QRectF(6, 7, 20, 18));
+         p.setPen(stift(2.2));
+         p.drawLine(QPointF(12, 14), QPointF(20, 22));
+         p.drawLine(QPointF(20, 14), QPointF(12, 22));
+     }},
+    {"PfeilOben", Buchen, [](QPainter& p) { pfeil(p, {16, 26}, {16, 6}); }},
+    {"PfeilUnten", Buchen, [](QPainter& p) { pfeil(p, {16, 6}, {16, 26}); }},
+    {"Pfeillinks", Buchen, [](QPainter& p) { pfeil(p, {26, 16}, {6, 16}); }},
+    {"Pfeilrechts", Buchen, [](QPainter& p) { pfeil(p, {6, 16}, {26, 16}); }},
+    {"Saldoform", Auswerten, [](QPainter& p) {
+         text(p, QString(QChar(0x03A3)), 14, QRectF(4, 3, 14, 14));
+         pfeil(p, {12, 24}, {26, 24});
+         pfeil(p, {26, 19}, {12, 19});
+     }},
+    {"Email", Rodezuz, [](QPainter& p) {
+         p.setPen(stift(1.8));
+         p.setBrush(Qt::NoBrush);
+         p.drawRect(QRectF(5, 9, 22, 15));
+         p.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(16, 18), QPointF(27, 9)}));
+     }},
     {"Suchen", Hilfe, [](QPainter& p) {
          p.setPen(stift(2.6));
          p.setBrush(Qt::NoBrush);
@@ -320,7 +367,34 @@ QImage malen(const Symbol& s, int groesse) {
 
 // Icons the program also looks for without a size in the name; the start
 // takes "Abbruch.ico" as the sign that the graphics folder is complete.
-const char* const OhneGroesse[] = {"Abbruch"};
+const char* const OhneGroesse[] = {"Abbruch", "Saldoform"};
+
+// The pointer "Hand.ico" over clickable tabs, labels and buttons: a
+// pointing hand on a transparent ground, its tip at the top left.
+QImage hand() {
+    QImage bild(32, 32, QImage::Format_ARGB32_Premultiplied);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath umriss;
+    umriss.moveTo(9, 2);
+    umriss.cubicTo(11, 1, 13, 2, 13, 4);
+    umriss.lineTo(13, 12);
+    umriss.lineTo(22, 13);
+    umriss.cubicTo(26, 14, 27, 16, 26, 20);
+    umriss.lineTo(24, 29);
+    umriss.lineTo(11, 29);
+    umriss.lineTo(4, 19);
+    umriss.cubicTo(3, 17, 5, 15, 7, 16);
+    umriss.lineTo(9, 18);
+    umriss.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.4));
+    p.setBrush(Qt::white);
+    p.drawPath(umriss);
+    p.drawLine(QPointF(17, 13), QPointF(17, 18));
+    p.drawLine(QPointF(21, 14), QPointF(21, 19));
+    return bild;
+}
 
 }  // namespace
 
@@ -352,6 +426,10 @@ int main(int argc, char** argv) {
                 ++fehler;
             }
         }
+    }
+    {
+        QImageWriter w(ordner.filePath(QStringLiteral("Hand.ico")), "ico");
+        if (!w.write(hand())) ++fehler;
     }
     return fehler == 0 ? 0 : 1;
 }

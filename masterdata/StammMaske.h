@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "masterdata/StammMaskeZustand.h"
+#include "platform/ui/Fenster.h"
+#include "platform/ui/TabellenArray.h"
+
+class QLabel;
+class QMainWindow;
+class QSplitter;
+class QXXPButton;
+class clsGrid;
+class clsMenuBar;
+class clsTDBCombo;
+class Infofeld;
+
+namespace ui {
+class Befehlsleiste;
+class Band;
+class Datensteuerung;
+class ElastischesFeld;
+class Kontrollkaestchen;
+class Navigator;
+class Optionsgruppe;
+class Register;
+class TDBCombo;
+class TDBGrid;
+class Textfeld;
+class Tool;
+class Zahlenfeld;
+}  // namespace ui
+
+// The master-data window: accounts, booking templates, cost centres, VAT
+// codes, the client's own record, customers or articles, one kind per
+// window. It lists the records of its kind beside one record in fields on
+// tab pages; the record is browsed freely and changed only in edit mode.
+class StammMaske : public ui::Arbeitsfenster, public StammMaskeZustand {
+    Q_OBJECT
+public:
+    explicit StammMaske(QWidget* parent = nullptr);
+    ~StammMaske() override;
+
+    // The kind, before the window is shown; a code that is no kind leaves
+    // the kind's names empty.
+    void Daten(int16_t art);
+    // Shows the customer; refused while a record is being edited.
+    void KundenNr(int32_t nr);
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool& cancel) override;
+    void Form_QueryUnload();
+
+    void StammdatenAbfragen();
+    void DatensatzNeuAnzeigen();
+    void Data1_Reposition();
+    void GridNeuSort_GridNeuSortieren();
+
+    void BearbeitungsmodusSetzen(bool Gesperrt, bool Neueingabe);
+    void DatensatzSchalterSetzen(bool Erzwingen);
+    void SuchlisteAnordnen();
+    void KontextmenueZeigen();
+    // The context menu's entries as the pop-up gets them, and the action of
+    // the chosen position (1-based, 0 none).
+    QStringList KontextmenueEintraege() const;
+    void KontextmenueAusfuehren(int wahl);
+    // The command handler of the toolbar; the context menu and the keys
+    // hand it the tool of the same name.
+    void ActiveBar21_ToolClick(ui::Tool& tool);
+    // Recalculates the prices of the articles of the query (kind 2002).
+    void AllePreiseNeuBerechnen();
+    // The year values of the shown account (kind 1).
+    void JahreswerteAnzeigen(bool neuLaden);
+
+    // True when the query has at least one record.
+    bool HatDaten() const;
+    ui::Band* mitb() const;
+    ui::Tool* Werkzeug(const QString& name) const;
+    // The label shown for a field (the tag without its placement code).
+    QString Beschriftung(const QWidget* feld) const;
+    // The hint text attached to each titled hint, and its control.
+    std::array<QString, 6> Hinweistexte;
+    std::array<QPointer<QWidget>, 6> Hinweissteuerelemente;
+
+    // --- controls
+    QMainWindow* Leistenfenster = nullptr;
+    ui::Befehlsleiste* ActiveBar21 = nullptr;
+    ui::ElastischesFeld* C1Elastic1 = nullptr;
+    QSplitter* Teiler = nullptr;
+    ui::TDBGrid* TDBGrid1 = nullptr;
+    std::array<ui::ElastischesFeld*, 19> ElasticOne1{};
+    ui::Register* TabOne1 = nullptr;
+    std::array<ui::Textfeld*, 31> TDBText1{};
+    std::array<ui::Zahlenfeld*, 20> TDBNumber1{};
+    std::array<ui::Kontrollkaestchen*, 5> Mh3dCheck1{};
+    std::array<ui::Optionsgruppe*, 3> SSDBOptSet1{};
+    std::array<Infofeld*, 6> Umsatzinfo{};
+    ui::TDBCombo* KontoAusgang = nullptr;
+    ui::TDBCombo* KontoGegen = nullptr;
+    ui::TDBCombo* KontoUSt = nullptr;
+    ui::Zahlenfeld* UStProzentsatz = nullptr;
+    std::array<ui::Zahlenfeld*, 2> ABWert{};
+    ui::Zahlenfeld* Budget = nullptr;
+    QLabel* Anzeigejahr = nullptr;
+    std::array<QXXPButton*, 7> Command1{};
+    std::array<ui::TDBGrid*, 2> TDBGrid2{};
+    ui::Navigator* SSDBData1 = nullptr;
+    ui::Datensteuerung* Data1 = nullptr;
+    std::array<ui::Datensteuerung*, 3> Data2{};
+    ui::Datensteuerung* Data3 = nullptr;
+
+    std::unique_ptr<clsGrid> GridNeuSort;
+    std::unique_ptr<clsMenuBar> MenuBar;
+    std::array<std::unique_ptr<clsTDBCombo>, 3> KontenAuswahllisten;
+    ui::TabellenArray KontoTabelle;
+    // Pages of the tab control in their design order, with their marks.
+    struct Seite {
+        int panel = 0;
+        QString caption;
+        QString bild;
+        QString tooltip;
+        QString marke;
+    };
+    std::array<Seite, 10> Seiten;
+
+private:
+    void steuerelementeAnlegen();
+    void seitenAnlegen();
+    void artEinrichten();
+    void andereArtenLoesen();
+    void feldBinden();
+    void kontenEinrichten();
+    void kontoJahreswerteEinrichten();
+    void vorlagenEinrichten();
+    void kostenstellenEinrichten();
+    void ustKuerzelEinrichten();
+    void mandantEinrichten();
+    void kundenEinrichten();
+    void artikelEinrichten();
+    void hinweisSetzen(int index, QWidget* steuerelement, const QStringList& zeilen);
+    void knopfEinrichten(int index, const QString& bild);
+    void kostenstelleEinrichten(ui::Zahlenfeld* feld);
+    void prozentfeldEinrichten(ui::Zahlenfeld* feld, bool pfeile);
+    void seitenBeschneiden();
+    void kontenAuswahllistenAnlegen();
+    // The controls of the kind that follow the edit state.
+    void artSteuerelementeSetzen(bool Gesperrt, bool Neueingabe);
+    void listeOeffnen(const QString& sql);
+    QWidget* beschriften(QWidget* feld, const QString& tag);
+
+    std::map<const QWidget*, QString> m_beschriftungen;
+    std::map<const QWidget*, QLabel*> m_labels;
+};
+
+// The toolbar definition of a kind, and the name of its layout file.
+QString StammSymbolleistendefinition(int16_t art);
+QString StammSymbolleistendatei(int16_t art, const QString& titel);
+// The label shown for a tag: without a leading placement code ("\5", "\8").
+QString Beschriftungstext(const QString& tag);
