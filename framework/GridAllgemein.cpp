@@ -373,6 +373,56 @@ void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid) {
     }
 }
 
+QString SpaltensummenSql(const QString& sql, const QStringList& felder) {
+    QString innen = sql.trimmed();
+    if (felder.isEmpty() || !innen.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) return {};
+    // the order does not change a sum
+    const qsizetype ordnung = innen.lastIndexOf(QLatin1String(" ORDER BY "), -1, Qt::CaseInsensitive);
+    if (ordnung > 0 && innen.indexOf(u')', ordnung) < 0 && innen.indexOf(u'\'', ordnung) < 0) innen.truncate(ordnung);
+    QString s = QStringLiteral("SELECT ");
+    for (int i = 0; i < felder.size(); ++i) {
+        if (i) s += QStringLiteral(", ");
+        s += QStringLiteral("Sum([") + felder[i] + QStringLiteral("]) AS S") + QString::number(i);
+    }
+    return s + QStringLiteral(" FROM (") + innen + QStringLiteral(")");
+}
+
+void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid, const dao::Database& db) {
+    if (!grid.ColumnFooters()) return;
+    try {
+        const dao::Felder f = rs.Fields();
+        QStringList summiert;
+        std::vector<std::pair<QString, int>> felder;
+        for (int i = 0; i < f.Count(); ++i) {
+            const dao::Field feld = f(i);
+            felder.emplace_back(feld.Name(), feld.Type());
+            if (feld.Type() == dao::dbCurrency) summiert << feld.Name();
+        }
+        const QString sql = rs.Type() == dao::dbOpenTable ? QString() : SpaltensummenSql(rs.Name(), summiert);
+        if (sql.isEmpty() || summiert.isEmpty()) {
+            SpaltenSummenAnzeigen(rs, grid);
+            return;
+        }
+        dao::Database d = db;
+        dao::Recordset summe = d.OpenRecordset(sql, dao::dbOpenSnapshot, dao::dbReadOnly);
+        int k = 0;
+        for (const auto& [name, typ] : felder) {
+            if (typ < dao::dbCurrency || typ > dao::dbDouble) continue;
+            ui::Column* spalte = grid.Columns().Item(name);
+            if (typ != dao::dbCurrency) {
+                if (spalte) spalte->setFooterText(QString());
+                continue;
+            }
+            const vb::Currency wert = vb::CCur(NullZuWert(summe.Fields(k++).Value()));
+            if (spalte)
+                spalte->setFooterText(wert != vb::Currency() ? vb::Format(Variant(wert), spalte->NumberFormat()) : QString());
+        }
+        summe.Close();
+    } catch (...) {
+        SpaltenSummenAnzeigen(rs, grid);
+    }
+}
+
 void SpaltenSummenArray(const ui::TabellenArray& a, ui::TDBGrid& grid, bool nullUndMarke) {
     if (!grid.ColumnFooters()) return;
     try {
