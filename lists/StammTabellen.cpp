@@ -255,6 +255,10 @@ void StammTabellen::Form_Load() {
         C1Elastic2->setFont(QFont(o.ProgrammSchrift.family(), C1Elastic2->font().pointSize()));
     });
     setCaption(liste.Listenname);
+    // the grids take their column widths from their own width: lay the
+    // window out before its first query
+    if (!isVisible() && width() < 800) resize(1000, 600);
+    if (layout()) layout()->activate();
     schritt([&] {
         const QString symbol = GridGrafikverzeichnis() + liste.Listensymbol + QStringLiteral("32.ico");
         if (ui::BilddateiVorhanden(symbol)) setWindowIcon(QIcon(ui::DateiFinden(symbol)));

@@ -386,9 +386,23 @@ TEST_F(ListenfensterTest, FooterSumsFromOneSqlSum) {
     SpaltenSummenAnzeigen(rs, *w->TDBGrid1, db());
     for (int i = 0; i < w->TDBGrid1->Columns().Count(); ++i) summiert << w->TDBGrid1->Columns(i).FooterText();
     EXPECT_EQ(summiert, gelaufen);
+    // and the sum did run as one statement
+    const QString summe = SpaltensummenSql(rs.Name(), {QStringLiteral("Soll"), QStringLiteral("Vorsaldo")});
+    ASSERT_FALSE(summe.isEmpty());
+    dao::Recordset s = db().OpenRecordset(summe, dao::dbOpenSnapshot, dao::dbReadOnly);
+    EXPECT_EQ(betrag(s.Fields(0).Value()), betrag("140"));
     EXPECT_TRUE(summiert.join(QString()).contains(QStringLiteral("140")));
-    EXPECT_EQ(SpaltensummenSql(QStringLiteral("SELECT * FROM Journal ORDER BY LfdNr"), {QStringLiteral("Brutto")}),
-              QStringLiteral("SELECT Sum([Brutto]) AS S0 FROM (SELECT * FROM Journal)"));
+    struct Fall { const char* sql; const char* summen; };
+    const Fall faelle[] = {
+        {"SELECT * FROM Journal WHERE (Belegnummer = 'a, b') ORDER BY LfdNr", "SELECT Sum([Brutto]) AS S0, Sum([Soll]) AS S1 FROM Journal WHERE (Belegnummer = 'a, b')"},
+        {"SELECT IIF(EA, Netto, Brutto) AS Soll, Journal.* FROM Journal ORDER BY [Von Bis]",
+         "SELECT Sum([Brutto]) AS S0, Sum(IIF(EA, Netto, Brutto)) AS S1 FROM Journal"},
+        {"SELECT Kostenstelle, Sum(Netto) AS Soll FROM Journal GROUP BY Kostenstelle", ""},
+        {"TRANSFORM Sum(Brutto) AS SWert SELECT Datum FROM Vorgang GROUP BY Datum PIVOT Zahlungsart", ""},
+        {"Journal", ""},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(SpaltensummenSql(U(f.sql), {QStringLiteral("Brutto"), QStringLiteral("Soll")}), U(f.summen)) << f.sql;
 }
 
 TEST_F(ListenfensterTest, PictureOfThePanels) {
