@@ -117,14 +117,14 @@ Mandant& mandant() {
 }
 
 // A window of the kind, loaded and activated; footers on.
-StammTabellen* fenster(int16_t art, int gruppierung = -1) {
+StammTabellen* fenster(int16_t art, int gruppierung = -1, bool fuesse = true) {
     mandant();
     auto* f = new StammTabellen;
     f->Daten(art);
     f->resize(1200, 700);
     f->Zeigen(nullptr);
     f->Form_Activate();
-    f->TDBGrid1->setColumnFooters(true);
+    f->TDBGrid1->setColumnFooters(fuesse);
     if (art == listenart::Kassenbericht) {
         f->Combo1[0]->setCurrentIndex(0);
         f->ZeitraumDatenSetzen(0);
@@ -157,12 +157,15 @@ BENCHMARK(BM_Journalliste)->Unit(benchmark::kMillisecond);
 
 // Arg: the grouping 1 to 6.
 void BM_Journalgruppierung(benchmark::State& state) {
-    messen(state, fenster(listenart::Journalliste, int(state.range(0))), true);
+    messen(state, fenster(listenart::Journalliste, int(state.range(0)) % 100, state.range(0) < 100), true);
 }
-BENCHMARK(BM_Journalgruppierung)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Journalgruppierung)->DenseRange(1, 6)->Arg(105)->Arg(106)->Unit(benchmark::kMillisecond);
 
-void BM_Kassenbericht_Wochen(benchmark::State& state) { messen(state, fenster(listenart::Kassenbericht, 1), true); }
-BENCHMARK(BM_Kassenbericht_Wochen)->Unit(benchmark::kMillisecond);
+// Arg: the grouping, 0 days, 1 weeks, 2 months.
+void BM_Kassenbericht(benchmark::State& state) {
+    messen(state, fenster(listenart::Kassenbericht, int(state.range(0))), true);
+}
+BENCHMARK(BM_Kassenbericht)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The journal's footers: walking a clone (before) and one SUM (now).
 void BM_Fusssummen(benchmark::State& state) {

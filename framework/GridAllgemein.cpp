@@ -459,10 +459,18 @@ void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid, const da
         for (int i = 0; i < f.Count(); ++i) {
             const dao::Field feld = f(i);
             felder.emplace_back(feld.Name(), feld.Type());
-            if (feld.Type() == dao::dbCurrency) summiert << feld.Name();
+            // only what the grid shows: every sum is a pass over the rows' values
+            const ui::Column* spalte = grid.Columns().Item(feld.Name());
+            if (feld.Type() == dao::dbCurrency && spalte && spalte->Visible()) summiert << feld.Name();
         }
         const QString sql = rs.Type() == dao::dbOpenTable ? QString() : SpaltensummenSql(rs.Name(), summiert);
-        if (sql.isEmpty() || summiert.isEmpty()) {
+        if (summiert.isEmpty()) {
+            for (const auto& [name, typ] : felder)
+                if (typ >= dao::dbCurrency && typ <= dao::dbDouble)
+                    if (ui::Column* spalte = grid.Columns().Item(name)) spalte->setFooterText(QString());
+            return;
+        }
+        if (sql.isEmpty()) {
             SpaltenSummenAnzeigen(rs, grid);
             return;
         }
@@ -472,7 +480,7 @@ void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid, const da
         for (const auto& [name, typ] : felder) {
             if (typ < dao::dbCurrency || typ > dao::dbDouble) continue;
             ui::Column* spalte = grid.Columns().Item(name);
-            if (typ != dao::dbCurrency) {
+            if (typ != dao::dbCurrency || !summiert.contains(name)) {
                 if (spalte) spalte->setFooterText(QString());
                 continue;
             }

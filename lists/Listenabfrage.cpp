@@ -24,11 +24,13 @@ QString splitt(const char* eigen, const char* zeile) {
     return QStringLiteral("IIF(NOT Splittbuchung, ") + u8(eigen) + QStringLiteral(", ") + u8(zeile) + u')';
 }
 
-// The ISO week of the cash report: year and week of the Thursday of the
-// booking's week, the week with two digits, so that the text sorts as the
-// weeks run.
+// The ISO week of the cash report: the day number of the Thursday of the
+// booking's week (day 0 was a Saturday) keys the week, so that weeks group
+// and sort as they run; its year and week, the week with two digits, are
+// the text shown.
+QString isoDonnerstag() { return QStringLiteral("(Int(Datum) - ((Int(Datum) + 5) Mod 7) + 3)"); }
 QString isoWoche() {
-    const QString donnerstag = QStringLiteral("(Datum - Weekday(Datum, 2) + 4)");
+    const QString donnerstag = isoDonnerstag();
     return QStringLiteral("Year(") + donnerstag + QStringLiteral(") & ' KW: ' & Format(Int((DatePart('y', ") +
            donnerstag + QStringLiteral(") - 1) / 7) + 1, '00')");
 }
@@ -157,12 +159,16 @@ void kassenbericht(Listenzustand& l, int g) {
     }
     l.Grundabfrage = u8("TRANSFORM Sum(Brutto) AS SWert SELECT Währung, ") + zeitraum +
                      (g == 0 ? QStringLiteral(" as Zeitraum FROM Vorgang") : QStringLiteral(" AS Zeitraum FROM Vorgang"));
+    // the weeks and months group by a number, their text is made once per row of the result
+    const QString schluessel = g % 3 == 1   ? isoDonnerstag()
+                               : g % 3 == 2 ? QStringLiteral("(Year(Datum) * 100 + Month(Datum))")
+                                            : zeitraum;
     if (g < 3) {
-        l.Gruppierung = QStringLiteral(" GROUP BY ") + zeitraum + QStringLiteral(", ") + w;
-        l.Gruppierungssortierung = g == 0 ? u8("Datum ASC ,Währung ASC") : zeitraum + QStringLiteral(" ASC, ") + w + QStringLiteral(" ASC");
+        l.Gruppierung = QStringLiteral(" GROUP BY ") + schluessel + QStringLiteral(", ") + w;
+        l.Gruppierungssortierung = g == 0 ? u8("Datum ASC ,Währung ASC") : schluessel + QStringLiteral(" ASC, ") + w + QStringLiteral(" ASC");
     } else {
-        l.Gruppierung = QStringLiteral(" GROUP BY ") + w + QStringLiteral(", ") + zeitraum;
-        l.Gruppierungssortierung = w + QStringLiteral(" ASC, ") + zeitraum + QStringLiteral(" ASC");
+        l.Gruppierung = QStringLiteral(" GROUP BY ") + w + QStringLiteral(", ") + schluessel;
+        l.Gruppierungssortierung = w + QStringLiteral(" ASC, ") + schluessel + QStringLiteral(" ASC");
     }
     l.Pivotteil = QStringLiteral(" PIVOT Zahlungsart IN('B', 'S', 'K', 'Z', 'Gesamt')");
 }

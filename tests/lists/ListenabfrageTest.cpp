@@ -316,7 +316,8 @@ TEST_F(Listenabfrage, EveryJournalGroupingPlainAndLinked) {
 TEST_F(Listenabfrage, InvoiceGroupingsAndTheWeeklyCrosstabAcrossAYearEnd) {
     struct Rg { int nr; double datum; const char* art; const char* brutto; };
     const Rg vs[] = {{1, D(2024, 12, 28), "B", "10"}, {2, D(2024, 12, 30), "B", "20"}, {3, D(2025, 1, 1), "K", "40"},
-                    {4, D(2025, 1, 6), "B", "80"},   {5, D(2025, 3, 3), "B", "160"}};
+                    {4, D(2025, 1, 6), "B", "80"},   {5, D(2025, 3, 3), "B", "160"}, {6, D(2020, 12, 31), "B", "1"},
+                    {7, D(2021, 1, 3), "B", "2"},    {8, D(2021, 1, 4), "B", "4"}, {9, D(2019, 12, 30), "B", "8"}};
     for (const Rg& v : vs)
         zeile("Vorgang", {{"RgNr", vb::Variant(int32_t(v.nr))}, {"RgNrText", vb::Variant(QString::number(v.nr))},
                           {"KdNr", vb::Variant(int32_t(v.nr % 2 + 3))}, {"Datum", vb::Variant::Datum(v.datum)},
@@ -328,7 +329,7 @@ TEST_F(Listenabfrage, InvoiceGroupingsAndTheWeeklyCrosstabAcrossAYearEnd) {
         EXPECT_EQ(z.Listenname, QStringLiteral("Rechnungsliste-Gruppierung") + QString::number(g));
         Auswahlstand p;
         bilden(z, p);
-        EXPECT_EQ(zeilenVon(z.Gesamtabfrage), g == 1 ? 2 : 3);
+        EXPECT_EQ(zeilenVon(z.Gesamtabfrage), g == 1 ? 2 : 6);
     }
     Listenzustand z = zustand(3400);
     GruppierungNeuAufbauen(z, 1, false);
@@ -341,9 +342,10 @@ TEST_F(Listenabfrage, InvoiceGroupingsAndTheWeeklyCrosstabAcrossAYearEnd) {
         zeitraeume << vb::CStr(rs.Fields(QStringLiteral("Zeitraum")).Value());
         bar << betrag(rs.Fields(QStringLiteral("B")).Value());
     }
-    EXPECT_EQ(zeitraeume, (QStringList{QStringLiteral("2024 KW: 52"), QStringLiteral("2025 KW: 01"),
+    EXPECT_EQ(zeitraeume, (QStringList{QStringLiteral("2020 KW: 01"), QStringLiteral("2020 KW: 53"), QStringLiteral("2021 KW: 01"),
+                                       QStringLiteral("2024 KW: 52"), QStringLiteral("2025 KW: 01"),
                                        QStringLiteral("2025 KW: 02"), QStringLiteral("2025 KW: 10")}));
-    EXPECT_EQ(bar, (QStringList{betrag("10"), betrag("20"), betrag("80"), betrag("160")}));
+    EXPECT_EQ(bar, (QStringList{betrag("8"), betrag("3"), betrag("4"), betrag("10"), betrag("20"), betrag("80"), betrag("160")}));
     // every grouping of the cash report runs
     for (int g = 0; g <= 5; ++g) {
         SCOPED_TRACE(g);

@@ -381,10 +381,12 @@ TEST_F(ListenfensterTest, FooterSumsFromOneSqlSum) {
     ASSERT_TRUE(rs.istOffen());
     SpaltenSummenAnzeigen(rs, *w->TDBGrid1);
     QStringList gelaufen, summiert;
-    for (int i = 0; i < w->TDBGrid1->Columns().Count(); ++i) gelaufen << w->TDBGrid1->Columns(i).FooterText();
+    for (int i = 0; i < w->TDBGrid1->Columns().Count(); ++i)
+        if (w->TDBGrid1->Columns(i).Visible()) gelaufen << w->TDBGrid1->Columns(i).FooterText();
     for (int i = 0; i < w->TDBGrid1->Columns().Count(); ++i) w->TDBGrid1->Columns(i).setFooterText(QString());
     SpaltenSummenAnzeigen(rs, *w->TDBGrid1, db());
-    for (int i = 0; i < w->TDBGrid1->Columns().Count(); ++i) summiert << w->TDBGrid1->Columns(i).FooterText();
+    for (int i = 0; i < w->TDBGrid1->Columns().Count(); ++i)
+        if (w->TDBGrid1->Columns(i).Visible()) summiert << w->TDBGrid1->Columns(i).FooterText();
     EXPECT_EQ(summiert, gelaufen);
     // and the sum did run as one statement
     const QString summe = SpaltensummenSql(rs.Name(), {QStringLiteral("Soll"), QStringLiteral("Vorsaldo")});
