@@ -162,6 +162,7 @@ void StammTabellen::steuerelementeAnlegen() {
     };
     NrSuchvorlage = new ui::TDBCombo(C1Elastic2);
     NrSuchvorlage->setToolTip(QStringLiteral("Aufruf einer gespeicherten Suchanfrage"));
+    NrSuchvorlage->setMinimumWidth(NrSuchvorlage->fontMetrics().horizontalAdvance(QStringLiteral("Keine Suchanfrage ausgewählt")) + 40);
     mitBeschriftung(NrSuchvorlage, 0, QStringLiteral("\\2&Gespeicherte Suchanfrage"));
     Command1 = new QXXPButton(C1Elastic2);
     knopftext(*Command1, QStringLiteral("Gebucht-Status zurücksetzen"));
@@ -255,15 +256,18 @@ void StammTabellen::Form_Load() {
         C1Elastic2->setFont(QFont(o.ProgrammSchrift.family(), C1Elastic2->font().pointSize()));
     });
     setCaption(liste.Listenname);
-    // the grids take their column widths from their own width: lay the
-    // window out before its first query
     if (!isVisible() && width() < 800) resize(1000, 600);
-    if (layout()) layout()->activate();
     schritt([&] {
         const QString symbol = GridGrafikverzeichnis() + liste.Listensymbol + QStringLiteral("32.ico");
         if (ui::BilddateiVorhanden(symbol)) setWindowIcon(QIcon(ui::DateiFinden(symbol)));
     });
     schritt([&] { panelEinrichten(); });
+    // a window not shown yet has no layout: the grids get the size they will have
+    if (!isVisible()) {
+        const QSize groesse(std::max(600, width() - 20), std::max(300, height() - 220));
+        TDBGrid1->resize(groesse);
+        TDBGrid2->resize(groesse);
+    }
 
     // the stored states of check boxes and option sets
     for (ui::Kontrollkaestchen* k : Mh3dCheck1) {
