@@ -155,7 +155,7 @@ BENCHMARK(BM_Summen_und_Saldenliste)->Unit(benchmark::kMillisecond);
 void BM_Journalliste(benchmark::State& state) { messen(state, fenster(listenart::Journalliste), false); }
 BENCHMARK(BM_Journalliste)->Unit(benchmark::kMillisecond);
 
-// Arg: the grouping 1 to 6.
+// Arg: the grouping 1 to 6; 100 + g the same without footers.
 void BM_Journalgruppierung(benchmark::State& state) {
     messen(state, fenster(listenart::Journalliste, int(state.range(0)) % 100, state.range(0) < 100), true);
 }
