@@ -104,9 +104,10 @@ void TabelleDrucken(ui::TDBGrid& grid, const QString& titel);
 // Footer sums of the currency fields over all rows of a clone of the
 // recordset (its current row stays); Single and Double footers are emptied.
 void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid);
-// The same through one SUM over the recordset's own statement on its
-// database, so that no row is walked; a recordset without a plain SELECT
-// (a table, a crosstab) or a SUM that fails is walked as above.
+// The same through one SUM over the recordset's own statement (its FROM and
+// WHERE, the computed columns by their expressions) on its database, for
+// the columns the grid shows; a recordset without a plain SELECT (a table,
+// a grouping, a crosstab) or a SUM that fails is walked as above.
 void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid, const dao::Database& db);
 // The SELECT of the footer sums of a statement's fields; empty when the
 // statement is no plain SELECT.
