@@ -1,13 +1,16 @@
 #include "app/Einrichtung.h"
 
 #include "app/Programmteile.h"
+#include "app/Rechner.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
 #include "core/MandantAktivieren.h"
+#include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/TexteSymbolleiste.h"
 #include "framework/datsuche.h"
 #include "journal/BuchungsTabelle.h"
+#include "lists/StammTabellen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
 #include "posting/Kontenwerte.h"
@@ -40,6 +43,21 @@ void ProgrammteileEinrichten() {
         auto* fenster = new StammMaske;
         fenster->Daten(art);
         return fenster;
+    });
+
+    // The main window's pop-up menu and the calculator for every working window.
+    PopupAuswahlZeigen = [](const QStringList& eintraege, bool stil, QWidget* fenster, const QString& titel, int x,
+                            int y) -> int16_t {
+        MDIForm1* h = Hauptfenster();
+        return h ? h->PopupAuswahl(eintraege, stil, fenster, titel, x, y) : int16_t(0);
+    };
+    RechnerAufrufen = [](bool uebernahme) { RechnerZeigen(uebernahme); };
+
+    // The list window, a new one for every list command.
+    FensterfabrikEintragen(QStringLiteral("StammTabellen"), [](int16_t art) -> ui::Arbeitsfenster* {
+        auto* f = new StammTabellen(Hauptfenster());
+        f->Daten(art);
+        return f;
     });
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {

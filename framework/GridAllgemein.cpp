@@ -374,6 +374,127 @@ void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid) {
     }
 }
 
+namespace {
+
+// The statement's top-level parts: each position outside quotes, brackets,
+// date literals and parentheses where a word of the list starts.
+struct Oberteile {
+    qsizetype from = -1, order = -1;
+    bool anderes = false;  // GROUP BY, DISTINCT, UNION, TRANSFORM, ...
+    std::vector<qsizetype> kommas;  // in the select list
+};
+
+Oberteile oberteileVon(const QString& sql) {
+    Oberteile o;
+    int tiefe = 0;
+    QChar zeichen;  // the open quote, bracket or date mark
+    auto wortBei = [&](qsizetype i, QLatin1String wort) {
+        if (i > 0 && (sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_')) return false;
+        if (sql.mid(i, wort.size()).compare(wort, Qt::CaseInsensitive) != 0) return false;
+        const qsizetype e = i + wort.size();
+        return e >= sql.size() || !(sql[e].isLetterOrNumber() || sql[e] == u'_');
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!zeichen.isNull()) {
+            if ((zeichen == u'[' && c == u']') || (zeichen != u'[' && c == zeichen)) zeichen = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'#' || c == u'[') {
+            zeichen = c;
+        } else if (c == u'(') {
+            ++tiefe;
+        } else if (c == u')') {
+            --tiefe;
+        } else if (tiefe == 0) {
+            if (c == u',' && o.from < 0) o.kommas.push_back(i);
+            else if (o.from < 0 && wortBei(i, QLatin1String("FROM"))) o.from = i;
+            else if (wortBei(i, QLatin1String("ORDER"))) o.order = i;
+            else if (wortBei(i, QLatin1String("GROUP")) || wortBei(i, QLatin1String("DISTINCT")) ||
+                     wortBei(i, QLatin1String("UNION")) || wortBei(i, QLatin1String("TRANSFORM")) ||
+                     wortBei(i, QLatin1String("PIVOT")) || wortBei(i, QLatin1String("HAVING")) ||
+                     wortBei(i, QLatin1String("TOP")))
+                o.anderes = true;
+        }
+    }
+    if (tiefe != 0 || !zeichen.isNull()) o.anderes = true;
+    return o;
+}
+
+}  // namespace
+
+QString SpaltensummenSql(const QString& sql, const QStringList& felder) {
+    const QString text = sql.trimmed();
+    if (felder.isEmpty() || !text.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)) return {};
+    const Oberteile o = oberteileVon(text);
+    if (o.anderes || o.from < 0) return {};
+    // the computed columns by their names; the others are the table's fields
+    QHash<QString, QString> ausdruecke;
+    qsizetype anfang = 7;
+    std::vector<qsizetype> grenzen = o.kommas;
+    grenzen.push_back(o.from);
+    static const QRegularExpression als(QStringLiteral("^(.*)\\s+AS\\s+\\[?([^\\]\\s]+)\\]?$"),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (qsizetype g : grenzen) {
+        const QString teil = text.mid(anfang, g - anfang).trimmed();
+        const QRegularExpressionMatch m = als.match(teil);
+        if (m.hasMatch()) ausdruecke.insert(m.captured(2).toLower(), m.captured(1).trimmed());
+        anfang = g + 1;
+    }
+    const QString rest = o.order > o.from ? text.mid(o.from, o.order - o.from).trimmed() : text.mid(o.from);
+    QString s = QStringLiteral("SELECT ");
+    for (int i = 0; i < felder.size(); ++i) {
+        if (i) s += QStringLiteral(", ");
+        const QString a = ausdruecke.value(felder[i].toLower());
+        s += QStringLiteral("Sum(") + (a.isEmpty() ? u'[' + felder[i] + u']' : a) + QStringLiteral(") AS S") + QString::number(i);
+    }
+    return s + u' ' + rest;
+}
+
+void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid, const dao::Database& db) {
+    if (!grid.ColumnFooters()) return;
+    try {
+        const dao::Felder f = rs.Fields();
+        QStringList summiert;
+        std::vector<std::pair<QString, int>> felder;
+        for (int i = 0; i < f.Count(); ++i) {
+            const dao::Field feld = f(i);
+            felder.emplace_back(feld.Name(), feld.Type());
+            // only what the grid shows: every sum is a pass over the rows' values
+            const ui::Column* spalte = grid.Columns().Item(feld.Name());
+            if (feld.Type() == dao::dbCurrency && spalte && spalte->Visible()) summiert << feld.Name();
+        }
+        const QString sql = rs.Type() == dao::dbOpenTable ? QString() : SpaltensummenSql(rs.Name(), summiert);
+        if (summiert.isEmpty()) {
+            for (const auto& [name, typ] : felder)
+                if (typ >= dao::dbCurrency && typ <= dao::dbDouble)
+                    if (ui::Column* spalte = grid.Columns().Item(name)) spalte->setFooterText(QString());
+            return;
+        }
+        if (sql.isEmpty()) {
+            SpaltenSummenAnzeigen(rs, grid);
+            return;
+        }
+        dao::Database d = db;
+        dao::Recordset summe = d.OpenRecordset(sql, dao::dbOpenSnapshot, dao::dbReadOnly);
+        int k = 0;
+        for (const auto& [name, typ] : felder) {
+            if (typ < dao::dbCurrency || typ > dao::dbDouble) continue;
+            ui::Column* spalte = grid.Columns().Item(name);
+            if (typ != dao::dbCurrency || !summiert.contains(name)) {
+                if (spalte) spalte->setFooterText(QString());
+                continue;
+            }
+            const vb::Currency wert = vb::CCur(NullZuWert(summe.Fields(k++).Value()));
+            if (spalte)
+                spalte->setFooterText(wert != vb::Currency() ? vb::Format(Variant(wert), spalte->NumberFormat()) : QString());
+        }
+        summe.Close();
+    } catch (...) {
+        SpaltenSummenAnzeigen(rs, grid);
+    }
+}
+
 void SpaltenSummenArray(const ui::TabellenArray& a, ui::TDBGrid& grid, bool nullUndMarke) {
     if (!grid.ColumnFooters()) return;
     try {

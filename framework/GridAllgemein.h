@@ -105,6 +105,14 @@ void TabelleDrucken(ui::TDBGrid& grid, const QString& titel);
 // Footer sums of the currency fields over all rows of a clone of the
 // recordset (its current row stays); Single and Double footers are emptied.
 void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid);
+// The same through one SUM over the recordset's own statement (its FROM and
+// WHERE, the computed columns by their expressions) on its database, for
+// the columns the grid shows; a recordset without a plain SELECT (a table,
+// a grouping, a crosstab) or a SUM that fails is walked as above.
+void SpaltenSummenAnzeigen(const dao::Recordset& rs, ui::TDBGrid& grid, const dao::Database& db);
+// The SELECT of the footer sums of a statement's fields; empty when the
+// statement is no plain SELECT.
+QString SpaltensummenSql(const QString& sql, const QStringList& felder);
 // Footer sums of the currency columns of an array; with the flag a zero sum
 // shows formatted and the last column's footer is marked green.
 void SpaltenSummenArray(const ui::TabellenArray& a, ui::TDBGrid& grid, bool nullUndMarke);

@@ -10,7 +10,6 @@
 
 std::function<std::unique_ptr<Suchdialog>()> SuchdialogErzeugen;
 Wertlistenauswahl WertlisteZeigen;
-std::function<int16_t(const QStringList&, const QString&)> PopupAuswahlZeigen;
 
 std::function<void(QWidget*, const QString&)> WertEinsetzen = [](QWidget* w, const QString& wert) {
     if (!w) return;
@@ -107,7 +106,7 @@ void SpeicherfeldAuswahl(const dao::Recordset& Datensatzgruppe, QString& Speiche
     eintraege << haken(QStringLiteral("Kein Speicherfeld benutzen"), gewaehlt < 0) << QStringLiteral("-");
     for (qsizetype i = 0; i < namen.size(); ++i) eintraege << haken(namen[i], i == gewaehlt);
     if (!PopupAuswahlZeigen) return;
-    const int wahl = PopupAuswahlZeigen(eintraege, QStringLiteral("Speicherfeld"));
+    const int wahl = PopupAuswahlZeigen(eintraege, false, nullptr, QStringLiteral("Speicherfeld"), 0, 0);
     if (wahl == 1) Speicherfeld.clear();
     else if (wahl >= 3 && wahl - 3 < namen.size()) Speicherfeld = namen[wahl - 3];
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/Hauptfensterdienste.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -71,9 +73,7 @@ std::optional<QString> WertauswahlF6(QWidget* Steuerelement, const dao::Recordse
 // The same on the active client's database.
 std::optional<QString> WertauswahlF6(QWidget* Steuerelement, const dao::Recordset& Datensatzgruppe);
 
-// Pop-up with entries ("text;;;1" carries the check mark) and a title; the
-// 1-based entry chosen, 0 when closed without a choice.
-extern std::function<int16_t(const QStringList& eintraege, const QString& titel)> PopupAuswahlZeigen;
+// The pop-up menu of the main window: framework/Hauptfensterdienste.h.
 
 // Lets the user pick the storage field among the recordset's fields;
 // "Kein Speicherfeld benutzen" empties it, no choice leaves it.

@@ -11,6 +11,7 @@
 #include "core/Oberflaeche.h"
 #include "core/Optionen.h"
 #include "framework/Eingabefelder.h"
+#include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/clsTDBCombo.h"
 #include "masterdata/Artikelpreise.h"
@@ -245,7 +246,7 @@ QStringList StammMaske::KontextmenueEintraege() const {
 
 void StammMaske::KontextmenueZeigen() {
     if (!PopupAuswahlZeigen) return;
-    KontextmenueAusfuehren(PopupAuswahlZeigen(KontextmenueEintraege(), QString()));
+    KontextmenueAusfuehren(PopupAuswahlZeigen(KontextmenueEintraege(), true, this, QString(), 0, 0));
 }
 
 void StammMaske::KontextmenueAusfuehren(int wahl) {

@@ -158,7 +158,7 @@ TEST_F(Adressen, F6OffersStoredValuesAndHandsBackTheChoiceDirectly) {
 TEST_F(Adressen, StorageFieldFromThePopup) {
     QStringList eintraege;
     int16_t antwort = 0;
-    PopupAuswahlZeigen = [&](const QStringList& e, const QString& titel) {
+    PopupAuswahlZeigen = [&](const QStringList& e, bool, QWidget*, const QString& titel, int, int) -> int16_t {
         EXPECT_EQ(titel, QStringLiteral("Speicherfeld"));
         eintraege = e;
         return antwort;

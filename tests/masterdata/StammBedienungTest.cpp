@@ -295,7 +295,7 @@ TEST_F(StammBedienung, KontextmenueAktionen) {
     StammMaske* f = oeffnen(2001);
     int wahl = 0;
     QStringList gezeigt;
-    PopupAuswahlZeigen = [&](const QStringList& eintraege, const QString&) {
+    PopupAuswahlZeigen = [&](const QStringList& eintraege, bool, QWidget*, const QString&, int, int) {
         gezeigt = eintraege;
         return int16_t(wahl);
     };

@@ -17,6 +17,7 @@
 #include "core/Einstellungen.h"
 #include "core/Testumgebung.h"
 #include "core/Waehrung.h"
+#include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/Titelhinweis.h"
 #include "masterdata/Infofeld.h"

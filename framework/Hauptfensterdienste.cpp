@@ -1,0 +1,4 @@
+#include "framework/Hauptfensterdienste.h"
+
+std::function<int16_t(const QStringList&, bool, QWidget*, const QString&, int, int)> PopupAuswahlZeigen;
+std::function<void(bool)> RechnerAufrufen;

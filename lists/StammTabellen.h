@@ -1,0 +1,140 @@
+#pragma once
+
+// The list window: one of the fourteen lists and evaluations of the active
+// client in a grid, with the selection panel above it and the command band
+// of the list. The main window makes a new one for every list command and
+// hands it the list kind through Daten before showing it.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "button/QXXPButton.h"
+#include "framework/MenuBar.h"
+#include "framework/clsGrid.h"
+#include "lists/Arrayauswertung.h"
+#include "lists/Listenabfrage.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Datumsfeld.h"
+#include "platform/ui/ElastischesFeld.h"
+#include "platform/ui/Fenster.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Navigator.h"
+#include "platform/ui/Optionsgruppe.h"
+#include "platform/ui/Textfeld.h"
+#include "platform/ui/Zahlenfeld.h"
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+
+class StammTabellen : public ui::Arbeitsfenster {
+    Q_OBJECT
+public:
+    explicit StammTabellen(QWidget* parent = nullptr);
+    ~StammTabellen() override;
+
+    // The list kind (Listenart) of this window, before it loads.
+    void Daten(const int16_t& Nummer);
+
+    // --- state (the list description, the selection and the array evaluation)
+    Listenzustand liste;
+    bool GridAnzeigeAus = false;
+    std::vector<float> Spaltenanteile;
+    vb::Variant SuchBookmark;
+    vb::Variant AlterWert;
+    QString VorherigesSortfeld;
+
+    // --- controls
+    QMainWindow* C1Elastic1 = nullptr;  // client area of the toolbar
+    ui::ElastischesFeld* C1Elastic2 = nullptr;  // the selection panel
+    ui::ElastischesFeld* VSElastic1 = nullptr;  // the grids
+    ui::TDBGrid* TDBGrid1 = nullptr;
+    ui::TDBGrid* TDBGrid2 = nullptr;
+    ui::Datensteuerung* Data1 = nullptr;
+    ui::Datensteuerung* Data2 = nullptr;
+    ui::Navigator* SSDBData1 = nullptr;
+    ui::TDBCombo* NrSuchvorlage = nullptr;
+    std::array<QComboBox*, 2> Combo1{};
+    ui::Textfeld* NrVonBis = nullptr;
+    std::array<ui::Datumsfeld*, 2> VonBisDatum{};
+    ui::Textfeld* StartbelegNr = nullptr;
+    ui::Zahlenfeld* AnzJahre = nullptr;
+    std::array<ui::Optionsgruppe*, 2> SSDBOptSet1{};
+    std::vector<ui::Kontrollkaestchen*> Mh3dCheck1;  // element 1 made at run time
+    ui::Kontrollkaestchen* SelektivDruck = nullptr;
+    ui::Kontrollkaestchen* SerienEmail = nullptr;
+    ui::ElastischesFeld* SortErweiterung = nullptr;
+    QXXPButton* Command1 = nullptr;
+    ui::Befehlsleiste* ActiveBar21 = nullptr;
+    ui::Band* Werkzeugband = nullptr;
+    std::unique_ptr<clsMenuBar> Menuleiste;
+    std::unique_ptr<clsGrid> GridNeuSortSelekt;
+    std::unique_ptr<Arrayauswertung> Auswertung;
+
+    // --- routines of the window
+    void DatenSelektieren();
+    void WerkzeugeSchalten(bool Alle);
+    void SuchvorlagenLaden();
+    void KontextmenueAnzeigen();
+    void ActiveBar21_ToolClick(ui::Tool& Tool);
+    void ZeitraumDatenSetzen(int Periode);
+    void PeriodeLaden();
+    void PeriodeMonate(vb::Variant& VonDatum, vb::Variant& BisDatum);
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+    void Form_KeyPress(int& KeyAscii);
+    void Form_KeyUp(int& KeyCode, int Shift);
+    void Form_Activate() override;
+    void Form_Deactivate();
+
+    // The caption a panel control shows (its Tag without "\2").
+    static QString Beschriftung(const QString& tag);
+    QLabel* BeschriftungVon(QWidget* steuerelement) const;
+    // The list is empty because the last statement was refused or failed.
+    bool LeeresErgebnis() const { return m_leer; }
+    // The toolbar definition of the kind.
+    QString Menudefinition() const;
+
+    // What the array evaluations read of the controls.
+    Auswertungsfenster& Anbindung() { return *m_anbindung; }
+    void FenstertitelSetzen(const QString& titel);
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(bool& cancel) override;
+    bool event(QEvent* e) override;
+
+private:
+    void steuerelementeAnlegen();
+    void panelEinrichten();  // the set-up per kind
+    void periodenliste();
+    void auswertungszeitraum();
+    void datumsfelder();
+    void hochzaehlfelder();
+    void arraygrid();
+    ui::Kontrollkaestchen* kontrollkaestchenAnlegen(const QString& text);
+    void beschriftungenZeigen();
+    Auswahlstand auswahlstand() const;
+    void datenSelektierenEinmal();
+    bool oeffnen(const QString& sql, QString& fehler);
+    void gridBinden(bool neu, bool layoutFehlt);
+    void nachOeffnen();
+    void sortiermarken();
+    void spaltenausdrueckeEintragen();
+    void gruppierungsfelder(int g);
+    dao::Database datenbank() const;
+
+    QGridLayout* m_panel = nullptr;
+    std::map<QWidget*, QLabel*> m_beschriftungen;
+    bool m_laeuft = false;
+    bool m_nochmal = false;
+    bool m_leer = false;
+    bool m_gespeicherteSortierungGelesen = false;
+    bool m_aktiv = false;
+    QPointer<QWidget> m_fokus;
+    std::unique_ptr<Auswertungsfenster> m_anbindung;
+};
