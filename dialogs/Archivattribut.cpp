@@ -5,11 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace corvexa {
 
@@ -19,55 +17,90 @@ bool ListeSchreibenScheitert = false;
 
 namespace {
 
-const QString kKennung = QStringLiteral("Sicherungsstand");
-constexpr int kVersion = 1;
+// First line: the mark and the format version; then one line per file:
+// size, seconds, nanoseconds and the name, separated by tabs, the name with
+// backslash, tab and line feed escaped.
+const QByteArray kKopf = QByteArrayLiteral("Taldrin-Sicherungsstand 1");
 
 QString listenpfad(const QString& ordner) { return QDir(ordner).filePath(Sicherungsstanddatei); }
 
+QByteArray maskiert(const QByteArray& name) {
+    QByteArray r;
+    r.reserve(name.size());
+    for (char c : name) {
+        if (c == '\\') r += "\\\\";
+        else if (c == '\t') r += "\\t";
+        else if (c == '\n') r += "\\n";
+        else r += c;
+    }
+    return r;
+}
+
+bool demaskiert(QByteArrayView text, QByteArray& name) {
+    name.clear();
+    name.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            if (++i >= text.size()) return false;
+            c = text[i] == 't' ? '\t' : text[i] == 'n' ? '\n' : text[i] == '\\' ? '\\' : '\0';
+            if (c == '\0') return false;
+        }
+        name += c;
+    }
+    return !name.isEmpty();
+}
+
 enum class Lesen { Fehlt, Gut, Defekt };
 
-Lesen listeLesen(const QString& ordner, QHash<QString, Dateistand>& staende) {
+Lesen listeLesen(const QString& ordner, QHash<QByteArray, Dateistand>& staende) {
     staende.clear();
     const QString pfad = listenpfad(ordner);
     const QFileInfo info(pfad);
     if (!info.exists() && !info.isSymLink()) return Lesen::Fehlt;
     QFile f(pfad);
     if (!info.isFile() || !f.open(QIODevice::ReadOnly)) return Lesen::Defekt;
-    QJsonParseError fehler;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &fehler);
-    if (fehler.error != QJsonParseError::NoError || !doc.isObject()) return Lesen::Defekt;
-    const QJsonObject o = doc.object();
-    if (o.value(QStringLiteral("Datei")).toString() != kKennung || !o.value(QStringLiteral("Dateien")).isArray())
-        return Lesen::Defekt;
-    for (const QJsonValue v : o.value(QStringLiteral("Dateien")).toArray()) {
-        const QJsonObject e = v.toObject();
-        const QString name = e.value(QStringLiteral("Name")).toString();
-        const QJsonValue g = e.value(QStringLiteral("Groesse")), s = e.value(QStringLiteral("Sekunden")),
-                         n = e.value(QStringLiteral("Nanosekunden"));
-        if (name.isEmpty() || !g.isDouble() || !s.isDouble() || !n.isDouble()) {
+    const QByteArray inhalt = f.readAll();
+    // A list cut off anywhere lacks its last line feed.
+    if (!inhalt.startsWith(kKopf + '\n') || !inhalt.endsWith('\n')) return Lesen::Defekt;
+    QByteArrayView rest = QByteArrayView(inhalt).sliced(kKopf.size() + 1);
+    staende.reserve(rest.count('\n'));
+    QByteArray name;
+    while (!rest.isEmpty()) {
+        const qsizetype ende = rest.indexOf('\n');
+        const QByteArrayView zeile = rest.first(ende);
+        rest = rest.sliced(ende + 1);
+        int64_t zahlen[3];
+        QByteArrayView feld = zeile;
+        for (int64_t& z : zahlen) {
+            const qsizetype tab = feld.indexOf('\t');
+            bool ok = tab > 0;
+            if (ok) z = feld.first(tab).toLongLong(&ok);
+            if (!ok || z < 0) {
+                staende.clear();
+                return Lesen::Defekt;
+            }
+            feld = feld.sliced(tab + 1);
+        }
+        if (!demaskiert(feld, name)) {
             staende.clear();
             return Lesen::Defekt;
         }
-        staende.insert(name, Dateistand{int64_t(g.toDouble()), int64_t(s.toDouble()), int64_t(n.toDouble())});
+        staende.insert(name, Dateistand{zahlen[0], zahlen[1], zahlen[2]});
     }
     return Lesen::Gut;
 }
 
-QByteArray listeText(const QHash<QString, Dateistand>& staende) {
-    QStringList namen = staende.keys();
-    namen.sort();
-    QJsonArray dateien;
-    for (const QString& name : namen) {
+QByteArray listeText(const QHash<QByteArray, Dateistand>& staende) {
+    QList<QByteArray> namen = staende.keys();
+    std::sort(namen.begin(), namen.end());
+    QByteArray text = kKopf + '\n';
+    for (const QByteArray& name : namen) {
         const Dateistand& d = staende[name];
-        dateien.append(QJsonObject{{QStringLiteral("Name"), name},
-                                   {QStringLiteral("Groesse"), double(d.groesse)},
-                                   {QStringLiteral("Sekunden"), double(d.sekunden)},
-                                   {QStringLiteral("Nanosekunden"), double(d.nanosekunden)}});
+        text += QByteArray::number(qlonglong(d.groesse)) + '\t' + QByteArray::number(qlonglong(d.sekunden)) + '\t' +
+                QByteArray::number(qlonglong(d.nanosekunden)) + '\t' + maskiert(name) + '\n';
     }
-    const QJsonObject o{{QStringLiteral("Datei"), kKennung},
-                        {QStringLiteral("Version"), kVersion},
-                        {QStringLiteral("Dateien"), dateien}};
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return text;
 }
 
 }  // namespace
@@ -83,7 +116,7 @@ Sicherungsstand::Sicherungsstand(const QString& ordner) {
     m_defekt = listeLesen(ordner, m_staende) == Lesen::Defekt;
 }
 
-bool Sicherungsstand::gesetzt(const QString& name, const Dateistand& jetzt) const {
+bool Sicherungsstand::gesetzt(const QByteArray& name, const Dateistand& jetzt) const {
     if (m_defekt) return true;
     auto it = m_staende.constFind(name);
     return it == m_staende.constEnd() || !(*it == jetzt);
@@ -93,7 +126,7 @@ bool ArchivAttributGesetzt(const QString& datei) {
     const QFileInfo info(datei);
     Dateistand jetzt;
     if (!DateistandLesen(datei, jetzt)) return true;
-    return Sicherungsstand(info.absolutePath()).gesetzt(info.fileName(), jetzt);
+    return Sicherungsstand(info.absolutePath()).gesetzt(QFile::encodeName(info.fileName()), jetzt);
 }
 
 bool ArchivAttributZuruecksetzen(const QString& datei) {
@@ -106,7 +139,7 @@ bool ArchivAttributeZuruecksetzen(const QString& ordner, const QStringList& name
     QLockFile sperre(listenpfad(ordner) + QStringLiteral(".lck"));
     sperre.setStaleLockTime(30000);
     if (!sperre.tryLock(10000)) return false;
-    QHash<QString, Dateistand> staende;
+    QHash<QByteArray, Dateistand> staende;
     if (listeLesen(ordner, staende) == Lesen::Defekt) {
         // Kept, not overwritten: the damaged list may still be worth a look.
         const QString pfad = listenpfad(ordner);
@@ -119,12 +152,12 @@ bool ArchivAttributeZuruecksetzen(const QString& ordner, const QStringList& name
     bool alle = true;
     for (const QString& name : namen) {
         Dateistand d;
-        if (DateistandLesen(QDir(ordner).filePath(name), d)) staende.insert(name, d);
+        if (DateistandLesen(QDir(ordner).filePath(name), d)) staende.insert(QFile::encodeName(name), d);
         else alle = false;
     }
     // Files gone from the folder leave the list.
     for (auto it = staende.begin(); it != staende.end();) {
-        if (QFileInfo(QDir(ordner).filePath(it.key())).isFile()) ++it;
+        if (QFileInfo(QDir(ordner).filePath(QFile::decodeName(it.key()))).isFile()) ++it;
         else it = staende.erase(it);
     }
     if (testhilfe::ListeSchreibenScheitert) return false;

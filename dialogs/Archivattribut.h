@@ -3,11 +3,12 @@
 // Linux keeps no archive attribute. In its place each folder holds a hidden
 // list ".Sicherungsstand" of every file's size and modification time at its
 // last confirmed backup: a file counts as changed (flag set) when it is not
-// in the list or its size or time differ. The list is readable JSON written
-// in one step; a damaged one counts every file as changed and is kept aside
+// in the list or its size or time differ. The list is a readable text file
+// (one line per file) written in one step; a damaged one counts every file as changed and is kept aside
 // as ".Sicherungsstand.defekt" when the next reset writes it anew. The files
 // themselves, their read-only bit and other modes, are never touched.
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -37,11 +38,12 @@ struct Dateistand {
 class Sicherungsstand {
 public:
     explicit Sicherungsstand(const QString& ordner);
-    bool gesetzt(const QString& name, const Dateistand& jetzt) const;
+    // name: the file name's bytes as the folder holds them.
+    bool gesetzt(const QByteArray& name, const Dateistand& jetzt) const;
     bool defekt() const { return m_defekt; }
 
 private:
-    QHash<QString, Dateistand> m_staende;
+    QHash<QByteArray, Dateistand> m_staende;
     bool m_defekt = false;
 };
 

@@ -22,6 +22,7 @@ namespace {
 
 struct Fund {
     QString name;
+    QByteArray roh;  // the bytes the folder holds
     Dateistand stand;
 };
 
@@ -65,7 +66,7 @@ std::vector<Fund> auflisten(const QString& musterpfad) {
         if (!platzhalterPasst(name, muster)) continue;
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        funde.push_back({name, {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)}});
+        funde.push_back({name, QByteArray(e->d_name), {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)}});
     }
     ::closedir(d);
     std::sort(funde.begin(), funde.end(), [](const Fund& a, const Fund& b) {
@@ -113,7 +114,7 @@ void DateienSuchen(const QString& ordner, const QString& dateimuster, ui::Tabell
     for (const Fund& f : funde) {
         ++zeile;
         liste.SetValue(zeile, 1, vb::Variant(f.name));
-        if (stand.gesetzt(f.name, f.stand)) liste.SetValue(zeile, 2, vb::Variant(true));
+        if (stand.gesetzt(f.roh, f.stand)) liste.SetValue(zeile, 2, vb::Variant(true));
         liste.SetValue(zeile, 3, vb::Variant(double(f.stand.groesse)));
         liste.SetValue(zeile, 4, vb::Variant(kategorie));
         liste.SetValue(zeile, 5, vb::Variant(ordner));

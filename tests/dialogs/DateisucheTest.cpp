@@ -178,7 +178,8 @@ TEST(Archivattribut, DefekteListeSetztJedesZeichen) {
         {"abgeschnitten", gut.left(gut.size() / 2)},
         {"keine Liste", "[Sicherung]\nDatei=a.MDB\n"},
         {"fremdes JSON", "{\"Datei\":\"Layout\",\"Dateien\":[]}"},
-        {"falscher Eintrag", "{\"Datei\":\"Sicherungsstand\",\"Dateien\":[{\"Name\":\"a.MDB\",\"Groesse\":\"x\"}]}"},
+        {"falscher Eintrag", gut.left(gut.indexOf('\n') + 1) + "12\tx\t3\ta.MDB\n"},
+        {"leerer Name", gut.left(gut.indexOf('\n') + 1) + "1\t2\t3\t\n"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

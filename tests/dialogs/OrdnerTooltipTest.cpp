@@ -124,7 +124,8 @@ TEST(clsTooltip, TitelSymbolZeilenUndLebensdauer) {
     QEnterEvent rein(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(feld, &rein);
     QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 3000);
-    EXPECT_FALSE(fenster.isActiveWindow() && QApplication::activeWindow() == w);
+    EXPECT_FALSE(fenster.isActiveWindow());
+    EXPECT_NE(QApplication::activeWindow(), w);  // shown without taking the activation
     EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(lang));  // never wrapped
     EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(Qt::black));
     auto* dauer = w->findChild<QTimer*>(QStringLiteral("Anzeigedauer"));
