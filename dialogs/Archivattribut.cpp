@@ -60,9 +60,27 @@ Lesen listeLesen(const QString& ordner, QHash<QByteArray, Dateistand>& staende) 
     if (!info.exists() && !info.isSymLink()) return Lesen::Fehlt;
     QFile f(pfad);
     if (!info.isFile() || !f.open(QIODevice::ReadOnly)) return Lesen::Defekt;
-    const QByteArray inhalt = f.readAll();
+    return SicherungsstandTextLesen(f.readAll(), staende) ? Lesen::Gut : Lesen::Defekt;
+}
+
+}  // namespace
+
+QByteArray SicherungsstandText(const QHash<QByteArray, Dateistand>& staende) {
+    QList<QByteArray> namen = staende.keys();
+    std::sort(namen.begin(), namen.end());
+    QByteArray text = kKopf + '\n';
+    for (const QByteArray& name : namen) {
+        const Dateistand& d = staende[name];
+        text += QByteArray::number(qlonglong(d.groesse)) + '\t' + QByteArray::number(qlonglong(d.sekunden)) + '\t' +
+                QByteArray::number(qlonglong(d.nanosekunden)) + '\t' + maskiert(name) + '\n';
+    }
+    return text;
+}
+
+bool SicherungsstandTextLesen(const QByteArray& inhalt, QHash<QByteArray, Dateistand>& staende) {
+    staende.clear();
     // A list cut off anywhere lacks its last line feed.
-    if (!inhalt.startsWith(kKopf + '\n') || !inhalt.endsWith('\n')) return Lesen::Defekt;
+    if (!inhalt.startsWith(kKopf + '\n') || !inhalt.endsWith('\n')) return false;
     QByteArrayView rest = QByteArrayView(inhalt).sliced(kKopf.size() + 1);
     staende.reserve(rest.count('\n'));
     QByteArray name;
@@ -78,32 +96,18 @@ Lesen listeLesen(const QString& ordner, QHash<QByteArray, Dateistand>& staende) 
             if (ok) z = feld.first(tab).toLongLong(&ok);
             if (!ok || z < 0) {
                 staende.clear();
-                return Lesen::Defekt;
+                return false;
             }
             feld = feld.sliced(tab + 1);
         }
         if (!demaskiert(feld, name)) {
             staende.clear();
-            return Lesen::Defekt;
+            return false;
         }
         staende.insert(name, Dateistand{zahlen[0], zahlen[1], zahlen[2]});
     }
-    return Lesen::Gut;
+    return true;
 }
-
-QByteArray listeText(const QHash<QByteArray, Dateistand>& staende) {
-    QList<QByteArray> namen = staende.keys();
-    std::sort(namen.begin(), namen.end());
-    QByteArray text = kKopf + '\n';
-    for (const QByteArray& name : namen) {
-        const Dateistand& d = staende[name];
-        text += QByteArray::number(qlonglong(d.groesse)) + '\t' + QByteArray::number(qlonglong(d.sekunden)) + '\t' +
-                QByteArray::number(qlonglong(d.nanosekunden)) + '\t' + maskiert(name) + '\n';
-    }
-    return text;
-}
-
-}  // namespace
 
 bool DateistandLesen(const QString& datei, Dateistand& stand) {
     struct stat st;
@@ -162,7 +166,7 @@ bool ArchivAttributeZuruecksetzen(const QString& ordner, const QStringList& name
     }
     if (testhilfe::ListeSchreibenScheitert) return false;
     QSaveFile f(listenpfad(ordner));
-    if (!f.open(QIODevice::WriteOnly) || f.write(listeText(staende)) < 0 || !f.commit()) return false;
+    if (!f.open(QIODevice::WriteOnly) || f.write(SicherungsstandText(staende)) < 0 || !f.commit()) return false;
     return alle;
 }
 

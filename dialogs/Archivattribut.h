@@ -47,6 +47,10 @@ private:
     bool m_defekt = false;
 };
 
+// The list's text: false (and no entries) for a damaged one.
+bool SicherungsstandTextLesen(const QByteArray& text, QHash<QByteArray, Dateistand>& staende);
+QByteArray SicherungsstandText(const QHash<QByteArray, Dateistand>& staende);
+
 // The present state of a file; false when it is no readable normal file.
 bool DateistandLesen(const QString& datei, Dateistand& stand);
 
