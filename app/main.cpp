@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFontDialog>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -9,6 +8,7 @@
 #include "app/Programmteile.h"
 #include "app/Programmversion.h"
 #include "core/Programmverzeichnis.h"
+#include "dialogs/Corvexa.h"
 #include "platform/process/Einzelinstanz.h"
 #include "platform/ui/MsgBox.h"
 
@@ -63,12 +63,16 @@ int main(int argc, char** argv) {
     Programmlauf lauf = MainZuvodideruzori(argumente.join(QLatin1Char(' ')));
     if (!lauf.laeuft()) return 1;
 
+    // The library Corvexa's font dialog; without the library the font choice is unavailable.
     lauf.fenster->Schriftdialog = [f = lauf.fenster.get()](QString& name, int& punkte) {
-        bool ok = false;
-        QFont schrift = QFontDialog::getFont(&ok, QFont(name, punkte), f, QStringLiteral("Schriftart"));
-        if (!ok) return false;
-        name = schrift.family();
-        punkte = schrift.pointSize();
+        auto dlg = corvexa::Erzeugen<corvexa::FontViewDLG>(QStringLiteral("FontViewDLG"));
+        if (!dlg) return false;
+        dlg->setOwner(f);
+        dlg->setFontName(name);
+        dlg->setFontSize(punkte);
+        if (!dlg->Show()) return false;
+        name = dlg->FontName();
+        punkte = dlg->FontSize();
         return true;
     };
     if (test.nachMillisekunden > 0) {

@@ -2,29 +2,38 @@
 
 #include <algorithm>
 
-#include <QColorDialog>
 
 #include "core/Hilfsfunktionen.h"
+#include "dialogs/Corvexa.h"
 #include "platform/ui/MsgBox.h"
 
 using TE = Tabelleneinstellung;
 
 namespace {
-class QtFarbdialog : public ColorViewDLG {
+// The program's colour dialog is the library Corvexa's.
+class CorvexaFarbdialog : public ColorViewDLG {
 public:
+    explicit CorvexaFarbdialog(std::unique_ptr<corvexa::ColorViewDLG> dlg) : m_dlg(std::move(dlg)) {}
     bool Show() override {
-        const QColor alt(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-        QColorDialog dlg(alt, Owner);
-        dlg.setWindowTitle(QStringLiteral("Farbe"));
-        if (dlg.exec() != QDialog::Accepted) return false;
-        const QColor c = dlg.selectedColor();
-        Color = c.red() | (c.green() << 8) | (c.blue() << 16);
+        m_dlg->setOwner(Owner);
+        m_dlg->setExView(ExView);
+        m_dlg->setColor(Color);
+        if (!m_dlg->Show()) return false;
+        Color = m_dlg->Color();
         return true;
     }
+
+private:
+    std::unique_ptr<corvexa::ColorViewDLG> m_dlg;
 };
 }  // namespace
 
-std::function<std::unique_ptr<ColorViewDLG>()> ColorViewDLGErzeugen = [] { return std::make_unique<QtFarbdialog>(); };
+// Without the library there is no dialog and the colour choice is unavailable.
+std::function<std::unique_ptr<ColorViewDLG>()> ColorViewDLGErzeugen = []() -> std::unique_ptr<ColorViewDLG> {
+    auto dlg = corvexa::Erzeugen<corvexa::ColorViewDLG>(QStringLiteral("ColorViewDLG"));
+    if (!dlg) return nullptr;
+    return std::make_unique<CorvexaFarbdialog>(std::move(dlg));
+};
 
 namespace {
 const QString kCR = QStringLiteral("<CR>");

@@ -23,7 +23,7 @@ public:
     int32_t Color = 0;
     virtual bool Show() = 0;
 };
-// Makes a new colour dialog; by default one on Qt's colour dialog.
+// Makes a new colour dialog; by default the library Corvexa's, nullptr without it.
 extern std::function<std::unique_ptr<ColorViewDLG>()> ColorViewDLGErzeugen;
 
 // Settings of the whole table control the designer edits.

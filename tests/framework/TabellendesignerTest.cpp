@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "Programmordner.h"
 #include "framework/Tabellendesigner.h"
 #include "framework/TabellenDesignerFenster.h"
+#include "platform/objects/Objekte.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -179,6 +181,20 @@ TEST(Tabellendesigner, ColourSwatchesOfTheColumn) {
         EXPECT_EQ(d.Spaltentabelle[2][f.feld], f.erwartet);
     }
     ColorViewDLGErzeugen = vorher;
+}
+
+TEST(Tabellendesigner, FarbdialogAusDerBibliothek) {
+    // The library next to the program gives the dialog; without it there is none.
+    objekte::BibliotheksordnerSetzen({QStringLiteral(TALDRIN_BINARY_DIR "/app")});
+    EXPECT_TRUE(ColorViewDLGErzeugen());
+    QTemporaryDir leer;
+    objekte::BibliotheksordnerSetzen({leer.path()});
+    EXPECT_FALSE(ColorViewDLGErzeugen());
+    Testtabelle t(Designziel::Grid);
+    TabellenDesignerDaten d(t);
+    d.EigenschaftenLaden();
+    EXPECT_EQ(d.FarbeWaehlen(10, 255, 2), std::nullopt);
+    objekte::BibliotheksordnerSetzen({});
 }
 
 }  // namespace
