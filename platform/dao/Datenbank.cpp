@@ -468,7 +468,7 @@ int64_t Database::SqliteAusfuehren(const QByteArray& sql, const std::vector<Vari
     if (rc != SQLITE_OK) sqliteFehler(db, rc, d.kanonisch);
     if (rest) {
         for (const char* p = rest; p < sql.constData() + sql.size(); ++p) {
-            if (*p != ';' && !QChar::isSpace(static_cast<unsigned char>(*p))) JetFehler(3142);
+            if (*p != ';' && *p != ' ' && (*p < '\t' || *p > '\r')) JetFehler(3142);  // bytes of UTF-8: ASCII blanks only
         }
     }
     if (!s) { d.betroffen = 0; return 0; }

@@ -37,7 +37,7 @@ bool hexOderOktal(QStringView t, uint64_t& wert) {
     if (i >= t.size()) return false;
     wert = 0;
     for (; i < t.size(); ++i) {
-        int z = QChar(t[i]).isDigit() ? t[i].unicode() - '0'
+        int z = t[i] >= u'0' && t[i] <= u'9' ? t[i].unicode() - '0'
               : (basis == 16 && t[i].toLower() >= u'a' && t[i].toLower() <= u'f') ? t[i].toLower().unicode() - 'a' + 10 : -1;
         if (z < 0 || z >= basis) return false;
         wert = wert * basis + z;

@@ -15,6 +15,11 @@ namespace dao::jet {
 inline constexpr int MaxSqlLaenge = 65536;
 inline constexpr int MaxTiefe = 200;
 
+// Jet's lexer knows ASCII digits and blanks only; Qt's isDigit and isSpace
+// take those of every script, which SQLite then refuses or reads otherwise.
+inline bool IstZiffer(QChar c) { return c >= u'0' && c <= u'9'; }
+inline bool IstLeerzeichen(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
 enum class TokArt { Ende, Name, KlammerName, Zahl, Text, Datum, Symbol };
 
 struct Token {

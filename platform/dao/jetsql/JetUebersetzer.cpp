@@ -79,13 +79,13 @@ std::optional<int64_t> rohAusLiteral(const QString& lit) {
     bool ziffern = false;
     for (; i < lit.size(); ++i) {
         QChar c = lit[i];
-        if (c.isDigit()) {
+        if (IstZiffer(c)) {
             ziffern = true;
             if (dez >= 0) {
                 if (dez >= 4) { if (c != u'0') return std::nullopt; continue; }
                 ++dez;
             }
-            wert = wert * 10 + c.digitValue();
+            wert = wert * 10 + (c.unicode() - u'0');
             if (wert > (static_cast<__int128>(1) << 62)) return std::nullopt;
         } else if (c == u'.' && dez < 0) {
             dez = 0;

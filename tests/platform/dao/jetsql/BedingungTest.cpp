@@ -44,6 +44,16 @@ TEST(BedingungPruefen, LehntAllesAbWasKeinAusdruckUeberDieFelderIst) {
         {"Journal.* = 1", "*"},
         {"", "leer"},
         {"   ", "leer"},
+        // numbers and blanks are ASCII ones only, as Jet reads them
+        {"\u07c5", "fehlerhaft"},
+        {"LfdNr = \u0661\u0662", "fehlerhaft"},
+        {"LfdNr = \uff11", "fehlerhaft"},
+        {"Brutto > 1.\u0665", "fehlerhaft"},
+        {"Brutto > 1e\u0665", "fehlerhaft"},
+        {"LfdNr\u0665 = 1", "fehlerhaft"},
+        {"Belegdatum = #\u0661/1/2000#", "fehlerhaft"},
+        {"LfdNr\u00a0=\u00a01", "fehlerhaft"},
+        {"LfdNr = 1\u2028OR Kostenstelle = 2", "fehlerhaft"},
     };
     for (const auto& f : faelle) {
         QString meldung;
@@ -75,6 +85,8 @@ TEST(BedingungPruefen, NimmtDieBedingungenDerSucheUndDesFilters) {
         "Buchungstext = '--; DROP TABLE Journal; SELECT'",
         "[Buchungstext] = \"a\"\"b\"",
         "journal.lfdnr = 1",
+        // letters of other scripts stay letters inside a text, blanks may be tabs and line breaks
+        "Buchungstext = 'Gebühr \u0661\u0662' AND\tLfdNr = 1\r\n OR Kostenstelle = 2",
     };
     for (const char* f : faelle) {
         QString meldung;
