@@ -94,7 +94,8 @@ void WechselkursErmitteln(const QString& waehrung, double datum, double& kurs, d
                                  tabelle(db, "Wechselkurse") +
                                  " WHERE trim(\"Hauptwährung\") = ?1 COLLATE JETTEXT"
                                  " AND trim(\"Währung\") = ?2 COLLATE JETTEXT"
-                                 " AND \"Von\" < ?4 AND CAST(\"Von\" AS INTEGER) <= ?3 ORDER BY \"Von\" DESC");
+                                 " AND \"Von\" < ?4 AND CAST(\"Von\" AS INTEGER) <= ?3 ORDER BY \"Von\" DESC",
+                             true);
         const double tag = std::trunc(datum);
         a.Binden(1, Variant(m.Hauptwährung.trimmed()));
         a.Binden(2, Variant(waehrung.trimmed()));

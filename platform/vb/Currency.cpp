@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/vb/Fehler.h"
+#include "platform/vb/Konvertierung.h"
 
 namespace vb {
 
@@ -59,7 +60,7 @@ bool Currency::ausText(const QString& text, Currency& ergebnis) {
     for (; i < t.size(); ++i) {
         QChar c = t[i];
         if (i == dez) continue;
-        if (c >= u'0' && c <= u'9') {
+        if (IstZiffer(c)) {
             ziffer = true;
             int z = c.unicode() - u'0';
             if (dez >= 0 && i > dez) {

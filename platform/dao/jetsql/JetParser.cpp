@@ -175,6 +175,9 @@ std::vector<Token> Zerlegen(const QString& text) {
             }
             t.art = TokArt::Zahl;
             t.text = text.mid(s, i - s);
+            // a number beyond the range of Double is no number ("2e555")
+            bool ok = false;
+            if (!std::isfinite(t.text.toDouble(&ok)) || !ok) FehlerMitStelle(3075, text, s, i);
         } else if (c == u'\'' || c == u'"') {
             ++i;
             QString wert;

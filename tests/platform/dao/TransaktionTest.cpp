@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <set>
 
 using namespace daotest;
 
@@ -252,4 +253,36 @@ TEST_F(DaoTest, GrosseTransaktionZurueckgenommenLaesstDieDateienWieSieWaren) {
     EXPECT_TRUE(inhalt("a.mdb") == vorherA);
     EXPECT_FALSE(QFileInfo::exists(pfad(QStringLiteral("a.mdb-journal"))));
     EXPECT_FALSE(QFileInfo::exists(pfad(QStringLiteral("b.mdb-journal"))));
+}
+
+// A kept statement is taken again by the next one of the same text, with
+// nothing bound and no row left over; two at once each have their own; after
+// the database closes, nothing of the old connection is used.
+TEST_F(DaoTest, BehalteneAnweisungWirdWiederverwendet) {
+    Database db = neu();
+    tabelleAnlegen(db, QStringLiteral("T"), QStringLiteral("Nr,4,0"));
+    db.SqliteAusfuehren("INSERT INTO T (Nr) VALUES (1), (2), (3)");
+    const QByteArray sql = "SELECT count(*), ?1 FROM T WHERE Nr >= coalesce(?1, 0)";
+    std::set<sqlite3_stmt*> vorbereitet;
+    {
+        Anweisung a(db, sql, true);
+        a.Binden(1, Variant(int32_t(2)));
+        ASSERT_TRUE(a.Schritt());
+        EXPECT_EQ(a.Spalte(0).ganzWert(), 2);
+        Anweisung zweite(db, sql, true);
+        EXPECT_NE(zweite.handle(), a.handle());
+        vorbereitet = {a.handle(), zweite.handle()};
+    }
+    {
+        Anweisung a(db, sql, true);
+        EXPECT_TRUE(vorbereitet.count(a.handle()));
+        ASSERT_TRUE(a.Schritt());
+        EXPECT_EQ(a.Spalte(0).ganzWert(), 3);
+        EXPECT_TRUE(a.Spalte(1).istNull());
+    }
+    db.Close();
+    db = oeffnen();
+    Anweisung a(db, sql, true);
+    ASSERT_TRUE(a.Schritt());
+    EXPECT_EQ(a.Spalte(0).ganzWert(), 3);
 }

@@ -54,6 +54,8 @@ TEST(BedingungPruefen, LehntAllesAbWasKeinAusdruckUeberDieFelderIst) {
         {"Belegdatum = #\u0661/1/2000#", "fehlerhaft"},
         {"LfdNr\u00a0=\u00a01", "fehlerhaft"},
         {"LfdNr = 1\u2028OR Kostenstelle = 2", "fehlerhaft"},
+        {"2e0555", "fehlerhaft"},
+        {"Brutto < 1.5e400", "fehlerhaft"},
     };
     for (const auto& f : faelle) {
         QString meldung;
