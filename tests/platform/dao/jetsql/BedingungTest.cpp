@@ -62,6 +62,19 @@ TEST(BedingungPruefen, LehntAllesAbWasKeinAusdruckUeberDieFelderIst) {
         EXPECT_FALSE(jet::BedingungPruefen(QString::fromUtf8(f.bedingung), journalFelder, &meldung)) << f.bedingung;
         EXPECT_TRUE(meldung.contains(QString::fromUtf8(f.meldungEnthaelt))) << f.bedingung << " -> " << meldung.toStdString();
     }
+    // deeper than SQLite's parser takes once translated
+    const auto kette = [](const char* vorn, int n, const char* mitte, const char* hinten) {
+        QString t = QString::fromUtf8(mitte);
+        for (int i = 0; i < n; ++i) t = QString::fromUtf8(vorn) + t + QString::fromUtf8(hinten);
+        return t;
+    };
+    for (const QString& zuTief : {kette("IIf(EA, ", 16, "1", ", 2)") + QStringLiteral(" = 1"),
+                                  kette("Abs(", 32, "LfdNr", ")") + QStringLiteral(" = 1"),
+                                  kette("NOT (", 50, "EA", ")"), kette("(", 34, "LfdNr = 1", " = 1)")}) {
+        QString m;
+        EXPECT_FALSE(jet::BedingungPruefen(zuTief, journalFelder, &m)) << zuTief.left(40).toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("verschachtelt"))) << m.toStdString();
+    }
     QString tief = QString(400, u'(') + QStringLiteral("LfdNr") + QString(400, u')');
     QString meldung;
     EXPECT_FALSE(jet::BedingungPruefen(tief, journalFelder, &meldung));
@@ -114,6 +127,17 @@ TEST(BedingungPruefen, AngenommeneBedingungLaeuftInDerAbfrage) {
             << f.bedingung;
     }
     EXPECT_EQ(db.zeilen(QStringLiteral("SELECT Count(*) FROM Journal")), QStringLiteral("5"));
+    // long chains, as a filter over many values or a search over many fields builds them
+    QStringList oder, felder;
+    for (int i = 0; i < 150; ++i) oder << QStringLiteral("LfdNr = %1").arg(i + 10);
+    for (int i = 0; i < 130; ++i) felder << QStringLiteral("Buchungstext");
+    const QString lang[] = {oder.join(QStringLiteral(" OR ")) + QStringLiteral(" OR LfdNr = 2"),
+                            QStringLiteral("(") + felder.join(QStringLiteral(" & ")) + QStringLiteral(") LIKE '*Bank*'")};
+    for (const QString& b : lang) {
+        ASSERT_TRUE(jet::BedingungPruefen(b, journalFelder)) << b.left(40).toStdString();
+        EXPECT_FALSE(db.zeilen(QStringLiteral("SELECT LfdNr FROM Journal WHERE (") + b + QStringLiteral(")")).isEmpty())
+            << b.left(40).toStdString();
+    }
 }
 
 TEST(BedingungPruefen, SortierungAusDemLayout) {
