@@ -11,6 +11,7 @@
 #include "core/Testumgebung.h"
 #include "core/Waehrung.h"
 #include "core/Zeitraum.h"
+#include "platform/dao/Dao.h"
 #include "platform/vb/Datum.h"
 
 namespace {
@@ -60,8 +61,35 @@ void BM_BuchungsdatumPruefen(benchmark::State& state) {
 }
 BENCHMARK(BM_BuchungsdatumPruefen);
 
+// Fills the rate table up to the given number of rows with daily rates of
+// the same ten currencies, going back from 2015.
+void kurseAuffuellen(int64_t zeilen) {
+    dao::Database db = AktiverMandant().MandantDatenbank;
+    dao::Anweisung n(db, "SELECT count(*) FROM Wechselkurse");
+    int64_t da = n.Schritt() ? n.Spalte(0).ganzWert() : 0;
+    n.Zuruecksetzen();
+    if (da >= zeilen) return;
+    const char* waehrungen[] = {"USD", "CHF", "GBP", "JPY", "SEK", "NOK", "DKK", "PLN", "CZK", "HUF"};
+    dao::Workspace ws = AktiverMandant().Arbeitsbereich;
+    ws.BeginTrans();
+    dao::Anweisung a(db, "INSERT INTO Wechselkurse (\"Währung\", \"Hauptwährung\", Kurs, Einheit, Von, Bis, "
+                         "Nachkommastellen) VALUES (?1, 'EUR', 1.5, 1, ?2, ?2, 2)");
+    const double ende = vb::DateSerial(2015, 1, 1);
+    for (int tag = 1; da < zeilen; ++tag)
+        for (const char* w : waehrungen) {
+            if (da++ >= zeilen) break;
+            a.Binden(1, Variant(w));
+            a.Binden(2, Variant::Datum(ende - tag));
+            a.Schritt();
+            a.Zuruecksetzen();
+        }
+    ws.CommitTrans();
+}
+
+// Arg: rows in the rate table.
 void BM_WechselkursErmitteln(benchmark::State& state) {
     umgebung();
+    kurseAuffuellen(state.range(0));
     const double datum = vb::DateSerial(2021, 7, 14);
     double kurs = 0, einheit = 0;
     int16_t stellen = 0;
@@ -72,7 +100,7 @@ void BM_WechselkursErmitteln(benchmark::State& state) {
     }
     if (!gefunden) state.SkipWithError("no rate found");
 }
-BENCHMARK(BM_WechselkursErmitteln);
+BENCHMARK(BM_WechselkursErmitteln)->Arg(1200)->Arg(100000);
 
 void BM_BetragRunden(benchmark::State& state) {
     umgebung();

@@ -1,6 +1,7 @@
 #include "core/Strukturupdate.h"
 
 #include "core/Schema.h"
+#include "core/Waehrung.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ void MandantStrukturAktualisieren(dao::Database& db) {
         dao::TableDef td = tabelle("JournalHistorie");
         LeerTexteErlauben(td, true);
     });
+    WechselkursSucheAnlegen(db);  // 12
 }
 
 bool DirektDatenbankAktualisieren(dao::Database& db, vb::ErrObjekt* fehler) {

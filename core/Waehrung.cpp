@@ -67,6 +67,19 @@ void WechselkursVorgabe() {
     }
 }
 
+bool WechselkursSucheAnlegen(dao::Database& db) {
+    try {
+        // The expressions and their collation are those of the look-up's
+        // WHERE, else SQLite cannot use the index.
+        db.SqliteAusfuehren("CREATE INDEX IF NOT EXISTS \"" + db.schemaName().toUtf8() +
+                            "\".\"WechselkurseSuche\" ON \"Wechselkurse\" (trim(\"Hauptwährung\") COLLATE JETTEXT,"
+                            " trim(\"Währung\") COLLATE JETTEXT, \"Von\")");
+        return true;
+    } catch (const vb::Fehler&) {
+        return false;
+    }
+}
+
 void WechselkursErmitteln(const QString& waehrung, double datum, double& kurs, double& einheit,
                           int16_t& nachkomma, bool& gefunden) {
     const MandantZustand& m = AktiverMandant();
@@ -74,16 +87,20 @@ void WechselkursErmitteln(const QString& waehrung, double datum, double& kurs, d
     try {
         dao::Database db = m.MandantDatenbank;
         // Day numbers without their time; before day 0 the time counts
-        // forward as well, so trunc gives the day.
+        // forward as well, so trunc gives the day. Whatever day Von is on,
+        // Von < tag + 1 holds when its day is tag or earlier: the bound that
+        // lets the index WechselkurseSuche start at the right row.
         dao::Anweisung a(db, "SELECT \"Kurs\", \"Einheit\", \"Nachkommastellen\", \"Bis\" FROM " +
                                  tabelle(db, "Wechselkurse") +
                                  " WHERE trim(\"Hauptwährung\") = ?1 COLLATE JETTEXT"
                                  " AND trim(\"Währung\") = ?2 COLLATE JETTEXT"
-                                 " AND CAST(\"Von\" AS INTEGER) <= ?3 ORDER BY \"Von\" DESC");
+                                 " AND \"Von\" < ?4 AND CAST(\"Von\" AS INTEGER) <= ?3 ORDER BY \"Von\" DESC",
+                             true);
         const double tag = std::trunc(datum);
         a.Binden(1, Variant(m.Hauptwährung.trimmed()));
         a.Binden(2, Variant(waehrung.trimmed()));
         a.Binden(3, Variant(tag));
+        a.Binden(4, Variant(tag + 1));
         while (a.Schritt()) {
             const Variant bis = a.Spalte(3, dao::dbDate);
             if (!bis.istNull() && std::trunc(bis.doubleWert()) < tag) continue;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/dao/Dao.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Variant.h"
 
@@ -17,6 +18,11 @@
 // Adds the main currency's own rate (1 : 1 from 1 January 1900, open-ended,
 // Nachkommastellen -1) unless the table already has a row for it.
 void WechselkursVorgabe();
+
+// The index the rate look-up reads through: both currency codes trimmed, as
+// the look-up compares them, then Von. Added to a file that lacks it (once,
+// at the structure upgrade); false when the file cannot take it now.
+bool WechselkursSucheAnlegen(dao::Database& db);
 
 // The rate of a currency on a date (time ignored): of the rows valid on that
 // day the one with the latest Von. Kurs and Einheit that are empty or 0 come

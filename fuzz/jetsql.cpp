@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -57,9 +58,10 @@ struct Umgebung {
     }
 };
 
-bool vorbereitbar(sqlite3* db, const QByteArray& sql) {
+bool vorbereitbar(sqlite3* db, const QByteArray& sql, bool melden = false) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr);
+    if (rc != SQLITE_OK && melden) std::fprintf(stderr, "SQLite: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
     sqlite3_finalize(st);
     return rc == SQLITE_OK;
 }
@@ -84,9 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString sql = QStringLiteral("SELECT LfdNr FROM Journal WHERE (") + text + QStringLiteral(")");
         try {
             jet::Uebersetzung x = jet::Uebersetzen(sql, u.schema);
-            if (!vorbereitbar(u.db, x.sql)) std::abort();
+            if (!vorbereitbar(u.db, x.sql, true)) std::abort();
         } catch (const DaoError& e) {
-            if (e.Nummer() != 3360) std::abort();
+            if (e.Nummer() != 3360) {
+                std::fprintf(stderr, "%ld: %s\n", e.Nummer(), e.Beschreibung().toUtf8().constData());
+                std::abort();
+            }
         }
     }
     jet::SortierungPruefen(text, u.felder);

@@ -370,7 +370,8 @@ bool Sammelbuchung::Abschliessen(bool meldung, vb::ErrObjekt* fehler) {
     try {
         t.beginnen();
         dao::Recordset& rs = AktiverMandant().KontenwerteRecordset;
-        for (const auto& [schluessel, z] : m_zeilen) {
+        for (const auto& eintrag : m_zeilen) {
+            const auto& z = eintrag.second;  // no structured binding: clang 14 cannot capture one
             if (std::none_of(z->beruehrt.begin(), z->beruehrt.end(), [](bool b) { return b; })) continue;
             kontenzeileSchreiben(rs, z->kontoNr, z->jahr, [&] {
                 for (size_t i = 0; i < 24; ++i)

@@ -354,7 +354,10 @@ private:
 // Zuruecksetzen and in the destructor.
 class Anweisung {
 public:
-    Anweisung(const Database& db, const QByteArray& sqliteSql);
+    // behalten: the prepared statement stays with the connection when this
+    // object ends, and the next Anweisung of the same text takes it instead
+    // of preparing again (for look-ups that run once per booking).
+    Anweisung(const Database& db, const QByteArray& sqliteSql, bool behalten = false);
     ~Anweisung();
     Anweisung(Anweisung&& o) noexcept;
     Anweisung& operator=(Anweisung&& o) noexcept;
@@ -381,8 +384,11 @@ public:
     sqlite3_stmt* handle() const { return m_s; }
 
 private:
+    void freigeben();
+
     std::shared_ptr<detail::Verbindung> m_v;
     sqlite3_stmt* m_s = nullptr;
+    QByteArray m_behalten;  // the text it is kept under; empty: finalized at the end
 };
 
 // An open database. Implements Schemaauskunft for the SQL translator.

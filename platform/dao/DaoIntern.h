@@ -171,6 +171,7 @@ public:
     QHash<QString, std::shared_ptr<uint64_t>> staende;  // per table: moves on every own change
     Stmt beginnSofort, festschreiben, zuruecknehmen;    // the write unit outside a transaction
     std::vector<Stmt> sicherungspunkte, freigaben;      // SAVEPOINT / RELEASE dao_tN, index N - 1
+    std::map<QByteArray, Stmt> behaltene;               // kept Anweisungen, by their text
     uint64_t transaktionen = 0;  // ended transactions (commit and rollback hooks)
     Lesestand lesestand(const QByteArray& schema) const;
     // True when a row read at stand is still as it was read.

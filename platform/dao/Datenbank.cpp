@@ -51,6 +51,11 @@ const QByteArray katalogFelder = "MSysDaoFelder";
 // Page cache per file, in KiB (negative, as SQLite takes it): a client file
 // of a few years fits, so seeks do not read from the disk again.
 const QByteArray seitenCache = "-65536";
+// What a write transaction may hold of changed pages before SQLite writes
+// some out in its middle, in KiB: each such spill syncs the rollback journal
+// first, and an import of a whole journal in one unit of work then takes
+// minutes instead of seconds. Read pages stay within seitenCache.
+const QByteArray spillGrenze = "-262144";
 
 }  // namespace
 
@@ -158,6 +163,7 @@ void Verbindung::schliessen() {
     schemata.clear();
     sicherungspunkte.clear();
     freigaben.clear();
+    behaltene.clear();
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -392,6 +398,7 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool 
             v->ausfuehren("SELECT count(*) FROM main.sqlite_master");
             if (!nurLesen) v->ausfuehren("PRAGMA main.journal_mode=DELETE");
             v->ausfuehren("PRAGMA main.cache_size=" + seitenCache);
+            v->ausfuehren("PRAGMA main.cache_spill=" + spillGrenze);
         } catch (const DaoError& e) {
             v->schliessen();
             if (e.Nummer() == 3049 || e.Nummer() == 3000) JetFehler(3049, kanonisch);
@@ -414,6 +421,7 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool 
             v->ausfuehren("SELECT count(*) FROM " + bezeichner(alias) + ".sqlite_master");
             if (!nurLesen) v->ausfuehren("PRAGMA " + bezeichner(alias) + ".journal_mode=DELETE");
             v->ausfuehren("PRAGMA " + bezeichner(alias) + ".cache_size=" + seitenCache);
+            v->ausfuehren("PRAGMA " + bezeichner(alias) + ".cache_spill=" + spillGrenze);
         } catch (const DaoError& e) {
             Stmt weg = v->vorbereiten("DETACH DATABASE " + bezeichner(alias));
             sqlite3_step(weg.get());
@@ -468,7 +476,7 @@ int64_t Database::SqliteAusfuehren(const QByteArray& sql, const std::vector<Vari
     if (rc != SQLITE_OK) sqliteFehler(db, rc, d.kanonisch);
     if (rest) {
         for (const char* p = rest; p < sql.constData() + sql.size(); ++p) {
-            if (*p != ';' && !QChar::isSpace(static_cast<unsigned char>(*p))) JetFehler(3142);
+            if (*p != ';' && *p != ' ' && (*p < '\t' || *p > '\r')) JetFehler(3142);  // bytes of UTF-8: ASCII blanks only
         }
     }
     if (!s) { d.betroffen = 0; return 0; }
@@ -717,24 +725,49 @@ void DBEngine::SetOeffnungsHaken(OeffnungsHaken haken) { motor().haken = std::mo
 
 // ---- Anweisung ---------------------------------------------------------------------
 
-Anweisung::Anweisung(const Database& db, const QByteArray& sqliteSql) {
+Anweisung::Anweisung(const Database& db, const QByteArray& sqliteSql, bool behalten) {
     if (!db.kern()) JetFehler(3420);
     db.kern()->pruefeOffen();
     m_v = db.kern()->v;
+    if (behalten) {
+        m_behalten = sqliteSql;
+        // Taken out while in use: a second one of the same text prepares its own.
+        if (auto it = m_v->behaltene.find(sqliteSql); it != m_v->behaltene.end()) {
+            m_s = it->second.loslassen();
+            m_v->behaltene.erase(it);
+            return;
+        }
+    }
     m_s = m_v->vorbereiten(sqliteSql).loslassen();
 }
 
-Anweisung::~Anweisung() {
-    if (m_s) sqlite3_finalize(m_s);
+Anweisung::~Anweisung() { freigeben(); }
+
+void Anweisung::freigeben() {
+    if (!m_s) return;
+    sqlite3_stmt* s = std::exchange(m_s, nullptr);
+    // Kept only while the connection is open, and only a few texts: the
+    // texts name attachment aliases, which are never used again once gone.
+    constexpr size_t kHoechstens = 64;
+    if (!m_behalten.isEmpty() && m_v && m_v->db && m_v->behaltene.size() < kHoechstens &&
+        !m_v->behaltene.count(m_behalten)) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        m_v->behaltene.emplace(std::move(m_behalten), Stmt(s));
+        return;
+    }
+    sqlite3_finalize(s);
 }
 
-Anweisung::Anweisung(Anweisung&& o) noexcept : m_v(std::move(o.m_v)), m_s(std::exchange(o.m_s, nullptr)) {}
+Anweisung::Anweisung(Anweisung&& o) noexcept
+    : m_v(std::move(o.m_v)), m_s(std::exchange(o.m_s, nullptr)), m_behalten(std::move(o.m_behalten)) {}
 
 Anweisung& Anweisung::operator=(Anweisung&& o) noexcept {
     if (this != &o) {
-        if (m_s) sqlite3_finalize(m_s);
+        freigeben();
         m_v = std::move(o.m_v);
         m_s = std::exchange(o.m_s, nullptr);
+        m_behalten = std::move(o.m_behalten);
     }
     return *this;
 }

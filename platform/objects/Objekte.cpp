@@ -15,7 +15,7 @@ namespace {
 
 struct Zustand {
     std::mutex sperre;
-    QStringList ordner;                   // empty: the program's folder
+    QStringList ordner;                   // empty: the program's folders
     std::map<QString, void*> geladen;     // full path -> handle (never closed)
     QString fehler;
 };
@@ -33,7 +33,10 @@ QString programmordner() {
 }
 
 QStringList ordnerListe(const Zustand& z) {
-    return z.ordner.isEmpty() ? QStringList{programmordner()} : z.ordner;
+    // Beside the program in the build, under lib/taldrin when installed.
+    if (!z.ordner.isEmpty()) return z.ordner;
+    const QString p = programmordner();
+    return {p, QDir::cleanPath(p + QStringLiteral("/../lib/taldrin"))};
 }
 
 bool gueltigerName(const QString& name) {

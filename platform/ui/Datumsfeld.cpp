@@ -47,7 +47,7 @@ protected:
 // Digits alone as typed in a hurry: "2412" and "241224" or "24122024".
 bool ziffernAlsDatum(const QString& t, double& ole) {
     for (QChar c : t) {
-        if (!c.isDigit()) return false;
+        if (!vb::IstZiffer(c)) return false;
     }
     int tag = 0, monat = 0, jahr = 0;
     if (t.size() == 4) {
@@ -128,7 +128,7 @@ void Datumsfeld::wertLoeschen() {
 }
 
 bool Datumsfeld::zeichenErlaubt(QChar c) const {
-    return c.isDigit() || c == u'.' || c == u'/' || c == u'-' || c == u' ';
+    return vb::IstZiffer(c) || c == u'.' || c == u'/' || c == u'-' || c == u' ';
 }
 
 void Datumsfeld::schritt(int richtung) {

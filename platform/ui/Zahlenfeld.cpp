@@ -140,7 +140,7 @@ QString Zahlenfeld::formatiert(const vb::Variant& wert, const QString& maske) co
     aus.reserve(roh.size());
     for (int i = 0; i < roh.size(); ++i) {
         const QChar c = roh[i];
-        const bool neben = (i > 0 && roh[i - 1].isDigit()) || (i + 1 < roh.size() && roh[i + 1].isDigit());
+        const bool neben = (i > 0 && vb::IstZiffer(roh[i - 1])) || (i + 1 < roh.size() && vb::IstZiffer(roh[i + 1]));
         if (c == u',' && neben) {
             aus += m_dezimal;
         } else if (c == u'.' && neben) {
@@ -159,7 +159,7 @@ bool Zahlenfeld::textLesen(const QString& text, double& wert) const {
     bool punkt = false;
     for (int i = 0; i < text.size(); ++i) {
         const QString c(text[i]);
-        if (text[i].isDigit()) {
+        if (vb::IstZiffer(text[i])) {
             zahl += text[i];
             ziffer = true;
         } else if (c == m_dezimal) {
@@ -202,7 +202,7 @@ bool Zahlenfeld::textUebernehmen(const QString& text) {
 void Zahlenfeld::wertLoeschen() { m_wert = m_nullErlaubt ? vb::Variant::Null() : vb::Variant(0.0); }
 
 bool Zahlenfeld::zeichenErlaubt(QChar c) const {
-    return c.isDigit() || QString(c) == m_dezimal || QString(c) == m_tausender || c == u'-';
+    return vb::IstZiffer(c) || QString(c) == m_dezimal || QString(c) == m_tausender || c == u'-';
 }
 
 void Zahlenfeld::schritt(int richtung) {
@@ -299,7 +299,7 @@ void Rechner::rechnen() {
 }
 
 void Rechner::taste(const QString& t) {
-    if (t.size() == 1 && t[0].isDigit()) {
+    if (t.size() == 1 && vb::IstZiffer(t[0])) {
         if (m_eingabe == QLatin1String("0")) m_eingabe.clear();
         m_eingabe += t;
     } else if (t == m_dezimal) {
@@ -364,7 +364,7 @@ void Rechner::keyPressEvent(QKeyEvent* e) {
         taste(m_dezimal);
         return;
     }
-    if (!t.isEmpty() && (t[0].isDigit() || QStringLiteral("+-*/=%").contains(t[0]))) {
+    if (!t.isEmpty() && (vb::IstZiffer(t[0]) || QStringLiteral("+-*/=%").contains(t[0]))) {
         taste(t.left(1));
         return;
     }

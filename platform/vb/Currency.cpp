@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/vb/Fehler.h"
+#include "platform/vb/Konvertierung.h"
 
 namespace vb {
 
@@ -59,9 +60,9 @@ bool Currency::ausText(const QString& text, Currency& ergebnis) {
     for (; i < t.size(); ++i) {
         QChar c = t[i];
         if (i == dez) continue;
-        if (c.isDigit()) {
+        if (IstZiffer(c)) {
             ziffer = true;
-            int z = c.digitValue();
+            int z = c.unicode() - u'0';
             if (dez >= 0 && i > dez) {
                 if (bruchStellen < 4) { bruch = bruch * 10 + z; ++bruchStellen; }
                 else if (roundDigit < 0) roundDigit = z;

@@ -37,7 +37,7 @@ bool hexOderOktal(QStringView t, uint64_t& wert) {
     if (i >= t.size()) return false;
     wert = 0;
     for (; i < t.size(); ++i) {
-        int z = QChar(t[i]).isDigit() ? t[i].unicode() - '0'
+        int z = IstZiffer(t[i]) ? t[i].unicode() - '0'
               : (basis == 16 && t[i].toLower() >= u'a' && t[i].toLower() <= u'f') ? t[i].toLower().unicode() - 'a' + 10 : -1;
         if (z < 0 || z >= basis) return false;
         wert = wert * basis + z;
@@ -269,10 +269,10 @@ bool TextAlsDatum(QStringView text, double& oleTage) {
     QStringView t = getrimmt(text);
     for (qsizetype i = 0; i < t.size();) {
         QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) {
+        if (IstZiffer(c)) {
             qsizetype a = i;
             int w = 0;
-            while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+            while (i < t.size() && IstZiffer(t[i])) {
                 if (i - a >= 6) return false;
                 w = w * 10 + (t[i].unicode() - '0');
                 ++i;

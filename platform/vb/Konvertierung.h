@@ -41,6 +41,10 @@ inline bool IsEmpty(const Variant& v) { return v.istEmpty(); }
 // Rounds half to even (CInt, CLng); throws Überlauf outside the int64 range.
 int64_t BankRunden(double d);
 
+// A digit as numbers are written in texts, SQL and input fields: ASCII only
+// (QChar::isDigit takes the digits of every script).
+inline bool IstZiffer(QChar c) { return c >= u'0' && c <= u'9'; }
+
 // Parsers and writers for texts, without errors.
 // A number as CDbl reads it ("-1.234,56", "12,5 €", "(3)", "1,5E3", "&HFF").
 bool TextAlsZahl(QStringView text, double& ergebnis);

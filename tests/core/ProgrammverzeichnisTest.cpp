@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/Programmverzeichnis.h"
+#include "tests/common/Kindprozess.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ TEST(Programmverzeichnis, BeschreibbarerProgrammordner) {
 
 // An installation the user may not write to: the user's copy is seeded with
 // what is missing there, and what the user changed stays.
-TEST(Programmverzeichnis, KopieDesBenutzersWirdAngelegt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "als root ist jeder Ordner beschreibbar";
-    QTemporaryDir dir;
+void kopieDesBenutzersPruefen(const QTemporaryDir& dir) {
     const QString bin = dir.filePath("usr/bin"), share = dir.filePath("usr/share/taldrin");
     dateiAnlegen(bin + "/Taldrin", "ELF", QFile::ReadOwner | QFile::ExeOwner);
     dateiAnlegen(share + "/Taldrin.INI", "[A]\nx=1\n");
@@ -75,6 +74,13 @@ TEST(Programmverzeichnis, KopieDesBenutzersWirdAngelegt) {
     EXPECT_EQ(lesen(daten + "/Taldrin/Grafik/Abbruch.ico"), "ico");
     EXPECT_FALSE(QFile::exists(daten + "/Taldrin/Vendrake"));
     QFile::setPermissions(share, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Runs as an ordinary user in a child process: to root every folder is writable.
+TEST(Programmverzeichnis, KopieDesBenutzersWirdAngelegt) {
+    if (!Kindprozess::Unprivilegiert()) GTEST_SKIP() << "kein Benutzer ohne Rechte";
+    QTemporaryDir dir;
+    EXPECT_EQ(Kindprozess::OhneRechtePruefen({dir.path().toStdString()}, [&] { kopieDesBenutzersPruefen(dir); }), 0);
 }
 
 }  // namespace

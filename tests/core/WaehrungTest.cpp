@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Mandant.h"
+#include "core/Strukturupdate.h"
 #include "core/Testumgebung.h"
 #include "core/Waehrung.h"
 #include "platform/vb/Datum.h"
@@ -154,6 +155,7 @@ TEST_F(Wechselkurse, NachGueltigkeit) {
     kurs("CHF  ", "EUR ", Variant(0.0), Variant::Null(), tag(2020, 1, 1), Variant::Null(), Variant(int16_t(7)));
     kurs("JPY", "EUR", Variant::Null(), Variant(100.0), tag(2020, 1, 1), Variant::Null(), Variant::Null());
     kurs("USD", "CHF", Variant(5.0), Variant(1.0), tag(2000, 1, 1), Variant::Null(), Variant(int16_t(2)));
+    kurs("XAU", "EUR", Variant(2.0), Variant(1.0), Variant::Datum(-2.5), Variant::Null(), Variant(int16_t(2)));
 
     struct Fall { const char* waehrung; Variant datum; bool gefunden; double kurs; double einheit; int16_t stellen; };
     const Fall faelle[] = {
@@ -168,18 +170,41 @@ TEST_F(Wechselkurse, NachGueltigkeit) {
         {" CHF ", tag(2024, 1, 1), true, 1, 1, -1},
         {"JPY", tag(2024, 1, 1), true, 1, 100, -1},
         {"GBP", tag(2024, 1, 1), false, 1, 1, 2},
+        // before day 0 the time counts forward: -2.5 is noon of 28.12.1899
+        {"XAU", Variant::Datum(-2), true, 2, 1, 2},
+        {"XAU", Variant::Datum(-2.9), true, 2, 1, 2},
+        {"XAU", Variant::Datum(-3), false, 1, 1, 2},
     };
-    for (const Fall& f : faelle) {
-        double k = -5, e = -5;
-        int16_t s = -5;
-        bool gefunden = !f.gefunden;
-        WechselkursErmitteln(f.waehrung, f.datum.doubleWert(), k, e, s, gefunden);
-        const std::string wie = std::string(f.waehrung) + " " + vb::Format(f.datum).toStdString();
-        EXPECT_EQ(gefunden, f.gefunden) << wie;
-        EXPECT_DOUBLE_EQ(k, f.kurs) << wie;
-        EXPECT_DOUBLE_EQ(e, f.einheit) << wie;
-        EXPECT_EQ(s, f.stellen) << wie;
-    }
+    const auto pruefen = [&](const char* stand) {
+        for (const Fall& f : faelle) {
+            double k = -5, e = -5;
+            int16_t s = -5;
+            bool gefunden = !f.gefunden;
+            WechselkursErmitteln(f.waehrung, f.datum.doubleWert(), k, e, s, gefunden);
+            const std::string wie = std::string(stand) + ": " + f.waehrung + " " + vb::Format(f.datum).toStdString();
+            EXPECT_EQ(gefunden, f.gefunden) << wie;
+            EXPECT_DOUBLE_EQ(k, f.kurs) << wie;
+            EXPECT_DOUBLE_EQ(e, f.einheit) << wie;
+            EXPECT_EQ(s, f.stellen) << wie;
+        }
+    };
+    // A file of the older layout has no index for the look-up; the structure
+    // upgrade adds it once, and the answers stay the same.
+    const QByteArray index = "SELECT count(*) FROM sqlite_master WHERE name = 'WechselkurseSuche'";
+    ASSERT_EQ(zahl(index), 1) << "a new client has the index";
+    db.SqliteAusfuehren("DROP INDEX WechselkurseSuche");
+    pruefen("ohne Index");
+    MandantStrukturAktualisieren(db);
+    MandantStrukturAktualisieren(db);
+    ASSERT_EQ(zahl(index), 1);
+    pruefen("mit Index");
+    dao::Anweisung plan(db, "EXPLAIN QUERY PLAN SELECT Kurs FROM Wechselkurse WHERE trim(\"Hauptwährung\") = 'EUR' "
+                            "COLLATE JETTEXT AND trim(\"Währung\") = 'USD' COLLATE JETTEXT AND \"Von\" < 45000 "
+                            "ORDER BY \"Von\" DESC");
+    QString schritte;
+    while (plan.Schritt()) schritte += plan.Spalte(3).textWert() + u'\n';
+    EXPECT_TRUE(schritte.contains(QStringLiteral("USING INDEX WechselkurseSuche"))) << schritte.toStdString();
+    EXPECT_FALSE(schritte.contains(QStringLiteral("TEMP B-TREE"))) << schritte.toStdString();
 
     // Without a readable table: the no-match values.
     db.SqliteAusfuehren("DROP TABLE Wechselkurse");

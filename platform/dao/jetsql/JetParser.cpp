@@ -22,7 +22,8 @@ void FehlerMitStelle(long nummer, const QString& quelle, int pos, int ende) {
 namespace {
 
 bool istNamensanfang(QChar c) { return c.isLetter() || c == u'_'; }
-bool istNamenszeichen(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+// Letters of every script (umlauts above all), but digits only ASCII ones.
+bool istNamenszeichen(QChar c) { return c.isLetter() || IstZiffer(c) || c == u'_' || c == u'$'; }
 
 int64_t tagNummer(int j, int m, int t) {
     // Days from 1899-12-30 in the proleptic Gregorian calendar.
@@ -45,7 +46,10 @@ bool gueltig(int j, int m, int t) {
 // "#...#" as Jet reads it: month first (m-d-y, m/d/y), or y-m-d; an optional
 // time "hh:mm[:ss] [AM|PM]"; a time alone is a time on day 0.
 bool datumLesen(const QString& s, double& ergebnis) {
-    QString t = s.trimmed();
+    qsizetype von = 0, bis = s.size();
+    while (von < bis && IstLeerzeichen(s[von])) ++von;
+    while (bis > von && IstLeerzeichen(s[bis - 1])) --bis;
+    const QString t = s.mid(von, bis - von);
     if (t.isEmpty()) return false;
     std::vector<int> zahlen;
     std::vector<QChar> trenner;
@@ -56,7 +60,7 @@ bool datumLesen(const QString& s, double& ergebnis) {
     auto zahlLesen = [&](int& wert) {
         int start = i;
         wert = 0;
-        while (i < t.size() && t[i].isDigit() && i - start < 6) wert = wert * 10 + t[i++].digitValue();
+        while (i < t.size() && IstZiffer(t[i]) && i - start < 6) wert = wert * 10 + (t[i++].unicode() - u'0');
         return i > start;
     };
     int a;
@@ -79,7 +83,7 @@ bool datumLesen(const QString& s, double& ergebnis) {
         if (!gueltig(j, m, d)) return false;
         tag = static_cast<double>(tagNummer(j, m, d));
         hatDatum = true;
-        while (i < t.size() && t[i].isSpace()) ++i;
+        while (i < t.size() && IstLeerzeichen(t[i])) ++i;
     } else {
         i = merk;
     }
@@ -93,7 +97,7 @@ bool datumLesen(const QString& s, double& ergebnis) {
             ++i;
             if (!zahlLesen(se)) return false;
         }
-        while (i < t.size() && t[i].isSpace()) ++i;
+        while (i < t.size() && IstLeerzeichen(t[i])) ++i;
         QString rest = t.mid(i).toUpper();
         if (rest == u"PM") { if (h < 12) h += 12; }
         else if (rest == u"AM") { if (h == 12) h = 0; }
@@ -144,7 +148,7 @@ std::vector<Token> Zerlegen(const QString& text) {
     int i = 0;
     while (i < n) {
         QChar c = text[i];
-        if (c.isSpace()) { ++i; continue; }
+        if (IstLeerzeichen(c)) { ++i; continue; }
         Token t;
         t.pos = i;
         if (istNamensanfang(c)) {
@@ -154,23 +158,26 @@ std::vector<Token> Zerlegen(const QString& text) {
             t.text = text.mid(s, i - s);
             t.gross = gross(t.text);
             t.schluessel = reserviert(t.gross);
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && text[i + 1].isDigit())) {
+        } else if (IstZiffer(c) || (c == u'.' && i + 1 < n && IstZiffer(text[i + 1]))) {
             int s = i;
-            while (i < n && text[i].isDigit()) ++i;
+            while (i < n && IstZiffer(text[i])) ++i;
             if (i < n && text[i] == u'.') {
                 ++i;
-                while (i < n && text[i].isDigit()) ++i;
+                while (i < n && IstZiffer(text[i])) ++i;
             }
             if (i < n && (text[i] == u'e' || text[i] == u'E')) {
                 int e = i + 1;
                 if (e < n && (text[e] == u'+' || text[e] == u'-')) ++e;
-                if (e < n && text[e].isDigit()) {
+                if (e < n && IstZiffer(text[e])) {
                     i = e;
-                    while (i < n && text[i].isDigit()) ++i;
+                    while (i < n && IstZiffer(text[i])) ++i;
                 }
             }
             t.art = TokArt::Zahl;
             t.text = text.mid(s, i - s);
+            // a number beyond the range of Double is no number ("2e555")
+            bool ok = false;
+            if (!std::isfinite(t.text.toDouble(&ok)) || !ok) FehlerMitStelle(3075, text, s, i);
         } else if (c == u'\'' || c == u'"') {
             ++i;
             QString wert;

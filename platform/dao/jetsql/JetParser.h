@@ -9,11 +9,18 @@
 #include <optional>
 #include <vector>
 
+#include "platform/vb/Konvertierung.h"
+
 namespace dao::jet {
 
 // Limits that keep hostile input from exhausting stack or memory.
 inline constexpr int MaxSqlLaenge = 65536;
 inline constexpr int MaxTiefe = 200;
+
+// Jet's lexer knows ASCII digits and blanks only; Qt's isDigit and isSpace
+// take those of every script, which SQLite then refuses or reads otherwise.
+using vb::IstZiffer;
+inline bool IstLeerzeichen(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 enum class TokArt { Ende, Name, KlammerName, Zahl, Text, Datum, Symbol };
 

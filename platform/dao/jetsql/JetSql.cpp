@@ -1,6 +1,7 @@
 #include "platform/dao/jetsql/JetSql.h"
 
 #include <QHash>
+#include <algorithm>
 #include <list>
 #include <unordered_map>
 
@@ -214,6 +215,20 @@ public:
         return true;
     }
 
+    // Roughly what the translated form fills of SQLite's parser stack (100
+    // entries, part of them taken by the query around it) on its deepest
+    // path: a call costs most (IIf becomes a CASE), a chain of AND, OR or &
+    // nothing per link, since it is written flat.
+    static int stapel(const Ausdruck& e, const Ausdruck* oben = nullptr, size_t stelle = 0) {
+        const bool kette = oben && oben->art == AArt::Binaer && e.art == AArt::Binaer && oben->op == e.op &&
+                           (e.op == u"&" || ((e.op == u"AND" || e.op == u"OR") && stelle == 0));
+        int eigen = kette ? 0 : e.art == AArt::Funktion ? 7 : e.args.empty() ? 1 : 3;
+        int tiefer = 0;
+        for (size_t i = 0; i < e.args.size(); ++i) tiefer = std::max(tiefer, stapel(*e.args[i], &e, i));
+        return eigen + tiefer;
+    }
+    static constexpr int MaxStapel = 70;
+
 private:
     const std::vector<FeldInfo>& m_felder;
 
@@ -274,7 +289,15 @@ bool pruefen(const QString& text, const std::vector<FeldInfo>& felder, QString* 
 }  // namespace
 
 bool BedingungPruefen(const QString& bedingung, const std::vector<FeldInfo>& felder, QString* meldung) {
-    return pruefen(bedingung, felder, meldung, [&](Pruefer& p) { return p.ausdruck(*AusdruckParsen(bedingung)); });
+    return pruefen(bedingung, felder, meldung, [&](Pruefer& p) {
+        const auto e = AusdruckParsen(bedingung);
+        if (!p.ausdruck(*e)) return false;
+        if (Pruefer::stapel(*e) > Pruefer::MaxStapel) {
+            p.meldung = QStringLiteral("Die Bedingung ist zu tief verschachtelt.");
+            return false;
+        }
+        return true;
+    });
 }
 
 bool SortierungPruefen(const QString& sortierung, const std::vector<FeldInfo>& felder, QString* meldung) {

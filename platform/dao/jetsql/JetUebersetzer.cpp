@@ -79,13 +79,13 @@ std::optional<int64_t> rohAusLiteral(const QString& lit) {
     bool ziffern = false;
     for (; i < lit.size(); ++i) {
         QChar c = lit[i];
-        if (c.isDigit()) {
+        if (IstZiffer(c)) {
             ziffern = true;
             if (dez >= 0) {
                 if (dez >= 4) { if (c != u'0') return std::nullopt; continue; }
                 ++dez;
             }
-            wert = wert * 10 + c.digitValue();
+            wert = wert * 10 + (c.unicode() - u'0');
             if (wert > (static_cast<__int128>(1) << 62)) return std::nullopt;
         } else if (c == u'.' && dez < 0) {
             dez = 0;
@@ -648,9 +648,14 @@ W Uebersetzer::verketten(const Ausdruck& e, Bereich& b) {
             teile.push_back(x);
         }
     }
-    std::string s = "jet_amp(";
+    // SQLite takes at most 127 arguments: longer chains in calls of 100
+    // parts each, inside one another. The result is the same, since a part
+    // that is Null as a whole counts as "" and all Null stays Null.
+    constexpr size_t kTeile = 100;
+    std::string s;
     for (size_t i = 0; i < teile.size(); ++i) {
-        if (i) s += ", ";
+        if (i % kTeile == 0) s = i == 0 ? std::string("jet_amp(") : "jet_amp(" + s + "), ";
+        else s += ", ";
         s += txt(ausdruck(*teile[i], b));
     }
     return neuW(s + ")", dbText);
@@ -667,7 +672,13 @@ W Uebersetzer::binaer(const Ausdruck& e, Bereich& b) {
         if (x.rep != Rep::Bed && y.rep != Rep::Bed && istGanz(x.typ) && istGanz(y.typ) && x.typ != dbBoolean &&
             y.typ != dbBoolean)
             return neuW("(" + x.sql + (op == u"AND" ? " & " : " | ") + y.sql + ")", breiter(x.typ, y.typ));
-        return neuW("(" + x.sql + " " + op.toStdString() + " " + y.sql + ")", dbBoolean, Rep::Bed);
+        // A chain of one operator stays flat, "(a AND b AND c)": nested
+        // parentheses fill SQLite's parser stack after some ninety terms.
+        std::string links = x.sql;
+        const Ausdruck& l = *e.args[0];
+        if (l.art == AArt::Binaer && l.op == op && x.rep == Rep::Bed && links.size() > 2 && links.front() == '(')
+            links = links.substr(1, links.size() - 2);
+        return neuW("(" + links + " " + op.toStdString() + " " + y.sql + ")", dbBoolean, Rep::Bed);
     }
     if (op == u"XOR" || op == u"EQV" || op == u"IMP") {
         auto wahr = [](const W& w) { return w.rep == Rep::Bed ? w.sql : "(" + w.sql + " <> 0)"; };

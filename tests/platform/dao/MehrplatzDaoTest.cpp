@@ -3,7 +3,7 @@
 // process.
 
 #include "DaoTestHilfe.h"
-#include "platform/dao/mehrplatz/Kindprozess.h"
+#include "tests/common/Kindprozess.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 
 #include <sstream>

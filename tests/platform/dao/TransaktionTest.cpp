@@ -1,6 +1,8 @@
 #include "DaoTestHilfe.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <set>
 
 using namespace daotest;
 
@@ -136,8 +138,10 @@ TEST_F(DaoTest, ZeileInDerTransaktionNachEigenerAenderungNeuGelesen) {
     db.Execute(QStringLiteral("INSERT INTO T (Nr, Name) VALUES (1, 'alt')"), dbFailOnError);
     db.Execute(QStringLiteral("INSERT INTO T (Nr, Name) VALUES (2, 'zwei')"), dbFailOnError);
     Workspace ws = DBEngine::Workspaces(0);
-    for (const auto [art, sperre] : {std::pair{dbOpenTable, dbPessimistic}, std::pair{dbOpenTable, dbOptimistic},
-                                     std::pair{dbOpenDynaset, dbPessimistic}, std::pair{dbOpenDynaset, dbOptimistic}}) {
+    for (const auto& fall : {std::pair{dbOpenTable, dbPessimistic}, std::pair{dbOpenTable, dbOptimistic},
+                             std::pair{dbOpenDynaset, dbPessimistic}, std::pair{dbOpenDynaset, dbOptimistic}}) {
+        const auto art = fall.first;  // no structured binding: clang 14 cannot capture one
+        const auto sperre = fall.second;
         SCOPED_TRACE(std::to_string(art) + " " + std::to_string(sperre));
         Recordset rs = art == dbOpenTable ? db.OpenRecordset(QStringLiteral("T"), dbOpenTable, 0, sperre)
                                           : db.OpenRecordset(QStringLiteral("SELECT * FROM T"), dbOpenDynaset, 0, sperre);
@@ -186,4 +190,99 @@ TEST_F(DaoTest, ZeileInDerTransaktionNachEigenerAenderungNeuGelesen) {
         EXPECT_EQ(sqlWert(db, "SELECT Name FROM T WHERE Nr = 1").textWert(), QStringLiteral("zwei"));
         rs.Close();
     }
+}
+
+// A whole journal in one unit of work that is taken back: both files are as
+// they were, byte for byte, and no journal file is left, however far the
+// work outgrew the page cache.
+TEST_F(DaoTest, GrosseTransaktionZurueckgenommenLaesstDieDateienWieSieWaren) {
+    constexpr int kZeilen = 200000;
+    Database a = neu(QStringLiteral("a.mdb"));
+    Database b = neu(QStringLiteral("b.mdb"));
+    const QString felder = QStringLiteral("Nr,4,0;Datum,8,0;Beleg,10,10;Text,10,50;Betrag,5,0");
+    const QString indizes = QStringLiteral("PrimaryKey,+Nr,-1,-1/Datum,+Datum;+Beleg;+Nr,-1,0/Beleg,+Beleg,0,0");
+    tabelleAnlegen(a, QStringLiteral("Journal"), felder, indizes);
+    tabelleAnlegen(b, QStringLiteral("Journal"), felder, indizes);
+    // both files sit on one connection: each statement names its file
+    const auto fuellen = [&](Database& db, int von, int bis) {
+        Anweisung s(db, "INSERT INTO \"" + db.schemaName().toUtf8() +
+                            "\".Journal (Nr, Datum, Beleg, Text, Betrag) VALUES (?1, ?2, ?3, ?4, ?5)");
+        for (int i = von; i < bis; ++i) {
+            s.Binden(1, Variant(int32_t(i)));
+            s.Binden(2, Variant::Datum(45000 + (int64_t(i) * 7919) % 3650));
+            s.Binden(3, Variant(QString::number((int64_t(i) * 104729) % 100000)));
+            s.Binden(4, Variant(QStringLiteral("Buchung %1 mit etwas Text").arg(i)));
+            s.Binden(5, Variant(vb::Currency::ausRoh(int64_t(i) * 137)));
+            s.Schritt();
+            s.Zuruecksetzen();
+        }
+    };
+    fuellen(a, 0, 1000);
+    fuellen(b, 0, 10);
+    a.Close();
+    b.Close();
+    const auto inhalt = [&](const char* name) {
+        QFile f(pfad(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray vorherA = inhalt("a.mdb"), vorherB = inhalt("b.mdb");
+    ASSERT_FALSE(vorherA.isEmpty());
+
+    a = oeffnen(QStringLiteral("a.mdb"));
+    b = oeffnen(QStringLiteral("b.mdb"));
+    Workspace ws = DBEngine::Workspaces(0);
+    ws.BeginTrans();
+    fuellen(a, 1000, 1000 + kZeilen);
+    fuellen(b, 10, 20);
+    const auto zeilen = [&](Database& db) {
+        return sqlWert(db, ("SELECT count(*) FROM \"" + db.schemaName().toUtf8() + "\".Journal").constData()).ganzWert();
+    };
+    EXPECT_EQ(zeilen(a), 1000 + kZeilen);
+    EXPECT_EQ(zeilen(b), 20);
+    ws.Rollback();
+    EXPECT_EQ(zeilen(a), 1000);
+    EXPECT_EQ(zeilen(b), 10);
+    EXPECT_TRUE(inhalt("a.mdb") == vorherA);
+    EXPECT_TRUE(inhalt("b.mdb") == vorherB);
+    // small work afterwards is kept as usual
+    ws.BeginTrans();
+    fuellen(b, 10, 20);
+    ws.CommitTrans();
+    EXPECT_EQ(zeilen(b), 20);
+    ws.Close();
+    EXPECT_TRUE(inhalt("a.mdb") == vorherA);
+    EXPECT_FALSE(QFileInfo::exists(pfad(QStringLiteral("a.mdb-journal"))));
+    EXPECT_FALSE(QFileInfo::exists(pfad(QStringLiteral("b.mdb-journal"))));
+}
+
+// A kept statement is taken again by the next one of the same text, with
+// nothing bound and no row left over; two at once each have their own; after
+// the database closes, nothing of the old connection is used.
+TEST_F(DaoTest, BehalteneAnweisungWirdWiederverwendet) {
+    Database db = neu();
+    tabelleAnlegen(db, QStringLiteral("T"), QStringLiteral("Nr,4,0"));
+    db.SqliteAusfuehren("INSERT INTO T (Nr) VALUES (1), (2), (3)");
+    const QByteArray sql = "SELECT count(*), ?1 FROM T WHERE Nr >= coalesce(?1, 0)";
+    std::set<sqlite3_stmt*> vorbereitet;
+    {
+        Anweisung a(db, sql, true);
+        a.Binden(1, Variant(int32_t(2)));
+        ASSERT_TRUE(a.Schritt());
+        EXPECT_EQ(a.Spalte(0).ganzWert(), 2);
+        Anweisung zweite(db, sql, true);
+        EXPECT_NE(zweite.handle(), a.handle());
+        vorbereitet = {a.handle(), zweite.handle()};
+    }
+    {
+        Anweisung a(db, sql, true);
+        EXPECT_TRUE(vorbereitet.count(a.handle()));
+        ASSERT_TRUE(a.Schritt());
+        EXPECT_EQ(a.Spalte(0).ganzWert(), 3);
+        EXPECT_TRUE(a.Spalte(1).istNull());
+    }
+    db.Close();
+    db = oeffnen();
+    Anweisung a(db, sql, true);
+    ASSERT_TRUE(a.Schritt());
+    EXPECT_EQ(a.Spalte(0).ganzWert(), 3);
 }

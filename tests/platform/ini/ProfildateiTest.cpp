@@ -10,6 +10,7 @@
 #include "platform/ini/Kodierung.h"
 #include "platform/ini/Profildatei.h"
 #include "platform/ini/Profiltext.h"
+#include "tests/common/Kindprozess.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         datei = dir.filePath("Taldrin.INI");
     }
+    void dateirechtePruefen();
     void lesetabellePruefen(const char* wann) {
         for (const auto& f : lesefaelle())
             EXPECT_EQ(ini::ProfilLesen(datei, U(f.abschnitt), U(f.schluessel), U(f.vorgabe)), f.erwartet)
@@ -182,8 +184,13 @@ TEST_F(Profildatei, LegtDateiAnUndLoescht) {
               QStringList({".Taldrin.INI.lock", "Taldrin.INI"}));
 }
 
+// Runs as an ordinary user in a child process: root passes every permission.
 TEST_F(Profildatei, DateirechteWerdenBeachtet) {
-    if (::geteuid() == 0) GTEST_SKIP() << "als root greifen keine Dateirechte";
+    if (!Kindprozess::Unprivilegiert()) GTEST_SKIP() << "kein Benutzer ohne Rechte";
+    EXPECT_EQ(Kindprozess::OhneRechtePruefen({dir.path().toStdString()}, [&] { dateirechtePruefen(); }), 0);
+}
+
+void Profildatei::dateirechtePruefen() {
     const auto rw = QFile::ReadOwner | QFile::WriteOwner;
     const auto ordnerRw = rw | QFile::ExeOwner;
     const auto ordnerNurLesen = QFile::ReadOwner | QFile::ExeOwner;

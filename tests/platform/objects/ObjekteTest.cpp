@@ -63,6 +63,8 @@ TEST(Objekte, OhneBibliothekOderKlasseKeinObjekt) {
 TEST(Objekte, VorgabeIstDerProgrammordner) {
     objekte::BibliotheksordnerSetzen({});
     const QStringList ordner = objekte::Bibliotheksordner();
-    ASSERT_EQ(ordner.size(), 1);
+    // The program's folder first, then the installed library folder beside it.
+    ASSERT_EQ(ordner.size(), 2);
     EXPECT_TRUE(QFile::exists(QDir(ordner[0]).filePath(QStringLiteral("test_platform_objects"))));
+    EXPECT_TRUE(ordner[1].endsWith(QStringLiteral("/lib/taldrin")));
 }

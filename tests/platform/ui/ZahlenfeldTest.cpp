@@ -93,6 +93,16 @@ TEST(Zahlenfeld, EingabeWirdGelesenUndGerundet) {
         EXPECT_EQ(z->Text().toStdString(), fall.anzeige);
         EXPECT_TRUE(z->DataChanged());
     }
+    // Digits of other scripts are not taken: the value reads as ASCII digits.
+    z->setFormat(QStringLiteral("#0"));
+    z->setValue(Variant::Null());
+    Testformular::fokus(z);
+    QTest::keyClicks(z->zeile(), QStringLiteral("3"));
+    for (const char16_t* fremd : {u"\u0665", u"\uff11"})
+        QTest::sendKeyEvent(QTest::Click, z->zeile(), Qt::Key_unknown, QString::fromUtf16(fremd), Qt::NoModifier);
+    EXPECT_EQ(z->zeile()->text(), QStringLiteral("3"));
+    f.weg();
+    EXPECT_EQ(z->ValueDouble(), 3);
 }
 
 TEST(Zahlenfeld, AusserhalbDerGrenzenAbgewiesen) {

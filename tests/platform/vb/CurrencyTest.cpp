@@ -12,6 +12,7 @@ TEST(Currency, TextUndRundung) {
         {"0,00005", true, 0},         {"0,00015", true, 2},             {"0,000051", true, 1},
         {"", false, 0},               {"abc", false, 0},                {"1,2,3", false, 0},
         {"922337203685477,5807", true, INT64_MAX},
+        {"\u0661\u0662", false, 0},     {"1,\u0665", false, 0},          {"\uff11", false, 0},
     };
     for (const auto& f : faelle) {
         Currency c;

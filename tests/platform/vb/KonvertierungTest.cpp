@@ -55,6 +55,7 @@ TEST(Konvertierung, TexteAlsZahlenMitDeutschenTrennzeichen) {
         {"1,2,3", false, 0},           {"1.2.3", false, 0},           {"12,5.3", false, 0},
         {"12a", false, 0},             {"1E", false, 0},              {"Wahr", false, 0},
         {"--1", false, 0},             {"1 2", false, 0},
+        {"\u0661\u0662", false, 0},       {"&H\u0661", false, 0},         {"&O\u0661", false, 0},
     };
     for (const auto& f : faelle) {
         EXPECT_EQ(IsNumeric(T(f.text)), f.zahl) << f.text;

@@ -44,11 +44,36 @@ TEST(BedingungPruefen, LehntAllesAbWasKeinAusdruckUeberDieFelderIst) {
         {"Journal.* = 1", "*"},
         {"", "leer"},
         {"   ", "leer"},
+        // numbers and blanks are ASCII ones only, as Jet reads them
+        {"\u07c5", "fehlerhaft"},
+        {"LfdNr = \u0661\u0662", "fehlerhaft"},
+        {"LfdNr = \uff11", "fehlerhaft"},
+        {"Brutto > 1.\u0665", "fehlerhaft"},
+        {"Brutto > 1e\u0665", "fehlerhaft"},
+        {"LfdNr\u0665 = 1", "fehlerhaft"},
+        {"Belegdatum = #\u0661/1/2000#", "fehlerhaft"},
+        {"LfdNr\u00a0=\u00a01", "fehlerhaft"},
+        {"LfdNr = 1\u2028OR Kostenstelle = 2", "fehlerhaft"},
+        {"2e0555", "fehlerhaft"},
+        {"Brutto < 1.5e400", "fehlerhaft"},
     };
     for (const auto& f : faelle) {
         QString meldung;
         EXPECT_FALSE(jet::BedingungPruefen(QString::fromUtf8(f.bedingung), journalFelder, &meldung)) << f.bedingung;
         EXPECT_TRUE(meldung.contains(QString::fromUtf8(f.meldungEnthaelt))) << f.bedingung << " -> " << meldung.toStdString();
+    }
+    // deeper than SQLite's parser takes once translated
+    const auto kette = [](const char* vorn, int n, const char* mitte, const char* hinten) {
+        QString t = QString::fromUtf8(mitte);
+        for (int i = 0; i < n; ++i) t = QString::fromUtf8(vorn) + t + QString::fromUtf8(hinten);
+        return t;
+    };
+    for (const QString& zuTief : {kette("IIf(EA, ", 16, "1", ", 2)") + QStringLiteral(" = 1"),
+                                  kette("Abs(", 32, "LfdNr", ")") + QStringLiteral(" = 1"),
+                                  kette("NOT (", 50, "EA", ")"), kette("(", 34, "LfdNr = 1", " = 1)")}) {
+        QString m;
+        EXPECT_FALSE(jet::BedingungPruefen(zuTief, journalFelder, &m)) << zuTief.left(40).toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("verschachtelt"))) << m.toStdString();
     }
     QString tief = QString(400, u'(') + QStringLiteral("LfdNr") + QString(400, u')');
     QString meldung;
@@ -75,6 +100,8 @@ TEST(BedingungPruefen, NimmtDieBedingungenDerSucheUndDesFilters) {
         "Buchungstext = '--; DROP TABLE Journal; SELECT'",
         "[Buchungstext] = \"a\"\"b\"",
         "journal.lfdnr = 1",
+        // letters of other scripts stay letters inside a text, blanks may be tabs and line breaks
+        "Buchungstext = 'Gebühr \u0661\u0662' AND\tLfdNr = 1\r\n OR Kostenstelle = 2",
     };
     for (const char* f : faelle) {
         QString meldung;
@@ -100,6 +127,17 @@ TEST(BedingungPruefen, AngenommeneBedingungLaeuftInDerAbfrage) {
             << f.bedingung;
     }
     EXPECT_EQ(db.zeilen(QStringLiteral("SELECT Count(*) FROM Journal")), QStringLiteral("5"));
+    // long chains, as a filter over many values or a search over many fields builds them
+    QStringList oder, felder;
+    for (int i = 0; i < 150; ++i) oder << QStringLiteral("LfdNr = %1").arg(i + 10);
+    for (int i = 0; i < 130; ++i) felder << QStringLiteral("Buchungstext");
+    const QString lang[] = {oder.join(QStringLiteral(" OR ")) + QStringLiteral(" OR LfdNr = 2"),
+                            QStringLiteral("(") + felder.join(QStringLiteral(" & ")) + QStringLiteral(") LIKE '*Bank*'")};
+    for (const QString& b : lang) {
+        ASSERT_TRUE(jet::BedingungPruefen(b, journalFelder)) << b.left(40).toStdString();
+        EXPECT_FALSE(db.zeilen(QStringLiteral("SELECT LfdNr FROM Journal WHERE (") + b + QStringLiteral(")")).isEmpty())
+            << b.left(40).toStdString();
+    }
 }
 
 TEST(BedingungPruefen, SortierungAusDemLayout) {

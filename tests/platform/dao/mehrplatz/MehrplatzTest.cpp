@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "Kindprozess.h"
+#include "tests/common/Kindprozess.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 
@@ -255,6 +255,7 @@ TEST_F(MehrplatzTest, NurLesenOhneSchreibbarenOrdner) {
     // Read-only opening must work where no lock file can be made (a CD, a
     // write-protected share) and create nothing there, while an existing lock
     // file is still honoured. Runs as an unprivileged user: root writes anywhere.
+    if (!Kindprozess::Unprivilegiert()) GTEST_SKIP() << "kein Benutzer ohne Rechte";
     const QString ro = m_dir.filePath(QStringLiteral("ro"));
     QDir().mkpath(ro);
     const QString db = ro + QStringLiteral("/x.MDB");
@@ -266,7 +267,6 @@ TEST_F(MehrplatzTest, NurLesenOhneSchreibbarenOrdner) {
     QFile::setPermissions(db, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
     auto versuchen = [db](std::function<void(std::string)> melden) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return melden("kein setuid");
         for (Zugriff z : {Zugriff::NurLesen, Zugriff::Gemeinsam})
             melden(std::to_string(fehlerVon([&] { Anmeldung::Anmelden(db, z); })));
         melden(QFile::exists(SperrdateiPfad(db)) ? "sperrdatei" : "keine");
@@ -274,7 +274,7 @@ TEST_F(MehrplatzTest, NurLesenOhneSchreibbarenOrdner) {
     };
     auto imKind = [&](std::vector<std::string> erwartet) {
         QFile::setPermissions(ro, lesbar);  // the child drops to an ordinary user
-        Kindprozess kind([&](const Kindprozess::Kanal& k) { versuchen([&](std::string w) { k.melden(w); }); });
+        Kindprozess kind([&](const Kindprozess::Kanal& k) { versuchen([&](std::string w) { k.melden(w); }); }, true);
         for (const std::string& e : erwartet) EXPECT_EQ(kind.hoeren(), e);
         EXPECT_EQ(kind.beenden(), 0);
         QFile::setPermissions(ro, lesbar | QFile::WriteOwner);

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <set>
 
-#include "Kindprozess.h"
+#include "tests/common/Kindprozess.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Wartung.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "Kindprozess.h"
+#include "tests/common/Kindprozess.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/mehrplatz/Zeilenstand.h"
 
