@@ -104,7 +104,7 @@ void hilfedateiSetzen() {
             }
         }
     }
-    ui::HilfedateiSetzen(QString());
+    ui::HilfedateiSetzen(QString(), Programmverzeichnis + QStringLiteral("Taldrin.CHM"));
 }
 
 // Step 11: the stored state of the main window, over the size its load gave it.
@@ -262,7 +262,7 @@ Programmlauf MainZuvodideruzori(const QString& befehlszeile) {
 
     datenverzeichnis = PfadNormalisieren(datenverzeichnis);
     if (!datenverzeichnis.isEmpty()) datenverzeichnis = PfadMitBackslash(datenverzeichnis);
-    if (datenverzeichnis.isEmpty() || !DateiVorhanden(datenverzeichnis)) {
+    if (datenverzeichnis.isEmpty() || !OrdnerVorhanden(datenverzeichnis)) {
         if (!datenverzeichnis.isEmpty()) {
             ui::MsgBox(zeilen({QStringLiteral("Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!"),
                                QString(), datenverzeichnis, QString(),

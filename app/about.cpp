@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/Lizenzen.h"
 #include "app/Programmversion.h"
 #include "button/QXXPButton.h"
 #include "platform/ui/Hilfeanzeige.h"
@@ -59,9 +60,9 @@ about::about(QWidget* parent) : ui::Dialogfenster(QStringLiteral("about"), paren
     Label1->setTextFormat(Qt::PlainText);
     Command1[0] = new QXXPButton(this);
     Command1[0]->setObjectName(QStringLiteral("Command1_0"));
-    Command1[0]->setText(QStringLiteral("Weiter"));
+    Command1[0]->setCaption(QStringLiteral("Weiter"));
     Command1[0]->setVisible(false);
-    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    Command1[0]->Click = [this] { Command1_Click(0); };
 
     auto* innen = new QHBoxLayout(VSElastic1);
     innen->addWidget(Picture2, 0, Qt::AlignTop);
@@ -81,8 +82,8 @@ QString about::Versionstext(const QString& produkt, int hauptversion, int revisi
             QString::number(revision),
         QStringLiteral("Taldrin Software, Am Kassenbuch 1, 12345 Musterstadt"),
         QStringLiteral("Telefon 01234 56789, E-Mail info@taldrin.example"),
-        QStringLiteral("Report-/Druckmodul List & Label® Version 20"),
-        QStringLiteral("List & Label ist ein Produkt der combit GmbH, Konstanz"),
+        QStringLiteral("Report-/Druckmodul: eigenes Druckmodul von Taldrin Software"),
+        QStringLiteral("Enthält Qt, SQLite, libzip, libsodium und mdbtools (Lizenzen siehe unten)"),
     };
     return zeilen.join(QChar(13));
 }
@@ -91,6 +92,8 @@ void about::Form_Load() {
     if (m_geladen) return;
     m_geladen = true;
     Label1->setText(ui::ZeilenFuerAnzeige(Versionstext(Produktname(), Hauptversion(), Revision())));
+    Label2 = LizenzverweisAnlegen(this);
+    if (auto* spalte = qobject_cast<QVBoxLayout*>(layout())) spalte->insertWidget(1, Label2, 0, Qt::AlignRight);
     adjustSize();
     // Centred across, at 30 percent of the free height; a screen smaller
     // than the window gives negative values, applied as they are.

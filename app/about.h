@@ -11,8 +11,8 @@ class QLabel;
 class QFrame;
 class QXXPButton;
 
-// The about window: program name, version and release, the maker, the
-// report module. Shown without modality as the start screen (no button)
+// The about window: program name, version and release, the maker, its own
+// report module and the libraries it contains, with a link to their licences. Shown without modality as the start screen (no button)
 // and modally by "Info über..." after Command1(0) was made visible. Each use
 // is a new object, so that it starts from its design.
 class about : public ui::Dialogfenster {
@@ -22,6 +22,7 @@ public:
 
     QLabel* Picture2;
     QLabel* Label1;
+    QLabel* Label2 = nullptr;  // the link to the licences
     std::array<QXXPButton*, 1> Command1{};
     QFrame* VSElastic1;
 

@@ -46,7 +46,7 @@ passwort::passwort(QWidget* parent) : ui::Dialogfenster(QStringLiteral("passwort
     Text1->setMaxLength(5);
     Command1 = new QXXPButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setText(QStringLiteral("Anmelden"));
+    Command1->setCaption(QStringLiteral("Anmelden"));
     // Enter belongs to the fields; no button of the window takes it.
     Command1->setAutoDefault(false);
     Command1->setDefault(false);
@@ -62,7 +62,7 @@ passwort::passwort(QWidget* parent) : ui::Dialogfenster(QStringLiteral("passwort
     Text1->installEventFilter(this);
     Combo1->installEventFilter(this);
     connect(Text1, &QLineEdit::textEdited, this, [this] { Text1_KeyUp(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    Command1->Click = [this] { Command1_Click(); };
 }
 
 QString passwort::Eintragstext(int16_t nummer) {

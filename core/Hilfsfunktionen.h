@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui/Farben.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Variant.h"
 
@@ -45,9 +46,8 @@ vb::Variant VariantText(const vb::Variant& wert);  // Integer 0 for Null, Empty 
 vb::Variant NullZuWert(const vb::Variant& wert);   // Integer 0 for Null; Empty stays Empty
 vb::Currency TextZuBetrag(const QString& text);    // 0 for blank or no number
 int WertImBereich(int wert, int unten, int oben, int vorgabe);
-// An RGB value (red in the lowest byte) stays; a system colour (high bit set,
-// index in the low bits) becomes its current RGB value; anything else gives 0.
-int32_t FarbeUebersetzen(int32_t farbe);
+// The program's one OLE colour translation lives with the controls.
+using ui::FarbeUebersetzen;
 
 // --- Counting ---------------------------------------------------------------
 // The next value; the argument is changed to it as well. Numbers + 1, a date
@@ -107,3 +107,7 @@ QString PfadNormalisieren(const QString& pfad);
 // path ending with a separator asks whether the folder holds any file. A
 // plain name that differs only in case from an existing file counts too.
 bool DateiVorhanden(const QString& pfad);
+// True when the path names an existing folder, empty or not (DateiVorhanden
+// on a folder asks for a file in it instead). Callers that test a data,
+// backup or export folder use this.
+bool OrdnerVorhanden(const QString& pfad);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/dao/Dao.h"
@@ -15,10 +16,11 @@
 // Database handles and recordsets are valid from a successful activation to
 // the next close.
 
-// One VAT code of the client (table UStKuerzel).
+// One VAT code of the client (table UStKuerzel). A free slot has no number,
+// so that it never matches a code (0 is a code a client may use).
 struct UStKuerzelEintrag {
     int16_t LfdNr = 0;
-    int16_t Nr = 0;
+    std::optional<int16_t> Nr;
     QString UStKonto;
     vb::Currency UStProzent;
 };

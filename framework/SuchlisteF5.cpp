@@ -35,17 +35,20 @@ QString bedingungAnfuegen(const QString& sql, const QString& teil) {
 }  // namespace
 
 Suchlistenart SuchlistenartLesen(int16_t art) {
-    struct Zeile { int16_t code; const char* titel; const char* feld; const char* richtung; const char* tabelle; };
+    struct Zeile {
+        int16_t code; const char* titel; const char* feld; const char* richtung; const char* tabelle;
+        bool verknuepft = false;
+    };
     static const Zeile tabelle[] = {
-        {1, "Konten", "KontoNr", "ASC", "Konten"},
-        {2, "Buchungen", "LfdNr", "ASC", "Journal"},
-        {3, "Vorlagen", "Nr", "ASC", "Buchungsvorlagen"},
-        {5, "Kostenstellen", "Kostenstelle", "ASC", "Kostenstellen"},
+        {1, "Konten", "KontoNr", "ASC", "Konten", true},
+        {2, "Buchungen", "LfdNr", "ASC", "Journal", true},
+        {3, "Vorlagen", "Nr", "ASC", "Buchungsvorlagen", true},
+        {5, "Kostenstellen", "Kostenstelle", "ASC", "Kostenstellen", true},
         {6, "Personenkonten", "OPKontoNr", "ASC", "Personenkonten"},
         {7, "OP-Vorgänge", "VorgangsNr", "ASC", "OPVorgang"},
-        {101, "Journal", "Journal.LfdNr", "ASC", "Journal"},
+        {101, "Journal", "Journal.LfdNr", "ASC", "Journal", true},
         {106, "Umsatzsteuerkürzel", "Nr", "ASC", "UStKuerzel"},
-        {401, "Kontenliste", "Konten.KontoNr", "ASC", "Konten"},
+        {401, "Kontenliste", "Konten.KontoNr", "ASC", "Konten", true},
         {2001, "Kunden", "Nr", "ASC", "Kunden"},
         {2002, "Artikel", "Nr", "ASC", "Artikel"},
         {2003, "Rechnungsliste", "Datum", "DESC", "Vorgang"},
@@ -55,8 +58,14 @@ Suchlistenart SuchlistenartLesen(int16_t art) {
     for (const Zeile& z : tabelle)
         if (z.code == art)
             return {QString::fromUtf8(z.titel), QString::fromUtf8(z.feld), QString::fromUtf8(z.richtung),
-                    QString::fromUtf8(z.tabelle)};
+                    QString::fromUtf8(z.tabelle), z.verknuepft};
     return {};
+}
+
+dao::Database SuchvorlagenDatenbank(const Suchlistenart& art) {
+    const MandantZustand& m = AktiverMandant();
+    return art.verknuepft && m.Direktverbindung && m.DirektDatenbank.istOffen() ? m.DirektDatenbank
+                                                                                 : m.MandantDatenbank;
 }
 
 QString SuchlistenBedingung(const QString& bedingung, const QString& suchtext, const dao::Recordset& rs) {
@@ -198,7 +207,7 @@ void SuchlisteF5::Laden() {
     const bool neu =
         TabellenLayoutLaden(*TDBGrid1, (m_art.titel + QStringLiteral("F5Suchliste")).left(30), m_art.sortFeld, m_art.richtung);
     TDBCombo1->addItem(KeineVorlage);
-    for (const Suchvorlage& v : SuchvorlagenLesen(AktiverMandant().MandantDatenbank, m_art.vorlagenTabelle))
+    for (const Suchvorlage& v : SuchvorlagenLesen(SuchvorlagenDatenbank(m_art), m_art.vorlagenTabelle))
         m_vorlagen.push_back({v.Suchname, v.SQLBefehl});
     for (const auto& v : m_vorlagen) TDBCombo1->addItem(v.first);
     abfragen();

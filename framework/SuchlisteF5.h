@@ -32,8 +32,13 @@ struct Suchlistenart {
     QString sortFeld;
     QString richtung = QStringLiteral("ASC");
     QString vorlagenTabelle;
+    bool verknuepft = false;  // the kind's table lives in the linked database while the direct link is on
 };
 Suchlistenart SuchlistenartLesen(int16_t art);
+// Where the saved searches of a kind are kept: the database the search dialog
+// reads and writes them in for the windows of that kind, the linked one while
+// the direct link is on and the kind's table lives there, else the client's.
+dao::Database SuchvorlagenDatenbank(const Suchlistenart& art);
 
 // The condition the list always applies: the caller's condition bracketed,
 // and the search text anywhere in the joined text fields of the caller's

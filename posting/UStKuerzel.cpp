@@ -27,7 +27,7 @@ void UStKuerzelLaden() {
             still([&] {
                 rs.Seek(QStringLiteral("="), std::vector<vb::Variant>{vb::Variant(i)});
                 if (rs.NoMatch()) return;
-                still([&] { e.Nr = vb::CInt(rs.Wert(QStringLiteral("Nr"))); });
+                still([&] { e.Nr = vb::CInt(rs.Wert(QStringLiteral("Nr"))); });  // Null stays without number
                 still([&] { e.UStKonto = vb::CStr(rs.Wert(QStringLiteral("UStKonto"))); });
                 still([&] { e.UStProzent = vb::CCur(rs.Wert(QStringLiteral("UStProzent"))); });
             });
@@ -36,4 +36,10 @@ void UStKuerzelLaden() {
     } catch (const vb::Fehler&) {
     }
     m.UStKuerzelListe = std::move(liste);
+}
+
+const UStKuerzelEintrag* UStKuerzelSuchen(int16_t nr) {
+    for (const UStKuerzelEintrag& e : AktiverMandant().UStKuerzelListe)
+        if (e.Nr == nr) return &e;
+    return nullptr;
 }

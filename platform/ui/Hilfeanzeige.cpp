@@ -1,5 +1,7 @@
 #include "platform/ui/Hilfeanzeige.h"
 
+#include "platform/ui/MsgBox.h"
+
 namespace ui {
 
 namespace {
@@ -11,15 +13,35 @@ QString& datei() {
     static QString d;
     return d;
 }
+QString& gesucht() {
+    static QString g;
+    return g;
+}
 }  // namespace
 
 void HilfeanzeigeSetzen(Hilfeanzeige a) { anzeige() = std::move(a); }
 
-void HilfeZeigen(QWidget* besitzer, const QString& hilfedatei, int befehl, int daten) {
-    if (anzeige()) anzeige()(besitzer, hilfedatei, befehl, daten);
+QString HilfeNichtVerfuegbarText(const QString& hilfedatei) {
+    const QString name = hilfedatei.isEmpty() ? gesucht() : hilfedatei;
+    QString text = QStringLiteral("Die Hilfe ist nicht verfügbar.");
+    if (!name.isEmpty()) text += QStringLiteral("\r\rGesuchte Hilfedatei: ") + name;
+    return text;
 }
 
-void HilfedateiSetzen(const QString& d) { datei() = d; }
+void HilfeZeigen(QWidget* besitzer, const QString& hilfedatei, int befehl, int daten) {
+    // Until the program ships a help viewer, say so rather than do nothing.
+    if (anzeige()) {
+        anzeige()(besitzer, hilfedatei, befehl, daten);
+        return;
+    }
+    MsgBox(HilfeNichtVerfuegbarText(hilfedatei), vbInformation);
+}
+
+void HilfedateiSetzen(const QString& d, const QString& g) {
+    datei() = d;
+    gesucht() = d.isEmpty() ? g : d;
+}
 QString Hilfedatei() { return datei(); }
+QString GesuchteHilfedatei() { return gesucht(); }
 
 }  // namespace ui

@@ -45,6 +45,10 @@ void MousePointerSetzen(int zeiger) {
 
 int MousePointer() { return aktuell; }
 
+QCursor Zeigerform(int zeiger, const QCursor& eigenerZeiger) {
+    return zeiger == vbCustom ? eigenerZeiger : QCursor(form(zeiger));
+}
+
 void MouseIconSetzen(const QCursor& zeiger) {
     eigenerZeiger = zeiger;
     if (aktuell == vbCustom) MousePointerSetzen(vbCustom);

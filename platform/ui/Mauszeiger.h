@@ -25,6 +25,9 @@ enum VbMousePointer : int {
 };
 
 void MousePointerSetzen(int zeiger);
+// The cursor a pointer code shows on a control of its own; vbCustom shows
+// the control's picture, so it gives the picture passed.
+QCursor Zeigerform(int zeiger, const QCursor& eigenerZeiger = QCursor());
 int MousePointer();
 // The picture that vbCustom shows; a .cur, .ico or .bmp file.
 void MouseIconSetzen(const QCursor& zeiger);

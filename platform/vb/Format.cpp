@@ -1,5 +1,6 @@
 #include "platform/vb/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -127,19 +128,24 @@ bool hatZiffernplatz(const QString& m) {
 
 bool hatDatumszeichen(const QString& m) {
     bool ja = false;
+    QString zeichen;
     jedesZeichen(m, [&](QChar c) {
+        zeichen += c;
         switch (c.toLower().unicode()) {
         case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 'c': case 't': ja = true; break;
         default: break;
         }
     });
-    return ja;
+    // "A/P" and "AM/PM" alone are date masks too.
+    return ja || zeichen.contains(u"a/p", Qt::CaseInsensitive) || zeichen.contains(u"ampm", Qt::CaseInsensitive);
 }
 
 bool hatTextzeichen(const QString& m) {
     bool ja = false;
     jedesZeichen(m, [&](QChar c) { if (c == u'@' || c == u'&') ja = true; });
-    return ja || m == u"<" || m == u">" || m == u"!";
+    if (ja) return true;
+    // A mask of case and direction signs only ("<", ">", "<>", "!").
+    return !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c == u'<' || c == u'>' || c == u'!'; });
 }
 
 // Only the literals of a section (a section without place holders).
@@ -183,7 +189,9 @@ Zahlmaske zahlmaskeLesen(const QString& m) {
     auto literalAbschliessen = [&] {
         if (!literal.isEmpty()) { z.elemente.append(Element(Element::Literal, literal)); literal.clear(); }
     };
-    int offeneKommas = 0;  // commas after an integer place holder, not yet placed
+    // Commas after an integer place holder, not yet placed: they group when more integer places
+    // follow (literals such as blanks may stand between), else they scale by thousands.
+    int offeneKommas = 0;
     auto kommasAbschliessen = [&](bool folgtZiffer) {
         if (offeneKommas == 0) return;
         if (folgtZiffer) z.gruppieren = true;
@@ -193,7 +201,6 @@ Zahlmaske zahlmaskeLesen(const QString& m) {
     for (qsizetype i = 0; i < m.size(); ++i) {
         QChar c = m[i];
         if (c == u'"') {
-            kommasAbschliessen(false);
             qsizetype e = m.indexOf(u'"', i + 1);
             if (e < 0) e = m.size();
             literal += m.mid(i + 1, e - i - 1);
@@ -201,7 +208,6 @@ Zahlmaske zahlmaskeLesen(const QString& m) {
             continue;
         }
         if (c == u'\\') {
-            kommasAbschliessen(false);
             if (i + 1 < m.size()) literal += m[++i];
             continue;
         }
@@ -246,7 +252,6 @@ Zahlmaske zahlmaskeLesen(const QString& m) {
             z.wissenschaftlich = true;
             continue;
         }
-        kommasAbschliessen(false);
         if (c == u'%') z.prozent = true;
         literal += c;
     }
@@ -347,15 +352,8 @@ QString datumFormatieren(double datum, const QString& m, int erster, int ersteWo
         zwoelf = lm.contains(u"am/pm") || lm.contains(u"a/p") || lm.contains(u"ampm");
     }
     QString out;
+    // "m" and "mm" are minutes only right after an hour (literals between do not count).
     bool letztesStunde = false;
-    auto folgtSekunde = [&](qsizetype ab) {
-        for (qsizetype j = ab; j < m.size(); ++j) {
-            QChar c = m[j].toLower();
-            if (c == u's') return true;
-            if (c.isLetter() || c == u'"' || c == u'\\') return false;
-        }
-        return false;
-    };
     for (qsizetype i = 0; i < m.size();) {
         QChar c = m[i];
         QChar k = c.toLower();
@@ -407,7 +405,7 @@ QString datumFormatieren(double datum, const QString& m, int erster, int ersteWo
             else out += QString::number(Kalenderwoche(datum, erster, ersteWoche));
             break;
         case 'm':
-            if (n <= 2 && (letztesStunde || folgtSekunde(i + n))) out += n == 1 ? QString::number(t.minute) : zweistellig(t.minute);
+            if (n <= 2 && letztesStunde) out += n == 1 ? QString::number(t.minute) : zweistellig(t.minute);
             else if (n == 1) out += QString::number(t.monat);
             else if (n == 2) out += zweistellig(t.monat);
             else out += MonthName(t.monat, n == 3);
@@ -445,9 +443,11 @@ QString datumFormatieren(double datum, const QString& m, int erster, int ersteWo
 
 // ---------------------------------------------------------------- texts
 
+// Placeholders take the characters from the left; characters left over follow the whole mask.
+// Right to left (the default) only means that missing characters leave the first placeholders
+// empty. "<" wins over ">" when a mask holds both.
 QString textFormatieren(const QString& text, const QString& m) {
-    QString wert = text;
-    bool vonLinks = false;
+    bool vonLinks = false, klein = false, gross = false;
     QList<QChar> plaetze;  // '@', '&' or a literal (in the sequence)
     QList<bool> istPlatz;
     bool zitat = false;
@@ -456,40 +456,25 @@ QString textFormatieren(const QString& text, const QString& m) {
         if (zitat) { if (c == u'"') zitat = false; else { plaetze << c; istPlatz << false; } continue; }
         if (c == u'"') { zitat = true; continue; }
         if (c == u'\\') { if (i + 1 < m.size()) { plaetze << m[++i]; istPlatz << false; } continue; }
-        if (c == u'<') { wert = wert.toLower(); continue; }
-        if (c == u'>') { wert = wert.toUpper(); continue; }
+        if (c == u'<') { klein = true; continue; }
+        if (c == u'>') { gross = true; continue; }
         if (c == u'!') { vonLinks = true; continue; }
         plaetze << c;
         istPlatz << (c == u'@' || c == u'&');
     }
+    const QString wert = klein ? text.toLower() : gross ? text.toUpper() : text;
     qsizetype anzahl = 0;
     for (bool p : istPlatz) anzahl += p;
-    if (anzahl == 0) {
-        QString s;
-        for (QChar c : plaetze) s += c;
-        return wert + s;
-    }
+    qsizetype leer = vonLinks ? 0 : std::max<qsizetype>(anzahl - wert.size(), 0);
     QString out;
-    if (vonLinks) {
-        qsizetype pos = 0;
-        for (qsizetype i = 0; i < plaetze.size(); ++i) {
-            if (!istPlatz[i]) { out += plaetze[i]; continue; }
-            if (pos < wert.size()) out += wert[pos++];
-            else if (plaetze[i] == u'@') out += u' ';
-        }
-        out += wert.mid(pos);
-    } else {
-        // Right to left: the last place holders take the last characters; extra ones go in front.
-        qsizetype pos = wert.size();
-        QString rueck;
-        for (qsizetype i = plaetze.size() - 1; i >= 0; --i) {
-            if (!istPlatz[i]) { rueck.prepend(plaetze[i]); continue; }
-            if (pos > 0) rueck.prepend(wert[--pos]);
-            else if (plaetze[i] == u'@') rueck.prepend(u' ');
-        }
-        out = wert.left(pos) + rueck;
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < plaetze.size(); ++i) {
+        if (!istPlatz[i]) { out += plaetze[i]; continue; }
+        if (leer > 0) --leer;
+        else if (pos < wert.size()) { out += wert[pos++]; continue; }
+        if (plaetze[i] == u'@') out += u' ';
     }
-    return out;
+    return out + wert.mid(pos);
 }
 
 // ---------------------------------------------------------------- named formats

@@ -1,5 +1,7 @@
 #include "platform/zip/Zip.h"
 
+#include "platform/zip/ZipIntern.h"
+
 #include <zip.h>
 
 #include <QDir>
@@ -12,15 +14,8 @@ namespace ziparchiv {
 
 namespace {
 
-struct ArchivSchliesser {
-    void operator()(zip_t* za) const { zip_discard(za); }
-};
-using Archiv = std::unique_ptr<zip_t, ArchivSchliesser>;
-
-struct EintragSchliesser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-using Eintrag = std::unique_ptr<zip_file_t, EintragSchliesser>;
+using Archiv = ArchivZeiger;
+using Eintrag = EintragZeiger;
 
 ZipErgebnis fehler(int nummer) { return ZipErgebnis{nummer, ZipFehlerText(nummer)}; }
 

@@ -2,7 +2,10 @@
 // the short date format, the about window, the single instance.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
@@ -12,6 +15,7 @@
 #include "StartUmgebung.h"
 #include "app/Jahreszahl.h"
 #include "app/MainZuvodideruzori.h"
+#include "app/Lizenzen.h"
 #include "app/Parameterdatei.h"
 #include "app/about.h"
 #include "button/QXXPButton.h"
@@ -199,8 +203,19 @@ TEST(Jahreszahl, FrageNurBeiZweistelligemJahr) {
 TEST(Infofenster, VersionstextUndHilfe) {
     EXPECT_EQ(about::Versionstext(QStringLiteral("Taldrin Rodezuz"), 13, 7).section(QChar(13), 0, 0),
               QStringLiteral("Taldrin Rodezuz Version: 13  Release: 7"));
-    EXPECT_EQ(about::Versionstext(QStringLiteral("X"), 1, 2).section(QChar(13), 3, 3),
-              QStringLiteral("Report-/Druckmodul List & Label® Version 20"));
+    // The program prints through its own module and names what it contains.
+    const QString text = about::Versionstext(QStringLiteral("X"), 1, 2);
+    EXPECT_EQ(text.section(QChar(13), 3, 3), QStringLiteral("Report-/Druckmodul: eigenes Druckmodul von Taldrin Software"));
+    for (const char* fremd : {"List & Label", "combit", "CMLL"}) {
+        EXPECT_FALSE(text.contains(QString::fromUtf8(fremd))) << fremd;
+        EXPECT_FALSE(Lizenztext().contains(QString::fromUtf8(fremd))) << fremd;
+    }
+    for (const char* teil : {"Qt", "SQLite", "libzip", "libsodium", "mdbtools"}) EXPECT_TRUE(text.contains(teil)) << teil;
+    for (const char* lizenz : {"Qt 6", "LGPL-3.0", "Qt Charts - Diagramme; GNU General Public License Version 3",
+                               "SQLite - Datenbank der Mandanten; gemeinfrei", "libzip - ZIP-Archive der Datensicherung; BSD",
+                               "zlib-Lizenz", "libsodium - Passwort-Hashes und Signaturprüfung der Updates; ISC-Lizenz",
+                               "mdbtools (libmdb)", "LGPL-2.0-or-later"})
+        EXPECT_TRUE(Lizenztext().contains(QString::fromUtf8(lizenz))) << lizenz;
     Programmordner programm;
     struct Aufruf {
         int befehl = 0, daten = 0;
@@ -219,6 +234,19 @@ TEST(Infofenster, VersionstextUndHilfe) {
     EXPECT_EQ(taste, 0);
     EXPECT_EQ(letzter.befehl, ui::HilfeKontext);
     ui::HilfeanzeigeSetzen({});
+
+    // The link opens the licences.
+    ASSERT_NE(a.Label2, nullptr);
+    EXPECT_TRUE(a.Label2->isVisibleTo(&a));
+    QString gezeigt;
+    QTimer::singleShot(0, [&] {
+        auto* fenster = qobject_cast<Lizenzfenster*>(QApplication::activeModalWidget());
+        if (!fenster) return;
+        gezeigt = fenster->windowTitle() + u'|' + fenster->Text1->toPlainText();
+        fenster->accept();
+    });
+    emit a.Label2->linkActivated(QStringLiteral("lizenzen"));
+    EXPECT_EQ(gezeigt, QStringLiteral("Lizenzen|") + Lizenztext());
 }
 
 TEST(Einzelinstanz, ZweiteKopieWirdAbgewiesenBisDieErsteEndet) {

@@ -9,13 +9,19 @@
 #include "StartUmgebung.h"
 #include "app/Jahreszahl.h"
 #include "app/MainZuvodideruzori.h"
+#include "app/about.h"
 #include "core/Einstellungen.h"
 #include "core/MandantSchliessen.h"
 #include "core/Mandantendatei.h"
 #include "core/Programmverzeichnis.h"
+#include "posting/JournalSql.h"
+#include "posting/KontenwertePruefung.h"
 #include "platform/ui/Ereignisse.h"
+#include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Tastencode.h"
+#include "platform/vb/Konvertierung.h"
 
 namespace {
 
@@ -146,8 +152,6 @@ TEST_F(Start, FehlenderMandantUndUnbrauchbarerOrdner) {
         {"7", false, 3, "Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 3 aktiviert!"},
         // Out of range: client 0, which is not there either.
         {"12000", false, 3, "Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 3 aktiviert!"},
-        // A folder without files counts as unavailable.
-        {"3", true, 0, "Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!"},
     };
     for (const Fall& f : faelle) {
         QTemporaryDir leer;
@@ -166,6 +170,117 @@ TEST_F(Start, FehlenderMandantUndUnbrauchbarerOrdner) {
         MandantSchliessen();
         m.AktiveMandantNr = -1;
     }
+}
+
+TEST_F(Start, DatenordnerAusDerBefehlszeile) {
+    // A new user points the program at a new, empty folder: it is taken and gets the first client.
+    QTemporaryDir leer;
+    const QString leerPfad = leer.path() + QLatin1Char('/');
+    QFile datei(datenpfad() + QStringLiteral("Notiz.txt"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    const QString unbrauchbar = QStringLiteral("Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!");
+    struct Fall {
+        QString ordner;
+        bool angenommen;
+    };
+    const Fall faelle[] = {
+        {leer.path(), true},
+        {leer.path() + QStringLiteral("/fehlt"), false},
+        {datenpfad() + QStringLiteral("Notiz.txt"), false},  // a file is no folder
+    };
+    for (const Fall& f : faelle) {
+        ini("FensterStatus", "State", QStringLiteral("0"));
+        ini("AlleMandanten", "Aktiver Mandant", QStringLiteral("0"));
+        ui::AntwortSkript skript;
+        Programmlauf lauf = MainZuvodideruzori(QStringLiteral("/DLW:") + f.ordner);
+        ASSERT_TRUE(lauf.laeuft()) << f.ordner.toStdString();
+        bool abgelehnt = false;
+        for (const auto& meldung : skript.meldungen()) abgelehnt |= meldung.prompt.startsWith(unbrauchbar);
+        EXPECT_EQ(abgelehnt, !f.angenommen) << f.ordner.toStdString();
+        EXPECT_EQ(m.Datenverzeichnis, f.angenommen ? leerPfad : Programmverzeichnis) << f.ordner.toStdString();
+        if (f.angenommen) EXPECT_EQ(mandantDateien(leerPfad), QStringList{QStringLiteral("TLDN000.MDB")});
+        beenden(lauf);
+        ui::AntwortSkript still;
+        MandantSchliessen();
+        m.AktiveMandantNr = -1;
+    }
+}
+
+TEST_F(Start, OhneHilfeWirdDasGesagt) {
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QString());
+    ASSERT_TRUE(lauf.laeuft());
+    ASSERT_TRUE(ui::Hilfedatei().isEmpty());  // the program folder holds no help file
+    const QString meldung = QStringLiteral("Die Hilfe ist nicht verfügbar.\r\rGesuchte Hilfedatei: ") + Programmverzeichnis +
+                            QStringLiteral("Taldrin.CHM");
+    const size_t vorher = skript.meldungen().size();
+    // F1 on the main window, the help command of the menu, F1 in a dialog
+    int taste = ui::vbKeyF1;
+    lauf.fenster->ActiveBar21_KeyDown(taste, 0);
+    ui::Band* band = lauf.fenster->ActiveBar21->BandHinzufuegen(QStringLiteral("Probe"));
+    band->setType(ui::Bandart::Popup);
+    lauf.fenster->ActiveBar21_ToolClick(*band->ToolHinzufuegen(9999, QStringLiteral("Hilfethemen")));
+    ui::DoEvents();
+    about info;
+    taste = ui::vbKeyF1;
+    info.Form_KeyDown(taste, 0);
+    ASSERT_EQ(skript.meldungen().size(), vorher + 3);
+    for (size_t i = vorher; i < skript.meldungen().size(); ++i) EXPECT_EQ(skript.meldungen()[i].prompt, meldung);
+    beenden(lauf);
+}
+
+TEST_F(Start, BeispielmandantAufFrischemDatenordner) {
+    // The sample database made by the build lies next to the program.
+    ASSERT_TRUE(QFile::exists(Installationsverzeichnis + QStringLiteral("BSPTLDN.MDB")));
+    ui::AntwortSkript skript;
+    Programmlauf lauf = MainZuvodideruzori(QStringLiteral("/DLW:") + daten.path());
+    ASSERT_TRUE(lauf.laeuft());
+    ASSERT_EQ(m.Datenverzeichnis, datenpfad());
+    skript.inputBox(QStringLiteral("7"));
+    ui::Band* band = lauf.fenster->ActiveBar21->BandHinzufuegen(QStringLiteral("Probe"));
+    band->setType(ui::Bandart::Popup);
+    lauf.fenster->ActiveBar21_ToolClick(*band->ToolHinzufuegen(9999, QStringLiteral("StammdatenBeispielMandant")));
+    ui::DoEvents();
+    ASSERT_FALSE(skript.meldungen().empty());
+    EXPECT_EQ(skript.meldungen().back().prompt, QStringLiteral("Der Beispielmandant wurde erfolgreich angelegt und aktiviert."));
+    EXPECT_EQ(mandantDateien(datenpfad()), (QStringList{QStringLiteral("TLDN000.MDB"), QStringLiteral("TLDN007.MDB")}));
+    ASSERT_EQ(m.AktiveMandantNr, 7);
+    EXPECT_EQ(feld(lauf, "AktiverMandant"), QStringLiteral("7"));
+    EXPECT_EQ(feld(lauf, "MandantSuchname"), QStringLiteral("Teehaus Kamille (Beispiel)"));
+
+    // Its bookings: a year at both rates, in cash and at the bank.
+    dao::Recordset mandant = m.MandantDatenbank.OpenRecordset(QStringLiteral("SELECT MandantNr FROM Mandant"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CLng(mandant.Wert(0)), 7);
+    const QString jahr = QString::number(m.AktuellesBuchungsjahr);
+    auto anzahl = [&](const QString& bedingung) {
+        dao::Recordset rs = m.MandantDatenbank.OpenRecordset(
+            JournalSql(0) + QStringLiteral(" WHERE Year(Belegdatum) = ") + jahr + QStringLiteral(" AND ") + bedingung,
+            dao::dbOpenSnapshot);
+        if (rs.Eof()) return 0;
+        rs.MoveLast();
+        return int(rs.RecordCount());
+    };
+    EXPECT_GT(anzahl(QStringLiteral("Ausgangskonto = '1100'")), 100);
+    EXPECT_GT(anzahl(QStringLiteral("Ausgangskonto = '1200'")), 100);
+    EXPECT_GT(anzahl(QStringLiteral("UStProzent = 7")), 50);
+    EXPECT_GT(anzahl(QStringLiteral("UStProzent = 19")), 50);
+    for (int monat = 1; monat <= 12; ++monat)
+        EXPECT_GT(anzahl(QStringLiteral("Month(Belegdatum) = ") + QString::number(monat)), 15) << monat;
+    for (const char* tabelle : {"Kunden", "Artikel", "UStKuerzel"}) {
+        dao::Recordset rs = m.MandantDatenbank.OpenRecordset(QString::fromUtf8(tabelle), dao::dbOpenTable);
+        EXPECT_FALSE(rs.Eof()) << tabelle;
+    }
+
+    // Every account's totals agree with its bookings.
+    dao::Recordset konten = m.MandantDatenbank.OpenRecordset(QStringLiteral("SELECT KontoNr FROM Konten"), dao::dbOpenSnapshot);
+    int gepruefte = 0;
+    for (; !konten.Eof(); konten.MoveNext(), ++gepruefte) {
+        QString fehler;
+        KontenwertePruefen(vb::CStr(konten.Wert(0)), m.AktuellesBuchungsjahr, false, fehler);
+        EXPECT_TRUE(fehler.isEmpty()) << vb::CStr(konten.Wert(0)).toStdString() << ": " << fehler.toStdString();
+    }
+    EXPECT_GE(gepruefte, 15);
+    beenden(lauf);
 }
 
 TEST_F(Start, MaximiertesFensterBehaeltSeinePositionImIni) {

@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QTemporaryDir>
 
 #include "core/Hilfsfunktionen.h"
@@ -108,32 +106,6 @@ TEST(Werte, Umwandlungen) {
     EXPECT_EQ(WertImBereich(5, 1, 4, 2), 2);
     EXPECT_EQ(WertImBereich(4, 1, 4, 2), 4);
     EXPECT_EQ(WertImBereich(0, 1, 4, 2), 2);
-}
-
-TEST(Werte, Farben) {
-    // With a desktop the system colours follow its palette, without one they
-    // are the standard colours of a Windows desktop.
-    const bool desktop = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    auto farbe = [&](QPalette::ColorGroup g, QPalette::ColorRole rolle, int32_t standard) {
-        if (!desktop) return standard;
-        const QColor c = QGuiApplication::palette().color(g, rolle);
-        return c.red() | (c.green() << 8) | (c.blue() << 16);
-    };
-    struct Fall { int64_t farbe; int32_t rgb; };
-    const Fall faelle[] = {
-        {0x00FF8040, 0x00FF8040},     // RGB unchanged
-        {0x80000005, farbe(QPalette::Active, QPalette::Base, 0x00FFFFFF)},        // window background
-        {0x8000000F, farbe(QPalette::Active, QPalette::Button, 0x00F0F0F0)},      // button face
-        {0x80000011, farbe(QPalette::Disabled, QPalette::Text, 0x006D6D6D)},      // grey text
-        {0x80000018, farbe(QPalette::Active, QPalette::ToolTipBase, 0x00E1FFFF)}, // tooltip background
-        {0x80000001, 0x00000000},     // desktop: no palette role, the standard colour
-        {0x80000063, 0},              // no such system colour
-        {0x80000019, 0},
-        {0x01000003, 0},              // palette index without a palette
-        {0x02123456, 0x00123456},     // palette-relative RGB
-    };
-    for (const auto& f : faelle)
-        EXPECT_EQ(FarbeUebersetzen(static_cast<int32_t>(f.farbe)), f.rgb) << std::hex << f.farbe;
 }
 
 vb::Variant datum(int j, int m, int t, int h = 0, int n = 0) {
@@ -286,6 +258,25 @@ TEST(Pfade, DateiVorhanden) {
         {d + "/fehlt/*.*", false},
     };
     for (const auto& f : faelle) EXPECT_EQ(DateiVorhanden(f.pfad), f.vorhanden) << f.pfad.toStdString();
+}
+
+TEST(Pfade, OrdnerVorhanden) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path();
+    QDir(d).mkdir("leer");
+    QFile datei(d + "/TLDN001.MDB");
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    struct Fall { QString pfad; bool vorhanden; };
+    const Fall faelle[] = {
+        {"", false},           {"  ", false},
+        {d, true},             {d + "/", true},           // holds a file
+        {d + "/leer", true},   {d + "/leer/", true},      // an empty folder is there
+        {d + "\\leer\\", true},                            // either separator
+        {d + "/fehlt/", false},
+        {d + "/TLDN001.MDB", false},  {d + "/TLDN001.MDB/", false},  // a file is no folder
+    };
+    for (const auto& f : faelle) EXPECT_EQ(OrdnerVorhanden(f.pfad), f.vorhanden) << f.pfad.toStdString();
 }
 
 }  // namespace

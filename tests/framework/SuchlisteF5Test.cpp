@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <string>
 
 #include "Programmordner.h"
+#include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "core/Testumgebung.h"
 #include "framework/SuchlisteF5.h"
@@ -130,6 +132,41 @@ TEST_F(Suchliste, SavedSearchesAreOfferedAndCheckedBeforeTheyRun) {
     EXPECT_EQ(nummern(fenster.letzteSql()), "9'4 9001 9002 9003");
     fenster.VorlageWaehlen(0);
     EXPECT_EQ(nummern(fenster.letzteSql()), "9'4 9001 9002 9003");
+}
+
+TEST_F(Suchliste, UnderTheDirectLinkSavedSearchesComeFromTheLinkedDatabase) {
+    // another client file of the same layout stands in for the linked database
+    ASSERT_TRUE(daten.mandantAnlegen(9, 2024));
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MorbekDirektverbindung"), daten.mandantPfad(9)));
+    ASSERT_TRUE(daten.mandantOeffnen(1));
+    ASSERT_TRUE(AktiverMandant().Direktverbindung);
+    db = AktiverMandant().MandantDatenbank;
+    dao::Database verknuepft = AktiverMandant().DirektDatenbank;
+    verknuepft.Execute("INSERT INTO Konten (KontoNr, Bezeichnung) VALUES ('1000', 'Kasse')", dao::dbFailOnError);
+    {
+        // the search dialog of a window working on the linked database stores it there
+        ui::AntwortSkript skript;
+        skript.inputBox(QStringLiteral("Kassen"));
+        dao::Recordset rs = verknuepft.OpenRecordset("SELECT KontoNr, Bezeichnung FROM Konten", dao::dbOpenDynaset);
+        datsuche d;
+        d.SuchInit(0, 2, 0, Variant(), QStringLiteral("Konten"), QFont(), true, rs);
+        d.Text2->setPlainText("Bezeichnung Like 'Kasse*'");
+        d.commask_Click(5);
+    }
+    ASSERT_EQ(SuchvorlagenLesen(verknuepft, "Konten").size(), 1u);
+    EXPECT_TRUE(SuchvorlagenLesen(db, "Konten").empty());
+
+    SuchlisteF5 fenster;
+    fenster.SuchArt(konten, "KontoNr", Basis, QFont(), Variant(), "", "", "", 1);
+    fenster.Laden();
+    ASSERT_EQ(fenster.TDBCombo1->count(), 2);
+    EXPECT_EQ(fenster.TDBCombo1->itemText(1), "Kassen");
+    fenster.VorlageWaehlen(1);
+    EXPECT_EQ(nummern(fenster.letzteSql()), "9001 9003");
+
+    // customers are not in the linked database: theirs stay in the client database
+    ASSERT_TRUE(SuchvorlageSpeichern(db, "Kunden", "Nr > 1", "Kunden"));
+    EXPECT_EQ(SuchvorlagenLesen(SuchvorlagenDatenbank(SuchlistenartLesen(2001)), "Kunden").size(), 1u);
 }
 
 TEST_F(Suchliste, ShownModallyUntilTheChoice) {

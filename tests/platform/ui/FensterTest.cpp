@@ -11,6 +11,7 @@
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Fenster.h"
 #include "platform/ui/Hilfeanzeige.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/Tastencode.h"
 
@@ -138,6 +139,33 @@ TEST(Fenster, TastenvorschauUndHilfe) {
     tippen(m.felder[1], Qt::Key_F1);
     EXPECT_EQ(hilfe, (std::vector<std::pair<int, int>>{{HilfeKontext, 110}, {HilfeKontext, 115}, {HilfeInhalt, 0}}));
     HilfeanzeigeSetzen({});
+}
+
+TEST(Fenster, OhneHilfeanzeigeEineMeldung) {
+    testApp();
+    struct Fall {
+        const char* datei;
+        const char* gesucht;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"", "/opt/Taldrin/Taldrin.CHM", "Die Hilfe ist nicht verfügbar.\r\rGesuchte Hilfedatei: /opt/Taldrin/Taldrin.CHM"},
+        {"/opt/Taldrin/TldnFakt.CHM", "", "Die Hilfe ist nicht verfügbar.\r\rGesuchte Hilfedatei: /opt/Taldrin/TldnFakt.CHM"},
+        {"", "", "Die Hilfe ist nicht verfügbar."},
+    };
+    for (const Fall& f : faelle) {
+        HilfedateiSetzen(QString::fromUtf8(f.datei), QString::fromUtf8(f.gesucht));
+        Maske m(QStringLiteral("Buchungsmaske"));
+        m.HelpContextID = 110;
+        m.show();
+        m.felder[0]->setFocus();
+        QApplication::setActiveWindow(&m);
+        AntwortSkript skript;
+        tippen(m.felder[0], Qt::Key_F1);
+        ASSERT_EQ(skript.meldungen().size(), 1u) << f.datei;
+        EXPECT_EQ(skript.meldungen()[0].prompt, QString::fromUtf8(f.meldung));
+    }
+    HilfedateiSetzen(QString());
 }
 
 TEST(Fenster, EingabeAlsTabulator) {

@@ -51,6 +51,9 @@ TEST(Format, Zahlenmasken) {
         {1234567.0, "#,##0,", "1.235"},                    {1234567.0, "0,,.0", "1,2"},
         {1234.0, "0.00E+00", "1,23E+03"},                  {0.00012, "0.0E-00", "1,2E-04"},
         {1234.0, "00.0E+0", "12,3E+2"},                    {9.99, "0.0E+00", "1,0E+01"},
+        // commas with blanks between the groups group; they do not scale
+        {123456789.0, "###, ###, ###", "123. 456. 789"},   {1234567.0, "###, ###, ###", "1. 234. 567"},
+        {12.0, "###, ###, ###", "  12"},                   {1234567.0, "#,##0, \"Tsd\"", "1.235 Tsd"},
         // other kinds of value
         {true, "0", "-1"},                                 {Variant(), "0.00", "0,00"},
         {Variant("12,5"), "0.00", "12,50"},                {Variant("abc"), "0.00", "abc"},
@@ -89,9 +92,16 @@ TEST(Format, Datumsmasken) {
         {d, "ddd, dddd", "Di, Dienstag"},                {d, "mmm mmmm", "Mrz März"},
         {d, "yyyy \\K\\W\\:\\ ww", "2024 KW: 10"},       {d, "yyyy \\M\\o\\n\\a\\t\\:\\ mm", "2024 Monat: 03"},
         {d, "hh:nn:ss", "14:07:09"},                     {d, "h:n:s", "14:7:9"},
-        {d, "hh:mm", "14:07"},                           {d, "mm:ss", "07:09"},
+        {d, "hh:mm", "14:07"},                           {d, "mm:ss", "03:09"},  // minutes only after an hour
         {d, "hh:nn AM/PM", "02:07 PM"},                  {d, "h am/pm", "2 pm"},
         {d, "h A/P", "2 P"},                             {D("05.03.2024 00:30"), "hh:nn AM/PM", "12:30 AM"},
+        {d, "A/P", "P"},                                 {d, "a/p", "p"},
+        {D("05.03.2024 09:00"), "A/P", "A"},            {d, "AM/PM", "PM"},
+        // after a ":" that does not follow an hour, "mm" is the month
+        {d, "dd :mm", "05 :03"},                         {d, "mm :mm:ss", "03 :03:09"},
+        {d, "hh:mm :ss:mm", "14:07 :09:03"},             {d, "hh:dd :mm:mm", "14:05 :03:03"},
+        {d, "dd:hh :mm:mm", "05:14 :07:03"},             {d, "dd :mm:nn", "05 :03:07"},
+        {d, "hh \"Uhr\" mm", "14 Uhr 07"},
         {d, "q \"Quartal\" yyyy", "1 Quartal 2024"},    {d, "y", "65"},
         {d, "w", "3"},                                   {d, "ddddd", "05.03.2024"},
         {d, "dddddd", "Dienstag, 5. März 2024"},         {d, "ttttt", "14:07:09"},
@@ -130,9 +140,19 @@ TEST(Format, Textmasken) {
     const Fall faelle[] = {
         {"Müller", ">", "MÜLLER"},  {"ÄRGER", "<", "ärger"},  {"abc", "@@@@@", "  abc"}, {"abc", "!@@@@@", "abc  "},
         {"abc", "&&&&&", "abc"},    {"12345", "@@-@@@", "12-345"},  {"abcdef", "@@@", "abcdef"},
+        // more characters than placeholders: they fill from the left, the rest follows the mask
+        {"Microsoft", "@-@", "M-icrosoft"},   {"testing", "\\x@\\x@", "xtxesting"}, {"testing", "\\x&\\x&", "xtxesting"},
+        {"testing", "@\\x", "txesting"},      {"abcdef", "!@@\\-@@", "ab-cdef"},  {"abcdef", "@@\\-@@", "ab-cdef"},
+        // fewer: right to left leaves the first placeholders empty
+        {"testing", "@@@@@@@@", " testing"},  {"testing", "@\\x@@@@@@@", " xtesting"}, {"ab", "&&\\-&&", "-ab"},
+        {"ab", "!&&\\-&&", "ab-"},             {"testing", "!&&&&&&&", "testing"}, {"testing", "&&&&&&&!", "testing"},
+        // "<" wins over ">"
+        {"Testing", "<&>&", "testing"},       {"Testing", "><", "testing"},     {"Testing", ">&&", "TESTING"},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(Format(Variant(f.wert), QString::fromUtf8(f.maske)).toStdString(), f.erwartet) << f.maske;
+    // A number under a text mask is formatted as its text.
+    EXPECT_EQ(Format(Variant(int16_t(1)), "<&>&").toStdString(), "1");
 }
 
 TEST(Format, RundenWieFormat) {

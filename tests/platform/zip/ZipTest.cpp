@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/common/Dateihilfen.h"
+#include "ZipTesthilfen.h"
 #include <zip.h>
 
 #include <QDir>
@@ -10,17 +10,6 @@
 #include "platform/zip/Zip.h"
 
 namespace {
-
-QByteArray inhalt(int groesse) {
-    QByteArray b;
-    b.reserve(groesse);
-    uint32_t x = 12345;
-    for (int i = 0; i < groesse; ++i) {
-        x = x * 1103515245u + 12345u;
-        b.append(static_cast<char>('A' + (x >> 16) % 26));
-    }
-    return b;
-}
 
 // An archive built directly with libzip, for names our packer refuses to write.
 void rohesArchiv(const QString& pfad, const char* name, const QByteArray& daten) {

@@ -1,0 +1,45 @@
+#pragma once
+
+// Builds a Qt chart from the chart's settings. Internal to the control.
+
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+#include "platform/chart/Diagrammmodell.h"
+
+class QAbstractSeries;
+class QChart;
+class QGraphicsSimpleTextItem;
+class QPieSeries;
+class QPieSlice;
+
+namespace ui::diagrammintern {
+
+// A text the control places itself: a value label at its data point, or
+// the caption under a pie.
+struct Marke {
+    QString text;
+    double groesse = 0;       // points; 0: the chart's font
+    int lage = 1;             // LocationType
+    QPointF wert;             // the point in the series' values
+    QAbstractSeries* reihe = nullptr;
+    QPieSlice* stueck = nullptr;   // a slice's label
+    QPieSeries* torte = nullptr;   // a pie's caption (with stueck null)
+    bool quer = false;        // horizontal bars: the label goes beyond the end
+    bool negativ = false;
+    QGraphicsSimpleTextItem* item = nullptr;
+};
+
+struct Aufbau {
+    QChart* chart = nullptr;
+    std::vector<Marke> marken;
+};
+
+Aufbau aufbauen(const Diagrammmodell& m);
+
+// Places the texts at their points after the chart has laid out its plot.
+void markenPlatzieren(QChart* chart, std::vector<Marke>& marken);
+
+}  // namespace ui::diagrammintern

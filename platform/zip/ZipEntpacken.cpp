@@ -1,0 +1,167 @@
+#include "platform/zip/Zip.h"
+#include "platform/zip/ZipIntern.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <vector>
+
+namespace ziparchiv {
+
+namespace {
+
+struct Auswahl {
+    zip_uint64_t index = 0;
+    QString name;
+    zip_stat_t st;
+};
+
+bool alleGemeint(const QList<ZipName>& namen) {
+    if (namen.isEmpty()) return true;
+    for (const ZipName& n : namen)
+        if (n.Name == QLatin1String("*") || n.Name == QLatin1String("*.*")) return true;
+    return false;
+}
+
+// A name matches an entry without regard to case; * and ? stand for any run
+// of characters and any one character.
+class Namensfilter {
+public:
+    explicit Namensfilter(const QList<ZipName>& namen) {
+        for (const ZipName& n : namen) {
+            Eintrag e;
+            e.name = n.Name.toCaseFolded();
+            if (n.Name.contains(u'*') || n.Name.contains(u'?'))
+                e.muster = QRegularExpression(QRegularExpression::wildcardToRegularExpression(n.Name),
+                                              QRegularExpression::CaseInsensitiveOption);
+            m_eintraege.push_back(e);
+        }
+    }
+    bool passt(const QString& eintrag) {
+        bool ja = false;
+        const QString gefaltet = eintrag.toCaseFolded();
+        for (Eintrag& e : m_eintraege) {
+            if (e.muster.pattern().isEmpty() ? gefaltet == e.name : e.muster.match(eintrag).hasMatch()) {
+                e.getroffen = true;
+                ja = true;
+            }
+        }
+        return ja;
+    }
+    int ungetroffen() const {
+        int n = 0;
+        for (const Eintrag& e : m_eintraege) n += e.getroffen ? 0 : 1;
+        return n;
+    }
+
+private:
+    struct Eintrag {
+        QString name;
+        QRegularExpression muster;
+        bool getroffen = false;
+    };
+    std::vector<Eintrag> m_eintraege;
+};
+
+// CP437 shows control bytes as pictures, so the stored bytes are checked too.
+bool steuerzeichenFrei(const char* roh) {
+    for (const auto* p = reinterpret_cast<const unsigned char*>(roh); *p; ++p)
+        if (*p < 32 || *p == 127) return false;
+    return true;
+}
+
+struct Fertig {
+    std::unique_ptr<Zieldatei> datei;
+    int64_t zeit = 0;
+};
+
+}  // namespace
+
+int ZipSteuerung::entpacken() {
+    Lauf lauf(*this);
+    lauf.gestartet();
+    auto fehlschlag = [&](int code) {
+        lauf.fehler(code);
+        return beenden(code);
+    };
+    int code = 0;
+    ArchivZeiger za = archivLesen(Archiv, 0, code);
+    if (!za) return fehlschlag(code);
+    if (Zielordner.isEmpty() || !QDir().mkpath(Zielordner)) return fehlschlag(ZipZielNichtSchreibbar);
+
+    const bool alle = alleGemeint(Namen);
+    Namensfilter filter(alle ? QList<ZipName>{} : Namen);
+    std::vector<Auswahl> auswahl;
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        Auswahl a;
+        a.index = static_cast<zip_uint64_t>(i);
+        const char* roh = zip_get_name(za.get(), a.index, ZIP_FL_ENC_GUESS);
+        if (!roh) continue;
+        a.name = QString::fromUtf8(roh);
+        if (a.name.endsWith(u'/')) continue;  // a folder entry: nothing to write
+        if (!alle && !filter.passt(a.name)) continue;
+        zip_stat_init(&a.st);
+        if (zip_stat_index(za.get(), a.index, 0, &a.st) != 0) {
+            lauf.fehler(ZipEintragBeschaedigt);
+            continue;
+        }
+        const char* gespeichert = zip_get_name(za.get(), a.index, ZIP_FL_ENC_RAW);
+        if (!EintragNameSicher(a.name) || !gespeichert || !steuerzeichenFrei(gespeichert)) {
+            lauf.fehler(ZipNameUnzulaessig);
+            continue;
+        }
+        lauf.gesamt += static_cast<int64_t>(a.st.size);
+        auswahl.push_back(a);
+    }
+    for (int i = filter.ungetroffen(); i > 0; --i) lauf.fehler(ZipKeinPassenderEintrag);
+    if (auswahl.empty()) {
+        if (lauf.ersterFehler == 0) lauf.fehler(ZipKeinPassenderEintrag);
+        return beenden(lauf.ersterFehler);
+    }
+
+    // Every file is written beside its target first; the targets are
+    // replaced only once all of them were read completely, so a cancel or a
+    // full disk leaves each existing file as it was.
+    std::vector<Fertig> fertig;
+    std::unique_ptr<char[]> puffer(new char[ZipPuffergroesse]);
+    const QDir ziel(Zielordner);
+    for (const Auswahl& a : auswahl) {
+        const auto groesse = static_cast<int64_t>(a.st.size);
+        const auto gepackt = static_cast<int64_t>(a.st.comp_size);
+        if (FileStartedDecompressing) FileStartedDecompressing(a.name, groesse, gepackt);
+        if (lauf.nachrichten()) return beenden(ZipEntpackenAbgebrochen);
+        const QString zielPfad = ziel.filePath(a.name);
+        if (QFileInfo(zielPfad).isDir()) {
+            lauf.fehler(ZipZielNichtSchreibbar);
+            continue;
+        }
+        auto datei = std::make_unique<Zieldatei>(zielPfad, Naht);
+        if (int e = datei->oeffnen()) {
+            if (istDatentraegerVoll(e)) return fehlschlag(ZipDatentraegerVoll);
+            lauf.fehler(ZipZielNichtSchreibbar);
+            continue;
+        }
+        const int c = eintragLesen(za.get(), a.index, groesse, lauf, puffer.get(), [&datei](const char* d, size_t n) {
+            const int e = datei->schreiben(d, n);
+            return e == 0 ? 0 : istDatentraegerVoll(e) ? int(ZipDatentraegerVoll) : int(ZipZielNichtSchreibbar);
+        });
+        if (c == ZipEntpackenAbgebrochen) return beenden(c);
+        if (c == ZipDatentraegerVoll || c == ZipSpeicherFehlt) return fehlschlag(c);
+        if (c != 0) {
+            datei->verwerfen();
+            lauf.fehler(c);
+            if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
+            continue;
+        }
+        if (FileDecompressed) FileDecompressed(a.name, groesse, gepackt);
+        if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
+        fertig.push_back({std::move(datei), static_cast<int64_t>(a.st.mtime)});
+    }
+    for (Fertig& f : fertig) {
+        if (int e = f.datei->uebernehmen(f.zeit)) lauf.fehler(istDatentraegerVoll(e) ? int(ZipDatentraegerVoll) : int(ZipZielNichtSchreibbar));
+    }
+    return beenden(lauf.ersterFehler);
+}
+
+}  // namespace ziparchiv
