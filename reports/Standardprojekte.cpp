@@ -99,17 +99,19 @@ Tabellenzeile zeile(const QString& name, const std::vector<QString>& formeln, co
     return z;
 }
 
-// The two heading lines and the rule under them.
+// The heading: client and page, the title, period and report date, a rule.
+constexpr double Kopfhoehe = 21;  // from the top margin to the table
+
 void kopf(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     const double w = m.breite;
-    if (s.mandant) b.text(U("Mandant"), {Rand, RandOben, w / 3, 5}, {U(s.mandant)}, schrift(9, true));
-    b.text(U("Titel"), {Rand + w / 4, RandOben - 1, w / 2, 7}, {U(s.titel)}, schrift(13, true), Ausrichtung::Zentriert);
+    if (s.mandant) b.text(U("Mandant"), {Rand, RandOben, w * 0.7, 5}, {U(s.mandant)}, schrift(9, true));
     b.text(U("Seite"), {Rand + w - 40, RandOben, 40, 5}, {U("\"Seite \" & Text(Seite())")}, schrift(9), Ausrichtung::Rechts);
-    if (s.zeitraum) b.text(U("Zeitraum"), {Rand, RandOben + 7, w * 0.65, 5}, {U(s.zeitraum)}, schrift(9));
+    b.text(U("Titel"), {Rand, RandOben + 5, w, 8}, {U(s.titel)}, schrift(13, true), Ausrichtung::Zentriert);
+    if (s.zeitraum) b.text(U("Zeitraum"), {Rand, RandOben + 13, w * 0.65, 5}, {U(s.zeitraum)}, schrift(9));
     if (s.datum)
-        b.text(U("Datum"), {Rand + w - 60, RandOben + 7, 60, 5},
+        b.text(U("Datum"), {Rand + w - 60, RandOben + 13, 60, 5},
                {U("\"Datum: \" & Format(Allgemeines.AusgabeReportDatum, \"dd.mm.yyyy\")")}, schrift(9), Ausrichtung::Rechts);
-    b.linie(U("Kopflinie"), {Rand, RandOben + 13, w, 0}, 0.4);
+    b.linie(U("Kopflinie"), {Rand, RandOben + 19, w, 0}, 0.4);
 }
 
 // The rows of a table over the columns: headings, data, and where columns
@@ -189,7 +191,7 @@ Tabellenzeile datenzeile(const std::vector<Spalte>& spalten, const QString& bedi
 void liste(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     kopf(b, s, m);
     const Summenplan p = summenAnlegen(b, s.spalten, true);
-    Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + 15, m.unten, m.breite);
+    Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + Kopfhoehe, m.unten, m.breite);
     t.datenzeilen.push_back(datenzeile(s.spalten));
     if (!hatSummen(p)) return;
     t.kopfzeilen.push_back(summenzeile(U("Übertrag"), U("\"Übertrag\""), s.spalten,
@@ -240,7 +242,7 @@ void kontoblatt(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) 
     kopf(b, s, m);
     // @Summe01 and @Summe02: debit and credit of the sheet, set to 0 by the caller for every account.
     summenAnlegen(b, s.spalten, false);
-    Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + 15, m.unten, m.breite);
+    Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + Kopfhoehe, m.unten, m.breite);
     const auto [is, ih] = sollHaben(s.spalten);
     const QString soll = vortrag(true) + QStringLiteral(" + @Summe01"), haben = vortrag(false) + QStringLiteral(" + @Summe02");
     auto stand = [&](size_t i) { return betrag(i == is ? soll : haben); };
@@ -260,7 +262,7 @@ void endlos(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     kopf(b, s, m);
     // Debit and credit of the account, started again with every account.
     summenAnlegen(b, s.spalten, false, Ruecksetzung::Gruppe);
-    Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + 15, m.unten, m.breite);
+    Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + Kopfhoehe, m.unten, m.breite);
     const auto [is, ih] = sollHaben(s.spalten);
     Gruppe g;
     g.schluessel = Formeltext(U("Konten.KontoNr"));
@@ -342,7 +344,7 @@ void rechnung(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
 void karte(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     kopf(b, s, m);
     const double w = m.breite;
-    double y = RandOben + 20;
+    double y = RandOben + Kopfhoehe + 4;
     if (s.rasterzeilen > 0) {
         // Column headings, then one line per grid row; the last row holds the totals.
         const std::vector<double> br = breiten(s.spalten, w);
@@ -376,7 +378,7 @@ void karte(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
 
 void grafik(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     kopf(b, s, m);
-    const double oben = RandOben + 18, hoehe = m.unten - oben;
+    const double oben = RandOben + Kopfhoehe, hoehe = m.unten - oben;
     const int n = int(s.bilder.size());
     const int spalten = n > 1 ? 2 : 1, zeilen = (n + spalten - 1) / spalten;
     const double bw = m.breite / spalten, bh = hoehe / zeilen;
