@@ -60,9 +60,9 @@ bool seedlisteSchreiben(const QString& datei, const QSet<QString>& s) {
     return f.commit();
 }
 
-// Copies the installation's files that were never copied before; never
-// overwrites. A file the user's folder has already counts as copied.
-void anlegenAus(const QString& quelle, const QString& ziel) {
+}  // namespace
+
+void ProgrammordnerSeeden(const QString& quelle, const QString& ziel) {
     QDir(ziel).mkpath(QStringLiteral("."));
     const QString listendatei = ziel + QLatin1String(Seedliste);
     QSet<QString> geseedet = seedlisteLesen(listendatei);
@@ -90,8 +90,6 @@ void anlegenAus(const QString& quelle, const QString& ziel) {
     if (geseedet.size() != vorher) seedlisteSchreiben(listendatei, geseedet);
 }
 
-}  // namespace
-
 QString ProgrammverzeichnisErmitteln(const QString& programmordnerVorgabe) {
     const QString exeOrdner =
         programmordnerVorgabe.isEmpty() ? programmordner() : QDir(programmordnerVorgabe).absolutePath();
@@ -108,7 +106,7 @@ QString ProgrammverzeichnisErmitteln(const QString& programmordnerVorgabe) {
         QString daten = qEnvironmentVariable("XDG_DATA_HOME");
         if (daten.isEmpty() || QDir::isRelativePath(daten)) daten = QDir::homePath() + QStringLiteral("/.local/share");
         Programmverzeichnis = mitSchraegstrich(daten + QStringLiteral("/Taldrin"));
-        anlegenAus(Installationsverzeichnis, Programmverzeichnis);
+        ProgrammordnerSeeden(Installationsverzeichnis, Programmverzeichnis);
     }
     return Programmverzeichnis;
 }

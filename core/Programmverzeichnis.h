@@ -31,5 +31,10 @@ inline constexpr const char* Seedliste = ".Taldrin-Vorlagen";
 // for the executable's folder (tests).
 QString ProgrammverzeichnisErmitteln(const QString& programmordner = QString());
 
+// Copies the files of quelle that were never copied into ziel before (both
+// with a trailing "/"); never overwrites. A file ziel has already counts as
+// copied.
+void ProgrammordnerSeeden(const QString& quelle, const QString& ziel);
+
 // The path of the INI file: Programmverzeichnis & "Taldrin.INI".
 QString IniDateipfad();
