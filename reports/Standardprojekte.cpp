@@ -160,6 +160,13 @@ Tabellenzeile summenzeile(const QString& name, const QString& text, const std::v
     for (size_t i = 0; i < spalten.size(); ++i)
         if (spalten[i].summe) f[i] = wert(i);
     Tabellenzeile z = zeile(name, f, a, true, bedingung);
+    // The text spans the columns before the first sum.
+    size_t k = 1;
+    while (k < spalten.size() && !spalten[k].summe) ++k;
+    if (k > 1) {
+        z.zellen.erase(z.zellen.begin() + 1, z.zellen.begin() + qsizetype(k));
+        z.zellen[0].spalten = int(k);
+    }
     return z;
 }
 
