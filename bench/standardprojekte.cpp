@@ -57,7 +57,10 @@ void BM_Drucken(benchmark::State& state) {
             if (n.startsWith(u'@')) continue;
             if (n.startsWith(QStringLiteral("GrafikAllgemein"))) BildvariableDefinieren(job, n, handle, TypBild);
             else if (n.contains(QStringLiteral("Stellen"))) VariableDefinieren(job, n, QStringLiteral("2"), TypZahl);
-            else if (n.contains(QStringLiteral("Ausgabe")) && !n.contains(QStringLiteral("Währung"))) VariableDefinieren(job, n, QStringLiteral("F"), TypBoolesch);
+            else if (n.endsWith(QStringLiteral("AusgabeBeginn")) || n.endsWith(QStringLiteral("AusgabeEnde")) ||
+                     n.endsWith(QStringLiteral("Leerzeile")) || n == QStringLiteral("EA"))
+                VariableDefinieren(job, n, QStringLiteral("F"), TypBoolesch);
+            else if (n.contains(QStringLiteral("Datum"))) VariableDefinieren(job, n, QStringLiteral("45292"), TypDatum);
             else FeldDefinieren(job, n, QStringLiteral("1234.56"), TypZahl);
         }
         DruckBeginnen(job, int(p.art), datei, 0x800, 0, nullptr, QStringLiteral("Reportausgabe"));

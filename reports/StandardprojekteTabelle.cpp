@@ -26,14 +26,14 @@ constexpr const char* Jahr = "\"Jahr \" & Text(Allgemeines.AusgabeJahr)";
 // The journal views of kind 2: one debit/credit line per booking.
 std::vector<Spalte> journalSpalten() {
     return {{"Datum", "Belegdatum", 17, A::Datum},
-            {"Beleg", "Belegnummer", 14},
-            {"Buchungstext", "BuchungText", 46},
-            {"Soll-Kto", "SollKto", 14},
-            {"Haben-Kto", "HabenKto", 14},
-            {"USt-Kto", "UmsatzsteuerKto", 14},
-            {"Soll", "Sollbetrag", 24, A::Betrag, true},
-            {"Haben", "Habenbetrag", 24, A::Betrag, true},
-            {"KSt", "KostenstellenNr", 8, A::Zahl}};
+            {"Beleg", "Belegnummer", 13},
+            {"Buchungstext", "BuchungText", 42},
+            {"Soll-Kto", "SollKto", 15},
+            {"Haben-Kto", "HabenKto", 16},
+            {"USt-Kto", "UmsatzsteuerKto", 15},
+            {"Soll", "Sollbetrag", 23, A::Betrag, true},
+            {"Haben", "Habenbetrag", 23, A::Betrag, true},
+            {"KSt", "KostenstellenNr", 9, A::Zahl}};
 }
 
 // The journal by cost centre: the head columns, then what grouping g adds.
