@@ -72,8 +72,9 @@ QStringList drucken(int32_t job, const QString& datei, const QString& pdf, const
 }
 
 // Page 1 as a picture next to the PDF, for a look at the house style.
-void bild(const QString& pdf, const QString& name) {
-    druckhilfen::werkzeug(U("pdftoppm"), {U("-png"), U("-r"), U("60"), U("-f"), U("1"), U("-l"), U("1"), U("-singlefile"), pdf,
+void bild(const QString& pdf, const QString& name, int seite = 1) {
+    const QString s = QString::number(seite);
+    druckhilfen::werkzeug(U("pdftoppm"), {U("-png"), U("-r"), U("60"), U("-f"), s, U("-l"), s, U("-singlefile"), pdf,
                                            QStringLiteral(TALDRIN_BINARY_DIR) + U("/") + name});
 }
 
@@ -135,6 +136,7 @@ TEST_F(Bildseiten, JournalSaldenlisteUndRechnungMitEchtenZeilen) {
     EXPECT_TRUE(r.back().contains(U("49.382,40")));  // 40 lines of 1.234,56
     EXPECT_FALSE(r.back().section(U("Rechnungsbetrag"), 1).contains(U("Übertrag")));
     bild(rpdf, U("rechnung"));
+    bild(rpdf, U("rechnung-letzte"), int(r.size()));
 }
 
 }  // namespace
