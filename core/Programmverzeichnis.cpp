@@ -5,6 +5,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -37,9 +40,33 @@ bool istProgrammdatei(const QFileInfo& fi) {
     return n.endsWith(QStringLiteral(".so")) || n.contains(QStringLiteral(".so."));
 }
 
-// Copies what the user's folder does not have yet; never overwrites.
-void anlegenAus(const QString& quelle, const QString& ziel) {
+// What was copied into the user's folder once, one relative path a line:
+// a file the user deleted there is not copied again.
+QSet<QString> seedlisteLesen(const QString& datei) {
+    QSet<QString> s;
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly)) return s;
+    for (const QByteArray& z : f.readAll().split('\n'))
+        if (!z.trimmed().isEmpty()) s.insert(QString::fromUtf8(z.trimmed()));
+    return s;
+}
+
+bool seedlisteSchreiben(const QString& datei, const QSet<QString>& s) {
+    QStringList zeilen(s.begin(), s.end());
+    zeilen.sort();
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(zeilen.join(u'\n').toUtf8() + '\n');
+    return f.commit();
+}
+
+}  // namespace
+
+void ProgrammordnerSeeden(const QString& quelle, const QString& ziel) {
     QDir(ziel).mkpath(QStringLiteral("."));
+    const QString listendatei = ziel + QLatin1String(Seedliste);
+    QSet<QString> geseedet = seedlisteLesen(listendatei);
+    const qsizetype vorher = geseedet.size();
     QDirIterator it(quelle, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     const QDir basis(quelle);
@@ -50,15 +77,18 @@ void anlegenAus(const QString& quelle, const QString& ziel) {
         const QString dort = ziel + rel;
         if (fi.isDir()) {
             QDir(ziel).mkpath(rel);
-        } else if (!istProgrammdatei(fi) && !QFileInfo::exists(dort)) {
-            QDir(ziel).mkpath(QFileInfo(rel).path());
-            if (QFile::copy(fi.absoluteFilePath(), dort))
-                QFile::setPermissions(dort, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            continue;
         }
+        if (istProgrammdatei(fi) || rel == QLatin1String(Seedliste) || geseedet.contains(rel)) continue;
+        if (!QFileInfo::exists(dort)) {
+            QDir(ziel).mkpath(QFileInfo(rel).path());
+            if (!QFile::copy(fi.absoluteFilePath(), dort)) continue;  // tried again at the next start
+            QFile::setPermissions(dort, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+        geseedet.insert(rel);
     }
+    if (geseedet.size() != vorher) seedlisteSchreiben(listendatei, geseedet);
 }
-
-}  // namespace
 
 QString ProgrammverzeichnisErmitteln(const QString& programmordnerVorgabe) {
     const QString exeOrdner =
@@ -76,7 +106,7 @@ QString ProgrammverzeichnisErmitteln(const QString& programmordnerVorgabe) {
         QString daten = qEnvironmentVariable("XDG_DATA_HOME");
         if (daten.isEmpty() || QDir::isRelativePath(daten)) daten = QDir::homePath() + QStringLiteral("/.local/share");
         Programmverzeichnis = mitSchraegstrich(daten + QStringLiteral("/Taldrin"));
-        anlegenAus(Installationsverzeichnis, Programmverzeichnis);
+        ProgrammordnerSeeden(Installationsverzeichnis, Programmverzeichnis);
     }
     return Programmverzeichnis;
 }

@@ -1,7 +1,7 @@
 #include "StammUmgebung.h"
 
 #include "masterdata/Artikelpreise.h"
-#include "platform/dao/mehrplatz/Kindprozess.h"
+#include "tests/common/Kindprozess.h"
 #include "platform/ui/Zahlenfeld.h"
 
 namespace {

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "platform/report/Druckhilfen.h"
+#include "platform/report/Projektdatei.h"
+
+using namespace report;
+using druckhilfen::U;
+
+namespace {
+
+QString programmordner() { return QStringLiteral(TALDRIN_BINARY_DIR) + QStringLiteral("/app/"); }
+
+using Werte = std::vector<std::pair<const char*, QString>>;
+
+void variablen(int32_t job, const Werte& w) {
+    for (const auto& [n, v] : w) {
+        const QString name = U(n);
+        uint32_t t = TypText;
+        if (name.contains(U("Datum"))) t = TypDatum;
+        else if (name.endsWith(U("Stellen")) || name.endsWith(U("Jahr")) || name.endsWith(U("Seite")) || name.startsWith(U("Kontoblatt.")))
+            t = TypZahl;
+        if (name.endsWith(U("AusgabeBeginn")) || name.endsWith(U("AusgabeEnde"))) t = TypBoolesch;
+        VariableDefinieren(job, name, v, t);
+    }
+}
+
+const Werte mandant = {{"Mandant.Suchname", U("Müller Gartenbau")},
+                       {"Mandant.Kopfzeile1", U("Lindenweg 4 · 79098 Freiburg")},
+                       {"Mandant.Kopfzeile2", U("Telefon 0761 123456")},
+                       {"Mandant.Absenderzeile", U("Müller Gartenbau · Lindenweg 4 · 79098 Freiburg")},
+                       {"Mandant.Fusszeile1", U("Sparkasse Freiburg · IBAN DE12 6805 0101 0000 1234 56")},
+                       {"Mandant.Fusszeile2", U("")}, {"Mandant.Fusszeile3", U("")}, {"Mandant.NettoText", U("Nettobetrag")}, {"Mandant.UStText", U("zzgl. 19 % USt")},
+                       {"Mandant.BruttoText", U("Rechnungsbetrag")},
+                       {"Allgemeines.AusgabeReportDatum", U("45667")}, {"Allgemeines.AusgabeWährungStellen", U("2")}};
+
+// Prints a project with fixture rows; each row a list of field values.
+QStringList drucken(int32_t job, const QString& datei, const QString& pdf, const Werte& vars,
+                    const std::vector<Werte>& zeilen, const char* endeVariable = nullptr) {
+    FelderBeginnen(job);
+    VariablenBeginnen(job);
+    variablen(job, mandant);
+    variablen(job, vars);
+    auto felder = [&](const Werte& z) {
+        for (const auto& [n, v] : z) {
+            const QString name = U(n);
+            const bool text = name.contains(U("Text")) || name.contains(U("Kto")) || name.contains(U("Konto-Nr")) ||
+                              name.endsWith(U("Bezeichnung")) || name.endsWith(U("nummer")) || name.endsWith(U("ArtikelNr")) ||
+                              name.endsWith(U("einheit"));
+            FeldDefinieren(job, name, v, name.endsWith(U("datum")) ? TypDatum : text ? TypText : TypZahl);
+        }
+    };
+    felder(zeilen.front());
+    EXPECT_EQ(DruckBeginnen(job, 2, datei, 0x800, 0, nullptr, U("Reportausgabe")), 0) << LetzterFehler(job).toStdString();
+    druckhilfen::pdfZiel(job, pdf);
+    SummenvariableSetzen(job, U("@Summe01"), U("0"));
+    SummenvariableSetzen(job, U("@Summe02"), U("0"));
+    while (Drucken(job) == DruckSeiteVoll) {}
+    if (endeVariable) VariableDefinieren(job, U(endeVariable).replace(U("Ende"), U("Beginn")), U("F"), TypBoolesch);
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        felder(zeilen[i]);
+        int32_t e;
+        while ((e = ZeileDrucken(job)) == DruckSeiteVoll) Drucken(job);
+        EXPECT_EQ(e, 0);
+        if (endeVariable && i + 1 == zeilen.size()) VariableDefinieren(job, U(endeVariable), U("T"), TypBoolesch);
+    }
+    while (TabelleAbschliessen(job) == DruckSeiteVoll) {}
+    EXPECT_EQ(DruckBeenden(job, 0), 0) << LetzterFehler(job).toStdString();
+    EXPECT_EQ(UnbekannteNamen(job), QStringList());
+    return druckhilfen::pdfSeiten(pdf);
+}
+
+// Page 1 as a picture next to the PDF, for a look at the house style.
+void bild(const QString& pdf, const QString& name, int seite = 1) {
+    const QString s = QString::number(seite);
+    druckhilfen::werkzeug(U("pdftoppm"), {U("-png"), U("-r"), U("60"), U("-f"), s, U("-l"), s, U("-singlefile"), pdf,
+                                           QStringLiteral(TALDRIN_BINARY_DIR) + U("/") + name});
+}
+
+using Bildseiten = druckhilfen::Druckjob;
+
+TEST_F(Bildseiten, JournalSaldenlisteUndRechnungMitEchtenZeilen) {
+    std::vector<Werte> journal;
+    for (int i = 1; i <= 60; ++i)
+        journal.push_back({{"Belegdatum", QString::number(45292 + i)}, {"Belegnummer", QString::number(100 + i)},
+                           {"BuchungText", U("Wareneinkauf Saatgut ") + QString::number(i)}, {"SollKto", U("3400")},
+                           {"HabenKto", U("1000")}, {"UmsatzsteuerKto", U("1576")},
+                           {"Sollbetrag", i == 1 ? U("1234.56") : QString::number(i * 10) + U(".50")}, {"Habenbetrag", U("0")},
+                           {"KostenstellenNr", U("1")}});
+    const QString jpdf = dir.filePath("journal.pdf");
+    const QStringList j = drucken(job, programmordner() + "Journal1.LST", jpdf,
+                                  {{"Allgemeines.AusgabeZeitraum", U("Januar bis März 2025")}}, journal);
+    ASSERT_GE(j.size(), 2);
+    EXPECT_TRUE(j[0].contains(U("Journal")));
+    EXPECT_TRUE(j[0].contains(U("1.234,56")));
+    EXPECT_TRUE(j[0].contains(U("Summe Seite 1")));
+    EXPECT_TRUE(j[1].contains(U("Übertrag")));
+    EXPECT_TRUE(j.back().contains(U("Gesamtsumme")));
+    bild(jpdf, U("journal"));
+
+    std::vector<Werte> konten;
+    const char* namen[] = {"Kasse", "Bank", "Forderungen", "Vorsteuer", "Wareneingang", "Miete", "Erlöse 19 %", "Umsatzsteuer"};
+    for (int i = 0; i < 8; ++i)
+        konten.push_back({{"Konto-Nr", QString::number(1000 + i * 600)}, {"Bezeichnung", U(namen[i])},
+                          {"Vorsaldo", i == 0 ? U("1234.56") : U("100")}, {"Soll", QString::number(500 * (i + 1))},
+                          {"Haben", QString::number(300 * i)}, {"Endsaldo", QString::number(200 * i + 100)}});
+    const QString spdf = dir.filePath("susa.pdf");
+    const QStringList s = drucken(job, programmordner() + "SuSa1.LST", spdf,
+                                  {{"Allgemeines.AusgabeJahr", U("2025")}, {"Allgemeines.AusgabeVonMonatText", U("Januar")},
+                                   {"Allgemeines.AusgabeBisMonatText", U("Dezember")}},
+                                  konten);
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_TRUE(s[0].contains(U("Summen- und Saldenliste")));
+    EXPECT_TRUE(s[0].contains(U("1.234,56")));
+    EXPECT_TRUE(s[0].contains(U("Januar bis Dezember 2025")));
+    bild(spdf, U("saldenliste"));
+
+    std::vector<Werte> zeilen;
+    for (int i = 1; i <= 40; ++i)
+        zeilen.push_back({{"Vorgangszeilen.Zeile", QString::number(i)}, {"Vorgangszeilen.ArtikelNr", U("A-") + QString::number(i)},
+                          {"Vorgangszeilen.Text", U("Rosenstock, veredelt")}, {"Vorgangszeilen.Menge", U("2")},
+                          {"Vorgangszeilen.Mengeneinheit", U("Stück")}, {"Vorgangszeilen.EinzelpreisNetto", U("617.28")},
+                          {"Vorgangszeilen.GesamtpreisNetto", U("1234.56")}, {"Vorgangszeilen.GesamtpreisBrutto", U("1469.13")}});
+    const QString rpdf = dir.filePath("rechnung.pdf");
+    const QStringList r = drucken(job, programmordner() + "RG1.LST", rpdf,
+                                  {{"Adresse1", U("Gärtnerei Weber")}, {"Adresse2", U("Hauptstraße 7")},
+                                   {"Adresse3", U("79100 Freiburg")}, {"Adresse4", U("")}, {"Adresse5", U("")}, {"RgNrText", U("2025-017")}, {"Datum", U("45667")},
+                                   {"KdNr", U("1042")}, {"Betreff", U("Pflanzenlieferung Frühjahr")},
+                                   {"Rechnung.AusgabeBeginn", U("T")}, {"Rechnung.AusgabeEnde", U("F")}},
+                                  zeilen, "Rechnung.AusgabeEnde");
+    ASSERT_GE(r.size(), 2);
+    EXPECT_TRUE(r[0].contains(U("Rechnung Nr. 2025-017")));
+    EXPECT_TRUE(r[0].contains(U("Übertrag")));
+    EXPECT_TRUE(r[1].contains(U("Übertrag")));
+    EXPECT_TRUE(r.back().contains(U("49.382,40")));  // 40 lines of 1.234,56
+    EXPECT_FALSE(r.back().section(U("Rechnungsbetrag"), 1).contains(U("Übertrag")));
+    bild(rpdf, U("rechnung"));
+    bild(rpdf, U("rechnung-letzte"), int(r.size()));
+}
+
+}  // namespace
