@@ -5,9 +5,11 @@
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
 #include "core/MandantAktivieren.h"
+#include "dialogs/Corvexa.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/TexteSymbolleiste.h"
+#include "framework/Titelhinweis.h"
 #include "framework/datsuche.h"
 #include "journal/BuchungsTabelle.h"
 #include "lists/StammTabellen.h"
@@ -52,6 +54,17 @@ void ProgrammteileEinrichten() {
         return h ? h->PopupAuswahl(eintraege, stil, fenster, titel, x, y) : int16_t(0);
     };
     RechnerAufrufen = [](bool uebernahme) { RechnerZeigen(uebernahme); };
+
+    // Titled hints through Corvexa's tooltip; its tip window goes with the
+    // object, so the object lives as long as the control. Without the
+    // library the control has no hint.
+    TitelhinweisZeigen = [](QWidget* steuerelement, const QString& text, const QString& titel, int symbol) {
+        if (!steuerelement) return;
+        std::shared_ptr<corvexa::clsTooltip> tip = corvexa::Erzeugen<corvexa::clsTooltip>(QStringLiteral("clsTooltip"));
+        if (!tip) return;
+        tip->DisplayTooltip(steuerelement, text, titel, symbol);
+        QObject::connect(steuerelement, &QObject::destroyed, [tip]() mutable { tip.reset(); });
+    };
 
     // The list window, a new one for every list command.
     FensterfabrikEintragen(QStringLiteral("StammTabellen"), [](int16_t art) -> ui::Arbeitsfenster* {
