@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,11 @@ struct Ausgabeziel {
     int kopien = 1;
     QString format;
     std::map<QString, QString> parameter;  // keys without regard to case: stored upper-case
+    // The project printed: for the exports that write its description and
+    // a column per text object.
+    QString beschreibung;
+    int projektart = 2;
+    QStringList textobjekte;
     QString parameterWert(const QString& schluessel) const;
 };
 
