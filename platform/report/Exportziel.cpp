@@ -48,8 +48,9 @@ QString filterZu(const QString& format) {
 // A PDF failure as the other formats word it: the reason from the system's
 // text, in German where it is a known one.
 QString pdfFehler(const QString& datei, const QString& detail) {
+    const bool anlegen = detail.contains(U("lässt sich nicht anlegen"));
     for (int e : {ENOSPC, EACCES, EROFS, EDQUOT, EIO, ENOENT, EPERM}) {
-        if (detail.contains(QString::fromLocal8Bit(std::strerror(e)), Qt::CaseInsensitive)) return ExportFehlertext(datei, e);
+        if (detail.contains(QString::fromLocal8Bit(std::strerror(e)), Qt::CaseInsensitive)) return ExportFehlertext(datei, e, anlegen);
     }
     return U("Die Exportdatei \"") + QFileInfo(datei).fileName() + U("\" konnte nicht geschrieben werden.");
 }
@@ -198,8 +199,9 @@ QString Systemfehlertext(int e) {
     }
 }
 
-QString ExportFehlertext(const QString& datei, int e) {
-    return U("Die Exportdatei \"") + QFileInfo(datei).fileName() + U("\" konnte nicht geschrieben werden: ") + Systemfehlertext(e);
+QString ExportFehlertext(const QString& datei, int e, bool anlegen) {
+    return U("Die Exportdatei \"") + QFileInfo(datei).fileName() +
+           (anlegen ? U("\" lässt sich nicht anlegen: ") : U("\" konnte nicht geschrieben werden: ")) + Systemfehlertext(e);
 }
 
 QString ZipArchivname(const QString& zipDatei, const QString& exportdatei) {
@@ -229,7 +231,7 @@ bool Zieldatei::oeffnen(QString& fehler) {
     QByteArray muster = QFile::encodeName(fi.absolutePath() + U("/.") + fi.fileName() + U(".XXXXXX"));
     m_fd = ::mkstemp(muster.data());
     if (m_fd < 0) {
-        fehler = ExportFehlertext(m_ziel, errno);
+        fehler = ExportFehlertext(m_ziel, errno, true);
         return false;
     }
     ::fchmod(m_fd, 0644);

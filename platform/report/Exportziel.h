@@ -28,8 +28,9 @@ QString AbbruchDetail();
 bool AusgabeAbgebrochen(const QString& detail);
 
 // "Die Exportdatei "Liste.pdf" konnte nicht geschrieben werden: Kein
-// Speicherplatz auf dem Datenträger." for a system error number.
-QString ExportFehlertext(const QString& datei, int fehlernummer);
+// Speicherplatz auf dem Datenträger." for a system error number; when the
+// file could not even be created, "... lässt sich nicht anlegen: ...".
+QString ExportFehlertext(const QString& datei, int fehlernummer, bool anlegen = false);
 // The German reason of a system error number.
 QString Systemfehlertext(int fehlernummer);
 
