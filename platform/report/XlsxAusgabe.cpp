@@ -110,6 +110,14 @@ lxw_format* XlsxSchreiber::format(const QString& tabellenformat, bool fett) {
     return f;
 }
 
+lxw_format* XlsxSchreiber::zellformat(const QString& vbMaske, Wert::Typ typ, bool fett) {
+    for (const Maskenformat& m : m_maskenformate)
+        if (m.typ == typ && m.fett == fett && m.maske == vbMaske) return m.format;
+    lxw_format* f = format(Tabellenformat(vbMaske, typ), fett);
+    m_maskenformate.push_back({vbMaske, typ, fett, f});
+    return f;
+}
+
 void XlsxSchreiber::spaltenbreite(int spalte, double zeichen) {
     if (m_blatt && spalte >= 0 && spalte < MaxSpalten && zeichen > 0)
         worksheet_set_column(m_blatt, lxw_col_t(spalte), lxw_col_t(spalte), zeichen, nullptr);
@@ -149,7 +157,7 @@ bool XlsxSchreiber::zelle(int spalte, const Wert& w, const QString& maske, bool 
     const lxw_col_t c = lxw_col_t(spalte);
     switch (w.typ()) {
     case Wert::Typ::Zahl:
-        return pruefen(worksheet_write_number(m_blatt, r, c, w.zahlWert().toDouble(), format(Tabellenformat(maske, w.typ()), fett)),
+        return pruefen(worksheet_write_number(m_blatt, r, c, w.zahlWert().toDouble(), zellformat(maske, w.typ(), fett)),
                        fehler);
     case Wert::Typ::Datum: {
         if (w.datumWert() >= KeinDatum || !vb::DatumImBereich(w.datumWert()) || w.datumWert() < 1) {
@@ -159,7 +167,7 @@ bool XlsxSchreiber::zelle(int spalte, const Wert& w, const QString& maske, bool 
         }
         const vb::DatumTeile t = vb::DatumZerlegen(w.datumWert());
         lxw_datetime d{t.jahr, t.monat, t.tag, t.stunde, t.minute, double(t.sekunde)};
-        return pruefen(worksheet_write_datetime(m_blatt, r, c, &d, format(Tabellenformat(maske, w.typ()), fett)), fehler);
+        return pruefen(worksheet_write_datetime(m_blatt, r, c, &d, zellformat(maske, w.typ(), fett)), fehler);
     }
     case Wert::Typ::Wahrheit: return pruefen(worksheet_write_boolean(m_blatt, r, c, w.wahrWert() ? 1 : 0, format({}, fett)), fehler);
     case Wert::Typ::Text: {
@@ -183,6 +191,7 @@ bool XlsxSchreiber::abschliessen(QString& fehler) {
     m_mappe = nullptr;
     m_blatt = nullptr;
     m_formate.clear();
+    m_maskenformate.clear();
     if (e != LXW_NO_ERROR) m_datei.fremdGeschrieben(errno ? errno : EIO);
     return m_datei.abschliessen(fehler);
 }
@@ -195,6 +204,7 @@ void XlsxSchreiber::verwerfen() {
         m_blatt = nullptr;
     }
     m_formate.clear();
+    m_maskenformate.clear();
     m_datei.verwerfen();
 }
 

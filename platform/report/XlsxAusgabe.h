@@ -56,11 +56,20 @@ public:
 
 private:
     lxw_format* format(const QString& tabellenformat, bool fett);
+    // The format of a cell by its VB mask, converted once per mask.
+    lxw_format* zellformat(const QString& vbMaske, Wert::Typ typ, bool fett);
     bool pruefen(int fehler, QString& text);
     Zieldatei m_datei;
     lxw_workbook* m_mappe = nullptr;
     lxw_worksheet* m_blatt = nullptr;
     std::map<std::pair<QString, bool>, lxw_format*> m_formate;
+    struct Maskenformat {
+        QString maske;
+        Wert::Typ typ;
+        bool fett;
+        lxw_format* format;
+    };
+    std::vector<Maskenformat> m_maskenformate;  // few masks per sheet: a short list beats a map
     std::vector<Spalte> m_spalten;
     int m_zeile = 0;
 };
