@@ -221,36 +221,31 @@ bool XlsxAusgabe::anfangen(QString& fehler) {
         std::vector<XlsxSchreiber::Spalte> spalten;
         for (const QString& n : m_textobjekte) spalten.push_back({n, {}, 24});
         if (!m_schreiber.kopf(spalten, fehler)) return false;
-        m_satzwerte.assign(size_t(m_textobjekte.size()), QString());
     }
-    return true;
-}
-
-bool XlsxAusgabe::satzSchreiben(QString& fehler) {
-    if (m_satz < 0) return true;
-    for (size_t i = 0; i < m_satzwerte.size(); ++i) {
-        if (!m_schreiber.zelle(int(i), Wert::text(m_satzwerte[i]), {}, false, fehler)) return false;
-        m_satzwerte[i].clear();
-    }
-    m_schreiber.zeileBeenden();
-    m_satz = -1;
     return true;
 }
 
 bool XlsxAusgabe::seite(const Seite& s, QString& fehler) {
     if (!anfangen(fehler)) return false;
     if (m_projektart != 2) {
+        // A sheet of labels is one page: its labels in the order printed, not in reading order.
+        std::map<int, std::vector<QString>> saetze;
         for (const Inhaltsblock& b : InhaltLesen(s)) {
             if (!b.objekt || b.objekt->objektart != Objektart::Text) continue;
             const int spalte = int(m_textobjekte.indexOf(b.objekt->name));
             if (spalte < 0) continue;
-            if (b.objekt->satz != m_satz && !satzSchreiben(fehler)) return false;
-            m_satz = b.objekt->satz;
-            QString& t = m_satzwerte[size_t(spalte)];
+            std::vector<QString>& werte = saetze[b.objekt->satz];
+            werte.resize(size_t(m_textobjekte.size()));
+            QString& t = werte[size_t(spalte)];
             for (const Zeichenbefehl* z : b.texte) {
                 if (!t.isEmpty()) t += u'\n';
                 t += Klartext(*z);
             }
+        }
+        for (const auto& [satz, werte] : saetze) {
+            for (size_t i = 0; i < werte.size(); ++i)
+                if (!m_schreiber.zelle(int(i), Wert::text(werte[i]), {}, false, fehler)) return false;
+            m_schreiber.zeileBeenden();
         }
         return true;
     }
@@ -280,10 +275,6 @@ bool XlsxAusgabe::seite(const Seite& s, QString& fehler) {
 
 bool XlsxAusgabe::beenden(QString& fehler) {
     if (!anfangen(fehler)) return false;
-    if (!satzSchreiben(fehler)) {
-        m_schreiber.verwerfen();
-        return false;
-    }
     return m_schreiber.abschliessen(fehler);
 }
 

@@ -87,13 +87,10 @@ public:
 
 private:
     bool anfangen(QString& fehler);
-    bool satzSchreiben(QString& fehler);
     XlsxSchreiber m_schreiber;
     int m_projektart;
     QStringList m_textobjekte;
     bool m_offen = false, m_kopfFertig = false, m_breitenGesetzt = false;
-    int m_satz = -1;
-    std::vector<QString> m_satzwerte;
 };
 
 }  // namespace report

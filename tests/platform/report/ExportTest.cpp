@@ -250,13 +250,16 @@ TEST_F(Export, VollerDatentraegerLaesstDieAlteDateiStehen) {
     }
 }
 
-TEST_F(Export, FehlenderOderGesperrterOrdnerGibtDieMeldungUndKeineDatei) {
+TEST_F(Export, FehlenderOrdnerGibtDieMeldungUndKeineDatei) {
     for (const char* format : {"PDF", "XML", "RTF", "XLS"}) {
         SCOPED_TRACE(format);
         EXPECT_EQ(listeExportieren(job, projekt, U(format), leise(dir.filePath(U("fehlt/Liste.dat"))), 3), DruckAusgabefehler);
         EXPECT_EQ(LetzterFehler(job), U("Die Exportdatei \"Liste.dat\" lässt sich nicht anlegen: Der Ordner ist nicht vorhanden."));
         EXPECT_TRUE(dateien().isEmpty());
     }
+}
+
+TEST_F(Export, GesperrterOrdnerGibtDieMeldungUndKeineDatei) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into every folder";
     QDir(dir.path()).mkdir(U("gesperrt"));
     const QString gesperrt = dir.filePath(U("gesperrt"));
@@ -278,33 +281,42 @@ TEST_F(Export, MisslungenesPackenBehaeltDieExportdatei) {
     EXPECT_EQ(werkzeug(U("xmllint"), {U("--noout"), dir.filePath(U("Liste.xml"))}).trimmed(), QString());
 }
 
-// Cards: one row per card, one column per text object.
-TEST_F(Export, KarteikartenAlsZeilenJeTextobjekt) {
-    ProjektBauer b(Projektart::Karteikarte);
-    b.text(U("Name"), {20, 20, 100, 10}, {U("Name")});
-    b.text(U("Anschrift"), {20, 40, 100, 20}, {U("Strasse"), U("Ort")});
-    b.linie(U("Strich"), {20, 35, 100, 0});
-    QString f;
-    const QString karte = dir.filePath(U("Kd.CRD"));
-    ASSERT_TRUE(ProjektSchreiben(karte, b.roh(), f)) << f.toStdString();
-    const QString xlsx = dir.filePath(U("Karten.xlsx"));
-    FelderBeginnen(job);
-    for (const char* n : {"Name", "Strasse", "Ort"}) FeldDefinieren(job, U(n), U(n), TypText);
-    ASSERT_EQ(DruckBeginnen(job, 3, karte, 0x800, 0, nullptr, U("Reportausgabe")), 0);
-    exportSetzen(job, U("XLS"), leise(xlsx));
-    for (int i = 1; i <= 3; ++i) {
-        FeldDefinieren(job, U("Name"), U("Kundin Jürgens ") + QString::number(i), TypText);
-        FeldDefinieren(job, U("Strasse"), U("Hauptstraße ") + QString::number(i), TypText);
-        FeldDefinieren(job, U("Ort"), U("Köln"), TypText);
-        ASSERT_EQ(Drucken(job), 0);
-    }
-    ASSERT_EQ(DruckBeenden(job, 0), 0) << LetzterFehler(job).toStdString();
-    const QString skript = U(R"(
+// Cards and labels: one row per card or label, one column per text object.
+TEST_F(Export, KartenUndEtikettenAlsZeilenJeTextobjekt) {
+    for (const Projektart art : {Projektart::Karteikarte, Projektart::Etikett}) {
+        SCOPED_TRACE(int(art));
+        ProjektBauer b(art);
+        if (art == Projektart::Etikett) b.bogen({2, 2, 90, 60, 5, 5, 10, 10});
+        b.text(U("Name"), {2, 2, 80, 10}, {U("Name")});
+        b.text(U("Anschrift"), {2, 20, 80, 20}, {U("Strasse"), U("Ort")});
+        b.linie(U("Strich"), {2, 15, 80, 0});
+        QString f;
+        const QString datei = dir.filePath(art == Projektart::Etikett ? U("Kd.LBL") : U("Kd.CRD"));
+        ASSERT_TRUE(ProjektSchreiben(datei, b.roh(), f)) << f.toStdString();
+        const QString xlsx = dir.filePath(U("Karten.xlsx"));
+        FelderBeginnen(job);
+        for (const char* n : {"Name", "Strasse", "Ort"}) FeldDefinieren(job, U(n), U(n), TypText);
+        ASSERT_EQ(DruckBeginnen(job, int(art), datei, 0x800, 0, nullptr, U("Reportausgabe")), 0);
+        exportSetzen(job, U("XLS"), leise(xlsx));
+        for (int i = 1; i <= 5; ++i) {  // labels: a sheet of four and one more
+            FeldDefinieren(job, U("Name"), U("Kundin Jürgens ") + QString::number(i), TypText);
+            FeldDefinieren(job, U("Strasse"), U("Hauptstraße ") + QString::number(i), TypText);
+            FeldDefinieren(job, U("Ort"), U("Köln"), TypText);
+            int32_t e;
+            while ((e = Drucken(job)) == DruckSeiteVoll) {}
+            ASSERT_EQ(e, 0);
+        }
+        ASSERT_EQ(DruckBeenden(job, 0), 0) << LetzterFehler(job).toStdString();
+        const QString skript = U(R"(
 import sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).active
 print(repr(list(ws.iter_rows(values_only=True))))
 )");
-    EXPECT_EQ(python(skript, {xlsx}).trimmed().toStdString(),
-              "[('Name', 'Anschrift'), ('Kundin Jürgens 1', 'Hauptstraße 1\\nKöln'), "
-              "('Kundin Jürgens 2', 'Hauptstraße 2\\nKöln'), ('Kundin Jürgens 3', 'Hauptstraße 3\\nKöln')]");
+        std::string soll = "[('Name', 'Anschrift')";
+        for (int i = 1; i <= 5; ++i)
+            soll += ", ('Kundin Jürgens " + std::to_string(i) + "', 'Hauptstraße " + std::to_string(i) + "\\nKöln')";
+        EXPECT_EQ(python(skript, {xlsx}).trimmed().toStdString(), soll + "]");
+        QFile::remove(xlsx);
+        QFile::remove(datei);
+    }
 }
