@@ -88,8 +88,8 @@ public:
     int seiten = 0;
 };
 
-// Opens the output for a target. Target 8 with "PDF" is built in; the
-// preview, printer and the other exports install theirs here. Without one
+// Opens the output for a target. Target 8 (the file export, Exportziel.h)
+// is built in; the preview and the printer install theirs here. Without one
 // the pages are laid out and counted only.
 using Ausgabefabrik = std::function<std::unique_ptr<Ausgabe>(const Ausgabeziel&, QString& fehler)>;
 void AusgabefabrikSetzen(int ziel, Ausgabefabrik fabrik);

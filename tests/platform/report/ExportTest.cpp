@@ -8,7 +8,9 @@
 #include "Druckhilfen.h"
 #include "Exporthilfen.h"
 #include "platform/report/Exportziel.h"
+#include "platform/report/RtfAusgabe.h"
 #include "platform/report/XlsxAusgabe.h"
+#include "platform/report/XmlAusgabe.h"
 #include "platform/vb/Cp1252.h"
 #include "platform/zip/Zip.h"
 
@@ -66,6 +68,15 @@ TEST(Exportformat, VbMaskenAlsTabellenformat) {
                           Fall{"hh:nn", Wert::Typ::Datum, "hh:mm"}, Fall{"Standard", Wert::Typ::Zahl, "#,##0.00"}}) {
         EXPECT_EQ(Tabellenformat(U(f.maske), f.typ), U(f.soll)) << f.maske;
     }
+}
+
+TEST(Exportformat, TexteMitRtfUndXmlEscapes) {
+    QByteArray rtf;
+    RtfText(rtf, U("a\\b{c}\nü€Ж😀"));
+    EXPECT_EQ(rtf, QByteArray("a\\\\b\\{c\\}\\line \\'fc\\'80\\u1046?\\u-10179?\\u-8704?"));
+    QString xml;
+    XmlText(xml, U("<a href=\"x\">&amp;\x01</a>"));
+    EXPECT_EQ(xml, U("&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;"));
 }
 
 TEST(Exportformat, ZipNameOhneBasisNimmtDieExportdatei) {
