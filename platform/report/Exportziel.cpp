@@ -25,6 +25,7 @@ namespace report {
 
 namespace {
 int g_simulierterFehler = 0;
+QString g_zuletzt;
 ExportdialogSkript* g_skript = nullptr;
 constexpr qsizetype Puffergroesse = 1 << 16;
 
@@ -95,8 +96,10 @@ public:
     }
     bool seite(const Seite& s, QString& fehler) override { return m_format->seite(s, fehler); }
     bool beenden(QString& fehler) override {
+        g_zuletzt.clear();
         const bool ok = m_format->beenden(fehler);
         m_format.reset();
+        if (ok) g_zuletzt = m_datei;
         if (!ok || m_archiv.isEmpty()) return ok;
         const ziparchiv::ZipErgebnis z = ziparchiv::DateiPacken(m_archiv, m_datei);
         if (!z.ok()) {
@@ -106,6 +109,7 @@ public:
             return false;
         }
         QFile::remove(m_datei);
+        g_zuletzt = m_archiv;
         return true;
     }
     void verwerfen() override {
@@ -178,6 +182,8 @@ QString Dokumentenordner() {
     if (!d.isEmpty() && QFileInfo(d).isDir()) return d;
     return QDir::homePath();
 }
+
+QString ZuletztExportiert() { return g_zuletzt; }
 
 QString AbbruchDetail() { return U("Der Export wurde abgebrochen."); }
 bool AusgabeAbgebrochen(const QString& detail) { return detail == AbbruchDetail(); }

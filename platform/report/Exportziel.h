@@ -23,6 +23,10 @@ QString Dokumentenordner();
 // holds. The file appears only whole, when the print is finished.
 std::unique_ptr<Ausgabe> ExportOeffnen(const Ausgabeziel& z, QString& fehler);
 
+// The file the last finished export left: the archive when it was packed.
+// What a mail of the export sends.
+QString ZuletztExportiert();
+
 // The detail of an output the user cancelled before it opened (-99).
 QString AbbruchDetail();
 bool AusgabeAbgebrochen(const QString& detail);

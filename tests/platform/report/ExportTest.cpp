@@ -176,6 +176,7 @@ TEST_F(Export, ZipHaeltDieExportdateiByteGenauUndNurDasArchivBleibt) {
         ASSERT_EQ(listeExportieren(job, projekt, U(format), keys, 40), 0) << LetzterFehler(job).toStdString();
         EXPECT_EQ(dateien(), QStringList{U("Liste.Zip")});
         const QString zip = dir.filePath(U("Liste.Zip"));
+        EXPECT_EQ(ZuletztExportiert(), zip);
         EXPECT_TRUE(werkzeug(U("unzip"), {U("-t"), zip}).contains(U("No errors detected"))) << werkzeug(U("unzip"), {U("-t"), zip}).toStdString();
         EXPECT_EQ(ziparchiv::Eintraege(zip), QStringList{name});
         // The same export written plain, byte for byte (PDF carries a date, so XML only).
@@ -221,6 +222,10 @@ TEST_F(Export, DialogZeigtVorgabeAbbruchGibtMinus99UndZipHeisstWieDieGewaehlteDa
         EXPECT_EQ(skript.anzeigen()[0].ordner, Dokumentenordner());
         EXPECT_TRUE(skript.anzeigen()[0].ordner.startsWith(heim.path())) << skript.anzeigen()[0].ordner.toStdString();
         EXPECT_TRUE(skript.anzeigen()[0].filter.contains(U("*.xlsx")));
+        // Quiet with a bare name: the documents folder too.
+        EXPECT_EQ(listeExportieren(job, projekt, U("XML"), {{U("Export.File"), U("Nackt.xml")}, {U("Export.Quiet"), U("1")}}, 2), 0);
+        EXPECT_EQ(ZuletztExportiert(), QDir(Dokumentenordner()).filePath(U("Nackt.xml")));
+        EXPECT_TRUE(QFile::exists(ZuletztExportiert()));
         qputenv("HOME", altHome);
         if (!altXdg.isEmpty()) qputenv("XDG_CONFIG_HOME", altXdg);
     }
