@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -318,6 +319,7 @@ std::optional<QString> ExportdateiErfragen(const QString& ordner, const QString&
         if (a && !QFileInfo(*a).isAbsolute()) return QDir(ordner).filePath(*a);
         return a;
     }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;  // no window to ask in
     const QString gewaehlt = QFileDialog::getSaveFileName(nullptr, titel, QDir(ordner).filePath(datei), filter);
     if (gewaehlt.isEmpty()) return std::nullopt;
     return gewaehlt;
@@ -336,7 +338,9 @@ std::unique_ptr<Ausgabe> ExportOeffnen(const Ausgabeziel& z, QString& fehler) {
         return nullptr;
     }
     QString datei = Exportdatei(z);
-    const bool leise = z.parameterWert(U("Export.Quiet")).trimmed() == QLatin1String("1");
+    // "0" asks; without the key a named file is written as before, without asking.
+    const QString quiet = z.parameterWert(U("Export.Quiet")).trimmed();
+    const bool leise = quiet == QLatin1String("1") || (quiet.isEmpty() && !datei.isEmpty());
     bool gefragt = false;
     if (!leise || datei.isEmpty()) {
         QString ordner = z.parameterWert(U("Export.Path"));

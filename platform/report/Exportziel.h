@@ -18,7 +18,7 @@ QString Dokumentenordner();
 // The output of target 8: the file export in "PDF", "XML", "RTF" or "XLS"
 // with the keys "Export.Path", "Export.File", "Export.Quiet",
 // "Export.SaveAsZIP", "Export.ZIPPath" and "Export.ZIPFile". With
-// "Export.Quiet" "0" the save dialog "Export speichern" asks for the file
+// "Export.Quiet" "0" (or no file) the save dialog "Export speichern" asks for the file
 // first; its cancel gives nullptr and a detail for which AusgabeAbgebrochen
 // holds. The file appears only whole, when the print is finished.
 std::unique_ptr<Ausgabe> ExportOeffnen(const Ausgabeziel& z, QString& fehler);
