@@ -1,5 +1,7 @@
 #include "platform/report/Ausgabe.h"
 
+#include "platform/report/Exportziel.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -23,7 +25,7 @@ QString Exportdatei(const Ausgabeziel& z) {
     datei.replace(u'\\', u'/');
     if (datei.isEmpty()) return {};
     if (QFileInfo(datei).isAbsolute()) return QDir::cleanPath(datei);
-    if (pfad.isEmpty()) pfad = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pfad.isEmpty()) pfad = Dokumentenordner();
     return QDir::cleanPath(QDir(pfad).filePath(datei));
 }
 
@@ -113,19 +115,7 @@ void AusgabefabrikSetzen(int ziel, Ausgabefabrik fabrik) {
 std::unique_ptr<Ausgabe> AusgabeOeffnen(const Ausgabeziel& z, QString& fehler) {
     auto it = fabriken().find(z.ziel);
     if (it != fabriken().end()) return it->second(z, fehler);
-    if (z.ziel == 8) {
-        if (z.format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) != 0) {
-            if (z.format.isEmpty()) fehler = QStringLiteral("Für den Export ist kein Format angegeben.");
-            else fehler = QStringLiteral("Der Export im Format \"") + z.format + QStringLiteral("\" ist noch nicht verfügbar.");
-            return nullptr;
-        }
-        const QString datei = Exportdatei(z);
-        if (datei.isEmpty()) {
-            fehler = QStringLiteral("Für den Export ist keine Datei angegeben.");
-            return nullptr;
-        }
-        return std::make_unique<PdfAusgabe>(datei);
-    }
+    if (z.ziel == 8) return ExportOeffnen(z, fehler);
     return std::make_unique<Seitenzaehler>();
 }
 

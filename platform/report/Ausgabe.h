@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,11 @@ struct Ausgabeziel {
     int kopien = 1;
     QString format;
     std::map<QString, QString> parameter;  // keys without regard to case: stored upper-case
+    // The project printed: for the exports that write its description and
+    // a column per text object.
+    QString beschreibung;
+    int projektart = 2;
+    QStringList textobjekte;
     QString parameterWert(const QString& schluessel) const;
 };
 
@@ -82,8 +88,8 @@ public:
     int seiten = 0;
 };
 
-// Opens the output for a target. Target 8 with "PDF" is built in; the
-// preview, printer and the other exports install theirs here. Without one
+// Opens the output for a target. Target 8 (the file export, Exportziel.h)
+// is built in; the preview and the printer install theirs here. Without one
 // the pages are laid out and counted only.
 using Ausgabefabrik = std::function<std::unique_ptr<Ausgabe>(const Ausgabeziel&, QString& fehler)>;
 void AusgabefabrikSetzen(int ziel, Ausgabefabrik fabrik);

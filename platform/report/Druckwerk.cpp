@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/report/Exportinhalt.h"
+#include "platform/report/Exportziel.h"
 #include "platform/report/Projektdatei.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/MsgBox.h"
@@ -237,9 +239,10 @@ QString Druckwerk::ort(const QString& objekt) const {
            QStringLiteral(").");
 }
 
-bool Druckwerk::auswerten(const Formeltext& f, bool felderZuerst, const QString& objekt, Wert& w) {
+bool Druckwerk::auswerten(const Formeltext& f, bool felderZuerst, const QString& objekt, Wert& w, QString* maske) {
     if (!f.code) {
         w = Wert();
+        if (maske) maske->clear();
         return true;
     }
     Quelle q(*this, felderZuerst);
@@ -250,7 +253,7 @@ bool Druckwerk::auswerten(const Formeltext& f, bool felderZuerst, const QString&
     k.unbekannteLeer = true;
     k.unbekannte = &m_unbekannt;
     QString detail;
-    if (f.code->auswerten(k, w, detail)) return true;
+    if (maske ? f.code->auswertenRoh(k, w, *maske, detail) : f.code->auswerten(k, w, detail)) return true;
     m_zustand = Zustand::Fehler;
     m_fehlercode = DruckFormelfehler;
     m_letzterFehler = detail + ort(objekt);
@@ -390,13 +393,8 @@ int32_t Druckwerk::DruckBeenden(int32_t) {
     }
     if (ergebnis == 0) {
         QString f;
-        if (!m_ausgabe) {
-            m_ziel.ziel = int(DruckoptionLesen(DruckoptionZiel));
-            m_ziel.kopien = int(DruckoptionLesen(DruckoptionKopien));
-            m_ausgabe = AusgabeOeffnen(m_ziel, f);
-        }
-        if (!m_ausgabe) ergebnis = fehler(DruckAusgabefehler, f);
-        else if (!m_ausgabe->beenden(f)) ergebnis = fehler(DruckAusgabefehler, f);
+        if (!m_ausgabe) ergebnis = ausgabeOeffnen();
+        if (m_ausgabe && !m_ausgabe->beenden(f)) ergebnis = fehler(DruckAusgabefehler, f);
     } else if (m_ausgabe) {
         m_ausgabe->verwerfen();
     }
@@ -410,6 +408,29 @@ int32_t Druckwerk::DruckBeenden(int32_t) {
     m_endergebnis = ergebnis;
     m_letzterFehler = detail;
     return ergebnis;
+}
+
+int32_t Druckwerk::ausgabeOeffnen() {
+    m_ziel.ziel = int(DruckoptionLesen(DruckoptionZiel));
+    m_ziel.kopien = int(DruckoptionLesen(DruckoptionKopien));
+    m_ziel.beschreibung = m_projekt.beschreibung;
+    m_ziel.projektart = int(m_projekt.art);
+    m_ziel.textobjekte.clear();
+    for (size_t i = 0; i < m_projekt.objekte.size(); ++i)
+        if (m_projekt.objekte[i].art == Objektart::Text)
+            m_ziel.textobjekte << (m_projekt.objekte[i].name.isEmpty() ? QStringLiteral("Objekt ") + QString::number(i + 1)
+                                                                         : m_projekt.objekte[i].name);
+    QString f;
+    m_ausgabe = AusgabeOeffnen(m_ziel, f);
+    if (m_ausgabe) return 0;
+    m_fehlercode = AusgabeAbgebrochen(f) ? DruckAbbruch : DruckAusgabefehler;
+    m_zustand = m_fehlercode == DruckAbbruch ? Zustand::Abgebrochen : Zustand::Fehler;
+    return fehler(m_fehlercode, f);
+}
+
+bool Druckwerk::inhaltAufzeichnen() const {
+    auto it = m_druckoptionen.find(DruckoptionZiel);
+    return it != m_druckoptionen.end() && it->second == 8 && ExportMitInhalt(m_ziel.format);
 }
 
 }  // namespace report

@@ -82,7 +82,8 @@ private:
     QString ort(const QString& objekt) const;
 
     // Evaluation with the values now defined; false ends the print (-4).
-    bool auswerten(const Formeltext& f, bool felderZuerst, const QString& objekt, Wert& w);
+    // With maske: the value behind a formatted cell and its mask (exports).
+    bool auswerten(const Formeltext& f, bool felderZuerst, const QString& objekt, Wert& w, QString* maske = nullptr);
     bool bedingung(const Formeltext& f, bool felderZuerst, const QString& objekt, bool& gilt);
 
     // Layout (DruckwerkSeiten.cpp).
@@ -94,6 +95,8 @@ private:
     bool seiteOeffnen();
     bool seiteSchliessen();
     bool seiteAusgeben();
+    int32_t ausgabeOeffnen();  // 0, or the code: -99 when the user cancelled the export's dialog
+    bool inhaltAufzeichnen() const;
     bool etikettenbogenSchliessen();
     bool summenZuwachs(std::vector<vb::Currency>& zuwachs);
     void summenZuruecksetzen(Ruecksetzung r, int ab);

@@ -2,6 +2,8 @@
 // and sums, the place left on a page, and handing finished pages on.
 #include "platform/report/Druckwerk.h"
 
+#include "platform/report/Exportinhalt.h"
+
 #include "platform/vb/Fehler.h"
 
 namespace report {
@@ -36,6 +38,18 @@ bool Druckwerk::objekteSetzen(bool amSeitenende, double dx, double dy, std::vect
         const QRectF lage(o.lage.x + dx, o.lage.y + dy, o.lage.breite, o.lage.hoehe);
         Zeichenbefehl z;
         z.lage = lage;
+        if (inhaltAufzeichnen()) {
+            auto marke = std::make_shared<Exportinhalt>();
+            marke->name = name;
+            marke->objektart = o.art;
+            marke->objekt = int(i);
+            marke->satz = m_zeilenImDokument;
+            Zeichenbefehl m;
+            m.art = Zeichenbefehl::Art::Inhalt;
+            m.lage = lage;
+            m.inhalt = std::move(marke);
+            aus.push_back(std::move(m));
+        }
         switch (o.art) {
         case Objektart::Text: {
             double y = lage.y();
@@ -97,6 +111,12 @@ bool Druckwerk::zeilenBauen(const std::vector<Tabellenzeile>& zeilen, bool felde
     const double x0 = m_tabelle->lage.x;
     double breite = 0;
     for (double b : t.spalten) breite += b;
+    const bool inhalt = inhaltAufzeichnen();
+    const Zeilenart art = &zeilen == &t.kopfzeilen    ? Zeilenart::Kopf
+                          : &zeilen == &t.datenzeilen ? Zeilenart::Daten
+                          : &zeilen == &t.fusszeilen  ? Zeilenart::Fuss
+                          : &zeilen == &t.endzeilen   ? Zeilenart::Ende
+                                                      : Zeilenart::Gruppe;
     for (const Tabellenzeile& z : zeilen) {
         bool gilt = true;
         if (!bedingung(z.bedingung, felderZuerst, name, gilt)) return false;
@@ -105,12 +125,31 @@ bool Druckwerk::zeilenBauen(const std::vector<Tabellenzeile>& zeilen, bool felde
         double zeilenhoehe = z.mindesthoehe;
         double x = x0;
         size_t spalte = 0;
+        std::shared_ptr<Exportinhalt> marke;
+        if (inhalt) {
+            marke = std::make_shared<Exportinhalt>();
+            marke->art = Exportinhalt::Art::Zeile;
+            marke->name = z.name;
+            marke->zeile = art;
+            marke->spaltenbreiten = &t.spalten;
+        }
         for (const Zelle& c : z.zellen) {
             if (spalte >= t.spalten.size()) break;
+            const int erste = int(spalte);
             double b = 0;
             for (int k = 0; k < c.spalten && spalte < t.spalten.size(); ++k) b += t.spalten[spalte++];
             Wert w;
-            if (!auswerten(c.formel, felderZuerst, name, w)) return false;
+            if (marke) {
+                Exportzelle ez;
+                ez.spalte = erste;
+                ez.spalten = int(spalte) - erste;
+                if (!auswerten(c.formel, felderZuerst, name, ez.wert, &ez.maske)) return false;
+                if (ez.maske.isEmpty()) w = ez.wert;
+                else if (!auswerten(c.formel, felderZuerst, name, w)) return false;
+                ez.text = w.anzeige();
+                ez.schrift = c.schrift;
+                marke->zellen.push_back(std::move(ez));
+            } else if (!auswerten(c.formel, felderZuerst, name, w)) return false;
             Zeichenbefehl zb;
             zb.text = w.anzeige();
             zb.schrift = c.schrift;
@@ -133,6 +172,13 @@ bool Druckwerk::zeilenBauen(const std::vector<Tabellenzeile>& zeilen, bool felde
             hg.fuellung = z.hintergrund;
             hg.lage = QRectF(x0, hoehe, breite, zeilenhoehe);
             aus.insert(aus.begin() + std::ptrdiff_t(anfang), std::move(hg));
+        }
+        if (marke) {
+            Zeichenbefehl m;
+            m.art = Zeichenbefehl::Art::Inhalt;
+            m.lage = QRectF(x0, hoehe, breite, zeilenhoehe);
+            m.inhalt = std::move(marke);
+            aus.insert(aus.begin() + std::ptrdiff_t(anfang), std::move(m));
         }
         for (bool oben : {true, false}) {
             if (!(oben ? z.linieOben : z.linieUnten)) continue;
@@ -219,17 +265,8 @@ bool Druckwerk::seiteAusgeben() {
         }
     } zurueck{s, m_seite};
     if (s.nummer > DruckoptionLesen(DruckoptionLetzteSeite)) return true;  // laid out, not output
+    if (!m_ausgabe && ausgabeOeffnen() != 0) return false;
     QString f;
-    if (!m_ausgabe) {
-        m_ziel.ziel = int(DruckoptionLesen(DruckoptionZiel));
-        m_ziel.kopien = int(DruckoptionLesen(DruckoptionKopien));
-        m_ausgabe = AusgabeOeffnen(m_ziel, f);
-        if (!m_ausgabe) {
-            m_zustand = Zustand::Fehler;
-            m_fehlercode = fehler(DruckAusgabefehler, f);
-            return false;
-        }
-    }
     if (!m_ausgabe->seite(s, f)) {
         m_zustand = Zustand::Fehler;
         m_fehlercode = fehler(DruckAusgabefehler, f);

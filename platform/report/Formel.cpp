@@ -742,4 +742,26 @@ bool Formel::auswerten(const Auswertungskontext& k, Wert& ergebnis, QString& feh
     }
 }
 
+bool Formel::auswertenRoh(const Auswertungskontext& k, Wert& wert, QString& maske, QString& fehler) const {
+    maske.clear();
+    if (m_wurzel >= 0) {
+        const Knoten& w = m_knoten[size_t(m_wurzel)];
+        if (w.op == Op::Funktion && (w.fn == Fn::Format || w.fn == Fn::Text) && w.anzahl == 2) {
+            const Knoten& m = m_knoten[size_t(m_argumente[size_t(w.a + 1)])];
+            if (m.op == Op::Konstante && m.konstante.typ() == Wert::Typ::Text) {
+                try {
+                    Formelauswerter a(*this, k);
+                    wert = a.wert(m_argumente[size_t(w.a)]);
+                    maske = m.konstante.textWert();
+                    return true;
+                } catch (const Auswertfehler& e) {
+                    fehler = e.text + QStringLiteral(" in der Formel ") + zitiert(m_text.left(200));
+                    return false;
+                }
+            }
+        }
+    }
+    return auswerten(k, wert, fehler);
+}
+
 }  // namespace report

@@ -79,6 +79,11 @@ public:
     // "Division durch Null in der Formel "Netto / Menge"".
     bool auswerten(const Auswertungskontext& k, Wert& ergebnis, QString& fehler) const;
 
+    // The value behind a formatted result: for Format(x, "Maske") or
+    // Text(x, "Maske") with a constant mask the value of x and the mask,
+    // else the formula's own value and an empty mask.
+    bool auswertenRoh(const Auswertungskontext& k, Wert& wert, QString& maske, QString& fehler) const;
+
     const QString& text() const { return m_text; }
     // A blank formula: the empty value, and a condition that always holds.
     bool leer() const { return m_leer; }

@@ -165,6 +165,7 @@ void SeiteZeichnen(QPainter& p, const Seite& s) {
             p.drawImage(ziel, *b.bild);
             break;
         }
+        case Zeichenbefehl::Art::Inhalt: break;
         }
     }
 }

@@ -13,11 +13,15 @@ class QPainter;
 
 namespace report {
 
+struct Exportinhalt;
+
 // One drawing step of a laid-out page. Lengths are millimetres from the
 // page's top left corner, so the same page draws on a PDF, a printer or a
 // preview image alike.
 struct Zeichenbefehl {
-    enum class Art : uint8_t { Text, Html, Linie, Rechteck, Bild };
+    // Inhalt draws nothing: it tells the file exports which object or table
+    // line the commands after it belong to (Exportinhalt.h).
+    enum class Art : uint8_t { Text, Html, Linie, Rechteck, Bild, Inhalt };
     Art art = Art::Text;
     QRectF lage;
     QString text;  // text, or HTML
@@ -29,6 +33,7 @@ struct Zeichenbefehl {
     double staerke = 0;  // mm; lines and frames
     std::shared_ptr<const QImage> bild;
     bool seitenverhaeltnis = true;
+    std::shared_ptr<const Exportinhalt> inhalt;
 };
 
 // A laid-out page: a display list, drawn by whatever device the output has.
