@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/report/Druckerausgabe.h"
+#include "platform/report/VorschauSpeicher.h"
+
 namespace report {
 
 QString Ausgabeziel::parameterWert(const QString& schluessel) const {
@@ -126,6 +129,8 @@ std::unique_ptr<Ausgabe> AusgabeOeffnen(const Ausgabeziel& z, QString& fehler) {
         }
         return std::make_unique<PdfAusgabe>(datei);
     }
+    if (z.ziel == 2) return VorschauAusgabeOeffnen(z, fehler);
+    if (z.ziel == 1 || z.ziel == 16) return DruckerausgabeOeffnen(z, fehler);
     return std::make_unique<Seitenzaehler>();
 }
 

@@ -221,6 +221,7 @@ bool Druckwerk::seiteAusgeben() {
     if (s.nummer > DruckoptionLesen(DruckoptionLetzteSeite)) return true;  // laid out, not output
     QString f;
     if (!m_ausgabe) {
+        m_ziel.job = m_job;
         m_ziel.ziel = int(DruckoptionLesen(DruckoptionZiel));
         m_ziel.kopien = int(DruckoptionLesen(DruckoptionKopien));
         m_ausgabe = AusgabeOeffnen(m_ziel, f);
@@ -232,7 +233,7 @@ bool Druckwerk::seiteAusgeben() {
     }
     if (!m_ausgabe->seite(s, f)) {
         m_zustand = Zustand::Fehler;
-        m_fehlercode = fehler(DruckAusgabefehler, f);
+        m_fehlercode = fehler(m_ausgabe->fehlercode(), f);
         return false;
     }
     return true;
