@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +13,7 @@
 #include <signal.h>
 
 #include "Laufhilfen.h"
+#include "platform/report/Dialogskript.h"
 #include "platform/report/Druckerausgabe.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/VorschauSpeicher.h"
@@ -79,6 +82,12 @@ TEST_F(Drucker, UnbekannterDruckerGibtMinus11) {
     EXPECT_TRUE(LetzterFehler(job).contains(U("Gibt-es-nicht"))) << LetzterFehler(job).toStdString();
 }
 
+TEST_F(Drucker, FaxOhneGewaehlteWarteschlangeGibtMinus11) {
+    Dialogskript skript;  // no step: "Faxausgabe" is cancelled, or there is no queue at all
+    EXPECT_EQ(liste(job, projekt, 5, [&] { DruckoptionSetzen(job, DruckoptionZiel, 16); }), DruckDruckerfehler);
+    EXPECT_TRUE(LetzterFehler(job).contains(U("Faxwarteschlange"))) << LetzterFehler(job).toStdString();
+}
+
 TEST_F(Drucker, BegleitdateiHinUndZurueckZuruecksetzenUndDefekt) {
     struct Fall {
         const char* projekt;
@@ -131,6 +140,17 @@ TEST(DruckerKind, DreiSeitenZweiKopien) {
     });
     std::printf("ERGEBNIS=%d KOPIEN_IM_DRUCKER=%lld %s\n", e, static_cast<long long>(imDrucker),
                 LetzterFehler(job).toLocal8Bit().constData());
+    // The fax goes the same way, on the queue picked in "Faxausgabe".
+    Dialogskript skript;
+    QStringList warteschlangen;
+    skript.schritt([&](QDialog& d) {
+        auto* l = d.findChild<QListWidget*>(U("Warteschlangen"));
+        for (int i = 0; i < l->count(); ++i) warteschlangen << l->item(i)->text();
+        return int(QDialog::Accepted);
+    });
+    const int32_t fax = liste(job, QString::fromLocal8Bit(qgetenv("TALDRIN_DRUCKER_KIND")), 2,
+                              [&] { DruckoptionSetzen(job, DruckoptionZiel, 16); });
+    std::printf("FAX=%d %s\n", fax, warteschlangen.join(U(",")).toLocal8Bit().constData());
     JobSchliessen(job);
 }
 
@@ -224,19 +244,18 @@ TEST_F(Drucker, EchteCupsWarteschlangeDreiSeitenZweiKopien) {
     ASSERT_TRUE(kind.waitForFinished(120000));
     const QString ausgabe = QString::fromLocal8Bit(kind.readAll());
     EXPECT_TRUE(ausgabe.contains(U("ERGEBNIS=0 KOPIEN_IM_DRUCKER=1"))) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains(U("FAX=0 Taldrin-Test"))) << ausgabe.toStdString();
 
-    QString job;
+    QStringList jobs;
     QElapsedTimer uhr;
     uhr.start();
-    while (uhr.elapsed() < 30000) {
-        const QStringList jobs = QDir(cups.ausgabe()).entryList({U("job-*.prn")}, QDir::Files);
-        if (!jobs.isEmpty()) {
-            job = cups.ausgabe() + U("/") + jobs.front();
-            break;
-        }
+    while (uhr.elapsed() < 30000 && jobs.size() < 2) {
+        jobs = QDir(cups.ausgabe()).entryList({U("job-*.prn")}, QDir::Files, QDir::Name);
         QThread::msleep(100);
     }
-    ASSERT_FALSE(job.isEmpty()) << cups.protokoll().toStdString();
+    ASSERT_EQ(jobs.size(), 2) << cups.protokoll().toStdString();
+    const QString job = cups.ausgabe() + U("/") + jobs[0];
+    EXPECT_EQ(pdfSeiten(cups.ausgabe() + U("/") + jobs[1]).size(), 1);
     const QStringList seiten = pdfSeiten(job);
     ASSERT_EQ(seiten.size(), 3) << cups.protokoll().toStdString();
     EXPECT_TRUE(seiten[0].contains(U("Kontenliste – Seite 1")));
