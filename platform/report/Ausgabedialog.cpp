@@ -50,7 +50,8 @@ int32_t AusgabeoptionenDialog(int32_t job, QWidget* fenster, const QString& tite
     Druckmaschine* m = Maschine(job);
     if (!m) return JobUngueltig;
     auto* werk = dynamic_cast<Druckwerk*>(m);
-    const QString projektdatei = werk ? werk->Projektdatei() : QString();
+    if (!werk) return m->AusgabeoptionenDialog(fenster, titel, text);
+    const QString projektdatei = werk->Projektdatei();
 
     QDialog d(fenster);
     d.setWindowTitle(titel);
@@ -160,6 +161,8 @@ int32_t AusgabeoptionenDialog(int32_t job, QWidget* fenster, const QString& tite
 }
 
 QString GewaehlteSortierung(int32_t job) {
+    Druckmaschine* m = Maschine(job);
+    if (m && !dynamic_cast<Druckwerk*>(m)) return m->GewaehlteSortierung();
     const auto* s = sortierungen(job);
     if (!s) return {};
     const QString gewaehlt = DruckwahlDesJobs(job).sortierung;

@@ -98,12 +98,14 @@ Fortschrittsbox* Fortschrittsfenster(int32_t job) {
 int32_t FortschrittSetzen(int32_t job, const QString& text, int prozent) {
     Druckmaschine* m = Maschine(job);
     if (!m) return JobUngueltig;
+    auto* w = dynamic_cast<Druckwerk*>(m);
+    if (!w) return m->FortschrittSetzen(text, prozent);
     if (Fortschrittsbox* b = Fortschrittsfenster(job)) {
         if (b->abgebrochen()) return DruckAbbruch;
         b->setzen(text, prozent);
         if (b->abgebrochen()) return DruckAbbruch;
     }
-    if (auto* w = dynamic_cast<Druckwerk*>(m); w && w->abgebrochen()) return DruckAbbruch;
+    if (w->abgebrochen()) return DruckAbbruch;
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/report/Dialogskript.h"
+#include "platform/report/Druckwerk.h"
 #include "platform/report/Projekt.h"
 #include "platform/report/Projektdatei.h"
 #include "platform/report/ReportJob.h"
@@ -64,7 +65,9 @@ QString Skizzendatei(const QString& projektdatei) {
 }
 
 int32_t ProjektdateiWaehlen(int32_t job, QWidget* fenster, const QString& titel, int typ, QString& puffer) {
-    if (!JobOffen(job)) return JobUngueltig;
+    Druckmaschine* m = Maschine(job);
+    if (!m) return JobUngueltig;
+    if (!dynamic_cast<Druckwerk*>(m)) return m->ProjektdateiWaehlen(fenster, titel, typ, puffer);
     QString muster = puffer;
     muster.replace(u'\\', u'/');
     const QFileInfo fi(muster);

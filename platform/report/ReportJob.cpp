@@ -65,7 +65,7 @@ std::vector<std::pair<int, int64_t>> Optionsverlauf(int32_t job) {
 
 int32_t JobSchliessen(int32_t job) {
     FortschrittSchliessen(job);
-    VorschauLoeschen(job);
+    VorschauspeicherFreigeben(job);
     DruckwahlLoeschen(job);
     return jobs().erase(job) ? JobOk : JobUngueltig;
 }

@@ -20,6 +20,7 @@
 #include <map>
 
 #include "platform/report/Dialogskript.h"
+#include "platform/report/Druckwerk.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/VorschauSpeicher.h"
 #include "platform/ui/MsgBox.h"
@@ -256,7 +257,10 @@ bool Seitenansicht::drucken() {
     return ok;
 }
 
-void VorschauZeigen(int32_t job, const QString&, const QString&, QWidget* eltern) {
+void VorschauZeigen(int32_t job, const QString& projektdatei, const QString& pfad, QWidget* eltern) {
+    Druckmaschine* m = Maschine(job);
+    if (!m) return;
+    if (!dynamic_cast<Druckwerk*>(m)) return m->VorschauZeigen(projektdatei, pfad, eltern);
     auto speicher = Vorschauspeicher(job);
     if (!speicher || speicher->anzahl() == 0) {
         VorschaufensterSchliessen(job);

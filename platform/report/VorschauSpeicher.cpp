@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/report/Druckwerk.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/Vorschau.h"
 
@@ -85,7 +86,7 @@ public:
         return true;
     }
     void verwerfen() override {
-        if (Vorschauspeicher(m_job) == m_s) VorschauLoeschen(m_job);
+        if (Vorschauspeicher(m_job) == m_s) VorschauspeicherFreigeben(m_job);
         m_s.reset();
     }
 
@@ -152,9 +153,15 @@ std::shared_ptr<Seitenspeicher> Vorschauspeicher(int32_t job) {
     return it == speicher().end() ? nullptr : it->second;
 }
 
-void VorschauLoeschen(int32_t job, const QString&, const QString&) {
+void VorschauspeicherFreigeben(int32_t job) {
     VorschaufensterSchliessen(job);
     speicher().erase(job);
+}
+
+void VorschauLoeschen(int32_t job, const QString& projektdatei, const QString& pfad) {
+    Druckmaschine* m = Maschine(job);
+    if (m && !dynamic_cast<Druckwerk*>(m)) m->VorschauLoeschen(projektdatei, pfad);
+    VorschauspeicherFreigeben(job);
 }
 
 std::unique_ptr<Ausgabe> VorschauAusgabeOeffnen(const Ausgabeziel& z, QString& fehler) {

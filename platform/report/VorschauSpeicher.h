@@ -44,6 +44,8 @@ void VorschauResteLoeschen();
 std::shared_ptr<Seitenspeicher> Vorschauspeicher(int32_t job);
 // Deletes the job's store (the preview files).
 void VorschauLoeschen(int32_t job, const QString& projektdatei = {}, const QString& pfad = {});
+// The same without asking the job's engine: at job close and after a failed run.
+void VorschauspeicherFreigeben(int32_t job);
 
 // The output of target 2: every page into the job's store.
 std::unique_ptr<Ausgabe> VorschauAusgabeOeffnen(const Ausgabeziel& z, QString& fehler);

@@ -17,6 +17,9 @@
 #include "platform/report/Fortschritt.h"
 #include "platform/report/Projektdateien.h"
 #include "platform/report/ReportJob.h"
+#include "platform/report/Skriptmaschine.h"
+#include "platform/report/Vorschau.h"
+#include "platform/report/VorschauSpeicher.h"
 
 using namespace report;
 using namespace druckhilfen;
@@ -177,4 +180,29 @@ TEST_F(Dialoge, FortschrittZeigtTextUndAbbrechenGibtMinus99OhneDatei) {
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_FALSE(Fortschrittsfenster(job));
     EXPECT_EQ(ZeileDrucken(job), DruckNichtGestartet);
+}
+
+// The callers' tests put the stand-in in place: it records what the engine
+// would show and answers from its script.
+TEST_F(Dialoge, StellvertreterBeantwortetFortschrittUndDialoge) {
+    auto s = std::make_unique<Skriptmaschine>();
+    Skriptmaschine* skript = s.get();
+    skript->antwort(U("FortschrittSetzen"), 2, DruckAbbruch).antwort(U("AusgabeoptionenDialog"), 1, DruckAbbruch);
+    skript->sortierung(U("Konten.Nr ASC")).projektdatei(U("/pfad/Konten.LST"));
+    MaschineEinsetzen(job, std::move(s));
+    EXPECT_EQ(FortschrittSetzen(job, U("Konto 1"), 10), 0);
+    EXPECT_EQ(FortschrittSetzen(job, U("Konto 2"), 20), DruckAbbruch);
+    EXPECT_EQ(AusgabeoptionenDialog(job, nullptr, U("Ausgabeeinstellungen"), U("Datenquelle: Konten")), DruckAbbruch);
+    EXPECT_EQ(GewaehlteSortierung(job), U("Konten.Nr ASC"));
+    QString puffer = U("/pfad/*.LST");
+    EXPECT_EQ(ProjektdateiWaehlen(job, nullptr, U("Reportdatei wählen [Konten]"), 0x8002, puffer), 0);
+    EXPECT_EQ(puffer, U("/pfad/Konten.LST"));
+    VorschauZeigen(job, U("/pfad/Konten.LST"), QString(), nullptr);
+    VorschauLoeschen(job, U("/pfad/Konten.LST"), QString());
+    EXPECT_EQ(skript->protokoll(),
+              (QStringList{U("FortschrittSetzen(Konto 1, 10) = 0"), U("FortschrittSetzen(Konto 2, 20) = -99"),
+                           U("AusgabeoptionenDialog(Ausgabeeinstellungen, Datenquelle: Konten) = -99"),
+                           U("GewaehlteSortierung() = 0"),
+                           U("ProjektdateiWaehlen(Reportdatei wählen [Konten], 8002, /pfad/*.LST) = 0"),
+                           U("VorschauZeigen(/pfad/Konten.LST, ) = 0"), U("VorschauLoeschen(/pfad/Konten.LST, ) = 0")}));
 }
