@@ -216,12 +216,7 @@ void DruckereinstellungLoeschen(const QString& projektdatei) { QFile::remove(Beg
 Druckwahl& DruckwahlDesJobs(int32_t job) { return wahlen()[job]; }
 void DruckwahlLoeschen(int32_t job) { wahlen().erase(job); }
 
-void DruckwahlNeuerLauf(int32_t job) {
-    auto it = wahlen().find(job);
-    if (it == wahlen().end()) return;
-    it->second.ersteSeite = 1;
-    it->second.sortierung.clear();
-}
+void DruckwahlNeuerLauf(int32_t job) { wahlen().erase(job); }
 
 QString DruckerDesJobs(int32_t job) {
     auto it = wahlen().find(job);

@@ -37,7 +37,7 @@ struct Druckwahl {
 };
 Druckwahl& DruckwahlDesJobs(int32_t job);
 void DruckwahlLoeschen(int32_t job);
-// A new run keeps the chosen printer, not the page range and the sort.
+// A new run starts without a choice: the project's companion file keeps the printer.
 void DruckwahlNeuerLauf(int32_t job);
 
 // The printer a run on the job goes to: the chosen one, the project's, the

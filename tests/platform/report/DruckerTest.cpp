@@ -75,10 +75,14 @@ TEST_F(Drucker, DruckInEineDateiZeigtDenTextDerSeitenansicht) {
 }
 
 TEST_F(Drucker, UnbekannterDruckerGibtMinus11) {
-    Druckwahl& w = DruckwahlDesJobs(job);
-    w.drucker = U("Gibt-es-nicht");
-    w.druckerGewaehlt = true;
-    EXPECT_EQ(liste(job, projekt, 5, [&] { DruckoptionSetzen(job, DruckoptionZiel, 1); }), DruckDruckerfehler);
+    EXPECT_EQ(liste(job, projekt, 5,
+                    [&] {
+                        Druckwahl& w = DruckwahlDesJobs(job);
+                        w.drucker = U("Gibt-es-nicht");
+                        w.druckerGewaehlt = true;
+                        DruckoptionSetzen(job, DruckoptionZiel, 1);
+                    }),
+              DruckDruckerfehler);
     EXPECT_TRUE(LetzterFehler(job).contains(U("Gibt-es-nicht"))) << LetzterFehler(job).toStdString();
 }
 
@@ -129,11 +133,11 @@ TEST(DruckerKind, DreiSeitenZweiKopien) {
     testApp();
     QStandardPaths::setTestModeEnabled(true);
     const int32_t job = JobOeffnen(0);
-    Druckwahl& w = DruckwahlDesJobs(job);
-    w.drucker = U("Taldrin-Test");
-    w.druckerGewaehlt = true;
     int64_t imDrucker = -1;
     const int32_t e = liste(job, QString::fromLocal8Bit(qgetenv("TALDRIN_DRUCKER_KIND")), 40, [&] {
+        Druckwahl& w = DruckwahlDesJobs(job);
+        w.drucker = U("Taldrin-Test");
+        w.druckerGewaehlt = true;
         DruckoptionSetzen(job, DruckoptionZiel, 1);
         DruckoptionSetzen(job, DruckoptionKopien, 2);
         imDrucker = DruckoptionLesen(job, DruckoptionKopienImDrucker);
