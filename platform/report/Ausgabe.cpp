@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/report/Druckerausgabe.h"
+#include "platform/report/VorschauSpeicher.h"
+
 namespace report {
 
 QString Ausgabeziel::parameterWert(const QString& schluessel) const {
@@ -116,6 +119,8 @@ std::unique_ptr<Ausgabe> AusgabeOeffnen(const Ausgabeziel& z, QString& fehler) {
     auto it = fabriken().find(z.ziel);
     if (it != fabriken().end()) return it->second(z, fehler);
     if (z.ziel == 8) return ExportOeffnen(z, fehler);
+    if (z.ziel == 2) return VorschauAusgabeOeffnen(z, fehler);
+    if (z.ziel == 1 || z.ziel == 16) return DruckerausgabeOeffnen(z, fehler);
     return std::make_unique<Seitenzaehler>();
 }
 

@@ -28,11 +28,14 @@ public:
     virtual bool beenden(QString& fehler) = 0;
     // The print failed or was cancelled: drop what was written.
     virtual void verwerfen() = 0;
+    // The print result of a failure (-28 unless the output knows better).
+    virtual int32_t fehlercode() const { return -28; }
 };
 
 // What the engine knows when it opens the output: the target (print option
 // 13), the export format and parameters ("Export.Path", "Export.File", ...).
 struct Ausgabeziel {
+    int32_t job = 0;
     int ziel = 0;
     int kopien = 1;
     QString format;

@@ -55,6 +55,16 @@ public:
     virtual QStringList UnbekannteNamen() = 0;
     // The cancel of the progress box; every later call gives -99.
     virtual void Abbrechen() = 0;
+
+    // What the engine shows. The real engine's are the calls of
+    // Fortschritt.h, Ausgabedialog.h, Projektdateien.h and Vorschau.h; a
+    // stand-in answers here.
+    virtual int32_t FortschrittSetzen(const QString&, int) { return 0; }
+    virtual int32_t AusgabeoptionenDialog(QWidget*, const QString&, const QString&) { return 0; }
+    virtual QString GewaehlteSortierung() { return {}; }
+    virtual int32_t ProjektdateiWaehlen(QWidget*, const QString&, int, QString&) { return 0; }
+    virtual void VorschauZeigen(const QString&, const QString&, QWidget*) {}
+    virtual void VorschauLoeschen(const QString&, const QString&) {}
 };
 
 // Print options that have a name here.

@@ -5,6 +5,8 @@
 
 #include "platform/report/Exportinhalt.h"
 #include "platform/report/Exportziel.h"
+#include "platform/report/Druckerausgabe.h"
+#include "platform/report/Fortschritt.h"
 #include "platform/report/Projektdatei.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/MsgBox.h"
@@ -190,6 +192,8 @@ int64_t Druckwerk::DruckoptionLesen(int option) {
     if (it != m_druckoptionen.end()) return it->second;
     switch (option) {
     case DruckoptionKopien: return 1;
+    case DruckoptionKopienImDrucker:
+        return DruckoptionLesen(DruckoptionZiel) == 1 && DruckerMachtKopien(DruckerDesJobs(m_job)) ? 1 : 0;
     case DruckoptionLetzteSeite: return KeineLetzteSeite;
     default: return 0;
     }
@@ -278,7 +282,8 @@ bool Druckwerk::bedingung(const Formeltext& f, bool felderZuerst, const QString&
 
 // ------------------------------------------------------------- print flow
 
-int32_t Druckwerk::DruckBeginnen(int projekttyp, const QString& datei, int32_t, int, QWidget*, const QString&) {
+int32_t Druckwerk::DruckBeginnen(int projekttyp, const QString& datei, int32_t, int boxtyp, QWidget* fenster,
+                                 const QString& titel) {
     if (m_zustand != Zustand::Bereit)
         return fehler(DruckLaeuftSchon, QStringLiteral("Es läuft bereits ein Druck; er muss erst beendet werden."));
     m_endergebnis.reset();
@@ -299,6 +304,9 @@ int32_t Druckwerk::DruckBeginnen(int projekttyp, const QString& datei, int32_t, 
                       QStringLiteral("Der Listen-Report enthält kein Listenobjekt und kann daher nicht ausgegeben werden. "
                                      "Bitte prüfen Sie den Report."));
     m_projekt = std::move(p);
+    m_projektdatei = datei;
+    DruckwahlNeuerLauf(m_job);
+    if (boxtyp == 0 && fenster) FortschrittOeffnen(m_job, fenster, titel);
     m_getestet.clear();
     m_getestetId = -1;
     m_tabelle = m_projekt.tabellenobjekt();
@@ -394,11 +402,12 @@ int32_t Druckwerk::DruckBeenden(int32_t) {
     if (ergebnis == 0) {
         QString f;
         if (!m_ausgabe) ergebnis = ausgabeOeffnen();
-        if (m_ausgabe && !m_ausgabe->beenden(f)) ergebnis = fehler(DruckAusgabefehler, f);
+        if (m_ausgabe && !m_ausgabe->beenden(f)) ergebnis = fehler(m_ausgabe->fehlercode(), f);
     } else if (m_ausgabe) {
         m_ausgabe->verwerfen();
     }
     const QString detail = m_letzterFehler;
+    FortschrittSchliessen(m_job);
     m_ausgabe.reset();
     m_zustand = Zustand::Bereit;
     m_seiteOffen = false;
@@ -411,6 +420,7 @@ int32_t Druckwerk::DruckBeenden(int32_t) {
 }
 
 int32_t Druckwerk::ausgabeOeffnen() {
+    m_ziel.job = m_job;
     m_ziel.ziel = int(DruckoptionLesen(DruckoptionZiel));
     m_ziel.kopien = int(DruckoptionLesen(DruckoptionKopien));
     m_ziel.beschreibung = m_projekt.beschreibung;

@@ -31,6 +31,8 @@ public:
     const std::vector<Definition>& Felder() const { return m_felder.liste; }
     const std::vector<Definition>& Variablen() const { return m_variablen.liste; }
     const std::vector<std::pair<QString, QString>>& Sortierungen() const { return m_sortierungen; }
+    // The project file of the running or last print.
+    const QString& Projektdatei() const { return m_projektdatei; }
 
     int32_t FelderBeginnen() override;
     int32_t VariablenBeginnen() override;
@@ -60,6 +62,7 @@ public:
     QString LetzterFehler() override { return m_letzterFehler; }
     QStringList UnbekannteNamen() override;
     void Abbrechen() override;
+    bool abgebrochen() const { return m_zustand == Zustand::Abgebrochen; }
 
 private:
     enum class Zustand { Bereit, Druckt, Fehler, Abgebrochen };
@@ -116,6 +119,7 @@ private:
 
     // The running print.
     Projekt m_projekt;
+    QString m_projektdatei;
     const Objekt* m_tabelle = nullptr;
     std::vector<std::shared_ptr<const QImage>> m_bilder;  // per object
     std::vector<int> m_summeZuId;                          // name number -> sum, -1

@@ -269,7 +269,7 @@ bool Druckwerk::seiteAusgeben() {
     QString f;
     if (!m_ausgabe->seite(s, f)) {
         m_zustand = Zustand::Fehler;
-        m_fehlercode = fehler(DruckAusgabefehler, f);
+        m_fehlercode = fehler(m_ausgabe->fehlercode(), f);
         return false;
     }
     return true;

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "platform/report/Druckmaschine.h"
+#include "platform/report/Druckerausgabe.h"
 #include "platform/report/Druckwerk.h"
+#include "platform/report/Fortschritt.h"
+#include "platform/report/VorschauSpeicher.h"
 
 int32_t ReportJob = 0;
 
@@ -28,6 +31,7 @@ int32_t naechsterHandle = 1;
 }  // namespace
 
 int32_t JobOeffnen(int sprache) {
+    VorschauResteLoeschen();
     const int32_t h = naechsterHandle++;
     if (naechsterHandle <= 0) naechsterHandle = 1;
     jobs()[h].sprache = sprache;
@@ -59,7 +63,12 @@ std::vector<std::pair<int, int64_t>> Optionsverlauf(int32_t job) {
     return it == jobs().end() ? std::vector<std::pair<int, int64_t>>{} : it->second.verlauf;
 }
 
-int32_t JobSchliessen(int32_t job) { return jobs().erase(job) ? JobOk : JobUngueltig; }
+int32_t JobSchliessen(int32_t job) {
+    FortschrittSchliessen(job);
+    VorschauspeicherFreigeben(job);
+    DruckwahlLoeschen(job);
+    return jobs().erase(job) ? JobOk : JobUngueltig;
+}
 bool JobOffen(int32_t job) { return jobs().count(job) > 0; }
 int OffeneJobs() { return int(jobs().size()); }
 

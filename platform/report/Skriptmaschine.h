@@ -27,6 +27,9 @@ public:
     // Names the project uses; without any, every name counts as used.
     Skriptmaschine& benutzt(const QStringList& namen);
     Skriptmaschine& fehlertext(const QString& t) { m_fehlertext = t; return *this; }
+    // What GewaehlteSortierung answers; the file ProjektdateiWaehlen puts in the buffer.
+    Skriptmaschine& sortierung(const QString& t) { m_sortierung = t; return *this; }
+    Skriptmaschine& projektdatei(const QString& t) { m_projektdatei = t; return *this; }
 
     const std::vector<Aufruf>& aufrufe() const { return m_aufrufe; }
     // The calls of one name, in order.
@@ -62,6 +65,13 @@ public:
     QString LetzterFehler() override { return m_fehlertext; }
     QStringList UnbekannteNamen() override { return {}; }
     void Abbrechen() override { m_abgebrochen = true; }
+    // SkriptmaschineDialoge.cpp
+    int32_t FortschrittSetzen(const QString& text, int prozent) override;
+    int32_t AusgabeoptionenDialog(QWidget* fenster, const QString& titel, const QString& text) override;
+    QString GewaehlteSortierung() override;
+    int32_t ProjektdateiWaehlen(QWidget* fenster, const QString& titel, int typ, QString& puffer) override;
+    void VorschauZeigen(const QString& projektdatei, const QString& pfad, QWidget* fenster) override;
+    void VorschauLoeschen(const QString& projektdatei, const QString& pfad) override;
 
 private:
     int32_t aufruf(const QString& name, QStringList argumente);
@@ -72,6 +82,7 @@ private:
     std::map<int, int64_t> m_optionen;
     std::map<int, QString> m_texte;
     QString m_fehlertext;
+    QString m_sortierung, m_projektdatei;
     int m_seite = 1;
     bool m_voll = false;
     bool m_abgebrochen = false;

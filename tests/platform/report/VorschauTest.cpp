@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolBar>
+
+#include "Laufhilfen.h"
+#include "platform/report/Dialogskript.h"
+#include "platform/report/Fortschritt.h"
+#include "platform/report/ReportJob.h"
+#include "platform/report/Vorschau.h"
+#include "platform/report/VorschauSpeicher.h"
+#include "platform/ui/MsgBox.h"
+
+using namespace report;
+using namespace druckhilfen;
+using namespace laufhilfen;
+
+namespace {
+
+class Vorschau : public Druckjob {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        Druckjob::SetUp();
+        projekt = speichern(dir.filePath(U("Kontenliste.LST")), kontenliste());
+    }
+    int32_t vorschauLauf(int zeilen) {
+        return liste(job, projekt, zeilen, [&] { DruckoptionSetzen(job, DruckoptionZiel, 2); });
+    }
+    QString projekt;
+};
+
+// Share of pixels that differ by more than a little in any channel.
+double abweichung(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 anders = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            if (std::abs(qRed(p[c]) - qRed(q[c])) > 48 || std::abs(qGreen(p[c]) - qGreen(q[c])) > 48 ||
+                std::abs(qBlue(p[c]) - qBlue(q[c])) > 48)
+                ++anders;
+    }
+    return double(anders) / double(x.width() * x.height());
+}
+
+QString bildpfad() { return QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens/report_vorschau.png"); }
+
+}  // namespace
+
+TEST_F(Vorschau, ErsteSeiteWieImBildBlaetternUndZoomen) {
+    OptionstextSetzen(job, 24, U("buchhaltung@example.de"));
+    OptionstextSetzen(job, 27, U("Kontenliste"));
+    ASSERT_EQ(vorschauLauf(40), 0) << LetzterFehler(job).toStdString();
+    ASSERT_TRUE(Vorschauspeicher(job));
+    EXPECT_EQ(Vorschauspeicher(job)->anzahl(), 3);
+
+    Dialogskript skript;
+    bool gelaufen = false;
+    skript.schritt([&](QDialog& d) {
+        auto& f = dynamic_cast<Seitenansicht&>(d);
+        gelaufen = true;
+        EXPECT_EQ(f.windowTitle(), U("Seitenansicht"));
+        EXPECT_EQ(f.seiten(), 3);
+        EXPECT_EQ(f.mailEmpfaenger(), U("buchhaltung@example.de"));
+        EXPECT_EQ(f.mailBetreff(), U("Kontenliste"));
+        EXPECT_FALSE(f.aktion(U("Mail"))->isEnabled());
+        EXPECT_FALSE(f.aktion(U("Vorige"))->isEnabled());
+        f.resize(900, 900);
+        f.show();
+        f.zoomSetzen(Seitenansicht::Zoom::GanzeSeite);
+        const QImage bild = f.grab().toImage();
+        if (qEnvironmentVariableIsSet("TALDRIN_BILD_SPEICHERN")) bild.save(bildpfad());
+        const QImage referenz(bildpfad());
+        EXPECT_FALSE(referenz.isNull()) << "Referenzbild fehlt: " << bildpfad().toStdString();
+        EXPECT_LT(abweichung(bild, referenz), 0.01);
+
+        f.aktion(U("Naechste"))->trigger();
+        EXPECT_EQ(f.seite(), 1);
+        f.aktion(U("Letzte"))->trigger();
+        EXPECT_EQ(f.seite(), 2);
+        EXPECT_FALSE(f.aktion(U("Naechste"))->isEnabled());
+        f.findChild<QSpinBox*>(U("Seitennummer"))->setValue(2);
+        EXPECT_EQ(f.seite(), 1);
+        f.aktion(U("Erste"))->trigger();
+        EXPECT_EQ(f.seite(), 0);
+
+        // 100 %: the page at the screen's resolution; the whole page fits the window.
+        f.findChild<QComboBox*>(U("Zoom"))->setCurrentIndex(2);
+        EXPECT_EQ(f.zoom(), Seitenansicht::Zoom::Hundert);
+        EXPECT_NEAR(f.bild().width(), 210 * f.logicalDpiX() / 25.4, 2);
+        f.zoomSetzen(Seitenansicht::Zoom::Seitenbreite);
+        const int breite = f.bild().width();
+        f.zoomSetzen(Seitenansicht::Zoom::GanzeSeite);
+        EXPECT_LT(f.bild().width(), breite);
+        EXPECT_LE(f.bild().height(), f.findChild<QWidget*>(U("Seitenflaeche"))->height());
+        return int(QDialog::Accepted);
+    });
+    VorschauZeigen(job, projekt, QString(), nullptr);
+    EXPECT_TRUE(gelaufen);
+    EXPECT_FALSE(Vorschaufenster(job));
+}
+
+TEST_F(Vorschau, AlsPdfSpeichernBeginntImDokumentenordner) {
+    ASSERT_EQ(vorschauLauf(40), 0);
+    const QString pdf = dir.filePath(U("vorschau.pdf"));
+    QString ordner;
+    Dialogskript skript;
+    skript.schritt([&](QDialog& d) {
+        auto& f = dynamic_cast<Seitenansicht&>(d);
+        EXPECT_TRUE(f.alsPdfSpeichern());
+        return int(QDialog::Accepted);
+    });
+    skript.schritt([&](QDialog& d) {
+        auto& w = dynamic_cast<QFileDialog&>(d);
+        ordner = w.directory().absolutePath();
+        w.selectFile(pdf);
+        return int(QDialog::Accepted);
+    });
+    VorschauZeigen(job, projekt, QString(), nullptr);
+    EXPECT_EQ(ordner, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+    const QStringList seiten = pdfSeiten(pdf);
+    ASSERT_EQ(seiten.size(), 3);
+    EXPECT_TRUE(seiten[0].contains(U("Kontenliste – Seite 1")));
+    EXPECT_TRUE(seiten[2].contains(U("Konto 40")));
+}
+
+TEST_F(Vorschau, SeitenspeicherGehtMitLoeschenUndMitDemJob) {
+    for (int art = 0; art < 2; ++art) {
+        SCOPED_TRACE(art);
+        ASSERT_EQ(vorschauLauf(40), 0);
+        const QString datei = Vorschauspeicher(job)->datei();
+        EXPECT_TRUE(QFileInfo::exists(datei));
+        EXPECT_TRUE(datei.startsWith(Vorschauordner()));
+        if (art == 0) {
+            VorschauLoeschen(job, projekt, QString());
+        } else {
+            JobSchliessen(job);
+            job = JobOeffnen(0);
+        }
+        EXPECT_FALSE(QFileInfo::exists(datei));
+        EXPECT_FALSE(Vorschauspeicher(job));
+    }
+}
+
+TEST_F(Vorschau, KomprimierteSeitenLesenSichGleich) {
+    ASSERT_EQ(vorschauLauf(200), 0);
+    auto offen = Vorschauspeicher(job);
+    const qint64 gross = QFileInfo(offen->datei()).size();
+    std::vector<Seite> ungepackt(size_t(offen->anzahl()));
+    for (int i = 0; i < offen->anzahl(); ++i) ASSERT_TRUE(offen->lesen(i, ungepackt[size_t(i)]));
+    OptionSetzen(job, OptionVorschauKomprimiert, 1);
+    ASSERT_EQ(vorschauLauf(200), 0);
+    auto gepackt = Vorschauspeicher(job);
+    EXPECT_LT(QFileInfo(gepackt->datei()).size() * 2, gross);
+    ASSERT_EQ(gepackt->anzahl(), int(ungepackt.size()));
+    for (int i = 0; i < gepackt->anzahl(); ++i) {
+        Seite s;
+        ASSERT_TRUE(gepackt->lesen(i, s));
+        ASSERT_EQ(s.befehle.size(), ungepackt[size_t(i)].befehle.size());
+        EXPECT_EQ(s.nummer, i + 1);
+        for (size_t k = 0; k < s.befehle.size(); ++k) EXPECT_EQ(s.befehle[k].text, ungepackt[size_t(i)].befehle[k].text);
+    }
+}
+
+TEST_F(Vorschau, SofortGeoeffnetWaechstDasFensterMitDemLauf) {
+    OptionSetzen(job, OptionVorschauSofort, 1);
+    std::vector<int> seiten;
+    const int32_t e = liste(job, projekt, 60, [&] { DruckoptionSetzen(job, DruckoptionZiel, 2); }, [&](int i) {
+        if (i % 18 == 0) seiten.push_back(Vorschaufenster(job) ? Vorschaufenster(job)->seiten() : -1);
+        return true;
+    });
+    ASSERT_EQ(e, 0);
+    // The first page closes with row 19; from then on the window is there.
+    EXPECT_EQ(seiten, (std::vector<int>{-1, 1, 2}));
+    ASSERT_TRUE(Vorschaufenster(job));
+    EXPECT_TRUE(Vorschaufenster(job)->isVisible());
+    EXPECT_EQ(Vorschaufenster(job)->seiten(), 4);
+    Dialogskript skript;
+    skript.schritt([](QDialog& d) {
+        EXPECT_TRUE(d.isModal());
+        return int(QDialog::Accepted);
+    });
+    VorschauZeigen(job, projekt, QString(), nullptr);
+    EXPECT_EQ(skript.offeneSchritte(), 0);
+    EXPECT_FALSE(Vorschaufenster(job));
+}
+
+// The child's part: a preview run whose process dies before it cleans up.
+TEST(VorschauKind, LaufOhneAufraeumen) {
+    if (!qEnvironmentVariableIsSet("TALDRIN_VORSCHAU_KIND")) GTEST_SKIP() << "nur als zweiter Prozess";
+    testApp();
+    QStandardPaths::setTestModeEnabled(true);
+    const int32_t job = JobOeffnen(0);
+    const QString datei = QString::fromLocal8Bit(qgetenv("TALDRIN_VORSCHAU_KIND"));
+    liste(job, datei, 40, [&] { DruckoptionSetzen(job, DruckoptionZiel, 2); });
+    std::printf("SPEICHER=%s\n", Vorschauspeicher(job)->datei().toLocal8Bit().constData());
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+TEST_F(Vorschau, ResteEinesAbgestuerztenLaufsGehenMitDemNaechstenJob) {
+    QProcess kind;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(U("TALDRIN_VORSCHAU_KIND"), projekt);
+    env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
+    env.insert(U("ASAN_OPTIONS"), U("detect_leaks=0"));
+    kind.setProcessEnvironment(env);
+    kind.start(QCoreApplication::applicationFilePath(), {U("--gtest_filter=VorschauKind.LaufOhneAufraeumen")});
+    ASSERT_TRUE(kind.waitForFinished(60000));
+    EXPECT_EQ(kind.exitCode(), 3);
+    QString speicher;
+    for (const QString& z : QString::fromLocal8Bit(kind.readAllStandardOutput()).split(u'\n'))
+        if (z.startsWith(U("SPEICHER="))) speicher = z.mid(9).trimmed();
+    ASSERT_FALSE(speicher.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(speicher));
+    // Our own running store stays.
+    ASSERT_EQ(vorschauLauf(5), 0);
+    const QString eigener = Vorschauspeicher(job)->datei();
+    const int32_t zweiter = JobOeffnen(0);
+    EXPECT_FALSE(QFileInfo::exists(speicher));
+    EXPECT_TRUE(QFileInfo::exists(eigener));
+    JobSchliessen(zweiter);
+}
