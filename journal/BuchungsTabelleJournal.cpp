@@ -103,6 +103,7 @@ void BuchungsTabelle::JournalLaden() {
     if (FensterBereit) {
         WerkzeugeFreigeben(false);
         BestaendeBerechnen();
+        TKontoAktualisieren();
     }
 }
 
