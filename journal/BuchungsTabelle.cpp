@@ -227,6 +227,7 @@ void BuchungsTabelle::ereignisseVerbinden() {
     connect(TDBGrid1, &ui::TDBGrid::ZeilenzahlBekannt, this, [this] { zeilenzahlBekannt(); });
     connect(TDBGrid1, &ui::TDBGrid::BeforeColUpdate, this,
             [this](int col, vb::Variant& alt, int& cancel) { TDBGrid1_BeforeColUpdate(col, alt, cancel); });
+    connect(TDBGrid1, &ui::TDBGrid::Error, this, [this](int fehler, int& antwort) { TDBGrid1_Error(fehler, antwort); });
     connect(TDBGrid1, &ui::TDBGrid::AfterColUpdate, this, [this](int col) { TDBGrid1_AfterColUpdate(col); });
     connect(TDBGrid1, &ui::TDBGrid::RowColChange, this, [this](const ui::GridLesezeichen&, int) { TDBGrid1_RowColChange(); });
 

@@ -139,6 +139,7 @@ public:
     void TDBGrid1_BeforeColUpdate(int ColIndex, vb::Variant& OldValue, int& Cancel);
     void TDBGrid1_AfterColUpdate(int ColIndex);
     void TDBGrid1_RowColChange();
+    void TDBGrid1_Error(int DataError, int& Response);
 
     void Form_KeyDown(int& KeyCode, int Shift) override;
 

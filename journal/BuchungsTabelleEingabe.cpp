@@ -74,9 +74,18 @@ ui::TDBDropDown* BuchungsTabelle::aktiveAuswahlliste() {
     return s ? s->DropDown() : nullptr;
 }
 
+// A list's selected row: the one picked or completed, else the row it
+// stands on (a list with rows always stands on one).
+static ui::GridLesezeichen gewaehlt(ui::TDBDropDown* liste) {
+    if (!liste) return {};
+    ui::GridLesezeichen lz = liste->gewaehlteZeile();
+    if (lz.isEmpty() && liste->AktuelleZeile() >= 0) lz = liste->Bookmark();
+    return lz;
+}
+
 vb::Variant BuchungsTabelle::listenwert(ui::TDBDropDown* liste, const QString& feld) {
     if (!liste) return {};
-    const ui::GridLesezeichen lz = liste->gewaehlteZeile();
+    const ui::GridLesezeichen lz = gewaehlt(liste);
     if (lz.isEmpty()) return {};
     try {
         if (ui::Datensteuerung* d = liste->RowSource()) {
@@ -94,7 +103,7 @@ vb::Variant BuchungsTabelle::listenwert(ui::TDBDropDown* liste, const QString& f
 }
 
 bool BuchungsTabelle::listeHaelt(ui::TDBDropDown* liste, const vb::Variant& wert) {
-    if (!liste || liste->gewaehlteZeile().isEmpty()) return false;
+    if (gewaehlt(liste).isEmpty()) return false;
     const vb::Variant schluessel = listenwert(liste, liste->BoundColumn());
     if (leer(schluessel) || leer(wert)) return false;
     if (vb::IsNumeric(schluessel) && vb::IsNumeric(wert)) return vb::Val(schluessel) == vb::Val(wert);
@@ -274,7 +283,7 @@ void BuchungsTabelle::TDBGrid1_AfterColUpdate(int ColIndex) {
     } else if (titel == QStringLiteral("Nr") || titel == QStringLiteral("Buchungstext")) {
         if (!geaendert) return;
         ui::TDBDropDown* L = s->DropDown();
-        if (!L || L->gewaehlteZeile().isEmpty()) return;
+        if (gewaehlt(L).isEmpty()) return;
         if (!listeHaelt(L, wert)) {
             ZeileGeaendert = true;
             return;
@@ -333,6 +342,16 @@ void BuchungsTabelle::vorlageEinsetzen(ui::TDBDropDown* L) {
         TDBNumber1[0]->setValue(zelle(QStringLiteral("Brutto")));
     }
     ZeileGeaendert = true;
+}
+
+void BuchungsTabelle::TDBGrid1_Error(int DataError, int& Response) {
+    // Input the cell's field cannot take: said in the window's words, the
+    // rest of the row kept.
+    if (DataError != vb::vbTypenUnvertraeglich) return;
+    const ui::Column* s = TDBGrid1->Columns().Item(TDBGrid1->Col());
+    Meldung(QStringLiteral("Die Eingabe in der Spalte \"") + (s ? s->Caption() : QString()) +
+            QStringLiteral("\" ist ungültig oder zu groß!"));
+    Response = ui::dbgResponseIgnore;
 }
 
 void BuchungsTabelle::TDBGrid1_RowColChange() {

@@ -103,6 +103,10 @@ bool umwandeln(const Variant& eingabe, int typ, Variant& wert) {
     default: {
         double d = 0;
         if (!vb::TextAlsZahl(text, d)) return false;
+        // A whole-number field takes no number beyond its range.
+        if (typ == dao::dbInteger && (d < -32768.5 || d >= 32767.5)) return false;
+        if (typ == dao::dbLong && (d < -2147483648.5 || d >= 2147483647.5)) return false;
+        if (typ == dao::dbByte && (d < -0.5 || d >= 255.5)) return false;
         wert = Variant(d);
         return true;
     }
