@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "framework/MenuBar.h"
@@ -190,6 +191,9 @@ private:
 
     QMainWindow* m_leistenhost = nullptr;
     int m_listenladevorgaenge = 0;
+    // While a row is entered: the month's earlier postings by query, so
+    // that typing a cell that leaves the row's place reads nothing again.
+    std::map<QString, vb::Currency> m_monatssummen;
     bool m_zellereignis = false;  // a handler of a cell event runs: its own writes raise none
     ui::TabellenArray m_zeitraumliste;
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances

@@ -39,6 +39,7 @@ bool BuchungsTabelle::journalOeffnen(const QString& bedingung) {
 void BuchungsTabelle::JournalLaden() {
     MandantZustand& m = AktiverMandant();
     ++m_ladevorgaenge;
+    m_monatssummen.clear();
     // 1 - 3
     try {
         if (BestandsKlon.istOffen()) BestandsKlon.Close();

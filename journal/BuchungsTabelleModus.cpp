@@ -50,6 +50,7 @@ void BuchungsTabelle::ModusSetzen(bool Ansicht, bool Neuanlage) {
             ActiveBar21->RecalcLayout();
         }
         // 4
+        m_monatssummen.clear();
         NeueBuchung = Neuanlage;
         Eingabemodus = !Ansicht;
         // 5

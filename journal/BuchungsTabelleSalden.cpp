@@ -163,9 +163,13 @@ vb::Currency BuchungsTabelle::MonatsbuchungenSummieren(int Kontoindex) {
             ort.ohneLfdNr = vb::CLng(z.LfdNr);
         }
         ort.direktverbindung = m.Direktverbindung && SplittTabelle.istOffen();
-        Abfrage a(datenbank(), MonatsbuchungenSql(ort));
-        if (!a.Naechste()) return {};
-        return betrag(a.Wert(0));
+        const QString sql = MonatsbuchungenSql(ort);
+        if (Eingabemodus)
+            if (const auto it = m_monatssummen.find(sql); it != m_monatssummen.end()) return it->second;
+        Abfrage a(datenbank(), sql);
+        const vb::Currency summe = a.Naechste() ? betrag(a.Wert(0)) : vb::Currency();
+        if (Eingabemodus) m_monatssummen[sql] = summe;
+        return summe;
     } catch (const vb::Fehler&) {
         return {};
     }

@@ -90,7 +90,6 @@ QString MonatsbuchungenSql(const Monatsbuchungsort& ort) {
                  QStringLiteral(" AND LfdNr < ") + lfd + QStringLiteral("))");
     }
     QString weitere;
-    if (ort.ohneLfdNr > 0) weitere += QStringLiteral(" AND LfdNr <> ") + QString::number(ort.ohneLfdNr);
     if (ort.direktverbindung) weitere += QStringLiteral(" AND IIF(Splittbuchung, False, True)");
     const QString frueher = QStringLiteral(" AND Belegdatum >= ") + SqlDatum(vb::Variant::Datum(ort.monatsbeginn)) +
                             QStringLiteral(" AND Belegdatum < ") + tag + weitere;
@@ -102,10 +101,17 @@ QString MonatsbuchungenSql(const Monatsbuchungsort& ort) {
                   {"Gegenkonto", "IIF(EA, Netto, -Netto)"},
                   {"UStKonto", "IIF(EA, UStBetrag, -UStBetrag)"}};
     QStringList teile;
+    // The row not to count is taken off again by its key rather than
+    // filtered out, so that the month is read from the index alone.
+    const QString ohne = QStringLiteral(" AND LfdNr = ") + QString::number(ort.ohneLfdNr);
     for (const auto& r : rollen)
-        for (const QString* bereich : {&frueher, &amTag})
-            teile << QStringLiteral("SELECT Sum(") + QString::fromLatin1(r.betrag) + QStringLiteral(") AS Summe FROM Journal WHERE ") +
-                         QString::fromLatin1(r.feld) + QStringLiteral(" = ") + k + *bereich;
+        for (const QString* bereich : {&frueher, &amTag}) {
+            const QString teil = QString::fromLatin1(r.feld) + QStringLiteral(" = ") + k + *bereich;
+            teile << QStringLiteral("SELECT Sum(") + QString::fromLatin1(r.betrag) + QStringLiteral(") AS Summe FROM Journal WHERE ") + teil;
+            if (ort.ohneLfdNr > 0)
+                teile << QStringLiteral("SELECT -Sum(") + QString::fromLatin1(r.betrag) +
+                             QStringLiteral(") AS Summe FROM Journal WHERE ") + teil + ohne;
+        }
     if (ort.direktverbindung) {
         QString bedingung = QStringLiteral("Journal.Belegdatum >= ") + SqlDatum(vb::Variant::Datum(ort.monatsbeginn)) +
                             QStringLiteral(" AND Journal.Belegdatum <= ") + tag + QStringLiteral(" AND (Journal.Belegdatum < ") + tag +
