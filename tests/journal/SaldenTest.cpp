@@ -6,6 +6,7 @@
 
 #include "JournalUmgebung.h"
 #include "platform/ui/Befehlsleiste.h"
+#include "posting/Verknuepfung.h"
 
 namespace vb {
 inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toDouble(); }
@@ -264,4 +265,32 @@ TEST_F(SaldenTest, LeeresJournalZeigtNichts) {
     EXPECT_EQ(salden(), QStringLiteral("|||||||"));
     EXPECT_EQ(fenster->TKonto->Splits()(1).Caption, QStringLiteral("Finanz-Kto: 1000"));
     EXPECT_EQ(fenster->TKonto->Splits()(2).Caption, QStringLiteral("Gegen-Kto: "));
+}
+
+TEST_F(SaldenTest, SplittbuchungZaehltUeberIhreZeilen) {
+    const QString pfad = daten.pfad(QStringLiteral("MORBEK.MDB"));
+    MorbekDatenbankAnlegen(pfad);
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MorbekDirektverbindung"), pfad));
+    ASSERT_TRUE(daten.mandantOeffnen(1));
+    m.AktuellesBuchungsjahr = 2024;
+    ASSERT_TRUE(m.Direktverbindung);
+    dao::Database& mb = m.DirektDatenbank;
+    const QByteArray s = mb.schemaName().toUtf8() + ".";
+    for (const char* k : {"1000", "4400"}) {
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Konten(KontoNr, Bezeichnung, Kontoart) VALUES('" + QByteArray(k) + "', 'K', 'B')");
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Kontenwerte(KontoNr, Buchungsjahr) VALUES('" + QByteArray(k) + "', 2024)");
+    }
+    // A split booking whose own amounts are not its postings, then a plain one.
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Journal(LfdNr, Belegdatum, EA, Brutto, Netto, Ausgangskonto, Gegenkonto, "
+                        "TaldrinBuchung, Splittbuchung) VALUES(1, ?, 0, 9990000, 9990000, '1000', '4400', -1, -1)",
+                        {vb::Variant::Datum(D(2024, 3, 1))});
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Splittbuchungen(LfdNr, KontoNr, Soll, Haben) VALUES(1, '1000', 300000, NULL), "
+                        "(1, '4400', NULL, 250000), (1, '4400', 0, 50000)");
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Journal(LfdNr, Belegdatum, EA, Brutto, Netto, Ausgangskonto, Gegenkonto, "
+                        "TaldrinBuchung, Splittbuchung) VALUES(2, ?, 0, 100000, 100000, '1000', '4400', -1, 0)",
+                        {vb::Variant::Datum(D(2024, 3, 2))});
+    oeffnen();
+    zeileWaehlen(2);
+    EXPECT_EQ(salden(), QStringLiteral("30|||30|40|||40"));
+    schliessen();
 }
