@@ -305,6 +305,21 @@ TEST_F(EingabeTest, FalscheEingabenWerdenAngehalten) {
     EXPECT_EQ(feld("Brutto"), QStringLiteral("10"));
     fenster->TDBGrid1->CancelUpdate();
     fenster->ModusSetzen(true, false);
+    // Amounts: letters are not taken, more decimals than the currency are rounded.
+    aendern(1);
+    tippen(QStringLiteral("Einnahme"), QStringLiteral("abc"));
+    EXPECT_EQ(feld("Brutto"), QStringLiteral("10"));
+    tippen(QStringLiteral("Einnahme"), QStringLiteral("12,345"));
+    EXPECT_EQ(feld("Brutto"), QStringLiteral("12,35"));
+    // Beyond the Currency range: refused with a message, the row kept.
+    anzeige.meldungen.clear();
+    tippen(QStringLiteral("Einnahme"), QStringLiteral("999999999999999999"));
+    EXPECT_EQ(feld("Brutto"), QStringLiteral("12,35"));
+    // A date that is no date leaves the row's date.
+    tippen(QStringLiteral("Datum"), QStringLiteral("32.13.2024"));
+    EXPECT_EQ(vb::CDate(fenster->TDBGrid1->Columns(QStringLiteral("Belegdatum")).Value()), D(2024, 3, 1));
+    fenster->TDBGrid1->CancelUpdate();
+    fenster->ModusSetzen(true, false);
     // A template number beyond Integer: a clear message, the row kept.
     aendern(1, 0, 1);
     anzeige.meldungen.clear();
