@@ -215,3 +215,67 @@ void BM_JournalSumme(benchmark::State& state) {
 }
 BENCHMARK(BM_JournalSumme)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+namespace {
+
+// The window on the journal's last row: the month before it has about
+// 40,000 bookings on the financial account.
+void aufLetzteZeile(Fenster& f) {
+    dao::Recordset rs = f.Data1->Recordset();
+    rs.MoveLast();
+    f.TDBGrid1->setBookmark(rs.Bookmark());
+    f.Zustand().SaldenAnzeigen = true;
+}
+
+// One refresh of the T-account panel, both accounts, while browsing.
+void BM_TKontoAktualisieren(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    Fenster& f = *u.fenster;
+    if (f.Zustand().Eingabemodus) f.ModusSetzen(true, false);
+    aufLetzteZeile(f);
+    for (auto _ : state) f.TKontoAktualisieren();
+    if (f.Zustand().TKontoWerte.Value(0, 1).istText() && f.Zustand().TKontoWerte.Value(0, 2).istText())
+        state.SkipWithError("kein Vorsaldo");
+}
+BENCHMARK(BM_TKontoAktualisieren)->Unit(benchmark::kMillisecond);
+
+// The after-column-update of a typed receipt: amounts, panel, booking line.
+void BM_NachSpaltenaktualisierung(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    Fenster& f = *u.fenster;
+    aufLetzteZeile(f);
+    f.ModusSetzen(false, false);
+    ui::Column* einnahme = nullptr;
+    for (int i = 0; i < f.TDBGrid1->Columns().Count(); ++i)
+        if (f.TDBGrid1->Columns(i).Caption() == QStringLiteral("Einnahme")) einnahme = &f.TDBGrid1->Columns(i);
+    if (!einnahme) {
+        state.SkipWithError("keine Spalte Einnahme");
+        return;
+    }
+    long n = 0;
+    for (auto _ : state) {
+        einnahme->setValue(vb::Variant(vb::Currency::ausGanzzahl(100 + (n++ % 50))));
+    }
+    f.TDBGrid1->CancelUpdate();
+    f.ModusSetzen(true, false);
+}
+BENCHMARK(BM_NachSpaltenaktualisierung)->Unit(benchmark::kMillisecond);
+
+// The first switch into entry mode: the four lists of 2,000 accounts and
+// 1,000 templates read and sized.
+void BM_ErsterEingabemodus(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    Fenster& f = *u.fenster;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Zustand().AuswahllistenGeladen = false;
+        state.ResumeTiming();
+        f.ModusSetzen(false, false);
+        state.PauseTiming();
+        f.ModusSetzen(true, false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ErsterEingabemodus)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -225,6 +225,11 @@ void BuchungsTabelle::ereignisseVerbinden() {
                 TDBGrid1_FetchScrollTips(split, col, lz, balken, tipp);
             });
     connect(TDBGrid1, &ui::TDBGrid::ZeilenzahlBekannt, this, [this] { zeilenzahlBekannt(); });
+    connect(TDBGrid1, &ui::TDBGrid::BeforeColUpdate, this,
+            [this](int col, vb::Variant& alt, int& cancel) { TDBGrid1_BeforeColUpdate(col, alt, cancel); });
+    connect(TDBGrid1, &ui::TDBGrid::Error, this, [this](int fehler, int& antwort) { TDBGrid1_Error(fehler, antwort); });
+    connect(TDBGrid1, &ui::TDBGrid::AfterColUpdate, this, [this](int col) { TDBGrid1_AfterColUpdate(col); });
+    connect(TDBGrid1, &ui::TDBGrid::RowColChange, this, [this](const ui::GridLesezeichen&, int) { TDBGrid1_RowColChange(); });
 
     TabellenFormAnzeige->Click = [this] { TabellenFormAnzeige_Click(); };
     VorlagenAnzeige->Click = [this] { VorlagenAnzeige_Click(); };
@@ -498,27 +503,4 @@ void BuchungsTabelle::Form_KeyDown(int& KeyCode, int Shift) {
 void BuchungsTabelle::ActiveBar21_ToolClick(ui::Tool& tool) {
     // The commands follow with the entry part; closing works already.
     if (tool.Name() == QStringLiteral("Schließen")) Entladen();
-}
-
-void BuchungsTabelle::WerkzeugeFreigeben(bool alle) {
-    if (!Symbolleistenband) return;
-    bool zeilen = false;
-    try {
-        const dao::Recordset rs = Data1->Recordset();
-        zeilen = rs.istOffen() && !(rs.Bof() && rs.Eof());
-    } catch (const vb::Fehler&) {
-    }
-    const bool konto = !Finanzkontonummer().isEmpty();
-    for (int i = 0; i < Symbolleistenband->ToolAnzahl(); ++i) {
-        ui::Tool* t = Symbolleistenband->ToolAt(i);
-        const QString& n = t->Name();
-        if (alle) {
-            if (n != QStringLiteral("Korrektur") || !Optionen().LöschsperreStammdaten) t->setVisible(true);
-            t->setEnabled(true);
-            continue;
-        }
-        if (n.isEmpty() || n == QStringLiteral("Schließen") || n == QStringLiteral("Optionen") || n == QStringLiteral("Suchen"))
-            continue;
-        t->setEnabled(n == QStringLiteral("Neu") ? konto && !AbfrageFehlerhaft : zeilen);
-    }
 }

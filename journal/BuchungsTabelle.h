@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "framework/MenuBar.h"
@@ -80,6 +81,17 @@ public:
     // Tools by whether the journal has rows and an account is chosen; with
     // alle every tool shown and enabled.
     void WerkzeugeFreigeben(bool alle);
+    // Browse (ansicht) or entry mode; neuanlage: the entry is a new booking.
+    void ModusSetzen(bool Ansicht, bool Neuanlage);
+    // The T-account panel and the booking information line of the current row.
+    void TKontoAktualisieren();
+    void BuchungsinfoAnzeigen();
+    void SaldenErmitteln(int Zeile);
+    vb::Currency MonatsbuchungenSummieren(int Kontoindex);
+    // Gross, net, VAT and currency amount of the row being entered.
+    void ZeilenbetraegeBerechnen();
+    // How often the four entry lists were read (for tests and the bench).
+    int Listenladevorgaenge() const { return m_listenladevorgaenge; }
     // The balance after the row at a query position (the grid's fetch).
     std::optional<vb::Currency> BestandAn(long position);
     const QString& JournalBedingungText() const { return JournalBedingung; }
@@ -125,6 +137,10 @@ public:
     void Vorlage_ColResize(int Index, int ColIndex, int& Cancel);
     void Vorlage_MouseDown(int Index, int Button, int Shift, double X, double Y);
     void ActiveBar21_ToolClick(ui::Tool& tool);
+    void TDBGrid1_BeforeColUpdate(int ColIndex, vb::Variant& OldValue, int& Cancel);
+    void TDBGrid1_AfterColUpdate(int ColIndex);
+    void TDBGrid1_RowColChange();
+    void TDBGrid1_Error(int DataError, int& Response);
 
     void Form_KeyDown(int& KeyCode, int Shift) override;
 
@@ -153,7 +169,32 @@ private:
     void listenbreiteNeu(ui::TDBDropDown& liste);
     void tabellenDesigner(ui::TDBGrid* grid, ui::TDBCombo* combo, ui::TDBDropDown* dd, const QString& name);
 
+    void auswahllistenLaden();
+    // The values of the current row: the query's record while browsing,
+    // the grid's row with what was typed while entering.
+    struct Zeilenwerte {
+        vb::Variant Belegdatum, Belegnummer, LfdNr, Ausgangskonto, Gegenkonto, UStKonto, Brutto, Netto, UStBetrag, EA,
+            Waehrung, Buchungsart;
+    };
+    Zeilenwerte aktuelleZeile();
+    bool journalHatZeilen();
+    // Cells of the grid's current row by field or caption.
+    vb::Variant zelle(const QString& name);
+    void zelleSetzen(const QString& name, const vb::Variant& wert);
+    ui::TDBDropDown* aktiveAuswahlliste();
+    vb::Variant listenwert(ui::TDBDropDown* liste, const QString& feld);
+    bool listeHaelt(ui::TDBDropDown* liste, const vb::Variant& wert);
+    void vorlageEinsetzen(ui::TDBDropDown* liste);
+    // The VAT percent of an account from KontenRecordset; nullopt when
+    // the account is not there.
+    std::optional<vb::Variant> kontoUStProzent(const QString& konto);
+
     QMainWindow* m_leistenhost = nullptr;
+    int m_listenladevorgaenge = 0;
+    // While a row is entered: the month's earlier postings by query, so
+    // that typing a cell that leaves the row's place reads nothing again.
+    std::map<QString, vb::Currency> m_monatssummen;
+    bool m_zellereignis = false;  // a handler of a cell event runs: its own writes raise none
     ui::TabellenArray m_zeitraumliste;
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances
     std::array<dao::Field, 5> m_betragsfelder;    // EA, Brutto, Netto, Ausgangskonto, Gegenkonto

@@ -39,6 +39,7 @@ bool BuchungsTabelle::journalOeffnen(const QString& bedingung) {
 void BuchungsTabelle::JournalLaden() {
     MandantZustand& m = AktiverMandant();
     ++m_ladevorgaenge;
+    m_monatssummen.clear();
     // 1 - 3
     try {
         if (BestandsKlon.istOffen()) BestandsKlon.Close();
@@ -103,6 +104,7 @@ void BuchungsTabelle::JournalLaden() {
     if (FensterBereit) {
         WerkzeugeFreigeben(false);
         BestaendeBerechnen();
+        TKontoAktualisieren();
     }
 }
 

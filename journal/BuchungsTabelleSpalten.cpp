@@ -101,6 +101,9 @@ void BuchungsTabelle::TabellenaufbauEinrichten() {
         if (!v.format.isEmpty())
             s->setNumberFormat(v.format == Betragsformatkennung ? AktiverMandant().Zahlenformate[5] : v.format);
         s->setEditor(zelleditor(*this, v.eingabe));
+        // The computed counter account takes what the account field takes.
+        if (v.eingabe == Spalteneingabe::Gegenkonto)
+            if (const ui::Column* g = TDBGrid1->Columns().Item(QStringLiteral("Gegenkonto"))) s->setDataWidth(g->DataWidth());
         if (ui::TDBDropDown* d = auswahlliste(*this, v.eingabe)) {
             d->Anhaengen(&g, s->ColIndex());
             s->setAutoCompletion(true);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/vb/Currency.h"
+#include "platform/vb/Variant.h"
 
 // The journal window's query: the bookings of one financial account in one
 // period, in voucher order, and the account's balance at the period's start.
@@ -29,3 +30,20 @@ QString JournalSummenSql(const QString& konto, double beginn, double ende, const
 // the months before beginn's month from Kontenwerte, and the bookings of
 // that month before beginn from the journal. 0 without a Kontenwerte row.
 vb::Currency AnfangsbestandErmitteln(const QString& konto, int16_t jahr, double beginn);
+
+// Where a row stands in its month: the account, the month's first day, the
+// row's date (a whole day), voucher number and running number.
+struct Monatsbuchungsort {
+    QString konto;
+    double monatsbeginn = 0, datum = 0;
+    vb::Variant belegnummer;        // Null sorts first
+    int32_t lfdNr = 0;
+    int32_t ohneLfdNr = 0;          // a row not to count (0: none)
+    bool direktverbindung = false;  // split bookings count through their lines
+};
+// One row, one column: the signed sum of what the rows of the month before
+// the row in the window's order (Belegdatum, Belegnummer, LfdNr) post on
+// the account, in every role it has in them (source, counter and VAT
+// account), as posting books them. Each role is read from its account's
+// index; only the rows of the row's own day are looked up further.
+QString MonatsbuchungenSql(const Monatsbuchungsort& ort);

@@ -83,6 +83,16 @@ void TDBDropDown::setGewaehlteZeile(const GridLesezeichen& lz) {
     m_text = listText(z);
 }
 
+void TDBDropDown::ZeileWaehlen(long zeile) {
+    if (zeile < 0 || zeile >= Zeilenzahl()) {
+        m_gewaehlt = false;
+        return;
+    }
+    setAktuelleZeile(zeile);
+    m_gewaehlt = true;
+    m_text = listText(zeile);
+}
+
 void TDBDropDown::Oeffnen() {
     if (IsOpen()) return;
     m_oeffnet = true;

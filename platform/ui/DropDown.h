@@ -42,6 +42,9 @@ public:
     // The row the user picked in the open list; empty when none.
     GridLesezeichen gewaehlteZeile() const;
     void setGewaehlteZeile(const GridLesezeichen& lz);
+    // The row found by completing a typed cell text becomes the picked
+    // one; -1: none picked (the text fits no entry).
+    void ZeileWaehlen(long zeile);
     QFont HeadFont() const;
     void setHeadFont(const QFont& f);
     bool ScrollTrack() const { return m_scrollTrack; }

@@ -209,6 +209,7 @@ void TDBGrid::binden(std::unique_ptr<GridQuelle> quelle) {
     if (m_ansicht->zelle()->editor()) m_ansicht->editorSchliessen(false);
     m_puffer.clear();
     m_ungebunden.clear();
+    m_durchEingabe.clear();
     m_pufferZeile = -1;
     m_neueZeile = false;
     m_quelle = std::move(quelle);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -511,6 +512,13 @@ public:
     void setSelLength(int laenge);
     QString SelText() const;
     bool DataChanged() const { return !m_puffer.empty() || !m_ungebunden.empty(); }
+    // Whether the user's entry (not the program's setValue) changed the
+    // column's cell of the current row since the row was last written.
+    bool DurchEingabeGeaendert(int col) const { return m_durchEingabe.count(col) > 0; }
+    // While BeforeColUpdate runs: the value about to be stored, as typed
+    // (a text before its conversion to the field's type); the handler may
+    // change it. nullptr outside the event.
+    vb::Variant* AusstehenderWert() const { return m_ausstehend; }
     // Writes a changed row now; false when it was refused.
     bool Update();
     // Drops the changes of the current row.
@@ -641,7 +649,7 @@ public:
     void spaltenNeu();
     int feldVon(int col) const;  // source field of a column, -1 none
     bool zeileMarkiert(long zeile);
-    void zellwertSetzen(long zeile, int col, const vb::Variant& wert);  // from the editor
+    void zellwertSetzen(long zeile, int col, const vb::Variant& wert, bool durchEingabe = true);  // from the editor
     void aktuelleZelleGeaendert(long zeile, int col);
     void filterTextGetippt(int col, const QString& text);
     void tastenEreignis(QKeyEvent* e, bool& verbraucht);
@@ -703,6 +711,8 @@ private:
     std::map<int, vb::Variant> m_ungebunden;            // typed values of its unbound columns, by column
     long m_pufferZeile = -1;
     bool m_neueZeile = false;
+    std::set<int> m_durchEingabe;                       // columns of the row changed by the user's entry
+    vb::Variant* m_ausstehend = nullptr;
 
     bool m_holdFields = false;
     bool m_zaehlungNachAnzeige = false;

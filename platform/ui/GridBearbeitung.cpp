@@ -103,6 +103,10 @@ bool umwandeln(const Variant& eingabe, int typ, Variant& wert) {
     default: {
         double d = 0;
         if (!vb::TextAlsZahl(text, d)) return false;
+        // A whole-number field takes no number beyond its range.
+        if (typ == dao::dbInteger && (d < -32768.5 || d >= 32767.5)) return false;
+        if (typ == dao::dbLong && (d < -2147483648.5 || d >= 2147483647.5)) return false;
+        if (typ == dao::dbByte && (d < -0.5 || d >= 255.5)) return false;
         wert = Variant(d);
         return true;
     }
@@ -111,7 +115,7 @@ bool umwandeln(const Variant& eingabe, int typ, Variant& wert) {
 
 }  // namespace
 
-void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe) {
+void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe, bool durchEingabe) {
     const Column* s = m_columns.Item(col);
     const int f = feldVon(col);
     // An unbound column of a bound grid keeps what was typed for the row;
@@ -119,28 +123,36 @@ void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe) {
     const bool ungebunden = s && f < 0 && !m_array && s->DataField().isEmpty();
     if (!s || (f < 0 && !ungebunden) || !m_quelle) return;
     if (m_pufferZeile >= 0 && m_pufferZeile != zeile && !zeileSchreiben()) return;
-    Variant wert;
-    if (s->ConvertEmptyCell() && eingabe.istText() && eingabe.textWert().isEmpty()) {
-        wert = Variant::Null();
-    } else if (!umwandeln(eingabe, ungebunden ? -1 : m_quelle->feldTyp(f), wert)) {
-        fehlerMelden(vb::vbTypenUnvertraeglich, vb::FehlerText(vb::vbTypenUnvertraeglich));
-        return;
-    }
     const bool neueZeile = zeile >= Zeilenzahl();
     if (neueZeile && m_pufferZeile < 0) {
         int cancel = 0;
         emit BeforeInsert(cancel);
         if (cancel) return;
     }
+    // The handler sees (and may change) what was typed before it is
+    // converted: a text that fits no number can still be mended there.
+    Variant ausstehend = eingabe;
     Variant alt = Zellwert(zeile, col);
     int cancel = 0;
+    Variant* vorher = m_ausstehend;
+    m_ausstehend = &ausstehend;
     emit BeforeColUpdate(col, alt, cancel);
+    m_ausstehend = vorher;
     if (cancel) {
         m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
         return;
     }
+    Variant wert;
+    if (s->ConvertEmptyCell() && ausstehend.istText() && ausstehend.textWert().isEmpty()) {
+        wert = Variant::Null();
+    } else if (!umwandeln(ausstehend, ungebunden ? -1 : m_quelle->feldTyp(f), wert)) {
+        fehlerMelden(vb::vbTypenUnvertraeglich, vb::FehlerText(vb::vbTypenUnvertraeglich));
+        return;
+    }
+    if (m_pufferZeile != zeile) m_durchEingabe.clear();
     m_pufferZeile = zeile;
     m_neueZeile = neueZeile;
+    if (durchEingabe) m_durchEingabe.insert(col);
     if (ungebunden) {
         m_ungebunden[col] = wert;
     } else {
@@ -156,6 +168,7 @@ void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe) {
 
 bool TDBGrid::zeileSchreiben() {
     if ((m_puffer.empty() && m_ungebunden.empty()) || !m_quelle) {
+        m_durchEingabe.clear();
         m_pufferZeile = -1;
         m_neueZeile = false;
         return true;
@@ -165,6 +178,7 @@ bool TDBGrid::zeileSchreiben() {
     if (cancel) return false;
     if (m_puffer.empty()) {
         m_ungebunden.clear();
+        m_durchEingabe.clear();
         // Only unbound cells were typed, and the window took them.
         const long zeile = m_pufferZeile;
         m_pufferZeile = -1;
@@ -184,6 +198,7 @@ bool TDBGrid::zeileSchreiben() {
     }
     m_puffer.clear();
     m_ungebunden.clear();
+    m_durchEingabe.clear();
     m_pufferZeile = -1;
     m_neueZeile = false;
     if (neu) {
@@ -213,6 +228,7 @@ void TDBGrid::CancelUpdate() {
     const long zeile = m_pufferZeile;
     m_puffer.clear();
     m_ungebunden.clear();
+    m_durchEingabe.clear();
     m_pufferZeile = -1;
     m_neueZeile = false;
     if (zeile >= 0) m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));

@@ -220,7 +220,7 @@ QString Column::CellText(const GridLesezeichen& lz) const {
 }
 
 void Column::setValue(const Variant& wert) {
-    if (m_grid->m_zeile >= 0) m_grid->zellwertSetzen(m_grid->m_zeile, ColIndex(), wert);
+    if (m_grid->m_zeile >= 0) m_grid->zellwertSetzen(m_grid->m_zeile, ColIndex(), wert, false);
 }
 
 Column* GridColumns::Item(int index) const {

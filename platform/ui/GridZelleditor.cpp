@@ -77,10 +77,16 @@ void GridZelle::ergaenzen(QLineEdit* e, int col, const QString& text) const {
     m_getippt = text;
     const Column* s = m_grid->Columns().Item(col);
     TDBDropDown* dd = s ? s->DropDown() : nullptr;
-    if (!dd || text.isEmpty() || text.size() <= vorher.size() || e->cursorPosition() != text.size()) return;
+    if (!dd) return;
+    if (text.isEmpty() || text.size() <= vorher.size() || e->cursorPosition() != text.size()) {
+        // Deleting leaves no entry picked that the cell no longer shows.
+        if (!dd->IsOpen() && text.size() < vorher.size()) dd->ZeileWaehlen(-1);
+        return;
+    }
     const int spalte = dd->listSpalte();
     if (spalte < 0) return;
     const long zeile = ZeileSuchen(*dd, spalte, text, true, false);
+    if (!dd->IsOpen()) dd->ZeileWaehlen(zeile);
     if (zeile < 0) return;
     const QString eintrag = dd->Zelltext(zeile, spalte);
     const int n = PraefixLaenge(eintrag, text);

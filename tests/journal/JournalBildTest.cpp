@@ -4,6 +4,7 @@
 // (a path without extension) the pictures are written there.
 
 #include <QImage>
+#include <QLabel>
 
 #include "JournalUmgebung.h"
 #include "platform/ui/ElastischesFeld.h"
@@ -72,4 +73,40 @@ TEST_F(JournalTest, BildBeiderFormenMitRotemUndBlauemBestand) {
         if (!ziel.isEmpty())
             bild.save(QString::fromLocal8Bit(ziel) + (form == 0 ? QStringLiteral(".png") : QStringLiteral("_umsatz.png")));
     }
+}
+
+TEST_F(JournalTest, BildImEingabemodusMitTKontoUndBuchungsinfo) {
+    Optionen().KontenSaldoAnzeige = true;
+    m.Hauptwährung = QStringLiteral("EUR");
+    ab(QStringLiteral("1000"), "100");
+    ASSERT_TRUE(neu(buchung("1000", "4400", false, "250", D(2024, 1, 3))));
+    ASSERT_TRUE(neu(buchung("1000", "4900", true, "400", D(2024, 1, 9))));
+    ASSERT_TRUE(neu(buchung("1000", "4400", false, "1000", D(2024, 2, 1))));
+    db().SqliteAusfuehren("UPDATE Journal SET Währung = 'EUR', Rechenart = 'B'");
+    oeffnen();
+    fenster->unterfenster()->resize(960, 700);
+    QApplication::processEvents();
+    dao::Recordset rs = fenster->Data1->Recordset();
+    rs.FindFirst(QStringLiteral("LfdNr = 3"));
+    fenster->TDBGrid1->setBookmark(rs.Bookmark());
+    BuchungswerteMerken(1, fenster->Zustand().BuchungswerteAltNeu, rs);
+    fenster->ModusSetzen(false, false);
+    fenster->TDBGrid1->Columns(QStringLiteral("UStProzent")).setValue(vb::Variant(C("19")));
+    fenster->TDBGrid1->Columns(QStringLiteral("UStKonto")).setValue(vb::Variant(QStringLiteral("1776")));
+    fenster->TDBGrid1->Columns(QStringLiteral("Einnahme")).setValue(vb::Variant(C("1190")));
+    QApplication::processEvents();
+    EXPECT_EQ(fenster->InfoBuchung->text(), QStringLiteral("Normalbuchung\n1000 an 4400/1776"));
+    // Vorsaldo -50 of the cash account in Haben, its Neusaldo 1140 in Soll.
+    EXPECT_EQ(vb::CStr(vb::CCur(fenster->Zustand().TKontoWerte.Value(0, 2))), QStringLiteral("50"));
+    EXPECT_EQ(vb::CStr(vb::CCur(fenster->Zustand().TKontoWerte.Value(2, 1))), QStringLiteral("1140"));
+    const QImage bild = fenster->grab().toImage();
+    for (QWidget* w : {static_cast<QWidget*>(fenster->InfoBuchung), static_cast<QWidget*>(fenster->TKonto)}) {
+        QRect r = w->rect();
+        r.moveTopLeft(w->mapTo(fenster, QPoint(0, 0)));
+        EXPECT_GT(punkte(bild, r, dunkel), 40);
+    }
+    const QByteArray ziel = qgetenv("TALDRIN_BILDSCHIRMFOTO");
+    if (!ziel.isEmpty()) bild.save(QString::fromLocal8Bit(ziel) + QStringLiteral("_eingabe.png"));
+    fenster->TDBGrid1->CancelUpdate();
+    fenster->ModusSetzen(true, false);
 }

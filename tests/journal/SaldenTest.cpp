@@ -1,0 +1,296 @@
+// The T-account panel: Vorsaldo and Neusaldo of both accounts of the current
+// row, from the stored month totals and the earlier rows of its month.
+
+#include <QLabel>
+#include <algorithm>
+
+#include "JournalUmgebung.h"
+#include "platform/ui/Befehlsleiste.h"
+#include "posting/Verknuepfung.h"
+
+namespace vb {
+inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toDouble(); }
+}  // namespace vb
+
+namespace {
+
+QString zellText(const vb::Variant& v) {
+    if (v.istNull() || v.istEmpty() || (v.istText() && v.textWert().isEmpty())) return QString();
+    return vb::CStr(vb::CCur(v));
+}
+
+}  // namespace
+
+class SaldenTest : public JournalTest {
+protected:
+    void SetUp() override {
+        JournalTest::SetUp();
+        konto(QStringLiteral("8000"), "E", "Neu");
+        konto(QStringLiteral("1576"), "V", "Vorsteuer");
+        KontenwerteErgaenzen(2024);
+        ab(QStringLiteral("1000"), "500");
+        Optionen().KontenSaldoAnzeige = true;
+    }
+    // Fills the journal: lfdNr 1..14 as in the table below.
+    void fuellen() {
+        const auto n = [this](Buchung b, const char* beleg = nullptr, const char* ust = nullptr, const char* ustKonto = nullptr) {
+            if (ust) {
+                b.ust = V(ust);
+                b.ustKonto = K(ustKonto);
+            }
+            ASSERT_TRUE(neu(b));
+            if (beleg) belegnummer(b.lfdNr, QString::fromLatin1(beleg));
+        };
+        n(buchung("1000", "4400", false, "200", D(2024, 1, 10)));             // 1 the journal's first row
+        n(buchung("1000", "4900", true, "50", D(2024, 2, 5)));                // 2
+        n(buchung("1000", "4400", false, "10", D(2024, 3, 1)));               // 3
+        n(buchung("1000", "4400", false, "10", D(2024, 3, 2)));               // 4
+        n(buchung("1000", "4400", false, "100", D(2024, 3, 3)));              // 5 the 670 / 770 example
+        n(buchung("1200", "1000", false, "30", D(2024, 3, 4)));               // 6 F as Gegenkonto
+        n(buchung("1000", nullptr, false, "5", D(2024, 3, 5)));               // 7 no Gegenkonto
+        n(buchung("1000", "1776", false, "119", D(2024, 3, 6), "100"), nullptr, "19", "1776");  // 8 1776 in two roles
+        n(buchung("1000", "1776", false, "10", D(2024, 3, 7)));               // 9
+        n(buchung("1000", "8000", false, "3", D(2024, 3, 8)));                // 10 8000 without Kontenwerte
+        n(buchung("1000", "4400", false, "1", D(2024, 3, 9)), "B2");          // 11 after 13 and 12
+        n(buchung("1000", "4400", false, "2", D(2024, 3, 9)));                // 12 Null voucher first
+        n(buchung("1000", "4400", false, "4", D(2024, 3, 9)), "B10");         // 13 "B10" before "B2"
+        db().SqliteAusfuehren("DELETE FROM Kontenwerte WHERE KontoNr = '8000'");
+    }
+    void zeileWaehlen(int32_t lfdNr) {
+        dao::Recordset rs = fenster->Data1->Recordset();
+        rs.FindFirst(QStringLiteral("LfdNr = ") + QString::number(lfdNr));
+        ASSERT_FALSE(rs.NoMatch()) << lfdNr;
+        fenster->TDBGrid1->setBookmark(rs.Bookmark());
+        fenster->TKontoAktualisieren();
+    }
+    // Rows 0 (Vorsaldo) and 2 (Neusaldo), columns 1 to 4, joined by "|".
+    QString salden() {
+        QStringList t;
+        for (int r : {0, 2})
+            for (int c = 1; c <= 4; ++c) t << zellText(fenster->Zustand().TKontoWerte.Value(r, c));
+        return t.join(u'|');
+    }
+    vb::Currency saldo(int r, int soll) {
+        const auto w = [&](int c) {
+            const vb::Variant v = fenster->Zustand().TKontoWerte.Value(r, c);
+            return zellText(v).isEmpty() ? vb::Currency() : vb::CCur(v);
+        };
+        return w(soll) - w(soll + 1);
+    }
+    // The balance of an account from the journal: opening balance plus what
+    // every row before (or up to) the row posts on it, in every role.
+    vb::Currency referenz(const QString& kontoNr, int32_t lfdNr, bool mitZeile, int32_t ohne = 0,
+                          std::optional<double> neuesDatum = {}) {
+        dao::Recordset k = db().OpenRecordset(QStringLiteral("SELECT ABSoll - ABHaben AS AB FROM Kontenwerte WHERE KontoNr = '") +
+                                                  kontoNr + QStringLiteral("' AND Buchungsjahr = 2024"),
+                                              dao::dbOpenSnapshot);
+        vb::Currency s = k.Eof() || k.Wert(0).istNull() ? vb::Currency() : vb::CCur(k.Wert(0));
+        struct Z {
+            double datum;
+            vb::Variant beleg;
+            int32_t lfd;
+            vb::Currency betrag;
+        };
+        std::vector<Z> zeilen;
+        dao::Recordset j = db().OpenRecordset(QStringLiteral("SELECT * FROM Journal"), dao::dbOpenSnapshot);
+        for (; !j.Eof(); j.MoveNext()) {
+            const bool ea = vb::alsBool(j.Wert("EA")).value_or(false);
+            const auto b = [&](const char* f) { return j.Wert(f).istNull() ? vb::Currency() : vb::CCur(j.Wert(f)); };
+            const auto ist = [&](const char* f) { return vb::alsText(j.Wert(f)).value_or(QString()) == kontoNr; };
+            vb::Currency p;
+            if (ist("Ausgangskonto")) p += ea ? -b("Brutto") : b("Brutto");
+            if (ist("Gegenkonto")) p += ea ? b("Netto") : -b("Netto");
+            if (ist("UStKonto")) p += ea ? b("UStBetrag") : -b("UStBetrag");
+            const int32_t lfd = vb::CLng(j.Wert("LfdNr"));
+            double d = vb::CDate(j.Wert("Belegdatum"));
+            if (lfd == lfdNr && neuesDatum) d = *neuesDatum;
+            zeilen.push_back({d, j.Wert("Belegnummer"), lfd, p});
+        }
+        const auto schluessel = [](const Z& z) {
+            return std::make_tuple(z.datum, !z.beleg.istNull(), vb::alsText(z.beleg).value_or(QString()), z.lfd);
+        };
+        std::sort(zeilen.begin(), zeilen.end(), [&](const Z& a, const Z& b) { return schluessel(a) < schluessel(b); });
+        for (const Z& z : zeilen) {
+            if (z.lfd == lfdNr) {
+                if (mitZeile) s += z.betrag;
+                break;
+            }
+            if (z.lfd != ohne) s += z.betrag;
+        }
+        return s;
+    }
+};
+
+TEST_F(SaldenTest, VorsaldoUndNeusaldoDerRandfaelle) {
+    fuellen();
+    oeffnen();
+    // Vorsaldo Soll|Haben F|Soll|Haben other, then Neusaldo the same.
+    const struct {
+        int32_t lfdNr;
+        const char* salden;
+        const char* fall;
+    } faelle[] = {
+        {1, "500||||700|||200", "January, the first row: no earlier row; the other account's Vorsaldo is exactly 0"},
+        {5, "670|||220|770|||320", "the 670.00 / 770.00 example"},
+        {6, "770||||740||30|", "F as Gegenkonto: its balance in columns 1 and 2"},
+        {7, "740||||745|||", "no Gegenkonto: only the financial account"},
+        {9, "864|||119|874|||129", "1776 as Gegenkonto and UStKonto of row 8: both roles count"},
+        {10, "874||||877|||", "8000 without Kontenwerte: nothing for it"},
+        {12, "877|||320|879|||322", "a Null voucher number first on its day"},
+        {13, "879|||322|883|||326", "\"B10\" before \"B2\""},
+        {11, "883|||326|884|||327", "the last row of the day"},
+    };
+    for (const auto& f : faelle) {
+        zeileWaehlen(f.lfdNr);
+        EXPECT_EQ(salden(), QString::fromLatin1(f.salden)) << f.fall;
+    }
+    // The booking line and the panel's captions of row 6.
+    zeileWaehlen(6);
+    EXPECT_EQ(fenster->TKonto->Splits()(1).Caption, QStringLiteral("Finanz-Kto: 1000"));
+    EXPECT_EQ(fenster->TKonto->Splits()(2).Caption, QStringLiteral("Gegen-Kto: 1200"));
+    EXPECT_EQ(zellText(fenster->Zustand().TKontoWerte.Value(1, 2)), QStringLiteral("30"));
+    EXPECT_EQ(zellText(fenster->Zustand().TKontoWerte.Value(1, 3)), QStringLiteral("30"));
+    // Without SaldenAnzeigen only the row "Buchung".
+    fenster->Zustand().SaldenAnzeigen = false;
+    zeileWaehlen(5);
+    EXPECT_EQ(salden(), QStringLiteral("|||||||"));
+    EXPECT_EQ(zellText(fenster->Zustand().TKontoWerte.Value(1, 1)), QStringLiteral("100"));
+}
+
+TEST_F(SaldenTest, JedeZeileStimmtMitDemJournal) {
+    fuellen();
+    oeffnen();
+    for (int32_t lfd = 1; lfd <= 13; ++lfd) {
+        zeileWaehlen(lfd);
+        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), lfd, false)) << lfd;
+        EXPECT_EQ(saldo(2, 1), referenz(QStringLiteral("1000"), lfd, true)) << lfd;
+        dao::Recordset rs = fenster->Data1->Recordset();
+        const QString ausgang = vb::alsText(rs.Wert("Ausgangskonto")).value_or(QString());
+        const QString gegen = vb::alsText(rs.Wert("Gegenkonto")).value_or(QString());
+        const QString anderes = ausgang == QStringLiteral("1000") ? gegen : ausgang;
+        if (anderes.isEmpty() || anderes == QStringLiteral("8000")) continue;
+        EXPECT_EQ(saldo(0, 3), referenz(anderes, lfd, false)) << lfd;
+        // The row's own amount on it is its net amount alone (row 8 also
+        // books its VAT on 1776, which the panel shows with the next row).
+        if (lfd != 8) EXPECT_EQ(saldo(2, 3), referenz(anderes, lfd, true)) << lfd;
+    }
+}
+
+TEST_F(SaldenTest, AenderungZaehltDieAlteFassungNichtMit) {
+    fuellen();
+    oeffnen();
+    const struct {
+        int32_t lfdNr;
+        double datum;
+        const char* gegen;  // nullptr: unchanged
+        const char* fall;
+    } faelle[] = {
+        {1, D(2024, 3, 10), nullptr, "January to March, the same accounts"},
+        {1, D(2024, 3, 10), "4900", "January to March with a counter account the old booking did not have"},
+        {3, D(2024, 3, 20), nullptr, "within its month, behind other rows"},
+    };
+    for (const auto& f : faelle) {
+        zeileWaehlen(f.lfdNr);
+        BuchungswerteMerken(1, fenster->Zustand().BuchungswerteAltNeu, fenster->Data1->Recordset());
+        fenster->Zustand().SaldenAnzeigen = true;
+        fenster->ModusSetzen(false, false);
+        fenster->TDBGrid1->Columns(QStringLiteral("Belegdatum")).setValue(vb::Variant::Datum(f.datum));
+        if (f.gegen) fenster->TDBGrid1->Columns(QStringLiteral("Gegenkonto")).setValue(vb::Variant(QString::fromLatin1(f.gegen)));
+        fenster->TKontoAktualisieren();
+        // The new position's balance is that of the journal without the old version.
+        const vb::Currency vorF = referenz(QStringLiteral("1000"), f.lfdNr, false, f.lfdNr, f.datum);
+        EXPECT_EQ(saldo(0, 1), vorF) << f.fall;
+        EXPECT_EQ(saldo(2, 1), vorF + (f.lfdNr == 1 ? C("200") : C("10"))) << f.fall;
+        const QString gegen = f.gegen ? QString::fromLatin1(f.gegen) : QStringLiteral("4400");
+        EXPECT_EQ(saldo(0, 3), referenz(gegen, f.lfdNr, false, f.lfdNr, f.datum)) << f.fall;
+        // In entry mode the row's Bestand shows the financial account's new balance.
+        EXPECT_EQ(vb::CCur(fenster->TDBGrid1->Columns(QStringLiteral("Bestand")).Value()), saldo(2, 1)) << f.fall;
+        fenster->TDBGrid1->CancelUpdate();
+        fenster->ModusSetzen(true, false);
+        BuchungswerteLeeren(fenster->Zustand().BuchungswerteAltNeu);
+    }
+}
+
+TEST_F(SaldenTest, BuchungsinfoNachArtFarbeUndSatz) {
+    m.Hauptwährung = QStringLiteral("EUR");
+    const auto n = [this](Buchung b, const char* waehrung, const char* art) {
+        ASSERT_TRUE(neu(b));
+        db().SqliteAusfuehren("UPDATE Journal SET Währung = ?, Buchungsart = ? WHERE LfdNr = ?",
+                              {waehrung ? vb::Variant(QString::fromUtf8(waehrung)) : vb::Variant::Null(),
+                               art ? vb::Variant(QString::fromUtf8(art)) : vb::Variant::Null(), vb::Variant(b.lfdNr)});
+    };
+    Buchung zahlung = buchung("1000", "4900", true, "119", D(2024, 1, 2), "100");
+    zahlung.ust = V("19");
+    zahlung.ustKonto = K("1576");
+    n(zahlung, "EUR", nullptr);
+    n(buchung("1000", "4400", false, "10", D(2024, 1, 3)), "EUR", "");
+    n(buchung("1000", "4400", false, "10", D(2024, 1, 4)), "USD", nullptr);
+    n(buchung("1000", "4400", false, "10", D(2024, 1, 5)), "EUR", "fr");
+    n(buchung("1000", "4400", false, "10", D(2024, 1, 6)), "USD", "FR");
+    oeffnen();
+    const struct {
+        int32_t lfdNr;
+        const char* zeilen;
+        bool rot;
+    } faelle[] = {
+        {1, "Normalbuchung\n4900/1576 an 1000", false},
+        {2, "Normalbuchung\n1000 an 4400", false},
+        {3, "Buchung in Fremdwährung\n1000 an 4400", true},
+        {4, "Freie Buchung\n1000 an 4400", true},
+        {5, "Buchung in Fremdwährung\n1000 an 4400", true},
+    };
+    ui::Tool* aendern = fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Ändern"));
+    ASSERT_NE(aendern, nullptr);
+    for (const auto& f : faelle) {
+        dao::Recordset rs = fenster->Data1->Recordset();
+        rs.FindFirst(QStringLiteral("LfdNr = ") + QString::number(f.lfdNr));
+        fenster->WerkzeugeFreigeben(false);
+        EXPECT_EQ(fenster->InfoBuchung->text(), QString::fromUtf8(f.zeilen)) << f.lfdNr;
+        EXPECT_EQ(fenster->InfoBuchung->styleSheet().contains(QStringLiteral("255, 0, 0")), f.rot) << f.lfdNr;
+        EXPECT_EQ(aendern->Enabled(), !f.rot) << f.lfdNr;
+    }
+    // Row 1 in the panel: 119 under Haben of the financial account, 100 under Soll of 4900.
+    dao::Recordset rs = fenster->Data1->Recordset();
+    rs.FindFirst(QStringLiteral("LfdNr = 1"));
+    fenster->TKontoAktualisieren();
+    EXPECT_EQ(zellText(fenster->Zustand().TKontoWerte.Value(1, 2)), QStringLiteral("119"));
+    EXPECT_EQ(zellText(fenster->Zustand().TKontoWerte.Value(1, 3)), QStringLiteral("100"));
+    EXPECT_EQ(fenster->TKonto->Splits()(2).Caption, QStringLiteral("Gegen-Kto: 4900"));
+}
+
+TEST_F(SaldenTest, LeeresJournalZeigtNichts) {
+    oeffnen();
+    fenster->WerkzeugeFreigeben(false);
+    EXPECT_EQ(fenster->InfoBuchung->text(), QString());
+    EXPECT_EQ(salden(), QStringLiteral("|||||||"));
+    EXPECT_EQ(fenster->TKonto->Splits()(1).Caption, QStringLiteral("Finanz-Kto: 1000"));
+    EXPECT_EQ(fenster->TKonto->Splits()(2).Caption, QStringLiteral("Gegen-Kto: "));
+}
+
+TEST_F(SaldenTest, SplittbuchungZaehltUeberIhreZeilen) {
+    const QString pfad = daten.pfad(QStringLiteral("MORBEK.MDB"));
+    MorbekDatenbankAnlegen(pfad);
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MorbekDirektverbindung"), pfad));
+    ASSERT_TRUE(daten.mandantOeffnen(1));
+    m.AktuellesBuchungsjahr = 2024;
+    ASSERT_TRUE(m.Direktverbindung);
+    dao::Database& mb = m.DirektDatenbank;
+    const QByteArray s = mb.schemaName().toUtf8() + ".";
+    for (const char* k : {"1000", "4400"}) {
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Konten(KontoNr, Bezeichnung, Kontoart) VALUES('" + QByteArray(k) + "', 'K', 'B')");
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Kontenwerte(KontoNr, Buchungsjahr) VALUES('" + QByteArray(k) + "', 2024)");
+    }
+    // A split booking whose own amounts are not its postings, then a plain one.
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Journal(LfdNr, Belegdatum, EA, Brutto, Netto, Ausgangskonto, Gegenkonto, "
+                        "TaldrinBuchung, Splittbuchung) VALUES(1, ?, 0, 9990000, 9990000, '1000', '4400', -1, -1)",
+                        {vb::Variant::Datum(D(2024, 3, 1))});
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Splittbuchungen(LfdNr, KontoNr, Soll, Haben) VALUES(1, '1000', 300000, NULL), "
+                        "(1, '4400', NULL, 250000), (1, '4400', 0, 50000)");
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Journal(LfdNr, Belegdatum, EA, Brutto, Netto, Ausgangskonto, Gegenkonto, "
+                        "TaldrinBuchung, Splittbuchung) VALUES(2, ?, 0, 100000, 100000, '1000', '4400', -1, 0)",
+                        {vb::Variant::Datum(D(2024, 3, 2))});
+    oeffnen();
+    zeileWaehlen(2);
+    EXPECT_EQ(salden(), QStringLiteral("30|||30|40|||40"));
+    schliessen();
+}
