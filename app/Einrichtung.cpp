@@ -1,6 +1,8 @@
 #include "app/Einrichtung.h"
 
 #include "app/Programmteile.h"
+#include "app/Rechner.h"
+#include "app/Wertkopie.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
 #include "core/MandantAktivieren.h"
@@ -19,6 +21,17 @@ void ProgrammteileEinrichten() {
     // straight into the field (never through the clipboard).
     DatsucheInstallieren();
     WertEinsetzen = [](QWidget* feld, const QString& wert) { FeldwertEinsetzen(feld, wert, true); };
+    // F2 and F6 of the working windows.
+    RechnerAufrufen = [](bool uebernahme) { RechnerZeigen(uebernahme); };
+    WertlisteZeigen = [](dao::Recordset& werte, const QFont& schrift) -> std::optional<QString> {
+        F6Kopie liste(Hauptfenster());
+        liste.SucheperClipboard(true);
+        liste.Daten(werte);
+        liste.Schrift(schrift);
+        liste.ZeigenModal();
+        if (!liste.Gewaehlt) return std::nullopt;
+        return liste.Wert;
+    };
 
     // What the client activation and compacting run of the posting layer.
     Mandantendienste& d = MandantendiensteSetzen();

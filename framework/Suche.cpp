@@ -11,6 +11,7 @@
 std::function<std::unique_ptr<Suchdialog>()> SuchdialogErzeugen;
 Wertlistenauswahl WertlisteZeigen;
 std::function<int16_t(const QStringList&, const QString&)> PopupAuswahlZeigen;
+std::function<void(bool)> RechnerAufrufen;
 
 std::function<void(QWidget*, const QString&)> WertEinsetzen = [](QWidget* w, const QString& wert) {
     if (!w) return;

@@ -71,6 +71,10 @@ std::optional<QString> WertauswahlF6(QWidget* Steuerelement, const dao::Recordse
 // The same on the active client's database.
 std::optional<QString> WertauswahlF6(QWidget* Steuerelement, const dao::Recordset& Datensatzgruppe);
 
+// The calculator of F2 in the working windows; uebernahme: the result may
+// go into the field that had the focus. Set by the program.
+extern std::function<void(bool uebernahme)> RechnerAufrufen;
+
 // Pop-up with entries ("text;;;1" carries the check mark) and a title; the
 // 1-based entry chosen, 0 when closed without a choice.
 extern std::function<int16_t(const QStringList& eintraege, const QString& titel)> PopupAuswahlZeigen;
