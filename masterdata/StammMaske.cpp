@@ -26,6 +26,8 @@
 StammMaske::StammMaske(QWidget* parent) : ui::Arbeitsfenster(QStringLiteral("StammMaske"), parent) {
     steuerelementeAnlegen();
     Data1->Validate = [this](int& aktion, int& speichern) { Data1_Validate(aktion, speichern); };
+    feldereignisseVerbinden();
+    KeyPreview = true;
 }
 
 StammMaske::~StammMaske() = default;

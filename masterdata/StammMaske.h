@@ -82,6 +82,16 @@ public:
     // The template amounts by the mode; -1 none in particular, 0 gross,
     // 1 VAT, 2 net.
     void VorlagenBetraegeBerechnen(int geaendert);
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+    // The F5 search list on the window's query.
+    void SuchlisteZeigen();
+    void TDBNumber1_Change(int index);
+    void UStProzentAnzeigen();
+    void ArtikelPreiseBerechnen(int index);
+    void Umsatzinfo_DblClick(int index);
+    void KontoGegen_ItemChange();
+    // Set while a recalculation writes fields.
+    bool BetragBerechnung = false;
     // The cancel of an edit (the tool "Schließen" in edit mode).
     void Abbrechen();
     // The key field of the kind and its value.
@@ -155,6 +165,8 @@ private:
     void KontenwerteSpeichern();
     bool KontenwerteGeaendert() const;
     void ZeitplanSpeichern();
+    void werkzeugAusloesen(const char* name);
+    void feldereignisseVerbinden();
     void neu(ui::Tool& tool);
     void speichern(ui::Tool& tool);
     void aendern();
