@@ -1,6 +1,8 @@
 #include "StammUmgebung.h"
 
+#include "framework/SuchlisteF5Aufruf.h"
 #include "masterdata/Vorlagenbetraege.h"
+#include "platform/ui/Tastencode.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Textfeld.h"
@@ -318,6 +320,104 @@ TEST_F(StammSpeichern, KopieUndAbbruch) {
     EXPECT_FALSE(leer->Bearbeitung);
     EXPECT_FALSE(leer->HatDaten());
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen")), QStringLiteral("0"));
+}
+
+}  // namespace
+
+namespace {
+
+class StammTasten : public StammSpeichern {
+protected:
+    // Sends the key to the window as the key preview does.
+    static int taste(StammMaske* f, int code, int shift = 0) {
+        f->Form_KeyDown(code, shift);
+        return code;
+    }
+};
+
+// Keys by mode and focus: what is consumed and what it does.
+TEST_F(StammTasten, FensterTasten) {
+    kunden();
+    int rechner = -1;
+    RechnerAufrufen = [&rechner](bool uebernahme) { rechner = uebernahme ? 1 : 0; };
+    int f5 = 0;
+    SuchlisteF5Zeigen = [&f5](const SuchlisteF5Angaben& a) {
+        ++f5;
+        EXPECT_EQ(a.StammArt, 2001);
+        return dao::Lesezeichen();
+    };
+    StammMaske* f = oeffnen(2001);
+    EXPECT_EQ(taste(f, ui::vbKeyF2), 0);
+    EXPECT_EQ(rechner, 0) << "browsing: the result is not taken";
+    EXPECT_EQ(taste(f, ui::vbKeyF5), 0);
+    EXPECT_EQ(f5, 1);
+    EXPECT_EQ(taste(f, ui::vbKeyF6), 0) << "F6 while browsing does nothing";
+    klick(f, "Ändern");
+    ASSERT_TRUE(f->Bearbeitung);
+    EXPECT_EQ(taste(f, ui::vbKeyF2), 0);
+    EXPECT_EQ(rechner, 1);
+    taste(f, ui::vbKeyF5);
+    EXPECT_EQ(f5, 1) << "F5 while editing does nothing";
+    EXPECT_EQ(taste(f, ui::vbKeyF1 + 8, ui::vbShiftMask), ui::vbKeyF1 + 8) << "Shift+F9 while editing";
+    EXPECT_FALSE(f->NeuKopieren);
+    // Enter in the save field saves; elsewhere it passes.
+    f->Speicherfeld = QStringLiteral("suchname");
+    f->TDBText1[14]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(taste(f, ui::vbKeyReturn), ui::vbKeyReturn);
+    EXPECT_TRUE(f->Bearbeitung);
+    tippen(f->TDBText1[13], QStringLiteral("Per Enter"));
+    f->TDBText1[13]->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() && f->TDBText1[13]->isAncestorOf(QApplication::focusWidget()) ||
+        QApplication::focusWidget() == f->TDBText1[13]) {
+        EXPECT_EQ(taste(f, ui::vbKeyReturn), 0);
+        EXPECT_FALSE(f->Bearbeitung);
+        EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Kunden WHERE Suchname = 'Per Enter'")), QStringLiteral("1"));
+    }
+    // Escape cancels an edit, and closes the window while browsing.
+    klick(f, "Ändern");
+    EXPECT_EQ(taste(f, ui::vbKeyEscape), 0);
+    EXPECT_FALSE(f->Bearbeitung);
+    // Shift+F9 while browsing starts a copy.
+    EXPECT_EQ(taste(f, ui::vbKeyF1 + 8, ui::vbShiftMask), 0);
+    EXPECT_TRUE(f->NeuerDatensatz);
+    taste(f, ui::vbKeyEscape);
+    EXPECT_FALSE(f->Bearbeitung);
+    StammMaske* m = oeffnen(107);
+    taste(m, ui::vbKeyF5);
+    EXPECT_EQ(f5, 1) << "F5 in the client window does nothing";
+    RechnerAufrufen = nullptr;
+    SuchlisteF5Zeigen = nullptr;
+}
+
+// Prices of an article follow its VAT code and the other price.
+TEST_F(StammTasten, ArtikelpreiseImFeld) {
+    sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStProzent) VALUES (0, 1, 19)"));
+    std::vector<UStKuerzelEintrag>& l = AktiverMandant().UStKuerzelListe;
+    l.assign(1, UStKuerzelEintrag{});
+    l[0].Nr = int16_t(1);
+    l[0].UStProzent = vb::Currency::ausDouble(19);
+    sql(QStringLiteral("INSERT INTO Artikel (Nr, Suchname, UStKuerzel) VALUES (1, 'Schraube', 1)"));
+    for (const int nachkomma : {2, 4}) {
+        SCOPED_TRACE(nachkomma);
+        AktiverMandant().EinzelpreisNachkomma = int16_t(nachkomma);
+        ZahlenformateSetzen();
+        StammMaske* f = aendern(2002, QStringLiteral("Nr = 1"));
+        tippen(f->TDBNumber1[16], vb::Variant(10.0));
+        f->TDBNumber1_Change(16);
+        EXPECT_DOUBLE_EQ(f->TDBNumber1[17]->ValueDouble(), 11.9);
+        tippen(f->TDBNumber1[17], vb::Variant(1.0));
+        f->TDBNumber1_Change(17);
+        EXPECT_DOUBLE_EQ(f->TDBNumber1[16]->ValueDouble(), nachkomma == 2 ? 0.84 : 0.8403);
+        // An emptied price stores Null.
+        tippen(f->TDBNumber1[16], vb::Variant::Null());
+        klick(f, "Neu");
+        EXPECT_FALSE(f->Bearbeitung) << letzteMeldung().toStdString();
+        EXPECT_EQ(wert(QStringLiteral("SELECT Netto FROM Artikel WHERE Nr = 1")), QStringLiteral("<Null>"));
+        delete f;
+        fenster.clear();
+    }
 }
 
 }  // namespace
