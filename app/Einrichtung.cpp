@@ -2,6 +2,7 @@
 
 #include "app/Programmteile.h"
 #include "app/Rechner.h"
+#include "app/Wertkopie.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
 #include "core/MandantAktivieren.h"
@@ -24,6 +25,16 @@ void ProgrammteileEinrichten() {
     // straight into the field (never through the clipboard).
     DatsucheInstallieren();
     WertEinsetzen = [](QWidget* feld, const QString& wert) { FeldwertEinsetzen(feld, wert, true); };
+    // The value list of F6 in the working windows.
+    WertlisteZeigen = [](dao::Recordset& werte, const QFont& schrift) -> std::optional<QString> {
+        F6Kopie liste(Hauptfenster());
+        liste.SucheperClipboard(true);
+        liste.Daten(werte);
+        liste.Schrift(schrift);
+        liste.ZeigenModal();
+        if (!liste.Gewaehlt) return std::nullopt;
+        return liste.Wert;
+    };
 
     // What the client activation and compacting run of the posting layer.
     Mandantendienste& d = MandantendiensteSetzen();

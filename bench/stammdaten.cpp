@@ -1,7 +1,8 @@
 // Speed of the master-data window: opening the accounts window on a large
 // client until list and first record show, a filter-row change over 10,000
 // customers up to the first screen of rows, and the price recalculation of
-// 10,000 articles.
+// 10,000 articles; the save of an account with a changed name, and the
+// renumbering of an account used by 2,000 bookings with its cascades.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Textfeld.h"
 #include "platform/vb/Datum.h"
 
 namespace {
@@ -190,5 +192,52 @@ void BM_ArtikelpreiseNeuBerechnen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_ArtikelpreiseNeuBerechnen)->Unit(benchmark::kMillisecond);
+
+// Edit mode on the account, the field typed, saved by "Neu".
+bool kontoSpeichern(StammMaske& f, const QString& nr, QWidget* feld, const QString& text) {
+    dao::Recordset rs = f.Data1->Recordset().Clone();
+    rs.FindFirst(QStringLiteral("KontoNr = '") + nr + u'\'');
+    if (rs.NoMatch()) return false;
+    f.Data1->BookmarkSetzen(rs.Bookmark());
+    if (ui::Tool* t = f.Werkzeug(QStringLiteral("Ändern"))) f.ActiveBar21_ToolClick(*t);
+    ui::GebundenenWertZeigen(feld, Variant(text));
+    ui::GebundenGeaendertSetzen(feld, true);
+    if (ui::Tool* t = f.Werkzeug(QStringLiteral("Neu"))) f.ActiveBar21_ToolClick(*t);
+    return !f.Bearbeitung;
+}
+
+void BM_KontoNameSpeichern(benchmark::State& state) {
+    mandant();
+    auto f = oeffnen(1);
+    size_t n = 0;
+    for (auto _ : state)
+        if (!kontoSpeichern(*f, QStringLiteral("10004"), f->TDBText1[1], QStringLiteral("Name %1").arg(n++)))
+            state.SkipWithError("nicht gespeichert");
+}
+BENCHMARK(BM_KontoNameSpeichern)->Unit(benchmark::kMillisecond);
+
+// Account 10004: year rows of ten years, three templates and 2,000 bookings.
+void BM_KontoUmnummern(benchmark::State& state) {
+    Mandant& m = mandant();
+    m.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Gegenkonto = '10004' WHERE LfdNr % 500 = 7 AND LfdNr <= 500000");
+    m.m.MandantDatenbank.SqliteAusfuehren("INSERT OR IGNORE INTO Buchungsvorlagen(Nr, AusgangsKonto, GegenKonto) VALUES"
+                                          "(9001, '10004', '10001'), (9002, '10002', '10004'), (9003, '10004', '10003')");
+    auto f = oeffnen(1);
+    static QString alt = QStringLiteral("10004");  // the benchmark runs this function more than once
+    for (auto _ : state) {
+        const QString neu = alt == QStringLiteral("10004") ? QStringLiteral("19004") : QStringLiteral("10004");
+        m.anzeige.antworte(knopf::vbYes);
+        if (!kontoSpeichern(*f, alt, f->TDBText1[0], neu)) {
+            const QString t = m.anzeige.meldungen.empty() ? QString() : m.anzeige.meldungen.back().text;
+            state.SkipWithError(("nicht umnummeriert: " + t.toStdString()).c_str());
+            break;
+        }
+        alt = neu;
+        state.PauseTiming();
+        f->StammdatenAbfragen();  // the list finds the account under its new key
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KontoUmnummern)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,9 +25,9 @@
 
 StammMaske::StammMaske(QWidget* parent) : ui::Arbeitsfenster(QStringLiteral("StammMaske"), parent) {
     steuerelementeAnlegen();
-    // A record is written only through the validation of the save command;
-    // until it is there, leaving a record or the window drops its edits.
-    Data1->Validate = [](int&, int& speichern) { speichern = 0; };
+    Data1->Validate = [this](int& aktion, int& speichern) { Data1_Validate(aktion, speichern); };
+    feldereignisseVerbinden();
+    KeyPreview = true;
 }
 
 StammMaske::~StammMaske() = default;

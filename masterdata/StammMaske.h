@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -75,6 +76,32 @@ public:
     // The command handler of the toolbar; the context menu and the keys
     // hand it the tool of the same name.
     void ActiveBar21_ToolClick(ui::Tool& tool);
+    // The validation of the data control: checks, then the record and its
+    // follow-ups in one transaction.
+    void Data1_Validate(int& aktion, int& speichern);
+    // The template amounts by the mode; -1 none in particular, 0 gross,
+    // 1 VAT, 2 net.
+    void VorlagenBetraegeBerechnen(int geaendert);
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+    // The F5 search list on the window's query.
+    void SuchlisteZeigen();
+    void TDBNumber1_Change(int index);
+    void UStProzentAnzeigen();
+    void ArtikelPreiseBerechnen(int index);
+    void Umsatzinfo_DblClick(int index);
+    void KontoGegen_ItemChange();
+    // Set while a recalculation writes fields.
+    bool BetragBerechnung = false;
+    // The cancel of an edit (the tool "Schließen" in edit mode).
+    void Abbrechen();
+    // The key field of the kind and its value.
+    QWidget* Schluesselsteuerelement() const;
+    vb::Variant Schluesselwert() const;
+    // The first line and the second line of the duplicate-key message.
+    QString DoppelterSchluesselText(bool schliessend) const;
+    // Bookmark of the list row current when a new record began.
+    dao::Lesezeichen VorherigeZeile;
+    bool VorherigeZeileNull = true;
     // Recalculates the prices of the articles of the query (kind 2002).
     void AllePreiseNeuBerechnen();
     // The year values of the shown account (kind 1).
@@ -132,6 +159,21 @@ public:
     std::array<Seite, 10> Seiten;
 
 private:
+    bool Pruefen(bool schliessend);
+    bool SatzSchreiben(bool folge);
+    void eingabeFehler(const QString& text, QWidget* feld, bool ersteSeite);
+    void KontenwerteSpeichern();
+    bool KontenwerteGeaendert() const;
+    void ZeitplanSpeichern();
+    void werkzeugAusloesen(const char* name);
+    void feldereignisseVerbinden();
+    void neu(ui::Tool& tool);
+    void speichern(ui::Tool& tool);
+    void aendern();
+    void suchen();
+    void historie();
+    void abschluss(ui::Tool& tool);
+    void eingabefokus();
     void steuerelementeAnlegen();
     void seitenAnlegen();
     void artEinrichten();
@@ -159,6 +201,12 @@ private:
     std::map<const QWidget*, QString> m_beschriftungen;
     std::map<const QWidget*, QLabel*> m_labels;
 };
+
+// The windows the master-data window leads to, set by the program; a tool
+// whose window is not there stays disabled.
+extern std::function<void(int32_t KundenNr)> RechnungFuerKundeZeigen;
+extern std::function<void(const vb::Variant& RgNr)> RechnungSuchNrZeigen;
+extern std::function<void(StammMaske& fenster, const QString& adresse)> EmailAnKundeZeigen;
 
 // The toolbar definition of a kind, and the name of its layout file.
 QString StammSymbolleistendefinition(int16_t art);

@@ -12,6 +12,7 @@
 #include "core/Optionen.h"
 #include "framework/Eingabefelder.h"
 #include "framework/Hauptfensterdienste.h"
+#include "framework/Fensterhilfen.h"
 #include "framework/Suche.h"
 #include "framework/clsTDBCombo.h"
 #include "masterdata/Artikelpreise.h"
@@ -188,6 +189,14 @@ void StammMaske::DatensatzSchalterSetzen(bool Erzwingen) {
                 continue;
             t->setEnabled(daten);
         }
+        // The windows these tools lead to may not be there.
+        const std::pair<const char*, bool> ziele[] = {{"Kontoblatt", bool(KontoblattZeigen)},
+                                                      {"Rechnung", bool(RechnungFuerKundeZeigen)},
+                                                      {"EMail", bool(EmailAnKundeZeigen)},
+                                                      {"Historie", bool(RechnungSuchNrZeigen)},
+                                                      {"Import", false}};
+        for (const auto& [name, da] : ziele)
+            if (ui::Tool* t = band->ToolNamens(QString::fromUtf8(name)); t && !da && !Erzwingen) t->setEnabled(false);
         ActiveBar21->RecalcLayout();
     }
     if (daten) {
@@ -294,25 +303,6 @@ void StammMaske::KontextmenueAusfuehren(int wahl) {
         if (Stammdatenart == 2002) AllePreiseNeuBerechnen();
         break;
     default: break;
-    }
-}
-
-void StammMaske::ActiveBar21_ToolClick(ui::Tool& tool) {
-    if (!tool.Enabled() || !tool.Visible()) return;
-    const QString& n = tool.Name();
-    // The commands follow; until then only closing works, and the edit
-    // mode is entered and left here so that the window can be tried out.
-    if (n == QStringLiteral("Schließen")) {
-        if (Bearbeitung) {
-            Data1->UpdateControls();
-            BearbeitungsmodusSetzen(true, false);
-            DatensatzSchalterSetzen(false);
-        } else {
-            Entladen();
-        }
-    } else if (n == QStringLiteral("Ändern") && !Bearbeitung && HatDaten()) {
-        DatensatzNeuAnzeigen();
-        BearbeitungsmodusSetzen(false, false);
     }
 }
 

@@ -1,0 +1,202 @@
+// The window keys of the master-data window and the reactions of its
+// fields: recalculation of amounts and prices, the VAT automation.
+
+#include <QApplication>
+
+#include "core/Fensterhilfen.h"
+#include "core/Mandant.h"
+#include "framework/Hauptfensterdienste.h"
+#include "framework/Suche.h"
+#include "framework/SuchlisteF5Aufruf.h"
+#include "masterdata/Infofeld.h"
+#include "masterdata/StammMaske.h"
+#include "platform/ui/Befehlsleiste.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Datensteuerung.h"
+#include "platform/ui/ElastischesFeld.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Tastencode.h"
+#include "platform/ui/Zahlenfeld.h"
+#include "platform/vb/Konvertierung.h"
+#include "masterdata/Artikelpreise.h"
+#include "posting/UStKuerzel.h"
+
+namespace {
+
+// The field the focused widget belongs to, and its bound field name.
+QWidget* gebundenesFeld(QWidget* w, QString& feld) {
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        feld = w->property("DataField").toString();
+        if (!feld.isEmpty()) return w;
+    }
+    return nullptr;
+}
+
+bool inGrid(QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<ui::TDBGrid*>(w)) return true;
+    return false;
+}
+
+}  // namespace
+
+void StammMaske::werkzeugAusloesen(const char* name) {
+    if (ui::Tool* t = Werkzeug(QString::fromUtf8(name))) ActiveBar21_ToolClick(*t);
+}
+
+void StammMaske::Form_KeyDown(int& KeyCode, int Shift) {
+    QWidget* fokus = QApplication::focusWidget();
+    QString feld;
+    QWidget* gebunden = gebundenesFeld(fokus, feld);
+    const int taste = KeyCode;
+    switch (taste) {
+    case ui::vbKeyReturn:
+        if (Bearbeitung && gebunden && !Speicherfeld.isEmpty() && feld.compare(Speicherfeld, Qt::CaseInsensitive) == 0) {
+            KeyCode = 0;
+            werkzeugAusloesen("Neu");
+        }
+        return;
+    case ui::vbKeyEscape:
+        KeyCode = 0;
+        if (Bearbeitung && inGrid(fokus)) return;
+        werkzeugAusloesen("Schließen");
+        return;
+    case ui::vbKeyF2:
+        KeyCode = 0;
+        if (RechnerAufrufen) RechnerAufrufen(Bearbeitung);
+        if (fokus) fokus->setFocus();
+        QApplication::processEvents();
+        return;
+    case ui::vbKeyF5:
+        KeyCode = 0;
+        if (!Bearbeitung && Stammdatenart != 107) SuchlisteZeigen();
+        return;
+    case ui::vbKeyF6:
+        KeyCode = 0;
+        if (Bearbeitung && gebunden) {
+            const MandantZustand& m = AktiverMandant();
+            WertauswahlF6(gebunden, Data1->Recordset(), MitDirektverbindung ? m.DirektDatenbank : m.MandantDatenbank);
+            gebunden->setFocus();
+        }
+        return;
+    case ui::vbKeyF11:
+        KeyCode = 0;
+        NaechstesFensterAktivieren(this);
+        return;
+    default: break;
+    }
+    if (taste == ui::vbKeyF1 + 8 && Shift == ui::vbShiftMask) {  // Shift+F9
+        if (!Bearbeitung) {
+            KeyCode = 0;
+            NeuKopieren = true;
+            werkzeugAusloesen("Neu");
+        }
+    } else if (taste == 'K' && Shift == (ui::vbCtrlMask | ui::vbShiftMask)) {
+        KeyCode = 0;
+        KontextmenueZeigen();
+    } else if (taste == 'R' && Shift == ui::vbCtrlMask && !Bearbeitung) {
+        KeyCode = 0;
+        TDBGrid1->HoldFields();
+        try {
+            dao::Recordset rs = Data1->Recordset();
+            rs.Requery();
+            Data1->setRecordset(rs);
+        } catch (const vb::Fehler&) {
+        }
+        DatensatzNeuAnzeigen();
+    }
+}
+
+void StammMaske::SuchlisteZeigen() {
+    SuchlisteF5Angaben a;
+    a.RecSet = Data1->Recordset();
+    a.SuchFeld = Schluesselfeld;
+    a.SQLText = Grundabfrage;
+    a.ft = C1Elastic1->font();
+    try {
+        if (HatDaten()) a.VorgabeSuchRec = a.RecSet.Wert(Schluesselfeld);
+    } catch (const vb::Fehler&) {
+    }
+    a.AufrufSuchVorgabe = AktuelleBedingung;
+    a.Videofeld = Anzeigefeld;
+    a.StammArt = Stammdatenart;
+    const dao::Lesezeichen lz = SuchlisteF5Aufrufen(a);
+    if (!lz.isEmpty()) {
+        Data1->BookmarkSetzen(lz);
+        TDBGrid1->SelBookmarks().Clear();
+    }
+    TDBGrid1->setFocus();
+}
+
+void StammMaske::TDBNumber1_Change(int index) {
+    if (BetragBerechnung) return;
+    if (Stammdatenart == 2002 && index == 15) UStProzentAnzeigen();
+    if (!Bearbeitung) return;
+    BetragBerechnung = true;
+    if (Stammdatenart == 3 && index >= 2 && index <= 4) VorlagenBetraegeBerechnen(index - 2);
+    if (Stammdatenart == 2002) {
+        if (index == 15) ArtikelPreiseBerechnen(Artikelrechenart ? 17 : 16);
+        if (index == 16 || index == 17) ArtikelPreiseBerechnen(index);
+    }
+    BetragBerechnung = false;
+}
+
+void StammMaske::UStProzentAnzeigen() {
+    vb::Currency satz;
+    const vb::Variant code = TDBNumber1[15]->Value();
+    if (!code.istNull() && TDBNumber1[15]->ValueDouble() > 0)
+        if (const UStKuerzelEintrag* e = UStKuerzelSuchen(int16_t(TDBNumber1[15]->ValueDouble()))) satz = e->UStProzent;
+    if (Umsatzinfo[4]) Umsatzinfo[4]->gebundenenWertZeigen(vb::Variant(satz));
+}
+
+void StammMaske::ArtikelPreiseBerechnen(int index) {
+    if (index != 16 && index != 17) return;
+    const Artikelpreis p = ArtikelpreisBerechnen(TDBNumber1[17]->Value(), TDBNumber1[16]->Value(),
+                                                 TDBNumber1[15]->Value(), index == 17);
+    ui::Zahlenfeld* ziel = TDBNumber1[index == 17 ? 16 : 17];
+    ziel->setValue(vb::Variant(index == 17 ? p.Netto.toDouble() : p.Brutto.toDouble()));
+    ui::GebundenGeaendertSetzen(ziel, true);
+}
+
+void StammMaske::Umsatzinfo_DblClick(int index) {
+    if (index != 5 || !Umsatzinfo[5]) return;
+    Artikelrechenart = !Artikelrechenart;
+    Umsatzinfo[5]->setText(Artikelrechenart ? QStringLiteral("Brutto > Netto") : QStringLiteral("Netto > Brutto"));
+}
+
+void StammMaske::KontoGegen_ItemChange() {
+    if (!Bearbeitung || Stammdatenart != 3) return;
+    const MandantZustand& m = AktiverMandant();
+    dao::Database db = MitDirektverbindung ? m.DirektDatenbank : m.MandantDatenbank;
+    auto kontofeld = [&db](QString nr, const char* feld) {
+        if (nr.trimmed().isEmpty()) return vb::Variant::Null();
+        try {
+            dao::Recordset k = db.OpenRecordset(QStringLiteral("SELECT ") + QString::fromLatin1(feld) +
+                                                    QStringLiteral(" FROM Konten WHERE KontoNr = '") +
+                                                    nr.replace(u'\'', QStringLiteral("''")) + u'\'',
+                                                dao::dbOpenSnapshot);
+            return k.Eof() ? vb::Variant::Null() : k.Wert(0);
+        } catch (const vb::Fehler&) {
+            return vb::Variant::Null();
+        }
+    };
+    const vb::Variant a = kontofeld(KontoGegen->BoundText(), "AutomatikUST");
+    const QString automatik = a.istNull() || a.istEmpty() ? QString() : vb::CStr(a).trimmed();
+    double p = 0;
+    if (!automatik.isEmpty()) {
+        // The automatic account brings its rate along.
+        const vb::Variant satz = kontofeld(automatik, "USTProzent");
+        if (!satz.istNull() && !satz.istEmpty()) p = vb::CDbl(satz);
+    }
+    KontoUSt->setBoundText(automatik);
+    KontoUSt->setDataChanged(true);
+    UStProzentsatz->setValue(vb::Variant(p));
+    ui::GebundenGeaendertSetzen(UStProzentsatz, true);
+    VorlagenBetraegeBerechnen(-1);
+}
+
+void StammMaske::feldereignisseVerbinden() {
+    for (size_t i = 0; i < TDBNumber1.size(); ++i)
+        if (TDBNumber1[i]) TDBNumber1[i]->Change = [this, i] { TDBNumber1_Change(int(i)); };
+    connect(KontoGegen, &ui::TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
+}
