@@ -23,6 +23,7 @@ QString Lizenztext() {
         QStringLiteral("SQLite ") + QStringLiteral("- Datenbank der Mandanten; gemeinfrei (Public Domain)."),
         QStringLiteral("libzip - ZIP-Archive der Datensicherung; BSD-Lizenz (3 Klauseln)."),
         QStringLiteral("zlib - Kompression; zlib-Lizenz."),
+        QStringLiteral("libxlsxwriter - Export als Tabellenkalkulation (XLSX); BSD-Lizenz (2 Klauseln)."),
         QStringLiteral("libsodium - Passwort-Hashes und Signaturprüfung der Updates; ISC-Lizenz."),
         QStringLiteral("mdbtools (libmdb) - Lesen fremder Access-Datenbanken; GNU Lesser General Public License "
                        "Version 2 oder später (LGPL-2.0-or-later)."),

@@ -37,15 +37,6 @@ double sichtbareBreite(ui::TDBGrid& liste) {
     return summe;
 }
 
-long zeilenVon(ui::Datensteuerung& d) {
-    try {
-        const dao::Recordset rs = d.Recordset();
-        return rs.istOffen() ? rs.RecordCount() : 0;
-    } catch (const vb::Fehler&) {
-        return 0;
-    }
-}
-
 }  // namespace
 
 void BuchungsTabelle::finanzkontoEinrichten() {

@@ -214,7 +214,7 @@ TEST(Infofenster, VersionstextUndHilfe) {
     for (const char* lizenz : {"Qt 6", "LGPL-3.0", "Qt Charts - Diagramme; GNU General Public License Version 3",
                                "SQLite - Datenbank der Mandanten; gemeinfrei", "libzip - ZIP-Archive der Datensicherung; BSD",
                                "zlib-Lizenz", "libsodium - Passwort-Hashes und Signaturprüfung der Updates; ISC-Lizenz",
-                               "mdbtools (libmdb)", "LGPL-2.0-or-later"})
+                               "mdbtools (libmdb)", "LGPL-2.0-or-later", "libxlsxwriter - Export als Tabellenkalkulation"})
         EXPECT_TRUE(Lizenztext().contains(QString::fromUtf8(lizenz))) << lizenz;
     Programmordner programm;
     struct Aufruf {
