@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Benutzerrechte.h"
 #include "core/Einstellungen.h"
@@ -14,6 +15,9 @@
 #include "core/Programmverzeichnis.h"
 #include "core/Zeitraum.h"
 #include "entry/MaskenJournal.h"
+#include "entry/MaskenSalden.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Konvertierung.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
 #include "platform/ui/Befehlsleiste.h"
@@ -92,12 +96,18 @@ void Buchungsmaske::steuerelementeAnlegen() {
         Buchungsbetrag[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Buchungsbetrag[i]->hide();
     }
+    for (size_t i = 0; i < TKonto.size(); ++i) {
+        TKonto[i] = new ui::TDBGrid(ElasticOne1);
+        TKonto[i]->setObjectName(QStringLiteral("TKonto%1").arg(i));
+    }
     ElasticOne1->resize(1000, 700);
     ElasticOne1->Anordnen(Zeitraum, QRectF(0.006, 0.01, 0.3, 0.04));
     ElasticOne1->Anordnen(TDBGrid1, QRectF(0.006, 0.06, 0.985, 0.3));
     ElasticOne1->Anordnen(SSDBData1, QRectF(0.006, 0.37, 0.5, 0.04));
     for (size_t i = 0; i < Saldo.size(); ++i)
         ElasticOne1->Anordnen(Saldo[i], QRectF(0.55, 0.45 + 0.05 * static_cast<double>(i), 0.2, 0.04));
+    for (size_t i = 0; i < TKonto.size(); ++i)
+        ElasticOne1->Anordnen(TKonto[i], QRectF(0.006 + 0.25 * static_cast<double>(i), 0.8, 0.24, 0.18));
     ActiveBar21 = new ui::Befehlsleiste(m_leistenhost, QStringLiteral("ActiveBar21"));
     Data1->Reposition = [this] { Data1_Reposition(); };
     // The mask's routines report data errors themselves.
@@ -120,6 +130,7 @@ void Buchungsmaske::Form_Load() {
     zeitraumFuellen();
     Sortierfeld = QStringLiteral("LfdNr");
     Sortierrichtung = QStringLiteral("ASC");
+    tkontoEinrichten();
     TDBGrid1->setDataSource(Data1);
     JournalLaden();
     SSDBData1->setDatensteuerung(Data1);
@@ -237,6 +248,8 @@ void Buchungsmaske::AnzeigeAktualisieren(bool AlleWerkzeuge) {
     }
     if (AlleWerkzeuge) return;
     if (vorhanden) {
+        KontenbetraegeAnzeigen();
+        SaldenAnzeigen(-1);
         SSDBData1->setCaptionFeld(QStringLiteral("Buchungstext"));
     } else {
         SSDBData1->setCaptionFeld(QString());
@@ -244,8 +257,115 @@ void Buchungsmaske::AnzeigeAktualisieren(bool AlleWerkzeuge) {
     }
 }
 
+void Buchungsmaske::tkontoEinrichten() {
+    MandantZustand& m = AktiverMandant();
+    for (size_t k = 0; k < TKonto.size(); ++k) {
+        ui::TabellenArray& t = TKontoTabellen[k];
+        t.ReDim(0, 2, 0, 2);
+        t.SetValue(0, 0, vb::Variant(QStringLiteral("Vorsaldo")));
+        t.SetValue(1, 0, vb::Variant(QStringLiteral("Buchung")));
+        t.SetValue(2, 0, vb::Variant(QStringLiteral("Neusaldo")));
+        for (int c = 1; c <= 2; ++c) t.SetDefaultColumnType(c, ui::XTYPE_CURRENCY);
+        TKonto[k]->setArray(&t);
+        TKonto[k]->setAllowUpdate(false);
+        TKonto[k]->setRecordSelectors(false);
+        const char* koepfe[] = {"Konto", "Soll", "Haben"};
+        for (int c = 0; c < TKonto[k]->Columns().Count() && c < 3; ++c) {
+            ui::Column& s = TKonto[k]->Columns(c);
+            s.setCaption(QString::fromLatin1(koepfe[c]));
+            if (c > 0) {
+                s.setNumberFormat(m.Zahlenformate[2]);
+                s.setAlignment(ui::dbgRight);
+            }
+        }
+    }
+}
+
+vb::Variant Buchungsmaske::feldwert(const char* feld) const {
+    try {
+        const dao::Recordset rs = Data1->Recordset();
+        if (rs.istOffen() && !rs.Bof() && !rs.Eof()) return rs.Wert(feld);
+    } catch (const vb::Fehler&) {
+    }
+    return {};
+}
+
+void Buchungsmaske::BetragsanzeigeSetzen() {
+    const auto sichtbar = [](QWidget* w) { return w && !w->isHidden(); };
+    BetraegeSichtbar = std::any_of(Buchungsbetrag.begin(), Buchungsbetrag.end(), sichtbar);
+    SaldenSichtbar = std::any_of(Saldo.begin(), Saldo.end(), sichtbar);
+    TKontoSichtbar = std::any_of(TKonto.begin(), TKonto.end(), sichtbar);
+}
+
 void Buchungsmaske::Data1_Reposition() {
-    // The balances and amounts per side follow with the entry part.
+    if (!EreignisseAktiv) return;
+    const dao::Recordset rs = Data1->Recordset();
+    if (!rs.istOffen() || (rs.Bof() && rs.Eof())) return;
+    KontenbetraegeAnzeigen();
+    if (SaldenAnzeige) SaldenAnzeigen(-1);
+}
+
+void Buchungsmaske::KontenbetraegeAnzeigen() {
+    // The direction is the booking's stored flag, not the position of a button.
+    const bool einnahme = !vb::alsBool(feldwert("EA")).value_or(false);
+    const vb::Variant brutto = feldwert("Brutto"), ust = feldwert("UStBetrag"), netto = feldwert("Netto");
+    const MandantZustand& m = AktiverMandant();
+    if (BetraegeSichtbar) {
+        const auto z = KontenbetraegeVerteilen(einnahme, brutto, ust, netto);
+        for (size_t i = 0; i < z.size(); ++i)
+            Buchungsbetrag[i]->setText(z[i].istEmpty() || z[i].istNull() ? QString() : vb::Format(z[i], m.Zahlenformate[2]));
+    }
+    if (!TKontoSichtbar) return;
+    const std::array<const char*, 2> felder{"Ausgangskonto", "Gegenkonto"};
+    const std::array<QString, 2> titel{QStringLiteral("Ausgangs-Kto: "), QStringLiteral("Gegen-Kto: ")};
+    for (size_t k = 0; k < 2; ++k) {
+        if (TKonto[k]->isHidden()) continue;
+        const vb::Variant betrag = k == 0 ? brutto : netto;
+        const bool soll = k == 0 ? einnahme : !einnahme;
+        TKontoTabellen[k].SetValue(1, 1, soll ? betrag : vb::Variant(QString()));
+        TKontoTabellen[k].SetValue(1, 2, soll ? vb::Variant(QString()) : betrag);
+        const vb::Variant konto = feldwert(felder[k]);
+        TKonto[k]->setCaption(titel[k] + (konto.istNull() || konto.istEmpty() ? QString() : vb::CStr(konto)));
+        TKonto[k]->Refresh();
+    }
+}
+
+void Buchungsmaske::SaldenAnzeigen(int Kontoposition) {
+    if (!SaldenAnzeige || (!SaldenSichtbar && !TKontoSichtbar)) return;
+    const MandantZustand& m = AktiverMandant();
+    MaskenSchluessel s;
+    try {
+        s.belegdatum = vb::CDate(feldwert("Belegdatum"));
+    } catch (const vb::Fehler&) {
+        return;
+    }
+    const vb::Variant beleg = feldwert("Belegnummer");
+    s.belegnummer = beleg.istNull() || beleg.istEmpty() ? QString() : vb::CStr(beleg);
+    s.lfdNr = static_cast<int32_t>(vb::CLng(feldwert("LfdNr")));
+    const bool ea = vb::alsBool(feldwert("EA")).value_or(false);
+    const std::array<const char*, 3> kontofelder{"Ausgangskonto", "Gegenkonto", "UStKonto"};
+    const std::array<const char*, 3> betragsfelder{"Brutto", "Netto", "UStBetrag"};
+    const std::array<QString, 2> titel{QStringLiteral("Ausgangs-Kto: "), QStringLiteral("Gegen-Kto: ")};
+    for (int p = Kontoposition < 0 ? 0 : Kontoposition; p <= (Kontoposition < 0 ? 2 : Kontoposition); ++p) {
+        const size_t i = static_cast<size_t>(p);
+        const vb::Variant kv = feldwert(kontofelder[i]);
+        const QString konto = kv.istNull() || kv.istEmpty() ? QString() : vb::CStr(kv);
+        // Browsing: the shown booking never counts in its own balance before.
+        const Saldenwerte w = SaldoVorUndNach(konto, s, m.AktuellesBuchungsjahr, s.lfdNr,
+                                              Positionsbetrag(p, ea, feldwert(betragsfelder[i])));
+        Saldo[i]->setText(vb::Format(vb::Variant(w.neusaldo), m.Zahlenformate[1]));
+        if (p > 1 || !TKontoSichtbar) continue;
+        ui::TabellenArray& t = TKontoTabellen[i];
+        const auto tkonto = [&t](int zeile, vb::Currency wert) {
+            const vb::Currency null;
+            t.SetValue(zeile, 1, null < wert ? vb::Variant(wert) : vb::Variant(QString()));
+            t.SetValue(zeile, 2, wert < null ? vb::Variant(-wert) : vb::Variant(QString()));
+        };
+        tkonto(0, w.vorsaldo);
+        tkonto(2, w.neusaldo);
+        TKonto[i]->setCaption(titel[i] + konto);
+        TKonto[i]->Refresh();
+    }
 }
 
 // --- activation, closing ----------------------------------------------------------
@@ -257,6 +377,7 @@ void Buchungsmaske::Form_Activate() {
     }
     if (EreignisseAktiv) return;
     EreignisseAktiv = true;
+    BetragsanzeigeSetzen();
     SaldenAnzeige = Optionen().KontenSaldoAnzeige;
     try {
         dao::Recordset rs = Data1->Recordset();

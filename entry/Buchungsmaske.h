@@ -7,6 +7,7 @@
 #include "framework/MenuBar.h"
 #include "platform/ui/Fenster.h"
 #include "platform/ui/TabellenArray.h"
+#include "platform/vb/Variant.h"
 
 class QLabel;
 class QMainWindow;
@@ -43,6 +44,8 @@ public:
     ui::TDBCombo* Zeitraum = nullptr;
     std::array<QLabel*, 3> Saldo{};
     std::array<QLabel*, 6> Buchungsbetrag{};
+    std::array<ui::TDBGrid*, 2> TKonto{};
+    std::array<ui::TabellenArray, 2> TKontoTabellen;
     ui::ElastischesFeld* ElasticOne1 = nullptr;
     ui::Befehlsleiste* ActiveBar21 = nullptr;
     clsMenuBar MenuLeiste;
@@ -65,6 +68,11 @@ public:
     void JournalLaden();
     void AnzeigeAktualisieren(bool AlleWerkzeuge);
     void Data1_Reposition();
+    // Balances of one position (0 source, 1 contra, 2 VAT) or, with -1, all three.
+    void SaldenAnzeigen(int Kontoposition);
+    void KontenbetraegeAnzeigen();
+    void BetragsanzeigeSetzen();
+    bool BetraegeSichtbar = false, SaldenSichtbar = false, TKontoSichtbar = false;
     void Zeitraum_ItemChange();
 
 protected:
@@ -76,6 +84,8 @@ private:
     void steuerelementeAnlegen();
     void zeitraumFuellen();
     bool journalOeffnen(const QString& sql);
+    void tkontoEinrichten();
+    vb::Variant feldwert(const char* feld) const;
     QMainWindow* m_leistenhost = nullptr;
     ui::TabellenArray m_zeitraumliste;
     ui::Band* WerkzeugBand = nullptr;
