@@ -20,6 +20,7 @@
 #include "platform/vb/Konvertierung.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
+#include "framework/Maskenlayout.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datensteuerung.h"
@@ -130,6 +131,10 @@ void Buchungsmaske::Form_Load() {
     zeitraumFuellen();
     Sortierfeld = QStringLiteral("LfdNr");
     Sortierrichtung = QStringLiteral("ASC");
+    Maskenform = static_cast<int16_t>(IniLesen({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"),
+                                               QStringLiteral("0")).toInt());
+    MaskenlayoutVorgeben(Maskenform);
+    MaskenlayoutAnwenden(true, false);
     tkontoEinrichten();
     TDBGrid1->setDataSource(Data1);
     JournalLaden();
@@ -398,7 +403,81 @@ void Buchungsmaske::Form_Unload(bool& cancel) {
     (void)cancel;
     if (!RechtErteilt) return;
     AnzeigeAktualisieren(true);
+    if (Bearbeitung) BearbeitungsmodusSetzen(true, false);
     if (!Optionen().IconFensterFixierenAktuell) ActiveBar21->LayoutSpeichern(Programmverzeichnis + Menudatei);
     Hilfetext(QString());
     if (standard() == this) standard() = nullptr;
+}
+
+// --- layouts and modes --------------------------------------------------------------
+
+QWidget* Buchungsmaske::Maskenelement(int element) const {
+    if (element == 20) return Zeitraum;
+    if (element >= 21 && element <= 26) return Buchungsbetrag[static_cast<size_t>(element - 21)];
+    if (element >= 27 && element <= 29) return Saldo[static_cast<size_t>(element - 27)];
+    if (element == 30) return SSDBData1;
+    if (element == 31 || element == 32) return TKonto[static_cast<size_t>(element - 31)];
+    if (element == 33) return TDBGrid1;
+    return nullptr;
+}
+
+void Buchungsmaske::MaskenlayoutAnwenden(bool MitPosition, bool Neuaufbau) {
+    (void)Neuaufbau;
+    for (int i = 1; i <= MaskenElementAnzahl; ++i) {
+        QWidget* w = Maskenelement(i);
+        if (!w) continue;
+        const MaskenFeldLayout& e = MaskenLayout[static_cast<size_t>(i)];
+        // A hidden element keeps its place, colours and caption for when it shows again.
+        if (MitPosition && e.Breite != 0)
+            ElasticOne1->Anordnen(w, QRectF(e.Links / 100.0, e.Oben / 100.0, e.Breite / 100.0, e.Hoehe / 100.0));
+        w->setVisible(!e.Ausgeblendet);
+    }
+    BetragsanzeigeSetzen();
+}
+
+void Buchungsmaske::BearbeitungsmodusSetzen(bool Anzeigemodus, bool NeueEingabe) {
+    if (WerkzeugBand) {
+        const int n = WerkzeugBand->ToolAnzahl();
+        if (!Anzeigemodus) WerkzeugStatus.assign(static_cast<size_t>(n), false);
+        for (int i = 0; i < n; ++i) {
+            ui::Tool* t = WerkzeugBand->ToolAt(i);
+            const QString& name = t->Name();
+            if (name == QStringLiteral("Neu")) {
+                t->setCaption(Anzeigemodus ? QStringLiteral("Neu<F9>") : QStringLiteral("Speichern<F9>"));
+                t->setToolTipText(Anzeigemodus ? QStringLiteral("Neuen Datensatz eingeben")
+                                               : QStringLiteral("Aktuellen Datensatz speichern"));
+            } else if (name == QStringLiteral("Schließen")) {
+                t->setCaption(Anzeigemodus ? QStringLiteral("Schließen") : QStringLiteral("Abbruch"));
+                t->setToolTipText(Anzeigemodus ? QStringLiteral("Arbeitsfenster schließen")
+                                               : QStringLiteral("Eingabe abbrechen ohne speichern"));
+            } else if (name.isEmpty()) {
+                continue;
+            } else if (!Anzeigemodus) {
+                WerkzeugStatus[static_cast<size_t>(i)] = t->Visible();
+                t->setVisible(false);
+            } else if (static_cast<size_t>(i) < WerkzeugStatus.size()) {
+                t->setVisible(WerkzeugStatus[static_cast<size_t>(i)]);
+            }
+        }
+    }
+    NeueBuchung = NeueEingabe;
+    Bearbeitung = !Anzeigemodus;
+    SSDBData1->setEnabled(Anzeigemodus);
+    if (Anzeigemodus) {
+        SSDBData1->setCaptionFeld(QStringLiteral("Buchungstext"));
+    } else {
+        SSDBData1->setCaptionFeld(QString());
+        SSDBData1->setCaption(NeueEingabe ? QStringLiteral("Neue Buchung eingeben") : QStringLiteral("Vorhandene Buchung ändern"));
+    }
+    TDBGrid1->setEnabled(Anzeigemodus);
+    Zeitraum->setEnabled(Anzeigemodus);
+    if (Anzeigemodus) {
+        for (QLabel* l : Saldo) l->clear();
+        for (size_t k = 0; k < TKonto.size(); ++k) {
+            if (TKonto[k]->isHidden()) continue;
+            for (int zeile : {0, 2})
+                for (int spalte : {1, 2}) TKontoTabellen[k].SetValue(zeile, spalte, vb::Variant(QString()));
+            TKonto[k]->Refresh();
+        }
+    }
 }

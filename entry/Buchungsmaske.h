@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "framework/MenuBar.h"
 #include "platform/ui/Fenster.h"
@@ -72,6 +73,13 @@ public:
     void SaldenAnzeigen(int Kontoposition);
     void KontenbetraegeAnzeigen();
     void BetragsanzeigeSetzen();
+    void BearbeitungsmodusSetzen(bool Anzeigemodus, bool NeueEingabe);
+    // Places, hides and captions the elements after MaskenLayout.
+    void MaskenlayoutAnwenden(bool MitPosition, bool Neuaufbau);
+    // The control of a mask element 1..33; nullptr where the window has none yet.
+    QWidget* Maskenelement(int element) const;
+    int16_t Maskenform = 0;
+    std::vector<bool> WerkzeugStatus;
     bool BetraegeSichtbar = false, SaldenSichtbar = false, TKontoSichtbar = false;
     void Zeitraum_ItemChange();
 
