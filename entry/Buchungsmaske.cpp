@@ -20,6 +20,8 @@
 #include "platform/vb/Konvertierung.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
+#include "framework/GridSpalten.h"
+#include "framework/ListenSpaltenziel.h"
 #include "framework/Maskenlayout.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Combo.h"
@@ -136,8 +138,14 @@ void Buchungsmaske::Form_Load() {
     MaskenlayoutVorgeben(Maskenform);
     MaskenlayoutAnwenden(true, false);
     tkontoEinrichten();
+    // The layout file may name any sort order; JournalLaden checks it.
+    const bool layoutNeu = TabellenLayoutLaden(*TDBGrid1, QStringLiteral("Buchungsliste"), Sortierfeld, Sortierrichtung);
     TDBGrid1->setDataSource(Data1);
     JournalLaden();
+    if (layoutNeu && Data1->Recordset().istOffen()) {
+        ListenSpaltenziel ziel(*TDBGrid1, true);
+        GridSpaltenEinrichten(2, Data1->Recordset(), ziel, Sortierfeld, Sortierrichtung, false, false);
+    }
     SSDBData1->setDatensteuerung(Data1);
     SSDBData1->setCaptionFeld(QStringLiteral("Buchungstext"));
     TDBGrid1->setAlternatingRowStyle(!o.TabellenOhneZebramuster);
@@ -196,7 +204,9 @@ void Buchungsmaske::JournalLaden() {
             felder << f.name;
     } catch (const vb::Fehler&) {
     }
-    TDBGrid1->HoldFields();
+    // After the first activation the list keeps its columns and its row.
+    const long zeile = EreignisseAktiv ? TDBGrid1->Row() : -1;
+    if (EreignisseAktiv) TDBGrid1->HoldFields();
     try {
         journalOeffnen(JournalBasisSql + JournalBedingung + MaskenSortierung(Sortierfeld, Sortierrichtung, felder));
     } catch (const vb::Fehler& e) {
@@ -213,7 +223,10 @@ void Buchungsmaske::JournalLaden() {
             }
         }
     }
-    if (EreignisseAktiv) AnzeigeAktualisieren(false);
+    if (EreignisseAktiv) {
+        if (zeile >= 0) TDBGrid1->setRow(zeile);
+        AnzeigeAktualisieren(false);
+    }
     try {
         dao::DBEngine::Idle(dao::dbFreeLocks);
     } catch (const vb::Fehler&) {

@@ -89,3 +89,15 @@ TEST_F(MaskenTest, StandardlayoutsImBild) {
         schliessen();
     }
 }
+
+TEST_F(MaskenTest, ListeBehaeltSpaltenBeimNeuladen) {
+    ASSERT_TRUE(buchen("1000", "4400", false, "10", D(2024, 1, 5)));
+    ASSERT_TRUE(buchen("1000", "4400", false, "20", D(2024, 2, 5)));
+    ASSERT_TRUE(oeffnen());
+    const int n = fenster->TDBGrid1->Columns().Count();
+    ASSERT_GT(n, 0);
+    fenster->TDBGrid1->Columns(0).setWidth(1234);
+    fenster->JournalLaden();
+    EXPECT_EQ(fenster->TDBGrid1->Columns().Count(), n);
+    EXPECT_EQ(fenster->TDBGrid1->Columns(0).Width(), 1234);
+}
