@@ -124,3 +124,14 @@ TEST_F(MaskenSaldenTest, FensterZeigtSaldenUndTKonten) {
     EXPECT_EQ(fenster->TKonto[0]->Caption(), QStringLiteral("Ausgangs-Kto: 1000"));
     EXPECT_EQ(fenster->TKonto[1]->Caption(), QStringLiteral("Gegen-Kto: 4400"));
 }
+
+TEST_F(MaskenSaldenTest, BlaetternRechnetNeu) {
+    Optionen().KontenSaldoAnzeige = true;
+    m.Zahlenformate[1] = QStringLiteral("0.00");
+    ASSERT_TRUE(oeffnen(0));
+    EXPECT_EQ(fenster->Saldo[0]->text(), QStringLiteral("600,00"));
+    ASSERT_TRUE(fenster->Data1->MoveNext());
+    QApplication::processEvents();
+    EXPECT_EQ(aktuelleLfdNr(), 2);
+    EXPECT_EQ(fenster->Saldo[0]->text(), QStringLiteral("560,00"));
+}
