@@ -197,18 +197,23 @@ void Buchungsmaske::JournalLaden() {
     t.sortierrichtung = Sortierrichtung;
     Zeitraumbedingung = MaskenZeitraumbedingung(t.beginn, t.ende, t.direktverbindung);
     JournalBedingung = MaskenJournalBedingung(t);
-    QStringList felder;
+    QStringList felder, ausdruecke;
     try {
-        for (const dao::FeldInfo& f : FeldlisteVon(datenbank().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE 1 = 0"),
-                                                                              dao::dbOpenSnapshot)))
-            felder << f.name;
+        const std::vector<dao::FeldInfo> info =
+            FeldlisteVon(datenbank().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE 1 = 0"), dao::dbOpenSnapshot));
+        for (const dao::FeldInfo& f : info) felder << f.name;
+        // Computed columns sort by the expression the program registered for them.
+        for (int i = 0; i < TDBGrid1->Columns().Count(); ++i) {
+            const QString a = Spaltenausdruck(*TDBGrid1, TDBGrid1->Columns(i), &info);
+            if (!a.isEmpty()) ausdruecke << a;
+        }
     } catch (const vb::Fehler&) {
     }
     // After the first activation the list keeps its columns and its row.
     const long zeile = EreignisseAktiv ? TDBGrid1->Row() : -1;
     if (EreignisseAktiv) TDBGrid1->HoldFields();
     try {
-        journalOeffnen(JournalBasisSql + JournalBedingung + MaskenSortierung(Sortierfeld, Sortierrichtung, felder));
+        journalOeffnen(JournalBasisSql + JournalBedingung + MaskenSortierung(Sortierfeld, Sortierrichtung, felder, ausdruecke));
     } catch (const vb::Fehler& e) {
         Meldung(QStringLiteral("Fehler bei der Datenermittlung!\r\rFehler: ") + QString::number(e.Nummer()) +
                 QStringLiteral("\rBeschreibung: ") + e.Beschreibung());
@@ -417,6 +422,9 @@ void Buchungsmaske::Form_Unload(bool& cancel) {
     if (!RechtErteilt) return;
     AnzeigeAktualisieren(true);
     if (Bearbeitung) BearbeitungsmodusSetzen(true, false);
+    const QString gehalten = IniLesen({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), QStringLiteral("0"));
+    if (gehalten.toInt() != Maskenform)
+        IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(int32_t(Maskenform)));
     if (!Optionen().IconFensterFixierenAktuell) ActiveBar21->LayoutSpeichern(Programmverzeichnis + Menudatei);
     Hilfetext(QString());
     if (standard() == this) standard() = nullptr;
