@@ -405,10 +405,12 @@ void Buchungsmaske::Form_Activate() {
     try {
         dao::Recordset rs = Data1->Recordset();
         if (rs.istOffen() && !(rs.Bof() && rs.Eof())) {
-            rs.MoveFirst();
+            Data1->MoveFirst();
             if (StartLfdNr > 0) {
-                rs.FindFirst(QStringLiteral("LfdNr = ") + QString::number(StartLfdNr));
-                if (rs.NoMatch()) rs.MoveFirst();
+                // A booking not in the period (or deleted meanwhile): the first one stays.
+                dao::Recordset suche = rs.Clone();
+                suche.FindFirst(QStringLiteral("LfdNr = ") + QString::number(StartLfdNr));
+                if (!suche.NoMatch()) Data1->BookmarkSetzen(suche.Bookmark());
             }
         }
     } catch (const vb::Fehler&) {
