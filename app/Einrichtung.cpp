@@ -12,6 +12,7 @@
 #include "framework/TexteSymbolleiste.h"
 #include "framework/Titelhinweis.h"
 #include "framework/datsuche.h"
+#include "entry/Buchungsmaske.h"
 #include "journal/BuchungsTabelle.h"
 #include "lists/StammTabellen.h"
 #include "masterdata/StammMaske.h"
@@ -50,6 +51,7 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
 
     // The journal window, one instance at a time.
+    FensterfabrikEintragen(QStringLiteral("Buchungsmaske"), [](int16_t) -> ui::Arbeitsfenster* { return Buchungsmaske::Standard(); });
     FensterfabrikEintragen(QStringLiteral("BuchungsTabelle"), [](int16_t) -> ui::Arbeitsfenster* { return BuchungsTabelle::Instanz(); });
     // The one master-data window, for each of its seven kinds.
     FensterfabrikEintragen(QStringLiteral("StammMaske"), [](int16_t art) -> ui::Arbeitsfenster* {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "platform/vb/Currency.h"
+#include "platform/vb/Variant.h"
+
+// Balances and amounts per side of the booking shown in the booking mask.
+
+// Where a booking sorts in the journal's index "Belegdatum".
+struct MaskenSchluessel {
+    double belegdatum = 0;
+    QString belegnummer;
+    int32_t lfdNr = 0;
+};
+
+// The amount a booking gives an account position (0 source with gross,
+// 1 contra with net, 2 VAT) as Soll minus Haben: a payment (ea) credits the
+// source and debits contra and VAT; a receipt the reverse.
+vb::Currency Positionsbetrag(int position, bool ea, const vb::Variant& betrag);
+
+// Soll minus Haben of konto from the journal rows of the month of the key's
+// date (year jahr) that sort before the key; the row ohneLfdNr (the shown
+// booking, 0: none) left out. A row names konto in up to three roles: each
+// counts, as posting books each.
+vb::Currency MonatsanteilErmitteln(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr,
+                                   int32_t ohneLfdNr);
+
+struct Saldenwerte {
+    vb::Currency vorsaldo, neusaldo;
+    bool vorhanden = false;  // the account has its values for the year
+};
+// The balance before the booking (opening balance, the months before from
+// Kontenwerte, the month's earlier rows) and after it (plus betrag).
+Saldenwerte SaldoVorUndNach(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
+                            vb::Currency betrag);
+
+// The six amount labels: source, contra, VAT in Soll, then in Haben; an
+// empty Variant where the side gets nothing.
+std::array<vb::Variant, 6> KontenbetraegeVerteilen(bool einnahme, const vb::Variant& brutto, const vb::Variant& ust,
+                                                   const vb::Variant& netto);
