@@ -1,6 +1,7 @@
 // Type-ahead in a long combo list, a combo bound to a query of accounts, and
 // the number field's formatting while the user types.
 
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,13 +15,7 @@
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_eingabe";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
+QApplication& app() { return benchApp(); }
 
 // The last entries of a list of n accounts are the hardest to find.
 void TippenImLangenCombo(benchmark::State& state) {

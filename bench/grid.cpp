@@ -2,6 +2,7 @@
 // at its end and by a jump into the middle), cell texts with number
 // formats, the in-memory table's sort, the layout file, and the footer sum
 // over all rows.
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,16 +18,7 @@
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_grid";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
+QApplication& app() { return benchApp(); }
 
 constexpr long Zeilen = 100000;
 

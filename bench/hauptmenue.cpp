@@ -1,6 +1,7 @@
 // The main window's toolbar control: building and drawing the main menu at
 // start, reading its layout file, and the status-line text that every
 // window writes on each focus change.
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,16 +16,7 @@
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_hauptmenue";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
+QApplication& app() { return benchApp(); }
 
 void BM_EntwurfZeichnen(benchmark::State& state) {
     app();

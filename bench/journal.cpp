@@ -4,6 +4,7 @@
 // screen, the key set of the window's query beside the plain MoveLast, and
 // a later activation that reads the selector lists anew.
 
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,16 +31,7 @@ namespace {
 
 constexpr long Buchungen = 500000;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_journal";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
+QApplication& app() { return benchApp(); }
 
 // The window with its load and activation reachable from here.
 class Fenster : public BuchungsTabelle {

@@ -2,6 +2,7 @@
 // comparison and the forecast over 2,000 accounts, the due standing
 // bookings over 5,000 schedule entries; each run as the window runs it
 // again (query, rows, footers, the grid reading the table once).
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,16 +22,7 @@ namespace {
 using vb::Currency;
 using vb::Variant;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_listen";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
+QApplication& app() { return benchApp(); }
 
 struct Fenster : Auswertungsfenster {
     bool zweiJahre = false;

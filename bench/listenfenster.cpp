@@ -3,6 +3,7 @@
 // 3,000 accounts with month columns, the journal list and each of its
 // groupings over 500,000 bookings, the weekly cash report over 500,000
 // invoices; and the footer sums of the journal walked and by one SUM.
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,16 +27,7 @@ constexpr int Buchungen = 500000;
 constexpr int Rechnungen = 500000;
 constexpr int Konten = 3000;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_listenfenster";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
+QApplication& app() { return benchApp(); }
 
 struct Mandant {
     TestOberflaeche anzeige;

@@ -3,6 +3,7 @@
 // customers up to the first screen of rows, and the price recalculation of
 // 10,000 articles; the save of an account with a changed name, and the
 // renumbering of an account used by 2,000 bookings with its cascades.
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,16 +29,7 @@ namespace {
 using vb::Currency;
 using vb::Variant;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_stammdaten";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
+QApplication& app() { return benchApp(); }
 
 // A client of 2024 with 3,000 accounts and their values of 2015 to 2024,
 // 500,000 bookings, 10,000 customers and 10,000 articles.

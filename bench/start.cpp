@@ -1,6 +1,7 @@
 // The start of the program up to the main window with its client, and the
 // end that stores the state; and the check of every command that the
 // toolbar control runs whenever it draws its tools.
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,16 +17,7 @@
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_start";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
+QApplication& app() { return benchApp(); }
 
 // A program folder whose INI file names one existing client.
 struct Ordner {
