@@ -37,6 +37,22 @@ QString VorgabeRptEinstellungenSchluessel(const QString& kategorie);
 QString VorgabeRptEmailSchluessel(const QString& kategorie);
 inline const QString VorgabeRptEinstellungenLeer = QStringLiteral("0,1");
 
+// The categories by which callers name what they print: the prefix of their
+// project files and the suffix of their stored defaults, with the presets
+// each caller makes. Equal categories share projects and defaults.
+struct Reportkategorie {
+    const char* kategorie;  // "G#Jour": "G" & the group number & "Jour"; "Prüfung*": followed by the page
+    const char* aufrufer;
+    int32_t vorgabeTyp;
+    bool alleTypen;
+};
+const std::vector<Reportkategorie>& Reportkategorien();
+// The account sheet window's eight: "Endlos" for continuous print, "G1" when
+// grouped by month, then "Kassenbuch" or "Kontenblatt".
+QString KontoblattKategorie(bool endlos, bool monatlich, bool kassenbuch);
+// Whether a text names a category of the table (patterns included).
+bool IstReportkategorie(const QString& kategorie);
+
 struct ReportEinstellungen {
     int32_t Ausgabeziel = 0;
     QString Reportdatei;

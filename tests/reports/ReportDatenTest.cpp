@@ -137,3 +137,71 @@ TEST_F(ReportDaten, RasterAlsFelderUndVariablen) {
 }
 
 }  // namespace
+
+#include "reports/ReportEinstellungen.h"
+#include "reports/Standardprojekte.h"
+
+namespace {
+
+// Every default project belongs to a category some caller prints with.
+TEST(Reportkategorien, JedesStandardprojektHatEinenAufrufer) {
+    // The budget list prints with the empty category, which lists every file.
+    ASSERT_TRUE(IstReportkategorie(QString()));
+    for (const auto& p : standardprojekte::Standardprojekte()) {
+        const QString k = QString::fromUtf8(p.kategorie);
+        EXPECT_TRUE(IstReportkategorie(k) || k.endsWith(U("Budget"))) << p.kategorie;
+    }
+    EXPECT_TRUE(IstReportkategorie(U("G12Jour")));
+    EXPECT_TRUE(IstReportkategorie(U("PrüfungKonten")));
+    EXPECT_FALSE(IstReportkategorie(U("GJour")));
+    EXPECT_EQ(KontoblattKategorie(true, true, false), U("EndlosG1Kontenblatt"));
+    EXPECT_EQ(KontoblattKategorie(false, false, true), U("Kassenbuch"));
+}
+
+TEST(Reportkategorien, DateienUndSchluessel) {
+    EXPECT_EQ(ProjekttypVonDatei(U("/p/journal1.lst")), projekttyp::Liste);
+    EXPECT_EQ(ProjekttypVonDatei(U("Konto1.Crd")), projekttyp::Karte);
+    EXPECT_EQ(ProjekttypVonDatei(U("Konto1.LBLX")), 0);
+    EXPECT_EQ(Begleitdateien(U("Journal1.CRD")), (QStringList{U("Journal1.CRV"), U("Journal1.CRP"), U("Journal1.~CRD")}));
+    EXPECT_EQ(VorgabeRptEinstellungenSchluessel(U("Journal")), U("VorgabeRPTEinstellungenJournal"));
+    EXPECT_EQ(AusgabezielVonIndex(3), ausgabeziel::Datei);
+    EXPECT_EQ(ExportformatVonIndex(3), U("XLS"));
+    EXPECT_EQ(NullZeichenAbschneiden(U("abc") + QChar(0) + U("d")), U("abc"));
+    EXPECT_EQ(NullZeichenAbschneiden(QString(QChar(0)) + U("d")), QString());
+}
+
+// Both resets touch only their own fields.
+TEST(Reportkategorien, Ruecksetzungen) {
+    ReportEinstellungen r;
+    r.Kontenbereich = U("1000-1999");
+    r.ProjektTyp = 3;
+    r.VorgabeTyp = 2;
+    r.Reportdatei = U("x.LST");
+    r.Kopien = 4;
+    r.EmailAdresse = U("a@b.de");
+    r.WaehrungNr = 2;
+    r.Wiederholen = true;
+    r.LaufZuruecksetzen();
+    EXPECT_EQ(r.Reportdatei, U("x.LST"));
+    EXPECT_EQ(r.Kopien, 4);
+    EXPECT_TRUE(r.Wiederholen);
+    EXPECT_TRUE(r.EmailAdresse.isEmpty());
+    EXPECT_EQ(r.WaehrungNr, -1);
+    r.AuswahlBeginnen();
+    EXPECT_TRUE(r.Reportdatei.isEmpty());
+    EXPECT_EQ(r.Kopien, 1);
+    EXPECT_FALSE(r.Wiederholen);
+    EXPECT_EQ(r.Kontenbereich, U("1000-1999"));
+    EXPECT_EQ(r.ProjektTyp, 3);
+    EXPECT_EQ(r.VorgabeTyp, 2);
+}
+
+TEST(Reportkategorien, VariablenBeginnenBeiEins) {
+    ReportVariablen v;
+    VariableAnhaengen(v, U("A"), vb::Variant(U("x")), TypText);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_TRUE(v[0].Name.isEmpty());
+    EXPECT_EQ(v[1].Name, U("A"));
+}
+
+}  // namespace
