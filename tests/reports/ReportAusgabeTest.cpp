@@ -15,6 +15,8 @@
 #include "platform/report/Projektdatei.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/Skriptmaschine.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/TabellenArray.h"
 #include "reports/ReportAusgabe.h"
 #include "reports/ReportDaten.h"
 
@@ -340,6 +342,49 @@ TEST_F(ReportAusgabe, ExportparameterInIhrerFolge) {
                               U("Export.ZIPPath=C:\\Export\\"), U("Export.ZIPFile=Journal.2024.Zip")}));
     EXPECT_FALSE(ReportEinstellung.AlsEmailSenden);
     EXPECT_FALSE(ReportEinstellung.InZipArchiv);
+}
+
+// Grid mode: the array's rows are printed, as table fields for a list and
+// as numbered variables of every row for a card; no sort orders.
+TEST_F(ReportAusgabe, RasterStattDatensaetzen) {
+    buchungen(1);
+    ui::TabellenArray a(1, 3, 0, 1);
+    a.SetDefaultColumnType(0, 9);
+    a.SetDefaultColumnType(1, 7);
+    for (long r = 1; r <= 3; ++r) {
+        a.SetValue(r, 0, vb::Variant(QStringLiteral("Konto %1").arg(r)));
+        a.SetValue(r, 1, vb::Variant(double(r) * 1.5));
+    }
+    ui::TDBGrid g;
+    g.Columns().Add(0).setDataField(U("Name"));
+    g.Columns().Add(1).setDataField(U("Betrag"));
+    g.setArray(&a);
+    for (const int32_t typ0 : {projekttyp::Liste, projekttyp::Karte}) {
+        SCOPED_TRACE(typ0);
+        Skriptmaschine& s = skript();
+        std::vector<dao::Lesezeichen> lz;
+        ReportVariablen v;
+        int32_t typ = typ0, ziel = ausgabeziel::Drucker;
+        bool nein = false, w = false;
+        int16_t k = 1;
+        QString d = projekt, so = U("Name");
+        dao::Recordset rs = daten_();
+        ReportAusgeben(rs, typ, nein, lz, w, d, ziel, v, k, fensterHalter.get(), &g, so);
+        EXPECT_TRUE(s.aufrufe(U("SortierungDefinieren")).empty());
+        QStringList namen;
+        for (const auto& c : s.aufrufe(typ0 == projekttyp::Liste ? U("FeldDefinieren") : U("VariableDefinieren")))
+            namen << c.argumente[0] + u'=' + c.argumente[1];
+        if (typ0 == projekttyp::Liste) {
+            EXPECT_EQ(ablauf(s), U("DruckBeginnen Drucken ZeileDrucken ZeileDrucken ZeileDrucken TabelleAbschliessen DruckBeenden"));
+            EXPECT_EQ(namen.mid(2), (QStringList{U("Name=Konto 1"), U("Betrag=0"), U("Betrag= 1.5"), U("Name=Konto 2"),
+                                                 U("Betrag=0"), U("Betrag= 3"), U("Name=Konto 3"), U("Betrag=0"),
+                                                 U("Betrag= 4.5")}));
+        } else {
+            EXPECT_EQ(ablauf(s), U("DruckBeginnen Drucken Drucken Drucken DruckBeenden"));
+            EXPECT_TRUE(namen.contains(U("Name03=Konto 3")));
+            EXPECT_EQ(namen.count(U("Name01=Konto 1")), 3);  // every record carries every row
+        }
+    }
 }
 
 // The real engine: 25 bookings as a list with a sum line into a PDF.
