@@ -255,9 +255,11 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
 
     // 7
     const ReportArt art = tabelle ? ReportArt::Felder : ReportArt::Variablen;
+    ReportFeldliste felder;
+    if (l.klonOffen && !rasterModus) felder = ReportFeldliste(l.klon);
     auto datenDefinieren = [&](ReportPhase phase, long zaehler) {
         if (rasterModus) ReportDatenDefinieren(job, phase, art, *ArrayGrid, zaehler, gesamt);
-        else if (l.klonOffen) ReportDatenDefinieren(job, phase, art, l.klon);
+        else felder.definieren(job, phase, art);
     };
     datenDefinieren(ReportPhase::Entwurf, 1);
     if (sondermodus && sonder.nachEntwurf) sonder.nachEntwurf(job);
@@ -344,6 +346,7 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
                     dao::Recordset neu = l.klon.OpenRecordset();
                     l.klon.Close();
                     l.klon = neu;
+                    felder = ReportFeldliste(l.klon);
                 } catch (const dao::DaoError& f) {
                     gut = false;
                     nummer = int(f.Nummer());

@@ -1,6 +1,7 @@
 #include "reports/ReportDaten.h"
 
 #include <QDate>
+#include <vector>
 #include <cmath>
 
 #include "platform/dao/JetTypen.h"
@@ -44,51 +45,65 @@ QString ReportZahl(const vb::Variant& wert) {
 QString ReportTageszahl(double tage) { return vb::Str(vb::Variant(tage)); }
 QString ReportKeinDatum() { return QStringLiteral("1E+100"); }
 
-void ReportDatenDefinieren(int32_t job, ReportPhase phase, ReportArt art, const dao::Recordset& quelle,
-                           const QString& vorsatz) {
+ReportFeldliste::ReportFeldliste(const dao::Recordset& quelle, const QString& vorsatz) {
     const dao::Felder felder = quelle.Fields();
-    const bool entwurf = phase == ReportPhase::Entwurf;
     for (int i = 0; i < felder.Count(); ++i) {
         try {
             const dao::Field f = felder(i);
-            const QString name = vorsatz + f.Name();
-            const int typ = f.Type();
-            auto wert = [&] { return f.Value(); };
-            QString inhalt;
+            m_felder.push_back({f, vorsatz + f.Name(), f.Name(), f.Type()});
+        } catch (...) {
+        }
+    }
+}
+
+void ReportFeldliste::definieren(int32_t job, ReportPhase phase, ReportArt art) {
+    const bool entwurf = phase == ReportPhase::Entwurf;
+    for (Eintrag& e : m_felder) {
+        try {
             uint32_t code;
-            switch (typ) {
+            switch (e.typ) {
             case dao::dbText:
-            case dao::dbMemo:
-                code = TypText;
-                if (!entwurf) inhalt = wert().istNull() ? QString() : vb::CStr(wert());
-                else inhalt = f.Name();
-                break;
+            case dao::dbMemo: code = TypText; break;
             case dao::dbInteger:
             case dao::dbLong:
             case dao::dbCurrency:
             case dao::dbSingle:
-            case dao::dbDouble:
-                code = TypZahl;
-                inhalt = entwurf ? QStringLiteral("12345") : zahlOder(wert(), QStringLiteral("0"));
-                break;
-            case dao::dbDate:
-                code = TypDatum;
-                if (entwurf) inhalt = ReportTageszahl(heute());
-                else inhalt = wert().istNull() ? ReportKeinDatum() : ReportTageszahl(vb::CDate(wert()));
-                break;
-            case dao::dbBoolean:
-                code = TypBoolesch;
-                inhalt = entwurf ? QStringLiteral("T") : (!wert().istNull() && vb::CBool(wert()) ? QStringLiteral("T") : QStringLiteral("F"));
-                break;
-            default:
-                continue;
+            case dao::dbDouble: code = TypZahl; break;
+            case dao::dbDate: code = TypDatum; break;
+            case dao::dbBoolean: code = TypBoolesch; break;
+            default: continue;  // no entry for other types
             }
-            if (!entwurf && !benutzt(job, art, name)) continue;
-            definieren(job, art, name, inhalt, code);
+            if (!entwurf) {
+                if (e.benutzt < 0) e.benutzt = benutzt(job, art, e.name) ? 1 : 0;
+                if (!e.benutzt) continue;
+            }
+            QString inhalt;
+            if (entwurf) {
+                switch (code) {
+                case TypText: inhalt = e.muster; break;
+                case TypZahl: inhalt = QStringLiteral("12345"); break;
+                case TypDatum: inhalt = ReportTageszahl(heute()); break;
+                default: inhalt = QStringLiteral("T"); break;
+                }
+            } else {
+                const vb::Variant w = e.feld.Value();
+                switch (code) {
+                case TypText: inhalt = w.istNull() ? QString() : vb::CStr(w); break;
+                case TypZahl: inhalt = zahlOder(w, QStringLiteral("0")); break;
+                case TypDatum: inhalt = w.istNull() ? ReportKeinDatum() : ReportTageszahl(vb::CDate(w)); break;
+                default: inhalt = !w.istNull() && vb::CBool(w) ? QStringLiteral("T") : QStringLiteral("F"); break;
+                }
+            }
+            ::definieren(job, art, e.name, inhalt, code);
         } catch (...) {
             // a field that cannot be read is skipped; the next one follows
         }
     }
+}
+
+void ReportDatenDefinieren(int32_t job, ReportPhase phase, ReportArt art, const dao::Recordset& quelle,
+                           const QString& vorsatz) {
+    ReportFeldliste(quelle, vorsatz).definieren(job, phase, art);
 }
 
 namespace {
