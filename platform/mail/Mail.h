@@ -92,6 +92,11 @@ bool MailPasswortDauerhaft();
 MailErgebnis SmtpSenden(const MailEinstellungen& e, const MailNachricht& n, const volatile bool* abbruch = nullptr);
 // Connects, logs in and quits without sending.
 MailErgebnis SmtpVerbindungTesten(const MailEinstellungen& e);
+// The mail-out of a finished export: the file goes as attachment, through the
+// compose dialog when mitDialog is set and a parent is given. The file stays
+// in place whatever the outcome.
+MailErgebnis ExportMailSenden(const QString& datei, const QString& an, const QString& blindkopie, const QString& betreff,
+                              const QString& text, bool mitDialog, QWidget* eltern);
 // Hands the mail to the desktop's mail program through xdg-email.
 MailErgebnis DesktopMailSenden(const MailNachricht& n);
 

@@ -55,7 +55,13 @@ bool Verfassen(QWidget* eltern, MailNachricht* n) {
     auto* blind = new QLineEdit(n->Blindkopie);
     auto* betreff = new QLineEdit(n->Betreff);
     auto* text = new QPlainTextEdit(n->Text);
+    an->setObjectName(QStringLiteral("Empfaenger"));
+    kopie->setObjectName(QStringLiteral("Kopie"));
+    blind->setObjectName(QStringLiteral("Blindkopie"));
+    betreff->setObjectName(QStringLiteral("Betreff"));
+    text->setObjectName(QStringLiteral("Text"));
     auto* anlagen = new QListWidget;
+    anlagen->setObjectName(QStringLiteral("Anlagen"));
     anlagen->addItems(n->Anhaenge);
     form->addRow(QStringLiteral("Empfänger"), an);
     form->addRow(QStringLiteral("Kopie"), kopie);
@@ -98,6 +104,19 @@ MailErgebnis MailSenden(int job, QWidget* eltern) {
     return MitFortschritt(eltern, e, n);
 }
 
+MailErgebnis ExportMailSenden(const QString& datei, const QString& an, const QString& blindkopie, const QString& betreff,
+                              const QString& text, bool mitDialog, QWidget* eltern) {
+    const int job = MailJobOeffnen();
+    MailOptionSetzen(job, QStringLiteral("Export.Mail.To"), an);
+    MailOptionSetzen(job, QStringLiteral("Export.Mail.BCC"), blindkopie);
+    MailOptionSetzen(job, QStringLiteral("Export.Mail.Subject"), betreff);
+    MailOptionSetzen(job, QStringLiteral("Export.Mail.Body"), text);
+    MailOptionSetzen(job, QString::fromLatin1(MailAnhangSchluessel), datei);
+    MailErgebnis r = MailSenden(job, mitDialog ? eltern : nullptr);
+    MailJobSchliessen(job);
+    return r;
+}
+
 bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int) {
     MailEinstellungen e = MailEinstellungenLesen();
     QDialog d(eltern);
@@ -107,16 +126,21 @@ bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int
     weg->addItems({QStringLiteral("SMTP-Server"), QStringLiteral("E-Mail-Programm des Desktops")});
     weg->setCurrentIndex(e.DesktopProgramm ? 1 : 0);
     auto* server = new QLineEdit(e.Server);
+    server->setObjectName(QStringLiteral("Server"));
     auto* port = new QSpinBox;
+    port->setObjectName(QStringLiteral("Port"));
     port->setRange(1, 65535);
     port->setValue(e.Port);
     auto* sicherheit = new QComboBox;
+    sicherheit->setObjectName(QStringLiteral("Sicherheit"));
     sicherheit->addItems({QStringLiteral("STARTTLS"), QStringLiteral("TLS"), QStringLiteral("Keine (nur dieser Rechner)")});
     sicherheit->setCurrentIndex(int(e.Sicherheit));
     auto* name = new QLineEdit(e.AbsenderName);
     auto* adresse = new QLineEdit(e.AbsenderAdresse);
+    adresse->setObjectName(QStringLiteral("AbsenderAdresse"));
     auto* benutzer = new QLineEdit(e.Benutzer);
     auto* passwort = new QLineEdit(e.Passwort);
+    passwort->setObjectName(QStringLiteral("Passwort"));
     passwort->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Versand"), weg);
     form->addRow(QStringLiteral("Server"), server);
