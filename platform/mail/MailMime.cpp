@@ -169,6 +169,8 @@ QByteArray MimeNachricht(const MailAdresse& absender, const QList<MailAdresse>& 
     m += "From: " + AdressKopf({absender}) + "\r\n";
     if (!an.isEmpty()) m += "To: " + AdressKopf(an) + "\r\n";
     if (!kopie.isEmpty()) m += "Cc: " + AdressKopf(kopie) + "\r\n";
+    // blind copies only: the usual placeholder instead of a missing To
+    if (an.isEmpty() && kopie.isEmpty()) m += "To: undisclosed-recipients:;\r\n";
     m += "Subject: " + KodiertesWort(betreff) + "\r\n";
     m += "Date: " + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toUtf8();
     const int versatz = QDateTime::currentDateTime().offsetFromUtc() / 60;

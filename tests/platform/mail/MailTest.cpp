@@ -130,7 +130,8 @@ TEST_F(MailTest, RecipientRulesAndHeaderInjection) {
     const auto s = server.sitzungen();
     ASSERT_EQ(s.size(), 1u);  // only the valid mail reached the server
     EXPECT_EQ(s[0].empfaenger, QStringList({"a@example.org", "b@example.org", "c@example.org"}));
-    EXPECT_FALSE(s[0].daten.contains("To:"));
+    EXPECT_TRUE(s[0].daten.contains("To: undisclosed-recipients:;\r\n"));
+    EXPECT_FALSE(s[0].daten.contains("<a@example.org>"));
     EXPECT_FALSE(s[0].daten.contains("evil"));
 }
 
@@ -211,6 +212,7 @@ TEST_F(MailTlsTest, FailuresAreNegativeWithGermanDetail) {
         {"geschlossener Port", MailVerbindungFehler, "nicht erreichbar", 0},
         {"fremdes Zertifikat", MailZertifikatFehler, "Zertifikat", 0},
         {"Server verstummt", MailZeitUeberschritten, "antwortet nicht mehr", 0},
+        {"ohne STARTTLS", MailZertifikatFehler, "verschlüsselte Verbindung", 0},
     };
     MailTestZeitlimitSetzen(2);
     for (const Fall& f : faelle) {
@@ -219,6 +221,7 @@ TEST_F(MailTlsTest, FailuresAreNegativeWithGermanDetail) {
         if (name.starts_with("535")) v.authAntwort = 535;
         if (name.starts_with("550")) v.abgelehnt = {"b@example.org"};
         if (name.starts_with("Server")) v.verstummen = true;
+        if (name.starts_with("ohne")) v.starttls = false;
         MailTestZertifikatSetzen(name.starts_with("fremdes") ? QString() : zertifikat);
         SmtpTestserver server(v);
         const int port = name.starts_with("geschlossener") ? SmtpTestserver::FreierPort() : server.port();
@@ -237,6 +240,7 @@ TEST_F(MailTlsTest, FailuresAreNegativeWithGermanDetail) {
         for (const SmtpSitzung& s : server.sitzungen())
             if (!s.daten.isEmpty()) erhalten += int(s.empfaenger.size());
         EXPECT_EQ(erhalten, f.gesendetAn) << name;
+        for (const SmtpSitzung& s : server.sitzungen()) EXPECT_TRUE(!s.angemeldet || s.anmeldungVerschluesselt) << name;
         if (f.nummer == MailTeilweise) {
             EXPECT_TRUE(r.Beschreibung.contains("b@example.org")) << name;
         }

@@ -70,6 +70,7 @@ SmtpTestserver::~SmtpTestserver() {
 }
 
 std::vector<SmtpSitzung> SmtpTestserver::sitzungen() {
+    for (int i = 0; i < 300 && aktiv_; ++i) ::usleep(10000);
     std::lock_guard l(sperre_);
     return sitzungen_;
 }
@@ -104,8 +105,10 @@ void SmtpTestserver::Schleife() {
         if (::poll(&p, 1, 100) <= 0) continue;
         const int fd = ::accept(lauscher_, nullptr, nullptr);
         if (fd < 0) continue;
+        aktiv_ = true;
         Bedienen(fd);
         ::close(fd);
+        aktiv_ = false;
     }
 }
 
@@ -132,6 +135,7 @@ void SmtpTestserver::Bedienen(int fd) {
         std::lock_guard l(sperre_);
         sitzungen_.push_back(s);
     };
+
     if (verhalten_.implizitTls && !tlsBeginnen()) return aufraeumen();
     v.Schreiben("220 127.0.0.1 ESMTP Testserver\r\n");
     for (;;) {

@@ -39,6 +39,7 @@ public:
     explicit SmtpTestserver(SmtpVerhalten verhalten = {});
     ~SmtpTestserver();
     int port() const { return port_; }
+    // The finished sessions; waits for one still being served.
     std::vector<SmtpSitzung> sitzungen();
 
     // A self-signed certificate for 127.0.0.1 and localhost, made by openssl.
@@ -54,6 +55,7 @@ private:
     int lauscher_ = -1;
     int port_ = 0;
     std::atomic<bool> ende_{false};
+    std::atomic<bool> aktiv_{false};
     std::mutex sperre_;
     std::vector<SmtpSitzung> sitzungen_;
     std::thread faden_;
