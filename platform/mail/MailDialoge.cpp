@@ -30,6 +30,7 @@ MailErgebnis MitFortschritt(QWidget* eltern, const MailEinstellungen& e, const M
     MailErgebnis ergebnis;
     QDialog fenster(eltern);
     fenster.setWindowTitle(QStringLiteral("E-Mail wird gesendet..."));
+    fenster.setWindowModality(Qt::ApplicationModal);  // no second command while this one runs
     auto* layout = new QVBoxLayout(&fenster);
     layout->addWidget(new QLabel(QStringLiteral("E-Mail wird gesendet..."), &fenster));
     auto* knopf = new QPushButton(QStringLiteral("Abbrechen"), &fenster);
