@@ -1,0 +1,187 @@
+#include "platform/mail/Mail.h"
+#include "platform/mail/MailMime.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <atomic>
+
+namespace mail {
+
+namespace {
+
+// Runs the transfer on a worker thread behind "E-Mail wird gesendet..."; the
+// user-interface thread keeps handling events until it is done.
+MailErgebnis MitFortschritt(QWidget* eltern, const MailEinstellungen& e, const MailNachricht& n) {
+    volatile bool abbruch = false;
+    MailErgebnis ergebnis;
+    QDialog fenster(eltern);
+    fenster.setWindowTitle(QStringLiteral("E-Mail wird gesendet..."));
+    fenster.setWindowModality(Qt::ApplicationModal);  // no second command while this one runs
+    auto* layout = new QVBoxLayout(&fenster);
+    layout->addWidget(new QLabel(QStringLiteral("E-Mail wird gesendet..."), &fenster));
+    auto* knopf = new QPushButton(QStringLiteral("Abbrechen"), &fenster);
+    layout->addWidget(knopf);
+    QObject::connect(knopf, &QPushButton::clicked, &fenster, [&] { abbruch = true; });
+    QEventLoop schleife;
+    QThread* arbeiter = QThread::create([&] { ergebnis = SmtpSenden(e, n, &abbruch); });
+    QObject::connect(arbeiter, &QThread::finished, &schleife, &QEventLoop::quit);
+    if (eltern) fenster.show();
+    arbeiter->start();
+    schleife.exec();
+    arbeiter->wait();
+    delete arbeiter;
+    return ergebnis;
+}
+
+bool Verfassen(QWidget* eltern, MailNachricht* n) {
+    QDialog d(eltern);
+    d.setWindowTitle(QStringLiteral("E-Mail senden"));
+    auto* form = new QFormLayout(&d);
+    auto* an = new QLineEdit(n->An);
+    auto* kopie = new QLineEdit(n->Kopie);
+    auto* blind = new QLineEdit(n->Blindkopie);
+    auto* betreff = new QLineEdit(n->Betreff);
+    auto* text = new QPlainTextEdit(n->Text);
+    an->setObjectName(QStringLiteral("Empfaenger"));
+    kopie->setObjectName(QStringLiteral("Kopie"));
+    blind->setObjectName(QStringLiteral("Blindkopie"));
+    betreff->setObjectName(QStringLiteral("Betreff"));
+    text->setObjectName(QStringLiteral("Text"));
+    auto* anlagen = new QListWidget;
+    anlagen->setObjectName(QStringLiteral("Anlagen"));
+    anlagen->addItems(n->Anhaenge);
+    form->addRow(QStringLiteral("Empfänger"), an);
+    form->addRow(QStringLiteral("Kopie"), kopie);
+    form->addRow(QStringLiteral("Blindkopie"), blind);
+    form->addRow(QStringLiteral("Betreff"), betreff);
+    form->addRow(QStringLiteral("Text"), text);
+    if (!n->Anhaenge.isEmpty()) form->addRow(QStringLiteral("Anlagen"), anlagen);
+    else delete anlagen;
+    auto* knoepfe = new QDialogButtonBox;
+    knoepfe->addButton(QStringLiteral("Senden"), QDialogButtonBox::AcceptRole);
+    knoepfe->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    form->addRow(knoepfe);
+    QObject::connect(knoepfe, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(knoepfe, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted) return false;
+    n->An = an->text();
+    n->Kopie = kopie->text();
+    n->Blindkopie = blind->text();
+    n->Betreff = betreff->text();
+    n->Text = text->toPlainText();
+    return true;
+}
+
+}  // namespace
+
+MailErgebnis MailSenden(int job, QWidget* eltern) {
+    if (!JobVorhanden(job)) return {MailKeinJob, QStringLiteral("Die E-Mail-Funktion wurde nicht initialisiert.")};
+    MailNachricht n = MailJobNachricht(job);
+    MailEinstellungen e = MailEinstellungenLesen();
+    if (eltern) {
+        if (!e.DesktopProgramm && (e.Server.isEmpty() || e.AbsenderAdresse.isEmpty())) {
+            if (!MailEinstellungenDialog(eltern)) return {MailAbgebrochen, QStringLiteral("Der Versand wurde abgebrochen.")};
+            e = MailEinstellungenLesen();
+        }
+        if (!Verfassen(eltern, &n)) return {MailAbgebrochen, QStringLiteral("Der Versand wurde abgebrochen.")};
+    }
+    if (e.DesktopProgramm) return DesktopMailSenden(n);
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return SmtpSenden(e, n);
+    return MitFortschritt(eltern, e, n);
+}
+
+MailErgebnis ExportMailSenden(const QString& datei, const QString& an, const QString& blindkopie, const QString& betreff,
+                              const QString& text, bool mitDialog, QWidget* eltern) {
+    const int job = MailJobOeffnen();
+    MailOptionSetzen(job, QStringLiteral("Export.Mail.To"), an);
+    MailOptionSetzen(job, QStringLiteral("Export.Mail.BCC"), blindkopie);
+    MailOptionSetzen(job, QStringLiteral("Export.Mail.Subject"), betreff);
+    MailOptionSetzen(job, QStringLiteral("Export.Mail.Body"), text);
+    MailOptionSetzen(job, QString::fromLatin1(MailAnhangSchluessel), datei);
+    MailErgebnis r = MailSenden(job, mitDialog ? eltern : nullptr);
+    MailJobSchliessen(job);
+    return r;
+}
+
+bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int) {
+    MailEinstellungen e = MailEinstellungenLesen();
+    QDialog d(eltern);
+    d.setWindowTitle(QStringLiteral("E-Mail-Einstellungen - ") + anwendung);
+    auto* form = new QFormLayout(&d);
+    auto* weg = new QComboBox;
+    weg->addItems({QStringLiteral("SMTP-Server"), QStringLiteral("E-Mail-Programm des Desktops")});
+    weg->setCurrentIndex(e.DesktopProgramm ? 1 : 0);
+    auto* server = new QLineEdit(e.Server);
+    server->setObjectName(QStringLiteral("Server"));
+    auto* port = new QSpinBox;
+    port->setObjectName(QStringLiteral("Port"));
+    port->setRange(1, 65535);
+    port->setValue(e.Port);
+    auto* sicherheit = new QComboBox;
+    sicherheit->setObjectName(QStringLiteral("Sicherheit"));
+    sicherheit->addItems({QStringLiteral("STARTTLS"), QStringLiteral("TLS"), QStringLiteral("Keine (nur dieser Rechner)")});
+    sicherheit->setCurrentIndex(int(e.Sicherheit));
+    auto* name = new QLineEdit(e.AbsenderName);
+    auto* adresse = new QLineEdit(e.AbsenderAdresse);
+    adresse->setObjectName(QStringLiteral("AbsenderAdresse"));
+    auto* benutzer = new QLineEdit(e.Benutzer);
+    auto* passwort = new QLineEdit(e.Passwort);
+    passwort->setObjectName(QStringLiteral("Passwort"));
+    passwort->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Versand"), weg);
+    form->addRow(QStringLiteral("Server"), server);
+    form->addRow(QStringLiteral("Port"), port);
+    form->addRow(QStringLiteral("Sicherheit"), sicherheit);
+    form->addRow(QStringLiteral("Absendername"), name);
+    form->addRow(QStringLiteral("Absenderadresse"), adresse);
+    form->addRow(QStringLiteral("Benutzer"), benutzer);
+    form->addRow(QStringLiteral("Passwort"), passwort);
+    if (!MailPasswortDauerhaft())
+        form->addRow(new QLabel(QStringLiteral("Es steht kein Schlüsselbund zur Verfügung: das Passwort wird nur bis "
+                                               "zum Programmende behalten.")));
+    auto sammeln = [&] {
+        MailEinstellungen n;
+        n.DesktopProgramm = weg->currentIndex() == 1;
+        n.Server = server->text().trimmed();
+        n.Port = port->value();
+        n.Sicherheit = MailSicherheit(sicherheit->currentIndex());
+        n.AbsenderName = name->text();
+        n.AbsenderAdresse = adresse->text().trimmed();
+        n.Benutzer = benutzer->text();
+        n.Passwort = passwort->text();
+        return n;
+    };
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* testen = knoepfe->addButton(QStringLiteral("Verbindung testen"), QDialogButtonBox::ActionRole);
+    form->addRow(knoepfe);
+    QObject::connect(testen, &QPushButton::clicked, &d, [&] {
+        const MailErgebnis r = SmtpVerbindungTesten(sammeln());
+        if (r.ok()) QMessageBox::information(&d, anwendung, r.Beschreibung);
+        else QMessageBox::warning(&d, anwendung, r.Beschreibung);
+    });
+    QObject::connect(knoepfe, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(knoepfe, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted) return false;
+    if (!MailEinstellungenSchreiben(sammeln())) {
+        QMessageBox::warning(&d, anwendung, QStringLiteral("Die E-Mail-Einstellungen konnten nicht gespeichert werden."));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mail
