@@ -5,6 +5,7 @@
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
 #include "core/MandantAktivieren.h"
+#include "core/Optionen.h"
 #include "dialogs/Corvexa.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
@@ -13,6 +14,7 @@
 #include "framework/datsuche.h"
 #include "journal/BuchungsTabelle.h"
 #include "lists/StammTabellen.h"
+#include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
 #include "posting/Kontenwerte.h"
@@ -37,6 +39,12 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("Buchungsreorganisation"),
                              [](int16_t) { Buchungsreorganisation(true, false); });
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
+    // The plan figures of the year after the booking year the command passes.
+    ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
+        Planzahlen fenster(Hauptfenster());
+        fenster.Daten(Optionen().ProgrammSchrift, jahr);
+        fenster.ZeigenModal();
+    });
 
     // The journal window, one instance at a time.
     FensterfabrikEintragen(QStringLiteral("BuchungsTabelle"), [](int16_t) -> ui::Arbeitsfenster* { return BuchungsTabelle::Instanz(); });
