@@ -1,6 +1,7 @@
 #include "app/Einrichtung.h"
 
 #include "app/Programmteile.h"
+#include "app/Programmversion.h"
 #include "app/Rechner.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
@@ -42,6 +43,7 @@ void ProgrammteileEinrichten() {
     // The plan figures of the year after the booking year the command passes.
     ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
         Planzahlen fenster(Hauptfenster());
+        fenster.Produkttitel = Produktname();
         fenster.Daten(Optionen().ProgrammSchrift, jahr);
         fenster.ZeigenModal();
     });

@@ -1,12 +1,12 @@
 #include "masterdata/Planzahlen.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/Programmversion.h"
 #include "button/QXXPButton.h"
 #include "core/Einstellungen.h"
 #include "core/Fensterposition.h"
@@ -49,6 +49,7 @@ QString istwertFormat() { return AktiverMandant().Zahlenformate[1]; }
 Planzahlen::Planzahlen(QWidget* parent) : ui::Dialogfenster(QStringLiteral("Planzahlen"), parent) {
     setWindowTitle(QStringLiteral("Planzahlen bearbeiten"));
     KeyPreview = true;
+    Produkttitel = QApplication::applicationName();
 
     auto* kopf = new QFormLayout;
     TDBNumber1 = new ui::Zahlenfeld(this);
@@ -403,7 +404,7 @@ void Planzahlen::GlobalesAendern() {
     }
     const QString frage = QStringLiteral("Bitte bestätigen Sie die folgende Aktion:") + CR + CR + aktion + CR +
                           QStringLiteral("Geändert werden die Budgetwerte des Jahres: ") + QString::number(Startjahr);
-    if (Meldung(frage, knopf::vbOKCancel, Produktname() + QStringLiteral(" - ") + windowTitle()) != knopf::vbOK)
+    if (Meldung(frage, knopf::vbOKCancel, Produkttitel + QStringLiteral(" - ") + windowTitle()) != knopf::vbOK)
         return;
     try {
         planzahlen::GlobalAendern(PlanTabelle, Startjahr, auftrag);

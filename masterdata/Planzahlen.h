@@ -41,6 +41,9 @@ public:
     ui::Kontrollkaestchen* VorhandeneWerte = nullptr;
     std::array<QXXPButton*, 3> Command1{};  // Schließen, Drucken, Globales Ändern
 
+    // The program's product name, the title of the confirmation.
+    QString Produkttitel;
+
     ui::TabellenArray PlanTabelle;
     int16_t Startjahr = 0;
 
