@@ -6,7 +6,15 @@
 
 #include "StammUmgebung.h"
 #include "common/Kindprozess.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+#include "button/QXXPButton.h"
+#include "masterdata/KopieKontenrahmen.h"
 #include "masterdata/Kontenplankopie.h"
+#include "platform/ui/Grid.h"
 
 namespace {
 
@@ -129,6 +137,36 @@ TEST_F(KontenplanTest, FehlendeSpalteUndFehlendeDatei) {
     EXPECT_EQ(kontenplan::Planliste(ordner.filePath(QStringLiteral("KontenTaldrin.MDB")), d),
               (QStringList{QStringLiteral("Kein Kontenplan gewählt"), QStringLiteral("Muster"),
                            QStringLiteral("Ohne Auswertungstext")}));
+}
+
+TEST_F(KontenplanTest, FensterListetFragtUndMeldet) {
+    // The chart database of the program folder.
+    plan.Close();
+    ASSERT_TRUE(QFile::copy(ordner.filePath(QStringLiteral("KontenTaldrin.MDB")), kontenplan::Dateiname()));
+    KopieKontenrahmen f;
+    f.SuchOptionen(QApplication::font(), 1);
+    QTimer::singleShot(0, &f, [&] {
+        EXPECT_EQ(f.List1->count(), 3);
+        EXPECT_EQ(f.List1->currentRow(), 0);
+        EXPECT_EQ(f.Konten.Count(1), 0);
+        EXPECT_TRUE(f.TDBGrid1->Caption().isEmpty());
+        EXPECT_FALSE(f.Command1[1]->isEnabled());
+        f.Volltextsuche->setText(QStringLiteral("1000-1200"));
+        f.List1->setCurrentRow(1);
+        EXPECT_EQ(f.TDBGrid1->Caption(), QStringLiteral("Vorhandene Konten: 2"));
+        EXPECT_EQ(f.TDBGrid1->Zelltext(0, 3), QStringLiteral("Bestand"));
+        EXPECT_TRUE(f.Command1[1]->isEnabled());
+        schirm->antworte(knopf::vbNo);
+        f.Importieren();
+        EXPECT_EQ(feld(QStringLiteral("1200"), QStringLiteral("Bezeichnung")), QStringLiteral("<fehlt>"));
+        EXPECT_TRUE(f.isVisible());
+        schirm->antworte(knopf::vbYes);
+        f.Importieren();
+        EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Importierte Konten: 2")));
+        f.close();
+    });
+    f.ZeigenModal();
+    EXPECT_EQ(feld(QStringLiteral("1200"), QStringLiteral("Bezeichnung")), QStringLiteral("Bank"));
 }
 
 TEST(Kontenplaene, MitgelieferteDateiOeffnetSchreibgeschuetzt) {
