@@ -139,6 +139,9 @@ Ergebnis Kopieren(const dao::Database& db, const QString& plan, const QString& s
     dao::Recordset rs = d.OpenRecordset(Abfrage(plan, suchtext, QStringLiteral("*")), dao::dbOpenSnapshot, dao::dbReadOnly);
     const dao::Felder quelle = rs.Fields();
     const dao::Felder ziel = konten.Fields();
+    // One transaction for speed only: a refused account is counted and the
+    // others are written all the same.
+    rohsql::Transaktion t(rohsql::Arbeitsbereich());
     for (; !rs.Eof(); rs.MoveNext()) {
         const vb::Variant nr = rs.Wert(QStringLiteral("KontoNr"));
         try {
@@ -176,6 +179,7 @@ Ergebnis Kopieren(const dao::Database& db, const QString& plan, const QString& s
         }
     }
     rs.Close();
+    t.Festschreiben();
     if (e.importiert > 0) {
         m.KontenwerteGeprueftVon = -1;
         m.KontenwerteGeprueftBis = -1;
