@@ -45,7 +45,7 @@ Budgetwerte::Budgetwerte(QWidget* parent) : ui::Dialogfenster(QStringLiteral("Bu
         knoepfe->addWidget(k);
         Command1[i] = k;
     }
-    Command1[0]->Click = [this] { hide(); reject(); };
+    Command1[0]->Click = [this] { reject(); };
     Command1[1]->Click = [this] {
         m_abbruch = false;
         accept();
