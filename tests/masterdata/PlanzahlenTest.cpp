@@ -181,6 +181,23 @@ TEST_F(PlanTest, StartjahrUndBetragsfelderUndEinstellungen) {
     f.ZeigenModal();
 }
 
+TEST_F(PlanTest, BildZeigtGelbeIstWerte) {
+    imFenster([&](Planzahlen& f) {
+        QApplication::processEvents();
+        const QImage bild = f.grab().toImage();
+        EXPECT_TRUE(bild.save(QStringLiteral(TALDRIN_BINARY_DIR "/planzahlen.png")));
+        if (!qEnvironmentVariableIsEmpty("TALDRIN_BILDER_AKTUALISIEREN"))
+            bild.save(QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens/planzahlen.png"));
+        // The locked actual-value columns are drawn yellow.
+        const QRect r(f.TDBGrid1->mapTo(&f, QPoint(0, 0)), f.TDBGrid1->size());
+        int gelb = 0;
+        for (int y = r.top(); y < r.bottom(); y += 2)
+            for (int x = r.left(); x < r.right(); x += 2)
+                if (bild.pixelColor(x, y) == QColor(255, 255, 0)) ++gelb;
+        EXPECT_GT(gelb, 50);
+    });
+}
+
 // --- budget value dialog
 
 TEST_F(PlanTest, BudgetdialogAbbruchFlaggeUndRueckwerte) {
