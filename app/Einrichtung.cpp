@@ -1,11 +1,13 @@
 #include "app/Einrichtung.h"
 
 #include "app/Programmteile.h"
+#include "app/Programmversion.h"
 #include "app/Rechner.h"
 #include "app/Wertkopie.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
 #include "core/MandantAktivieren.h"
+#include "core/Optionen.h"
 #include "dialogs/Corvexa.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
@@ -15,6 +17,7 @@
 #include "entry/Buchungsmaske.h"
 #include "journal/BuchungsTabelle.h"
 #include "lists/StammTabellen.h"
+#include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
 #include "posting/Kontenwerte.h"
@@ -49,6 +52,13 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("Buchungsreorganisation"),
                              [](int16_t) { Buchungsreorganisation(true, false); });
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
+    // The plan figures of the year after the booking year the command passes.
+    ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
+        Planzahlen fenster(Hauptfenster());
+        fenster.Produkttitel = Produktname();
+        fenster.Daten(Optionen().ProgrammSchrift, jahr);
+        fenster.ZeigenModal();
+    });
 
     // The journal window, one instance at a time.
     FensterfabrikEintragen(QStringLiteral("Buchungsmaske"), [](int16_t) -> ui::Arbeitsfenster* { return Buchungsmaske::Standard(); });

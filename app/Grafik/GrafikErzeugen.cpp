@@ -305,6 +305,11 @@ const Symbol Symbole[] = {
          p.drawLine(QPointF(7, 25), QPointF(9, 23));
          p.drawLine(QPointF(20, 8), QPointF(24, 12));
      }},
+    {"OK", Buchen, [](QPainter& p) {
+         p.setPen(stift(3.2));
+         p.drawLine(QPointF(7, 17), QPointF(13, 23));
+         p.drawLine(QPointF(13, 23), QPointF(25, 9));
+     }},
     {"Löschen", Warnung, [](QPainter& p) {
          p.setPen(stift(3.2));
          p.drawLine(QPointF(10, 10), QPointF(22, 22));
