@@ -14,6 +14,7 @@
 #include "framework/Suche.h"
 #include "framework/SuchlisteF5Aufruf.h"
 #include "framework/clsTDBCombo.h"
+#include "masterdata/KopieKontenrahmen.h"
 #include "masterdata/StammMaske.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
@@ -121,6 +122,13 @@ void StammMaske::ActiveBar21_ToolClick(ui::Tool& tool) {
             }
             Data1->UpdateControls();
             Data1_Reposition();
+        }
+    } else if (n == QLatin1String("Import")) {
+        // The shipped charts of accounts; the copied accounts then show in the list.
+        if (Stammdatenart == 1 && !Bearbeitung && BenutzerrechtPruefen(48)) {
+            KontenplanKopieren(C1Elastic1->font(), this);
+            StammdatenAbfragen();
+            DatensatzSchalterSetzen(false);
         }
     } else if (n == QLatin1String("Historie")) {
         historie();

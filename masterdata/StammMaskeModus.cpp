@@ -193,8 +193,7 @@ void StammMaske::DatensatzSchalterSetzen(bool Erzwingen) {
         const std::pair<const char*, bool> ziele[] = {{"Kontoblatt", bool(KontoblattZeigen)},
                                                       {"Rechnung", bool(RechnungFuerKundeZeigen)},
                                                       {"EMail", bool(EmailAnKundeZeigen)},
-                                                      {"Historie", bool(RechnungSuchNrZeigen)},
-                                                      {"Import", false}};
+                                                      {"Historie", bool(RechnungSuchNrZeigen)}};
         for (const auto& [name, da] : ziele)
             if (ui::Tool* t = band->ToolNamens(QString::fromUtf8(name)); t && !da && !Erzwingen) t->setEnabled(false);
         ActiveBar21->RecalcLayout();

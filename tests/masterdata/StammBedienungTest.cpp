@@ -243,8 +243,8 @@ TEST_F(StammBedienung, LeereAbfrage) {
     EXPECT_EQ(aktiveWerkzeuge(k), (QStringList{"Neu", "Suchen", "Schließen"}));
     EXPECT_EQ(k->SSDBData1->angezeigteBeschriftung(), QStringLiteral("Keine Daten vorhanden"));
     StammMaske* a = oeffnen(1);
-    // The chart copy is not there yet: its tool stays disabled.
-    EXPECT_EQ(aktiveWerkzeuge(a), (QStringList{"Neu", "Suchen", "Schließen"}));
+    // The accounts keep the chart copy: an empty chart is where it is needed.
+    EXPECT_EQ(aktiveWerkzeuge(a), (QStringList{"Neu", "Suchen", "Import", "Schließen"}));
     // Closing shows every tool again before the layout is stored.
     a->Form_QueryUnload();
     EXPECT_EQ(aktiveWerkzeuge(a), werkzeuge(a).filter(QRegularExpression(QStringLiteral("^[^—]"))));
