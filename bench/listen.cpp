@@ -43,20 +43,8 @@ struct Fenster : Auswertungsfenster {
 
 // A client of 2024 with 2,000 accounts, their values of 2019 to 2024, and
 // 5,000 schedule entries of 500 standing-booking templates.
-struct Mandant {
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
-    QTemporaryDir programm;
-    MandantZustand& m = AktiverMandant();
-
+struct Mandant : BenchMandant {
     Mandant() {
-        app();
-        Programmverzeichnis = programm.path() + u'/';
-        daten.mandantAnlegen(1, 2024);
-        daten.mandantOeffnen(1);
-        m.AktuellesBuchungsjahr = 2024;
-        m.HauptwährungNachkomma = 2;
-        ZahlenformateSetzen();
         dao::Database& db = m.MandantDatenbank;
         dao::Workspace ws = m.Arbeitsbereich;
         ws.BeginTrans();

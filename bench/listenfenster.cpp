@@ -29,20 +29,8 @@ constexpr int Konten = 3000;
 
 QApplication& app() { return benchApp(); }
 
-struct Mandant {
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
-    QTemporaryDir programm;
-    MandantZustand& m = AktiverMandant();
-
+struct Mandant : BenchMandant {
     Mandant() {
-        app();
-        Programmverzeichnis = programm.path() + u'/';
-        daten.mandantAnlegen(1, 2024);
-        daten.mandantOeffnen(1);
-        m.AktuellesBuchungsjahr = 2024;
-        m.HauptwährungNachkomma = 2;
-        ZahlenformateSetzen();
         dao::Database& db = m.MandantDatenbank;
         dao::Workspace ws = m.Arbeitsbereich;
         ws.BeginTrans();

@@ -33,19 +33,8 @@ QApplication& app() { return benchApp(); }
 
 // A client of 2024 with 3,000 accounts and their values of 2015 to 2024,
 // 500,000 bookings, 10,000 customers and 10,000 articles.
-struct Mandant {
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
-    QTemporaryDir programm;
-    MandantZustand& m = AktiverMandant();
-
+struct Mandant : BenchMandant {
     Mandant() {
-        app();
-        Programmverzeichnis = programm.path() + u'/';
-        daten.mandantAnlegen(1, 2024);
-        daten.mandantOeffnen(1);
-        m.AktuellesBuchungsjahr = 2024;
-        m.HauptwährungNachkomma = 2;
         m.EinzelpreisNachkomma = 2;
         ZahlenformateSetzen();
         m.UStKuerzelListe.assign(10, UStKuerzelEintrag{});
