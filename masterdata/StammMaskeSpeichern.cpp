@@ -361,28 +361,27 @@ void StammMaske::Data1_Validate(int& aktion, int& speichern) {
             return;
         }
         const vb::Variant schluessel = Schluesselwert();
-        if (!NeuerDatensatz && Stammdatenart == 1 && text(schluessel).trimmed() != AlteKontoNr) {
-            const QString frage = QStringList{QStringLiteral("Die Konto-Nr wurde geändert!"),
-                                              QStringLiteral("Bitte bestätigen Sie noch einmal die Speicherung."), QString(),
-                                              QStringLiteral("Die verbundenen Daten, Buchungen, Vorlagen etc., müssen auf die neue"),
-                                              QStringLiteral("Konto-Nr geändert werden, falls Verbindungen vorhanden sind."),
+        // A changed key is confirmed once more before its follow-ups run.
+        const auto schluesselBestaetigt = [&](const QString& titel, const QString& daten, const QString& nummer) {
+            const QString frage = QStringList{titel, QStringLiteral("Bitte bestätigen Sie noch einmal die Speicherung."),
+                                              QString(), daten,
+                                              nummer + QStringLiteral(" geändert werden, falls Verbindungen vorhanden sind."),
                                               QString(), QStringLiteral("Möchten Sie die Änderung jetzt durchführen?")}
                                       .join(cr);
-            if (Meldung(frage, knopf::vbYesNo | knopf::vbQuestion) != knopf::vbYes) {
-                speichern = 0;
-                aktion = ui::vbDataActionCancel;
-                return;
-            }
-            folge = true;
-        }
-        if (!NeuerDatensatz && Stammdatenart == 2001 && ganzzahl(schluessel) != AlteNr) {
-            const QString frage = QStringList{QStringLiteral("Die Kunden-Nr wurde geändert!"),
-                                              QStringLiteral("Bitte bestätigen Sie noch einmal die Speicherung."), QString(),
-                                              QStringLiteral("Die verbundenen Daten (Rechnungen) müssen auf die neue"),
-                                              QStringLiteral("Kunden-Nr geändert werden, falls Verbindungen vorhanden sind."),
-                                              QString(), QStringLiteral("Möchten Sie die Änderung jetzt durchführen?")}
-                                      .join(cr);
-            if (Meldung(frage, knopf::vbYesNo | knopf::vbQuestion) != knopf::vbYes) {
+            return Meldung(frage, knopf::vbYesNo | knopf::vbQuestion) == knopf::vbYes;
+        };
+        const bool kontoGeaendert = !NeuerDatensatz && Stammdatenart == 1 && text(schluessel).trimmed() != AlteKontoNr;
+        const bool kundeGeaendert = !NeuerDatensatz && Stammdatenart == 2001 && ganzzahl(schluessel) != AlteNr;
+        if (kontoGeaendert || kundeGeaendert) {
+            const bool ja =
+                kontoGeaendert
+                    ? schluesselBestaetigt(QStringLiteral("Die Konto-Nr wurde geändert!"),
+                                           QStringLiteral("Die verbundenen Daten, Buchungen, Vorlagen etc., müssen auf die neue"),
+                                           QStringLiteral("Konto-Nr"))
+                    : schluesselBestaetigt(QStringLiteral("Die Kunden-Nr wurde geändert!"),
+                                           QStringLiteral("Die verbundenen Daten (Rechnungen) müssen auf die neue"),
+                                           QStringLiteral("Kunden-Nr"));
+            if (!ja) {
                 speichern = 0;
                 aktion = ui::vbDataActionCancel;
                 return;
