@@ -9,9 +9,14 @@
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
 #include "platform/dao/jetsql/JetSql.h"
+#include "platform/report/Ausgabedialog.h"
 #include "platform/report/Druckmaschine.h"
+#include "platform/report/Fortschritt.h"
+#include "platform/report/Projektdateien.h"
 #include "platform/report/Projekt.h"
 #include "platform/report/ReportJob.h"
+#include "platform/report/Vorschau.h"
+#include "platform/report/VorschauSpeicher.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/TabellenArray.h"
 #include "platform/vb/Konvertierung.h"
@@ -19,8 +24,22 @@
 
 using namespace report;
 
+ReportDialoge ReportDialogeDerMaschine() {
+    ReportDialoge d;
+    d.dateiWaehlen = ProjektdateiWaehlen;
+    d.ausgabeDialog = AusgabeoptionenDialog;
+    d.sortierung = GewaehlteSortierung;
+    d.fortschritt = FortschrittSetzen;
+    // The preview lives in the job's page store, so no folder of its own.
+    d.vorschauZeigen = [](int32_t job, const QString& datei, QWidget* fenster) {
+        VorschauZeigen(job, datei, QString(), fenster);
+    };
+    d.vorschauLoeschen = [](int32_t job, const QString& datei) { VorschauLoeschen(job, datei); };
+    return d;
+}
+
 ReportDialoge& ReportDialogeAktuell() {
-    static ReportDialoge d;
+    static ReportDialoge d = ReportDialogeDerMaschine();
     return d;
 }
 

@@ -19,9 +19,10 @@ class TDBGrid;
 }
 
 // The engine's dialogs and preview that the output needs besides the calls
-// of ReportJob.h. Until they exist there: no file dialog (a run without a
-// project file ends), the target given stays, no sort choice, no progress
-// box, no preview window. Tests put their own in place.
+// of ReportJob.h; at first those of the engine (ReportDialogeDerMaschine).
+// Tests put their own in place; a hook left empty means: no file dialog (a
+// run without a project file ends), the target given stays, no sort choice,
+// no progress box, no preview window.
 struct ReportDialoge {
     // Fills datei; -99 when cancelled.
     std::function<int32_t(int32_t job, QWidget* fenster, const QString& titel, int32_t typ, QString& datei)> dateiWaehlen;
@@ -34,6 +35,8 @@ struct ReportDialoge {
     std::function<void(int32_t job, const QString& datei)> vorschauLoeschen;
 };
 ReportDialoge& ReportDialogeAktuell();
+// The file dialog, output dialog, sort choice, progress and preview of the engine.
+ReportDialoge ReportDialogeDerMaschine();
 
 // Where the invoice and account-sheet modes act: after the design-phase
 // definitions, before a record is defined, after it is printed.
