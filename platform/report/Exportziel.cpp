@@ -90,8 +90,8 @@ private:
 // The chosen format, and the archive after it.
 class Exportausgabe : public Ausgabe {
 public:
-    Exportausgabe(std::unique_ptr<Ausgabe> format, QString datei, QString archiv)
-        : m_format(std::move(format)), m_datei(std::move(datei)), m_archiv(std::move(archiv)) {}
+    Exportausgabe(std::unique_ptr<Ausgabe> format, QString datei, QString archiv, std::optional<Exportmail> mail)
+        : m_format(std::move(format)), m_datei(std::move(datei)), m_archiv(std::move(archiv)), m_mail(std::move(mail)) {}
     ~Exportausgabe() override {
         if (m_format) m_format->verwerfen();
     }
@@ -101,7 +101,8 @@ public:
         const bool ok = m_format->beenden(fehler);
         m_format.reset();
         if (ok) g_zuletzt = m_datei;
-        if (!ok || m_archiv.isEmpty()) return ok;
+        if (!ok) return false;
+        if (m_archiv.isEmpty()) return mailen(fehler);
         const ziparchiv::ZipErgebnis z = ziparchiv::DateiPacken(m_archiv, m_datei);
         if (!z.ok()) {
             // The export stays, so nothing the user asked for is lost.
@@ -111,7 +112,7 @@ public:
         }
         QFile::remove(m_datei);
         g_zuletzt = m_archiv;
-        return true;
+        return mailen(fehler);
     }
     void verwerfen() override {
         if (m_format) m_format->verwerfen();
@@ -119,8 +120,17 @@ public:
     }
 
 private:
+    // Only once the file is whole; the file stays whatever the mail's outcome.
+    bool mailen(QString& fehler) {
+        if (!m_mail) return true;
+        const mail::MailErgebnis r = ExportMailVersenden(*m_mail, g_zuletzt);
+        if (r.ok() || r.Nummer == mail::MailAbgebrochen) return true;
+        fehler = r.Beschreibung + U(" Die Exportdatei \"") + QFileInfo(g_zuletzt).fileName() + U("\" bleibt erhalten.");
+        return false;
+    }
     std::unique_ptr<Ausgabe> m_format;
     QString m_datei, m_archiv;
+    std::optional<Exportmail> m_mail;
 };
 
 }  // namespace
@@ -376,7 +386,7 @@ std::unique_ptr<Ausgabe> ExportOeffnen(const Ausgabeziel& z, QString& fehler) {
     else if (formatIst(format, "XML")) a = std::make_unique<XmlAusgabe>(datei, z);
     else if (formatIst(format, "RTF")) a = std::make_unique<RtfAusgabe>(datei, z);
     else a = std::make_unique<XlsxAusgabe>(datei, z);
-    return std::make_unique<Exportausgabe>(std::move(a), datei, archiv);
+    return std::make_unique<Exportausgabe>(std::move(a), datei, archiv, ExportmailLesen(z));
 }
 
 }  // namespace report

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/mail/Mail.h"
 #include "platform/report/Ausgabe.h"
 
 namespace report {
@@ -26,6 +27,18 @@ std::unique_ptr<Ausgabe> ExportOeffnen(const Ausgabeziel& z, QString& fehler);
 // The file the last finished export left: the archive when it was packed.
 // What a mail of the export sends.
 QString ZuletztExportiert();
+
+// The mail-out of a finished export: "Export.SendAsMail" "1" sends the file
+// (the archive when packed) with "Export.Mail.To", "Export.Mail.BCC",
+// "Export.Mail.Subject" and "Export.Mail.Body", through the compose dialog
+// when "Export.Mail.ShowDialog" is "1".
+struct Exportmail {
+    QString an, blindkopie, betreff, text;
+    bool mitDialog = false;
+};
+// std::nullopt when the export is not to be mailed.
+std::optional<Exportmail> ExportmailLesen(const Ausgabeziel& z);
+mail::MailErgebnis ExportMailVersenden(const Exportmail& m, const QString& datei);
 
 // The detail of an output the user cancelled before it opened (-99).
 QString AbbruchDetail();

@@ -1,3 +1,4 @@
+#include "Dialoghilfen.h"
 #include "SmtpTestserver.h"
 #include "common/Testanwendung.h"
 
@@ -19,32 +20,14 @@
 #include <gtest/gtest.h>
 
 using namespace mail;
+using testmail::DialogBeantworten;
+using testmail::Knopf;
 using testmail::SmtpTestserver;
 
 // Fontconfig keeps its caches to the end of the process; that is no leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
-
-// Answers the next modal dialog with this title once it shows.
-void DialogBeantworten(const QString& titel, std::function<void(QDialog*)> antwort) {
-    auto* uhr = new QTimer;
-    uhr->setInterval(10);
-    QObject::connect(uhr, &QTimer::timeout, [uhr, titel, antwort] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->windowTitle().startsWith(titel)) return;
-        uhr->stop();
-        uhr->deleteLater();
-        antwort(d);
-    });
-    uhr->start();
-}
-
-void Knopf(QDialog* d, const QString& text) {
-    for (QPushButton* b : d->findChildren<QPushButton*>())
-        if (b->text() == text) return b->click();
-    ADD_FAILURE() << "kein Knopf " << text.toStdString();
-}
 
 class MailDialogTest : public ::testing::Test {
 protected:

@@ -25,8 +25,8 @@ protected:
     void SetUp() override {
         Druckjob::SetUp();
         QString f;
-        projekt = dir.filePath(U("Journal.LST"));
-        ASSERT_TRUE(ProjektSchreiben(projekt, exportprojekt(), f)) << f.toStdString();
+        projekt = journalSchreiben(dir.path(), f);
+        ASSERT_FALSE(projekt.isEmpty()) << f.toStdString();
     }
     void TearDown() override {
         ExportSchreibfehlerSimulieren(0);

@@ -78,6 +78,13 @@ inline int32_t listeExportieren(int32_t job, const QString& projektdatei, const 
     return e < 0 && e != DruckSeiteVoll ? e : ende;
 }
 
+// The export project written as "Journal.LST" into the folder; its path, or
+// empty with the detail.
+inline QString journalSchreiben(const QString& ordner, QString& fehler) {
+    const QString datei = QDir(ordner).filePath(U("Journal.LST"));
+    return report::ProjektSchreiben(datei, exportprojekt(), fehler) ? datei : QString();
+}
+
 inline std::map<QString, QString> leise(const QString& datei) {
     const QFileInfo fi(datei);
     return {{U("Export.Path"), fi.absolutePath() + u'/'}, {U("Export.File"), fi.fileName()}, {U("Export.Quiet"), U("1")}};
