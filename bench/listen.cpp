@@ -2,7 +2,7 @@
 // comparison and the forecast over 2,000 accounts, the due standing
 // bookings over 5,000 schedule entries; each run as the window runs it
 // again (query, rows, footers, the grid reading the table once).
-#include "bench/Benchanwendung.h"
+#include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // 3,000 accounts with month columns, the journal list and each of its
 // groupings over 500,000 bookings, the weekly cash report over 500,000
 // invoices; and the footer sums of the journal walked and by one SUM.
-#include "bench/Benchanwendung.h"
+#include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

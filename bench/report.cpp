@@ -1,5 +1,6 @@
 // The report engine: loading a project, evaluating a cell formula, looking
 // names up in a project's name set.
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -97,16 +98,7 @@ BENCHMARK(BM_Namenssuche1000000)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------- printing
 
-void app() {
-    static QGuiApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_report";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)a;
-}
+void app() { benchApp(); }
 
 // A list of the given columns, each a field with a number mask.
 QString listenprojekt(const QTemporaryDir& dir, int spalten) {

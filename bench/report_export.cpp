@@ -2,6 +2,7 @@
 // the plain-row writer of the file export window), 10,000 rows to RTF and
 // XML. Peak memory above the start comes from the kernel's high-water mark,
 // reset before each run.
+#include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -20,16 +21,7 @@ using namespace report;
 
 namespace {
 
-void app() {
-    static QGuiApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_report_export";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)a;
-}
+void app() { benchApp(); }
 
 long statuswert(const char* schluessel) {
     std::ifstream f("/proc/self/status");

@@ -3,7 +3,7 @@
 // customers up to the first screen of rows, and the price recalculation of
 // 10,000 articles; the save of an account with a changed name, and the
 // renumbering of an account used by 2,000 bookings with its cascades.
-#include "bench/Benchanwendung.h"
+#include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -188,9 +188,4 @@ void TabulatorSenden() {
     if (QWidget* w = QApplication::focusWidget()) ui::FokusWeiter(w);
 }
 
-QString NullZeichenAbschneiden(const QString& text) {
-    const qsizetype i = text.indexOf(QChar(0));
-    return i < 0 ? text : text.left(i);
-}
-
 }  // namespace corvexa

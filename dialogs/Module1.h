@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/ui/TabellenArray.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/Variant.h"
 
 class QWidget;
@@ -69,7 +70,7 @@ QString PfadMitBackslash(const QString& pfad);  // with "/" at the end
 QString DateinameVonPfad(const QString& pfad);  // after the last "/"
 // Moves the focus on from the control in focus as a Tab would.
 void TabulatorSenden();
-QString NullZeichenAbschneiden(const QString& text);
+using vb::NullZeichenAbschneiden;
 
 // The message box caption of the library.
 inline const QString Anwendungstitel = QStringLiteral("Corvexa");

@@ -145,11 +145,6 @@ void VariableAnhaengen(ReportVariablen& v, const QString& name, const vb::Varian
     v.push_back({name, wert, typ});
 }
 
-QString NullZeichenAbschneiden(const QString& text) {
-    const qsizetype i = text.indexOf(QChar(0));
-    return i < 0 ? text : text.left(i);
-}
-
 bool ReportLaeuft() { return laufAktiv; }
 
 ReportLaufSperre::ReportLaufSperre() : m_erhalten(!laufAktiv) { laufAktiv = true; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/report/Wert.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/Variant.h"
 
 // Output codes (Ausgabeziel) and the dialog's option index that gives each.
@@ -105,7 +106,7 @@ using ReportVariablen = std::vector<ReportVariable>;
 void VariableAnhaengen(ReportVariablen& v, const QString& name, const vb::Variant& wert, int32_t typ);
 
 // The first character of code 0 and everything after it cut off.
-QString NullZeichenAbschneiden(const QString& text);
+using vb::NullZeichenAbschneiden;
 
 // A print run is under way: the record belongs to it. Chooser and output
 // refuse to start meanwhile (the run yields to the event loop).

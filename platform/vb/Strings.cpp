@@ -295,4 +295,9 @@ bool Like(const QString& text, const QString& muster, int vergleich) {
     return p == m;
 }
 
+QString NullZeichenAbschneiden(const QString& text) {
+    const qsizetype i = text.indexOf(QChar(0));
+    return i < 0 ? text : text.left(i);
+}
+
 }  // namespace vb

@@ -54,6 +54,9 @@ QStringList Split(const QString& s, const QString& trenner = QStringLiteral(" ")
                   int vergleich = vbBinaryCompare);
 QString Join(const QStringList& teile, const QString& trenner = QStringLiteral(" "));
 
+// The text up to its first character of code 0 (Windows buffers end there).
+QString NullZeichenAbschneiden(const QString& text);
+
 // VB's Like: * ? # [abc] [a-z] [!...]; inside brackets * ? # are plain
 // characters and "-" first or last is literal. A broken pattern ("[a")
 // raises error 93.
