@@ -292,5 +292,3 @@ TEST(OpenSaveDLG, VorgabefilterAbbruchfehlerUndGrossKlein) {
     EXPECT_EQ(sichtbar, QStringList{QStringLiteral("jour2024.mdb")});
 }
 
-// Fontconfig keeps a cache of its own until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

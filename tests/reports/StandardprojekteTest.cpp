@@ -13,8 +13,6 @@
 using namespace report;
 using druckhilfen::U;
 
-// Fontconfig keeps its caches to the end of the process; that is no leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 

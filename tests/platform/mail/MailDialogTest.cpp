@@ -24,8 +24,6 @@ using testmail::DialogBeantworten;
 using testmail::Knopf;
 using testmail::SmtpTestserver;
 
-// Fontconfig keeps its caches to the end of the process; that is no leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
