@@ -49,11 +49,14 @@ void Grafik1::steuerelementeAnlegen() {
     aussen->addWidget(Leistenhalter);
     VSElastic1 = new ui::ElastischesFeld(Leistenhalter);
     VSElastic1->setObjectName(QStringLiteral("VSElastic1"));
+    // its layout places the settings and the charts
+    VSElastic1->setResizeChildren(false);
     Leistenhalter->setCentralWidget(VSElastic1);
     auto* flaeche = new QVBoxLayout(VSElastic1);
     flaeche->setContentsMargins(4, 4, 4, 4);
     VtChart1 = new ui::Diagramm(VSElastic1);
     VtChart1->setObjectName(QStringLiteral("VtChart1"));
+    VtChart1->setMinimumSize(400, 260);
     flaeche->addWidget(VtChart1);
 
     VideoSoftElastic1 = new QWidget(this);

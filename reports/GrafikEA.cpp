@@ -55,6 +55,8 @@ void GrafikEA::steuerelementeAnlegen() {
     aussen->addWidget(Leistenhalter);
     VSElastic1 = new ui::ElastischesFeld(Leistenhalter);
     VSElastic1->setObjectName(QStringLiteral("VSElastic1"));
+    // its layout places the settings and the charts
+    VSElastic1->setResizeChildren(false);
     Leistenhalter->setCentralWidget(VSElastic1);
     auto* spalte = new QVBoxLayout(VSElastic1);
     spalte->setContentsMargins(4, 4, 4, 4);
@@ -89,7 +91,7 @@ void GrafikEA::steuerelementeAnlegen() {
 
     VSElastic2 = new ui::ElastischesFeld(VSElastic1);
     VSElastic2->setObjectName(QStringLiteral("VSElastic2"));
-    VSElastic2->resize(1000, 560);
+    VSElastic2->setMinimumSize(560, 360);
     spalte->addWidget(VSElastic2, 1);
     for (int i = 0; i < 4; ++i) {
         auto* d = new ui::Diagramm(VSElastic2);
@@ -228,12 +230,8 @@ void GrafikEA::Zoom() {
     } else {
         VSElastic2->setResizeChildren(false);
         for (ui::Diagramm* d : VtChart1) d->show();
-        // the cell comes back from the neighbours: column from the chart
-        // sharing the column, row from the chart sharing the row
-        static constexpr size_t spaltenpartner[] = {1, 0, 3, 2}, zeilenpartner[] = {2, 3, 0, 1};
-        const QRectF s = VSElastic2->Anteil(VtChart1[spaltenpartner[a]]);
-        const QRectF z = VSElastic2->Anteil(VtChart1[zeilenpartner[a]]);
-        VSElastic2->Anordnen(VtChart1[a], QRectF(s.x(), z.y(), s.width(), z.height()));
+        // back into its cell of the grid, which its row and column partners keep
+        VSElastic2->Anordnen(VtChart1[a], Zelle(int(a)));
         VSElastic2->setResizeChildren(true);
         Zoomansicht = false;
     }

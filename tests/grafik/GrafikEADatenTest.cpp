@@ -13,7 +13,8 @@ namespace {
 // balances that must never count as revenue or expense.
 class EADaten : public GrafikTest {
 protected:
-    QMdiArea bereich;
+    std::unique_ptr<QMdiArea> bereichHalter;
+    QMdiArea& bereich() { return *bereichHalter; }
     GrafikEA* fenster = nullptr;
 
     void SetUp() override {
@@ -37,9 +38,10 @@ protected:
         werte("8400", 2023, {{1, {nullptr, "800"}}});
         werte("8500", 2024, {{3, {nullptr, "300"}}});
         werte("8600", 2024, {{1, {"200", "50"}}});
-        bereich.resize(1200, 800);
+        bereichHalter = std::make_unique<QMdiArea>();
+        bereich().resize(1200, 800);
         fenster = new GrafikEA;
-        fenster->Zeigen(&bereich);
+        fenster->Zeigen(&bereich());
     }
     void TearDown() override {
         delete fenster;
