@@ -25,7 +25,9 @@ TEST_F(Vorgaben, LadenAusDemIniText) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         QFile::remove(Programmverzeichnis + QStringLiteral("Taldrin.INI"));
-        if (f.text) ASSERT_TRUE(IniSchreiben({}, GrafikAbschnitt, U("Vorgaben"), vb::Variant(U(f.text))));
+        if (f.text) {
+            ASSERT_TRUE(IniSchreiben({}, GrafikAbschnitt, U("Vorgaben"), vb::Variant(U(f.text))));
+        }
         const Grafikvorgaben v = GrafikvorgabenLaden();
         EXPECT_EQ(v.Hintergrundfarbe, f.soll.Hintergrundfarbe);
         EXPECT_EQ(v.Blickwinkel, f.soll.Blickwinkel);
@@ -56,29 +58,35 @@ ui::TabellenArray tabelle(long zeilen = 3) {
 
 class WerteGrafik : public GrafikTest {
 protected:
-    ui::Diagramm d;
+    std::unique_ptr<ui::Diagramm> diagramm;
     Grafikdarstellung g;
     void SetUp() override {
         GrafikTest::SetUp();
+        diagramm = std::make_unique<ui::Diagramm>();
         GrafikdarstellungVorbelegen(g);
         g.Art = 1;
     }
+    void TearDown() override {
+        diagramm.reset();
+        GrafikTest::TearDown();
+    }
+    ui::Diagramm& d() { return *diagramm; }
 };
 
 TEST_F(WerteGrafik, SchriftenUndFormatAusProgrammUndMandant) {
     EXPECT_EQ(g.Schrift, 10);
     EXPECT_EQ(g.Wertformat, m.Zahlenformate[0]);
     EXPECT_TRUE(g.Wertformat.startsWith(U("###,###,##0")));
-    const int vorher = d.Neuzeichnungen();
-    WerteGrafikAufbauen(d, tabelle(), U("Konto 8400"), 0, g);
+    const int vorher = d().Neuzeichnungen();
+    WerteGrafikAufbauen(d(), tabelle(), U("Konto 8400"), 0, g);
     // drawn once per build, not once per cell
-    EXPECT_EQ(d.Neuzeichnungen() - vorher, 1);
-    const ui::Diagrammmodell& mo = d.modell();
+    EXPECT_EQ(d().Neuzeichnungen() - vorher, 1);
+    const ui::Diagrammmodell& mo = d().modell();
     EXPECT_EQ(mo.Titelschrift, 15);
     EXPECT_EQ(mo.Legendenschrift, 8);
     EXPECT_EQ(mo.Achsenschrift, (std::array<double, 4>{10, 10, 10, 10}));
     EXPECT_FALSE(mo.ReihenInZeilen);
-    EXPECT_TRUE(d.Repaint());
+    EXPECT_TRUE(d().Repaint());
 }
 
 TEST_F(WerteGrafik, BeschriftungWerteUndWertauswahl) {
@@ -121,8 +129,8 @@ TEST_F(WerteGrafik, BeschriftungWerteUndWertauswahl) {
 TEST_F(WerteGrafik, TabelleOhneZeilenSetztNurTitelLegendeUndHintergrund) {
     g.Legende = false;
     g.Vorgaben = {0x0000FF, 45, 90, false, 0};
-    WerteGrafikAufbauen(d, tabelle(0), U("Leer"), 0, g);
-    const ui::Diagrammmodell& mo = d.modell();
+    WerteGrafikAufbauen(d(), tabelle(0), U("Leer"), 0, g);
+    const ui::Diagrammmodell& mo = d().modell();
     EXPECT_EQ(mo.Titel, U("Leer"));
     EXPECT_EQ(mo.Zeilen, 0);
     EXPECT_TRUE(mo.Zellen.empty());
@@ -135,14 +143,14 @@ TEST_F(WerteGrafik, TabelleOhneZeilenSetztNurTitelLegendeUndHintergrund) {
 
 TEST_F(WerteGrafik, AufgebautLaesstHintergrundUndAnsichtStehen) {
     g.Vorgaben = {0xFFFFFF, 20, 40, true, 0x808080};
-    WerteGrafikAufbauen(d, tabelle(), U("Erst"), 0, g);
-    EXPECT_EQ(d.modell().Fuellstil, ui::FuellungVerlauf);
-    EXPECT_EQ(d.modell().Verlaufbis, QColor(128, 128, 128));
+    WerteGrafikAufbauen(d(), tabelle(), U("Erst"), 0, g);
+    EXPECT_EQ(d().modell().Fuellstil, ui::FuellungVerlauf);
+    EXPECT_EQ(d().modell().Verlaufbis, QColor(128, 128, 128));
     g.Aufgebaut = true;
     g.Vorgaben = {0x00FF00, 80, 300, false, 0};
     g.Art = 3;
-    WerteGrafikAufbauen(d, tabelle(), U("Zweit"), 0, g);
-    const ui::Diagrammmodell& mo = d.modell();
+    WerteGrafikAufbauen(d(), tabelle(), U("Zweit"), 0, g);
+    const ui::Diagrammmodell& mo = d().modell();
     EXPECT_EQ(mo.Art, 3);
     EXPECT_EQ(mo.Titel, U("Zweit"));
     EXPECT_EQ(mo.Fuellstil, ui::FuellungVerlauf);

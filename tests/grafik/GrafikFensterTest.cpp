@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 
 #include "GrafikUmgebung.h"
@@ -27,7 +28,7 @@ struct Ausgabe {
     QString mandant;
 };
 
-class Fenster : public GrafikTest {
+class Grafikfenster : public GrafikTest {
 protected:
     std::unique_ptr<QMdiArea> bereichHalter;
     QMdiArea& bereich() { return *bereichHalter; }
@@ -115,7 +116,7 @@ protected:
     QString ini(const char* schluessel) { return IniLesen({}, GrafikAbschnitt, U(schluessel), U("<fehlt>")); }
 };
 
-TEST_F(Fenster, WertgrafikLaedtOhneAufbauUndBautBeimErstenAktivierenEinmal) {
+TEST_F(Grafikfenster, WertgrafikLaedtOhneAufbauUndBautBeimErstenAktivierenEinmal) {
     ASSERT_TRUE(IniSchreiben({}, GrafikAbschnitt, U("Konto8400"), vb::Variant(U("30;1;0;0"))));
     auto* f = new Grafik1;
     f->Daten(tabelle(), U("Konto8400"), true, U("Alle;Soll;Haben;Budget"), U("Konto 8400 Erlöse"));
@@ -165,7 +166,7 @@ TEST_F(Fenster, WertgrafikLaedtOhneAufbauUndBautBeimErstenAktivierenEinmal) {
     schliessen(f);
 }
 
-TEST_F(Fenster, OptionenAbgebrochenOhneUndBestaetigtMitEinemAufbau) {
+TEST_F(Grafikfenster, OptionenAbgebrochenOhneUndBestaetigtMitEinemAufbau) {
     Grafik1* w = wertgrafik();
     GrafikEA* e = eagrafik();
     EXPECT_EQ(w->Aufbauten, 1);
@@ -194,7 +195,7 @@ TEST_F(Fenster, OptionenAbgebrochenOhneUndBestaetigtMitEinemAufbau) {
     for (ui::Arbeitsfenster* f : std::initializer_list<ui::Arbeitsfenster*>{ohne, e, w}) schliessen(f);
 }
 
-TEST_F(Fenster, EAGrafikErsterStartZoomUndJahre) {
+TEST_F(Grafikfenster, EAGrafikErsterStartZoomUndJahre) {
     GrafikEA* f = eagrafik();
     EXPECT_EQ(f->Aufbauten, 1);
     EXPECT_EQ(f->Combo1[1]->currentIndex(), 0);
@@ -246,7 +247,7 @@ TEST_F(Fenster, EAGrafikErsterStartZoomUndJahre) {
     schliessen(f);
 }
 
-TEST_F(Fenster, EinstellungenNachDemSchliessenUndDasLetzteFensterEntscheidet) {
+TEST_F(Grafikfenster, EinstellungenNachDemSchliessenUndDasLetzteFensterEntscheidet) {
     EXPECT_EQ(ini("Konto8400"), U("<fehlt>"));
     Grafik1* w = wertgrafik();
     GrafikEA* e = eagrafik();
@@ -278,7 +279,7 @@ TEST_F(Fenster, EinstellungenNachDemSchliessenUndDasLetzteFensterEntscheidet) {
     schliessen(w2);
 }
 
-TEST_F(Fenster, DruckenUebergibtBilderDatumUndWiederholt) {
+TEST_F(Grafikfenster, DruckenUebergibtBilderDatumUndWiederholt) {
     AusgabeReportDatum = QDate(2024, 12, 31);
     Grafik1* w = wertgrafik();
     wiederholen = {true, false};
@@ -317,7 +318,7 @@ TEST_F(Fenster, DruckenUebergibtBilderDatumUndWiederholt) {
     schliessen(w);
 }
 
-TEST_F(Fenster, KontextmenueBlendetDieLeisteAusUndEin) {
+TEST_F(Grafikfenster, KontextmenueBlendetDieLeisteAusUndEin) {
     Grafik1* w = wertgrafik();
     QStringList gezeigt;
     int16_t antwort = 2;
@@ -339,7 +340,19 @@ TEST_F(Fenster, KontextmenueBlendetDieLeisteAusUndEin) {
     schliessen(w);
 }
 
-TEST_F(Fenster, DasProgrammKenntBeideFenster) {
+TEST_F(Grafikfenster, EscSchliesstUndSpeichert) {
+    GrafikEA* e = eagrafik();
+    QPointer<QMdiSubWindow> unter = e->unterfenster();
+    int taste = 27;
+    e->Form_KeyDown(taste, 0);
+    EXPECT_EQ(taste, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(unter.isNull());
+    EXPECT_EQ(ini("GesamtÜbersicht"), U("0;0;1;0;0"));
+}
+
+TEST_F(Grafikfenster, DasProgrammKenntBeideFenster) {
     ProgrammteileLeeren();
     ProgrammteileEinrichten();
     EXPECT_TRUE(ProgrammteilVorhanden(U("GrafikEA")));
