@@ -118,8 +118,8 @@ bool MailEinstellungenSchreiben(const MailEinstellungen& e) {
         QMutexLocker l(&sperre);
         laufzeitPasswoerter.insert(konto, e.Passwort);
     }
-    // Without a store it stays for this run only, as the dialog says.
-    if (!e.Benutzer.isEmpty() || !e.Passwort.isEmpty()) PasswortSpeichern(konto, e.Passwort);
+    // Only a login needs it; without a store it stays for this run only, as the dialog says.
+    if (!e.Benutzer.isEmpty()) PasswortSpeichern(konto, e.Passwort);
     return ok;
 }
 
