@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "button/QXXPButton.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Hilfeanzeige.h"
+#include "platform/ui/Masse.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/Tastencode.h"
 #include "posting/Abfrage.h"
@@ -93,7 +95,10 @@ void BuchungsHistorie::Form_Load() {
         return;  // the grid stays empty
     }
     try {
-        ListenSpaltenziel ziel(*TDBGrid1, true);
+        // The column shares refer to the grid as the window will show it.
+        ListenSpaltenziel ziel(*TDBGrid1, true, [this] {
+            return ui::PixelZuTwipsX(std::max(TDBGrid1->width(), width() - 2 * layout()->contentsMargins().left()));
+        });
         QString sortFeld = QStringLiteral("LfdNrHistorie"), sortRichtung = QStringLiteral("DESC");
         TDBGrid1->setDataSource(Data1);
         GridSpaltenEinrichten(7001, Data1->Recordset(), ziel, sortFeld, sortRichtung, false, false);

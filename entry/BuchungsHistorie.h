@@ -4,6 +4,7 @@
 // newest first, read only, with table print and report print.
 
 #include <QFont>
+#include <QMdiSubWindow>
 #include <QString>
 #include <array>
 

@@ -197,6 +197,7 @@ QWidget* BuchungsOptionen::seiteAllgemeines() {
     for (int i = 0; i < 10; ++i) {
         auto* t = new ui::Textfeld(kreise);
         t->setObjectName(QStringLiteral("bKreis_%1").arg(i));
+        t->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         bKreis[size_t(i)] = t;
         kreiseLayout->addWidget(t, i % 5, i / 5);
     }
@@ -205,6 +206,7 @@ QWidget* BuchungsOptionen::seiteAllgemeines() {
     for (int i = 0; i < 2; ++i) {
         auto* z = new ui::Zahlenfeld(kreise);
         z->setObjectName(QStringLiteral("TDBNumber1_%1").arg(i));
+        z->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         z->setFormat(QStringLiteral("#0"));
         z->setDisplayFormat(QStringLiteral("#0"));
         z->setMinValue(i == 0 ? 2 : 20);
@@ -214,6 +216,7 @@ QWidget* BuchungsOptionen::seiteAllgemeines() {
         kreiseLayout->addWidget(new QLabel(QString::fromUtf8(zahlTexte[i][0]), kreise), 5 + i, 0);
         kreiseLayout->addWidget(z, 5 + i, 1);
     }
+    kreiseLayout->setRowStretch(7, 1);
     raster->addWidget(kreise, 0, 2, 2, 1);
 
     for (QWidget* w : seite->findChildren<QWidget*>()) w->installEventFilter(this);
@@ -240,6 +243,9 @@ void BuchungsOptionen::Form_Load() {
         if (!bild.isEmpty()) {
             const QIcon i = ui::BildLaden(grafik + bild);
             if (!i.isNull()) k->setPictureNormal(i);
+            // The move buttons say what they do when their arrows are missing.
+            else if (k == Command1[2]) k->setCaption(QStringLiteral("Nach unten"));
+            else if (k == Command1[3]) k->setCaption(QStringLiteral("Nach oben"));
         }
         k->setMousePointer(99);
         k->setMouseIcon(hand);

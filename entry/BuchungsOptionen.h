@@ -12,6 +12,7 @@
 // The journal window sets AufrufSperre: the page "Maskenaufbau" is locked
 // and the layout globals stay as they are.
 
+#include <QMdiSubWindow>
 #include <QString>
 #include <array>
 

@@ -79,7 +79,8 @@ QWidget* BuchungsOptionen::seiteMaskenaufbau() {
         f->setObjectName(QStringLiteral("Farbe_%1").arg(i));
         f->setFrameShape(QFrame::Box);
         f->setAutoFillBackground(true);
-        f->setMinimumSize(40, 18);
+        f->setFixedHeight(20);
+        f->setMinimumWidth(40);
         f->setToolTip(QString::fromUtf8(tipp));
         f->setProperty("farbe", 0);
         Farbe[size_t(i)] = f;
@@ -90,10 +91,11 @@ QWidget* BuchungsOptionen::seiteMaskenaufbau() {
     auto* elementLayout = new QGridLayout(elemente);
     List1[0] = new QListWidget(elemente);
     List1[0]->setObjectName(QStringLiteral("List1_0"));
-    elementLayout->addWidget(List1[0], 0, 0, 6, 1);
+    elementLayout->addWidget(List1[0], 0, 0, 7, 1);
     for (int i = 0; i < 2; ++i) {
         Text1[size_t(i)] = new ui::Textfeld(elemente);
         Text1[size_t(i)]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1[size_t(i)]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         elementLayout->addWidget(new QLabel(i == 0 ? QStringLiteral("Beschriftung") : QStringLiteral("Hilfstext"), elemente),
                                  2 * i, 1);
         elementLayout->addWidget(Text1[size_t(i)], 2 * i + 1, 1);
@@ -109,6 +111,7 @@ QWidget* BuchungsOptionen::seiteMaskenaufbau() {
     elementFarben->addWidget(new QLabel(QStringLiteral("Hintergrundfarbe"), elemente));
     elementFarben->addWidget(swatch(1, "Element-Hintergrundfarbe", elemente));
     elementLayout->addLayout(elementFarben, 5, 1);
+    elementLayout->setRowStretch(6, 1);
     raster->addWidget(elemente, 0, 0, 2, 1);
 
     auto* reihenfolge = new QGroupBox(QStringLiteral("Eingabe-Reihenfolge"), seite);

@@ -8,6 +8,7 @@
 // row, which the caller saves or drops with the booking.
 
 #include <QFont>
+#include <QMdiSubWindow>
 #include <QString>
 #include <array>
 #include <functional>
