@@ -1,9 +1,12 @@
 #include <QLabel>
+#include <QTest>
 
 #include "../platform/report/Druckhilfen.h"
 #include "NebenfensterUmgebung.h"
 #include "entry/BuchungsHistorie.h"
 #include "entry/Buchungsbeleg.h"
+#include "button/QXXPButton.h"
+#include "framework/Hauptfensterdienste.h"
 #include "platform/report/Projekt.h"
 #include "platform/report/Projektdatei.h"
 #include "platform/report/ReportJob.h"
@@ -276,6 +279,41 @@ TEST_F(Belegdruck, EinBelegAlsPdf) {
     EXPECT_TRUE(seiten[0].contains(U("Beleg B-17"))) << seiten[0].toStdString();
     EXPECT_TRUE(seiten[0].contains(U("Datum 02.01.2019"))) << seiten[0].toStdString();
     EXPECT_TRUE(seiten[0].contains(U("Betrag 123,45"))) << seiten[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Druckfenster, TastenImGridUndImFenster) {
+    historie(1, 7, "1000000", "Null");
+    const auto vorher = RechnerAufrufen;
+    int rechner = 0;
+    RechnerAufrufen = [&](bool uebernahme) {
+        EXPECT_FALSE(uebernahme);  // it types its result nowhere
+        ++rechner;
+    };
+    BuchungsHistorie f;
+    f.Daten(7, QFont());
+    bool offen = false;
+    modal(f, [&] {
+        f.activateWindow();
+        f.TDBGrid1->setFocus();
+        QApplication::processEvents();
+        QWidget* fokus = QApplication::focusWidget();
+        ASSERT_TRUE(fokus);
+        QTest::keyClick(fokus, Qt::Key_F2);
+        EXPECT_EQ(rechner, 1);
+        QTest::keyClick(fokus, Qt::Key_A);
+        EXPECT_TRUE(f.isVisible());
+        f.MButton1[1]->setFocus();
+        QTest::keyClick(f.MButton1[1], Qt::Key_F2);
+        EXPECT_EQ(rechner, 2);
+        QTest::keyClick(fokus, Qt::Key_Escape);
+        offen = f.isVisible();
+    });
+    EXPECT_FALSE(offen);
+    RechnerAufrufen = vorher;
 }
 
 }  // namespace
