@@ -144,6 +144,7 @@ QWidget* BuchungsOptionen::seiteAllgemeines() {
     auto* raster = new QGridLayout(seite);
 
     KopierRahmen = new QGroupBox(QStringLiteral("Kopierfelder für neue Buchungen"), seite);
+    KopierRahmen->setObjectName(QStringLiteral("KopierRahmen"));
     auto* kopie = new QGridLayout(KopierRahmen);
     for (int i = 0; i < 11; ++i) {
         auto* k = new ui::Kontrollkaestchen(QString::fromUtf8(KopierTexte[i]), KopierRahmen);

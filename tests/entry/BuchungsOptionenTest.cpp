@@ -13,6 +13,7 @@
 #include "core/Mandantendatei.h"
 #include "entry/BuchungsOptionen.h"
 #include "framework/Maskenlayout.h"
+#include "framework/Titelhinweis.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Textfeld.h"
@@ -183,6 +184,46 @@ TEST_F(Optionendialog, EnterGehtZumNaechstenFeld) {
         EXPECT_NE(QApplication::focusWidget(), d.Kopierfeld[0]);
         EXPECT_EQ(d.Kopierfeld[0]->Value(), 0);
     }, false);
+}
+
+TEST_F(Optionendialog, HinweiseUndStatuszeile) {
+    const auto vorher = TitelhinweisZeigen;
+    std::map<QString, QString> hinweise;
+    TitelhinweisZeigen = [&](QWidget* w, const QString& text, const QString& titel, int symbol) {
+        EXPECT_EQ(titel, U("Hinweis:"));
+        EXPECT_EQ(symbol, HinweisSymbolInfo);
+        hinweise[w->objectName()] = text;
+    };
+    bedienen(
+        [&](BuchungsOptionen& d) {
+            d.activateWindow();
+            d.bKreis[3]->setFocus();
+            QApplication::processEvents();
+            ASSERT_FALSE(anzeige.hilfetexte.empty());
+            EXPECT_EQ(anzeige.hilfetexte.back(), U("Startbeleg-Nr für den Kreislauf 3 angeben"));
+            d.Kopierfeld[9]->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(anzeige.hilfetexte.back(), U("Vorlage-Nr bei neuen Buchungen kopieren ein/aus"));
+            d.WeitereOptionen[10]->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(anzeige.hilfetexte.back(), U("Kostenstelle auf vorhandene Kostenstelle prüfen ein/aus"));
+        },
+        false);
+    TitelhinweisZeigen = vorher;
+    EXPECT_EQ(hinweise[U("Kopierfeld_0")], U("Kopierfeld: Datum"));
+    EXPECT_EQ(hinweise[U("Vorlage_2")], QStringList({U("Hiermit können Sie die automatische Vorlagenspeicherung"),
+                                                     U("einschalten. Die aktuell eingegebene Buchung wird dann"),
+                                                     U("als Vorlage gespeichert, wenn Sie als VorlageNr in der"),
+                                                     U("Buchungsmaske eine Null eingeben. Die Speicherung erfolgt"),
+                                                     U("jedoch erst nach einer weiteren Abfrage.")})
+                                            .join(QChar(13)));
+    EXPECT_TRUE(hinweise.count(U("KopierRahmen")));
+    EXPECT_TRUE(hinweise.count(U("FeldAusblenden")));
+    EXPECT_TRUE(hinweise.count(U("Combo3")));
+    // No hint for the cost-centre check and the voucher boxes.
+    EXPECT_FALSE(hinweise.count(U("WeitereOptionen_10")));
+    EXPECT_FALSE(hinweise.count(U("bKreis_0")));
+    EXPECT_EQ(hinweise.size(), 29u);
 }
 
 // --- another station takes a voucher number while the dialog is open ---------
