@@ -31,7 +31,8 @@ BenchMandant& grosserMandant() {
         db.SqliteAusfuehren(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
             "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, Gegenkonto, EA, Brutto, "
-            "Netto) SELECT i, 45292 + i % 365, 'B' || i, 'Zeile ' || i, '1000', '4400', i % 2, i * 100, i * 100 FROM n");
+            "Netto) SELECT i, 45292 + i % 365, 'B' || i, 'Zeile ' || i, '1000', '4400', i % 2, i * 100, i * 100 FROM "
+            "n");
         db.SqliteAusfuehren(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
             "INSERT INTO JournalHistorie (LfdNrHistorie, LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, "
@@ -74,12 +75,15 @@ void OPListenFuellen(benchmark::State& state) {
     const QString pfad = ordner.filePath(QStringLiteral("MRBK0001.MDB"));
     static bool angelegt = [&] {
         dao::Database db = dao::DBEngine::CreateDatabase(pfad);
-        db.Execute(QStringLiteral("CREATE TABLE Personenkonten (OPKontoNr TEXT(10), Suchname TEXT(40), OPKontoArt TEXT(1))"));
-        db.Execute(QStringLiteral("CREATE TABLE OPVorgang (VorgangsNr TEXT(15), OPKontoNr TEXT(10), OPKontoArt TEXT(1), "
-                                  "Vorgangsart TEXT(1), Betrag CURRENCY, Rest CURRENCY)"));
+        db.Execute(
+            QStringLiteral("CREATE TABLE Personenkonten (OPKontoNr TEXT(10), Suchname TEXT(40), OPKontoArt TEXT(1))"));
+        db.Execute(
+            QStringLiteral("CREATE TABLE OPVorgang (VorgangsNr TEXT(15), OPKontoNr TEXT(10), OPKontoArt TEXT(1), "
+                           "Vorgangsart TEXT(1), Betrag CURRENCY, Rest CURRENCY)"));
         db.SqliteAusfuehren(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-            "INSERT INTO Personenkonten SELECT 10000 + i, 'Kunde ' || i, CASE WHEN i % 4 = 0 THEN 'L' ELSE 'K' END FROM n");
+            "INSERT INTO Personenkonten SELECT 10000 + i, 'Kunde ' || i, CASE WHEN i % 4 = 0 THEN 'L' ELSE 'K' END "
+            "FROM n");
         db.SqliteAusfuehren(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
             "INSERT INTO OPVorgang SELECT 'R-' || i, 10000 + i % 2000, 'K', 'R', i * 10000, "

@@ -71,7 +71,8 @@ void BuchungsHistorie::Daten(long nr, const QFont& schrift) {
     LfdNr = nr;
     Schrift = schrift;
     Bedingung = QStringLiteral("LfdNr = ") + QString::number(LfdNr);
-    HistorieSql = JournalSql(7001) + QStringLiteral(" WHERE ") + Bedingung + QStringLiteral(" ORDER BY LfdNrHistorie DESC");
+    HistorieSql =
+        JournalSql(7001) + QStringLiteral(" WHERE ") + Bedingung + QStringLiteral(" ORDER BY LfdNrHistorie DESC");
 }
 
 void BuchungsHistorie::Form_Load() {
@@ -147,22 +148,22 @@ void BuchungsHistorie::TDBGrid1_KeyUp(int& KeyCode, int Shift) {
 
 void BuchungsHistorie::tasteBehandeln(int& KeyCode) {
     switch (KeyCode) {
-    case ui::vbKeyF1:
-        KeyCode = 0;
-        ui::HilfeZeigen(this, ui::Hilfedatei(), ui::HilfeKontext, HelpContextID);
-        break;
-    case ui::vbKeyF2: {
-        KeyCode = 0;
-        QWidget* fokus = QApplication::focusWidget();
-        if (RechnerAufrufen) RechnerAufrufen(false);
-        if (fokus) fokus->setFocus();
-        break;
-    }
-    case ui::vbKeyEscape:
-        KeyCode = 0;
-        close();
-        break;
-    default: break;
+        case ui::vbKeyF1:
+            KeyCode = 0;
+            ui::HilfeZeigen(this, ui::Hilfedatei(), ui::HilfeKontext, HelpContextID);
+            break;
+        case ui::vbKeyF2: {
+            KeyCode = 0;
+            QWidget* fokus = QApplication::focusWidget();
+            if (RechnerAufrufen) RechnerAufrufen(false);
+            if (fokus) fokus->setFocus();
+            break;
+        }
+        case ui::vbKeyEscape:
+            KeyCode = 0;
+            close();
+            break;
+        default: break;
     }
 }
 

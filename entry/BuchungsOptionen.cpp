@@ -42,8 +42,9 @@ namespace {
 
 const QString Alle = QStringLiteral("AlleMandanten");
 const QString Maske = QStringLiteral("BuchungsmaskeV9");
-const char* const KopierTexte[11] = {"Datum",       "Beleg-Nr",   "Ident-Nr",    "EA-Kürzel",    "Buchungstext", "Ausgangskto",
-                                     "Gegenkonto",  "USt-Konto",  "Kostenstelle", "Vorlage-Nr", "Währung"};
+const char* const KopierTexte[11] = {"Datum",        "Beleg-Nr",    "Ident-Nr",   "EA-Kürzel",
+                                     "Buchungstext", "Ausgangskto", "Gegenkonto", "USt-Konto",
+                                     "Kostenstelle", "Vorlage-Nr",  "Währung"};
 const char* const WeitereTexte[11] = {"EA-Anzeigeseiten tauschen",
                                       "Auf/Ab-Pfeile verwenden",
                                       "Neueingabe fortsetzen",
@@ -93,11 +94,20 @@ QStringList zeilen(std::initializer_list<const char*> texte) {
 }  // namespace
 
 const std::array<QString, 14>& EingabefeldNamen() {
-    static const std::array<QString, 14> namen = {
-        QString(),           QStringLiteral("Belegdatum"),    QStringLiteral("Belegnummer"),   QStringLiteral("Identnummer"),
-        QStringLiteral("Kostenstelle"), QStringLiteral("EA-Kürzel"), QStringLiteral("Vorlagen-Nr"), QStringLiteral("Buchungstext"),
-        QStringLiteral("Ausgangskonto"), QStringLiteral("Gegenkonto"), QStringLiteral("USt-Konto"), QStringLiteral("Brutto"),
-        QStringLiteral("USt-Betrag"),    QStringLiteral("Netto")};
+    static const std::array<QString, 14> namen = {QString(),
+                                                  QStringLiteral("Belegdatum"),
+                                                  QStringLiteral("Belegnummer"),
+                                                  QStringLiteral("Identnummer"),
+                                                  QStringLiteral("Kostenstelle"),
+                                                  QStringLiteral("EA-Kürzel"),
+                                                  QStringLiteral("Vorlagen-Nr"),
+                                                  QStringLiteral("Buchungstext"),
+                                                  QStringLiteral("Ausgangskonto"),
+                                                  QStringLiteral("Gegenkonto"),
+                                                  QStringLiteral("USt-Konto"),
+                                                  QStringLiteral("Brutto"),
+                                                  QStringLiteral("USt-Betrag"),
+                                                  QStringLiteral("Netto")};
     return namen;
 }
 
@@ -245,8 +255,10 @@ void BuchungsOptionen::Form_Load() {
             const QIcon i = ui::BildLaden(grafik + bild);
             if (!i.isNull()) k->setPictureNormal(i);
             // The move buttons say what they do when their arrows are missing.
-            else if (k == Command1[2]) k->setCaption(QStringLiteral("Nach unten"));
-            else if (k == Command1[3]) k->setCaption(QStringLiteral("Nach oben"));
+            else if (k == Command1[2])
+                k->setCaption(QStringLiteral("Nach unten"));
+            else if (k == Command1[3])
+                k->setCaption(QStringLiteral("Nach oben"));
         }
         k->setMousePointer(99);
         k->setMouseIcon(hand);
@@ -258,7 +270,8 @@ void BuchungsOptionen::Form_Load() {
     TDBNumber1[1]->setValue(vb::Variant(std::round(double(o.MaximalBreiteSuchlisten) * 100.0)));
     // 5., 6., 7., 8.
     for (int i = 0; i < 11; ++i) Kopierfeld[size_t(i)]->setValue(o.BuchungsMaskeKopierfeld[size_t(i)] ? 1 : 0);
-    Vorlage[size_t(o.VorlagenSpeicherung == 1 || o.VorlagenSpeicherung == 2 ? o.VorlagenSpeicherung : 0)]->setChecked(true);
+    Vorlage[size_t(o.VorlagenSpeicherung == 1 || o.VorlagenSpeicherung == 2 ? o.VorlagenSpeicherung : 0)]->setChecked(
+        true);
     Vorlageausgkto->setValue(o.VorlageMitAusgkto ? 1 : 0);
     Combo2->clear();
     Combo2->addItems({QStringLiteral("Einnahme/Ausgabe"), QStringLiteral("Soll/Haben"), QStringLiteral("+/-")});
@@ -269,7 +282,8 @@ void BuchungsOptionen::Form_Load() {
     BelegkreislaufVerwalten(false);
     int belegLaenge = 0;
     try {
-        belegLaenge = int(BuchungsDatenbank().TableDefs(QStringLiteral("Journal")).Fields(QStringLiteral("Belegnummer")).Size());
+        belegLaenge =
+            int(BuchungsDatenbank().TableDefs(QStringLiteral("Journal")).Fields(QStringLiteral("Belegnummer")).Size());
     } catch (const vb::Fehler&) {
         belegLaenge = 0;
     }
@@ -295,8 +309,10 @@ void BuchungsOptionen::Form_Load() {
         }
     Combo3->setCurrentIndex(gewaehlt);
     // 12. The second page.
-    if (AufrufSperre != 0) SSTab1->setTabEnabled(1, false);
-    else maskenseiteFuellen();
+    if (AufrufSperre != 0)
+        SSTab1->setTabEnabled(1, false);
+    else
+        maskenseiteFuellen();
     // 13.
     hinweiseSetzen();
 }
@@ -318,7 +334,8 @@ void BuchungsOptionen::okSpeichern() {
     // 1.
     for (int i = 0; i < 11; ++i) {
         o.BuchungsMaskeKopierfeld[size_t(i)] = an(Kopierfeld[size_t(i)]);
-        flagSchreiben(QStringLiteral("BuchungsMaskeKopierfeld") + QString::number(i), o.BuchungsMaskeKopierfeld[size_t(i)]);
+        flagSchreiben(QStringLiteral("BuchungsMaskeKopierfeld") + QString::number(i),
+                      o.BuchungsMaskeKopierfeld[size_t(i)]);
     }
     // 2.
     if (m_vorlagen->checkedId() >= 0) o.VorlagenSpeicherung = int16_t(m_vorlagen->checkedId());
@@ -369,15 +386,15 @@ void BuchungsOptionen::okSpeichern() {
 
 void BuchungsOptionen::Command1_Click(int Index) {
     switch (Index) {
-    case 0: reject(); break;
-    case 1:
-        okSpeichern();
-        accept();
-        break;
-    case 2: verschieben(1); break;
-    case 3: verschieben(-1); break;
-    case 4: EingabereihenfolgeZuruecksetzen(); break;
-    default: break;
+        case 0: reject(); break;
+        case 1:
+            okSpeichern();
+            accept();
+            break;
+        case 2: verschieben(1); break;
+        case 3: verschieben(-1); break;
+        case 4: EingabereihenfolgeZuruecksetzen(); break;
+        default: break;
     }
 }
 
@@ -392,17 +409,17 @@ void BuchungsOptionen::Form_KeyDown(int& KeyCode, int Shift) {
 }
 
 void BuchungsOptionen::hinweiseSetzen() {
-    TitelhinweisSetzen(KopierRahmen,
-                       zeilen({"Hier werden die Kopierfelder festgelegt. Die eingeschalteten",
-                               "Felder werden bei einer neuen Buchung aus der gerade aktuell",
-                               "angezeigten Buchung in die neue Buchung hineinkopiert."}));
+    TitelhinweisSetzen(KopierRahmen, zeilen({"Hier werden die Kopierfelder festgelegt. Die eingeschalteten",
+                                             "Felder werden bei einer neuen Buchung aus der gerade aktuell",
+                                             "angezeigten Buchung in die neue Buchung hineinkopiert."}));
     for (int i = 0; i < 11; ++i)
         TitelhinweisSetzen(Kopierfeld[size_t(i)], {QStringLiteral("Kopierfeld: ") + QString::fromUtf8(KopierTexte[i])});
-    TitelhinweisSetzen(WeitereOptionen[2], zeilen({"Hiermit können Sie ein- und ausschalten, ob die",
-                                                   "Neueingabe von Buchungen automatisch fortgesetzt", "werden soll."}));
-    TitelhinweisSetzen(WeitereOptionen[1],
+    TitelhinweisSetzen(WeitereOptionen[2],
                        zeilen({"Hiermit können Sie ein- und ausschalten, ob die",
-                               "Betragseingabe der Buchungswerte mit Auf-/Ab-Pfeilen", "als Eingabehilfe erfolgen soll."}));
+                               "Neueingabe von Buchungen automatisch fortgesetzt", "werden soll."}));
+    TitelhinweisSetzen(WeitereOptionen[1], zeilen({"Hiermit können Sie ein- und ausschalten, ob die",
+                                                   "Betragseingabe der Buchungswerte mit Auf-/Ab-Pfeilen",
+                                                   "als Eingabehilfe erfolgen soll."}));
     TitelhinweisSetzen(Vorlageausgkto, zeilen({"Hiermit können Sie die eingeschaltete Vorlagenspeicherung",
                                                "veranlassen, auch das Ausgangskonto mit zu speichern."}));
     TitelhinweisSetzen(Vorlage[0], zeilen({"Hiermit können Sie die automatische Vorlagenspeicherung", "auschalten."}));
@@ -419,20 +436,19 @@ void BuchungsOptionen::hinweiseSetzen() {
     TitelhinweisSetzen(Combo2, zeilen({"Hiermit wird das Anzeigeformat für das sogenannte",
                                        "EA-Kürzel eingestellt. Es stehen mehrere Textformate",
                                        "bereit, die am Bildschirm als Text angezeigt werden."}));
-    TitelhinweisSetzen(WeitereOptionen[0], zeilen({"Hiermit können Sie die Anzeigeseiten für das EA-Kürzel",
-                                                   "tauchen. Statt Einnahme / Ausgabe wird dann z.B.",
-                                                   "Ausgabe / Einnahme angezeigt."}));
+    TitelhinweisSetzen(WeitereOptionen[0],
+                       zeilen({"Hiermit können Sie die Anzeigeseiten für das EA-Kürzel",
+                               "tauchen. Statt Einnahme / Ausgabe wird dann z.B.", "Ausgabe / Einnahme angezeigt."}));
     TitelhinweisSetzen(WeitereOptionen[3],
                        zeilen({"Hiermit können Sie eine Prüfung der Buchungsseiten",
                                "für die Umsatzsteuerkonten einstellen. Damit wird z.B.",
                                "eine Vorsteuerbuchung auf der Habenseite erkannt und", "entsprechend gemeldet."}));
-    TitelhinweisSetzen(WeitereOptionen[4],
-                       zeilen({"Hiermit können Sie eine Prüfung auf einen Minusbestand",
-                               "für ein Konto einschalten, welches in der Kontobezeichnung",
-                               "die Buchstaben barkasse aufweist.",
-                               "Bei einem festgestellten Minusbestand durch die Buchung,",
-                               "die gerade eingegeben wird, erfolgt eine entsprechende",
-                               "Meldung mit der Möglichkeit zur Korrektur."}));
+    TitelhinweisSetzen(WeitereOptionen[4], zeilen({"Hiermit können Sie eine Prüfung auf einen Minusbestand",
+                                                   "für ein Konto einschalten, welches in der Kontobezeichnung",
+                                                   "die Buchstaben barkasse aufweist.",
+                                                   "Bei einem festgestellten Minusbestand durch die Buchung,",
+                                                   "die gerade eingegeben wird, erfolgt eine entsprechende",
+                                                   "Meldung mit der Möglichkeit zur Korrektur."}));
     const QStringList text = zeilen({"Hiermit können Sie einstellen, ob bei der Eingabe des",
                                      "Buchungstextes nach einer dazu passenden Vorlage gesucht"});
     TitelhinweisSetzen(WeitereOptionen[5], text + zeilen({"wird und eine gefundene Vorlage mit allen dazu hinterlegten",
@@ -441,24 +457,21 @@ void BuchungsOptionen::hinweiseSetzen() {
                                                           "eingesetzt wird. Die anderen hinterlegten Angaben werden",
                                                           "hierbei nicht eingesetzt, der Buchungstext kann zudem",
                                                           "jederzeit geändert werden."}));
-    TitelhinweisSetzen(WeitereOptionen[7],
-                       zeilen({"Hiermit können Sie einstellen, ob bei der Einsetzung einer",
-                               "Buchungsvorlage die in der Vorlage nicht festgelegten Angaben",
-                               "in der Buchung gelöscht werden sollen. Ansonsten wird die Vorlage",
-                               "nur mit den hinterlegten Angaben in die Buchung eingesetzt."}));
-    TitelhinweisSetzen(WeitereOptionen[8],
-                       zeilen({"Hiermit können Sie einstellen, ob die Einsetzung einer",
-                               "Buchungsvorlage erst nach Verlassen des Eingabefeldes",
-                               "passieren soll. Ansonsten wird die Vorlage sofort mit",
-                               "den hinterlegten Angaben in die Buchung eingesetzt."}));
-    TitelhinweisSetzen(WeitereOptionen[9],
-                       zeilen({"Hiermit können Sie einstellen, ob die Saldenanzeige",
-                               "für die bebuchten Konten ständig eingeschaltet sein",
-                               "soll, also auch beim Blättern in den vorhandenen",
-                               "Buchungen. Ansonsten wird die Saldenanzeige nur bei",
-                               "der Buchungseingabe erfolgen."}));
-    TitelhinweisSetzen(FeldAusblenden, zeilen({"Hiermit wird das aktuell gewählte Maskenelement",
-                                               "ein- oder ausgeblendet."}));
+    TitelhinweisSetzen(WeitereOptionen[7], zeilen({"Hiermit können Sie einstellen, ob bei der Einsetzung einer",
+                                                   "Buchungsvorlage die in der Vorlage nicht festgelegten Angaben",
+                                                   "in der Buchung gelöscht werden sollen. Ansonsten wird die Vorlage",
+                                                   "nur mit den hinterlegten Angaben in die Buchung eingesetzt."}));
+    TitelhinweisSetzen(WeitereOptionen[8], zeilen({"Hiermit können Sie einstellen, ob die Einsetzung einer",
+                                                   "Buchungsvorlage erst nach Verlassen des Eingabefeldes",
+                                                   "passieren soll. Ansonsten wird die Vorlage sofort mit",
+                                                   "den hinterlegten Angaben in die Buchung eingesetzt."}));
+    TitelhinweisSetzen(WeitereOptionen[9], zeilen({"Hiermit können Sie einstellen, ob die Saldenanzeige",
+                                                   "für die bebuchten Konten ständig eingeschaltet sein",
+                                                   "soll, also auch beim Blättern in den vorhandenen",
+                                                   "Buchungen. Ansonsten wird die Saldenanzeige nur bei",
+                                                   "der Buchungseingabe erfolgen."}));
+    TitelhinweisSetzen(FeldAusblenden,
+                       zeilen({"Hiermit wird das aktuell gewählte Maskenelement", "ein- oder ausgeblendet."}));
 }
 
 bool BuchungsOptionen::eventFilter(QObject* obj, QEvent* e) {
@@ -474,7 +487,8 @@ bool BuchungsOptionen::eventFilter(QObject* obj, QEvent* e) {
             if (w == Kopierfeld[size_t(i)])
                 Hilfetext(QString::fromUtf8(KopierTexte[i]) + QStringLiteral(" bei neuen Buchungen kopieren ein/aus"));
         for (int i = 0; i < 11; ++i)
-            if (w == WeitereOptionen[size_t(i)]) Hilfetext(QString::fromUtf8(WeitereTexte[i]) + QStringLiteral(" ein/aus"));
+            if (w == WeitereOptionen[size_t(i)])
+                Hilfetext(QString::fromUtf8(WeitereTexte[i]) + QStringLiteral(" ein/aus"));
         if (w == Vorlageausgkto) Hilfetext(Vorlageausgkto->text() + QStringLiteral(" ein/aus"));
         for (QRadioButton* r : Vorlage)
             if (w == r) Hilfetext(QStringLiteral("automatische Vorlagenspeicherung einstellen"));

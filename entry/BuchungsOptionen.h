@@ -64,7 +64,7 @@ public:
     QGroupBox* KopierRahmen = nullptr;
 
     // --- page "Maskenaufbau"
-    std::array<QListWidget*, 2> List1{};  // elements, entry order
+    std::array<QListWidget*, 2> List1{};   // elements, entry order
     std::array<ui::Textfeld*, 2> Text1{};  // caption, help text
     ui::Kontrollkaestchen* FeldAusblenden = nullptr;
     std::array<QFrame*, 5> Farbe{};

@@ -96,8 +96,8 @@ QWidget* BuchungsOptionen::seiteMaskenaufbau() {
         Text1[size_t(i)] = new ui::Textfeld(elemente);
         Text1[size_t(i)]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         Text1[size_t(i)]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        elementLayout->addWidget(new QLabel(i == 0 ? QStringLiteral("Beschriftung") : QStringLiteral("Hilfstext"), elemente),
-                                 2 * i, 1);
+        elementLayout->addWidget(
+            new QLabel(i == 0 ? QStringLiteral("Beschriftung") : QStringLiteral("Hilfstext"), elemente), 2 * i, 1);
         elementLayout->addWidget(Text1[size_t(i)], 2 * i + 1, 1);
         Text1[size_t(i)]->KeyUp = [this, i](int&, int) { elementTextGeaendert(i); };
     }
@@ -128,11 +128,10 @@ QWidget* BuchungsOptionen::seiteMaskenaufbau() {
     auto* allgemeinLayout = new QGridLayout(allgemein);
     const QStringList positionen = {QStringLiteral("Links"), QStringLiteral("Oben"), QStringLiteral("Rechts"),
                                     QStringLiteral("Unten")};
-    const QStringList ausrichtungen = {QStringLiteral("Links oben"),       QStringLiteral("Links zentriert"),
-                                       QStringLiteral("Links unten"),      QStringLiteral("Zentriert oben"),
-                                       QStringLiteral("Zentriert zentriert"), QStringLiteral("Zentriert unten"),
-                                       QStringLiteral("Rechts oben"),      QStringLiteral("Rechts zentriert"),
-                                       QStringLiteral("Rechts unten")};
+    const QStringList ausrichtungen = {
+        QStringLiteral("Links oben"),     QStringLiteral("Links zentriert"),     QStringLiteral("Links unten"),
+        QStringLiteral("Zentriert oben"), QStringLiteral("Zentriert zentriert"), QStringLiteral("Zentriert unten"),
+        QStringLiteral("Rechts oben"),    QStringLiteral("Rechts zentriert"),    QStringLiteral("Rechts unten")};
     const char* comboTipps[2] = {"Feldbeschriftung Position", "Feldbeschriftung Ausrichtung"};
     for (int i = 0; i < 2; ++i) {
         auto* c = new QComboBox(allgemein);
@@ -142,8 +141,10 @@ QWidget* BuchungsOptionen::seiteMaskenaufbau() {
         Combo1[size_t(i)] = c;
         allgemeinLayout->addWidget(c, 0, i);
         connect(c, &QComboBox::activated, this, [this, i](int index) {
-            if (i == 0) AllgemeinKopie.BeschriftungPosition = int16_t(index);
-            else AllgemeinKopie.BeschriftungAusrichtung = int16_t(index);
+            if (i == 0)
+                AllgemeinKopie.BeschriftungPosition = int16_t(index);
+            else
+                AllgemeinKopie.BeschriftungAusrichtung = int16_t(index);
         });
     }
     const char* farbTexte[3][2] = {{"Textfarbe", "Masken-Textfarbe"},
@@ -277,16 +278,16 @@ void BuchungsOptionen::Farbe_Click(int Index) {
     farbeZeigen(Index, farbe);
     const int k = gewaehltesElement();
     switch (Index) {
-    case 0:
-        if (k) LayoutKopie[size_t(k)].Textfarbe = farbe;
-        break;
-    case 1:
-        if (k) LayoutKopie[size_t(k)].Hintergrundfarbe = farbe;
-        break;
-    case 2: AllgemeinKopie.Textfarbe = farbe; break;
-    case 3: AllgemeinKopie.Hintergrundfarbe = farbe; break;
-    case 4: AllgemeinKopie.Eingabehintergrund = farbe; break;
-    default: break;
+        case 0:
+            if (k) LayoutKopie[size_t(k)].Textfarbe = farbe;
+            break;
+        case 1:
+            if (k) LayoutKopie[size_t(k)].Hintergrundfarbe = farbe;
+            break;
+        case 2: AllgemeinKopie.Textfarbe = farbe; break;
+        case 3: AllgemeinKopie.Hintergrundfarbe = farbe; break;
+        case 4: AllgemeinKopie.Eingabehintergrund = farbe; break;
+        default: break;
     }
 }
 
@@ -307,8 +308,9 @@ void BuchungsOptionen::maskenseiteZurueckgeben() {
         const MaskenFeldLayout& neu = LayoutKopie[size_t(i)];
         const MaskenFeldLayout& vorher = MaskenLayout[size_t(i)];
         if (!MaskenLayoutGeaendert)
-            MaskenLayoutGeaendert = neu.Beschriftung != vorher.Beschriftung || neu.Ausgeblendet != vorher.Ausgeblendet ||
-                                    neu.Hilfstext != vorher.Hilfstext || neu.Hintergrundfarbe != vorher.Hintergrundfarbe ||
+            MaskenLayoutGeaendert = neu.Beschriftung != vorher.Beschriftung ||
+                                    neu.Ausgeblendet != vorher.Ausgeblendet || neu.Hilfstext != vorher.Hilfstext ||
+                                    neu.Hintergrundfarbe != vorher.Hintergrundfarbe ||
                                     neu.Textfarbe != vorher.Textfarbe;
         MaskenLayout[size_t(i)] = neu;
     }

@@ -86,9 +86,11 @@ QString OPKontenSql(int art) {
 QString OPVorgaengeSql(int art) {
     QString kennung;
     if (art > 0 && art < 7)
-        kennung = buchstabe(OPZahlungsarten()[size_t(art)].kontoArt) + buchstabe(OPZahlungsarten()[size_t(art)].vorgangsArt);
-    return QStringLiteral("Select VorgangsNr, OPKontoNr, (OPKontoart + Vorgangsart) AS Art, Betrag, Rest FROM OPVorgang "
-                          "Where Rest <> 0 AND (OPKontoArt + Vorgangsart) = '") +
+        kennung =
+            buchstabe(OPZahlungsarten()[size_t(art)].kontoArt) + buchstabe(OPZahlungsarten()[size_t(art)].vorgangsArt);
+    return QStringLiteral(
+               "Select VorgangsNr, OPKontoNr, (OPKontoart + Vorgangsart) AS Art, Betrag, Rest FROM OPVorgang "
+               "Where Rest <> 0 AND (OPKontoArt + Vorgangsart) = '") +
            kennung + QStringLiteral("' ORDER By OPKontoNr, VorgangsNr");
 }
 
@@ -205,10 +207,10 @@ void OPEGFenster::Form_Load() {
         }();
         c->setText(textVon(wert));
         const int groesse = feldgroesse(i == 0 ? kontoFeld : vorgangFeld, i == 0 ? 10 : 15);
-        c->zeile()->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^.{0,%1}$").arg(groesse),
-                               QRegularExpression::DotMatchesEverythingOption),
-            c->zeile()));
+        c->zeile()->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^.{0,%1}$").arg(groesse),
+                                                               QRegularExpression::DotMatchesEverythingOption),
+                                            c->zeile()));
         c->setEnabled(Flag);
         c->setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
     }
@@ -220,8 +222,9 @@ void OPEGFenster::Form_Load() {
     }
     int art = 0;
     try {
-        art = OPZahlungsartVon(Objekt1.Wert(QStringLiteral("OPKontoArt")), Objekt1.Wert(QStringLiteral("OPVorgangsArt")),
-                               Objekt1.Wert(QStringLiteral("OPZahlungsArt")));
+        art =
+            OPZahlungsartVon(Objekt1.Wert(QStringLiteral("OPKontoArt")), Objekt1.Wert(QStringLiteral("OPVorgangsArt")),
+                             Objekt1.Wert(QStringLiteral("OPZahlungsArt")));
     } catch (const vb::Fehler&) {
         art = 0;
     }
@@ -294,8 +297,10 @@ void OPEGFenster::OPListenLaden() {
                 for (int s = 0; s < spalten.Count(); ++s) {
                     ui::Column& sp = spalten(s);
                     const QString feld = sp.DataField();
-                    if (feld.compare(QStringLiteral("Art"), Qt::CaseInsensitive) == 0) sp.setWidth(w * 0.25);
-                    else if (feld.compare(QStringLiteral("OPKontoNr"), Qt::CaseInsensitive) == 0) sp.setWidth(w * 0.55);
+                    if (feld.compare(QStringLiteral("Art"), Qt::CaseInsensitive) == 0)
+                        sp.setWidth(w * 0.25);
+                    else if (feld.compare(QStringLiteral("OPKontoNr"), Qt::CaseInsensitive) == 0)
+                        sp.setWidth(w * 0.55);
                     else if (feld.compare(QStringLiteral("Betrag"), Qt::CaseInsensitive) == 0 ||
                              feld.compare(QStringLiteral("Rest"), Qt::CaseInsensitive) == 0)
                         sp.setNumberFormat(m.Zahlenformate[0]);
@@ -358,7 +363,8 @@ bool OPEGFenster::uebernehmen() {
     };
     setzen("UStIdNr", Text1->Value());
     if (art == 0) {
-        for (const char* f : {"OPKontoNr", "OPVorgangsNr", "OPKontoArt", "OPVorgangsArt", "OPZahlungsArt"}) setzen(f, QString());
+        for (const char* f : {"OPKontoNr", "OPVorgangsNr", "OPKontoArt", "OPVorgangsArt", "OPZahlungsArt"})
+            setzen(f, QString());
     } else {
         const OPZahlungsart& a = OPZahlungsarten()[size_t(art)];
         setzen("OPKontoNr", konto);
@@ -395,18 +401,18 @@ void OPEGFenster::dateiWaehlen() {
 void OPEGFenster::Command1_Click(int Index) {
     QWidget* fokus = QApplication::focusWidget();
     switch (Index) {
-    case 0: reject(); return;
-    case 1:
-        if (!Flag) return;
-        if (uebernehmen()) accept();
-        return;
-    case 2: dateiWaehlen(); break;
-    case 3:
-        OPDatenbankPfad.clear();
-        OPListenLaden();
-        EinstellungSchreiben(MorbekEinstellung, QString());
-        break;
-    default: return;
+        case 0: reject(); return;
+        case 1:
+            if (!Flag) return;
+            if (uebernehmen()) accept();
+            return;
+        case 2: dateiWaehlen(); break;
+        case 3:
+            OPDatenbankPfad.clear();
+            OPListenLaden();
+            EinstellungSchreiben(MorbekEinstellung, QString());
+            break;
+        default: return;
     }
     if (fokus) fokus->setFocus();
 }

@@ -57,13 +57,13 @@ public:
     // font of every control, and whether the caller is in entry mode.
     void Daten(const dao::Recordset& Objekt1, const QFont& Objekt2, int16_t Flag);
 
-    QComboBox* Combo1 = nullptr;                 // payment kind
-    std::array<ui::TDBCombo*, 2> TDBCombo1{};    // 0 account, 1 transaction
+    QComboBox* Combo1 = nullptr;               // payment kind
+    std::array<ui::TDBCombo*, 2> TDBCombo1{};  // 0 account, 1 transaction
     ui::Datensteuerung* Data1 = nullptr;
     ui::Datensteuerung* Data2 = nullptr;
-    ui::Textfeld* Text1 = nullptr;               // VAT identification number
+    ui::Textfeld* Text1 = nullptr;  // VAT identification number
     QLabel* Mh3dLabel1 = nullptr;
-    std::array<QXXPButton*, 4> Command1{};       // Abbruch, OK, file, reset
+    std::array<QXXPButton*, 4> Command1{};  // Abbruch, OK, file, reset
 
     dao::Recordset Objekt1;
     QFont Objekt2;

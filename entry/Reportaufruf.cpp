@@ -4,14 +4,7 @@
 
 Reportwahl ReportAuswahlAufrufen;
 
-Reportausgabe ReportAusgabeAufrufen = [](dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurAuswahl,
-                                         std::vector<dao::Lesezeichen>& Lesezeichen, bool& Wiederholen,
-                                         QString& Reportdatei, int32_t& Ausgabeziel, ReportVariablen& Variablen,
-                                         int16_t& Kopien, QWidget* Fenster, ui::TDBGrid* ArrayGrid,
-                                         QString& Sortierungen) {
-    ReportAusgeben(Datenquelle, ProjektTyp, NurAuswahl, Lesezeichen, Wiederholen, Reportdatei, Ausgabeziel, Variablen,
-                   Kopien, Fenster, ArrayGrid, Sortierungen);
-};
+Reportausgabe ReportAusgabeAufrufen = ReportAusgeben;
 
 void ReportSchleife(const QString& kategorie, int32_t vorgabeTyp, const QFont& schrift, QWidget* fenster,
                     const Reportdaten& daten) {

@@ -25,11 +25,10 @@ using Reportwahl = std::function<void(const QString& kategorie, bool& abbruch, c
 extern Reportwahl ReportAuswahlAufrufen;
 
 // The report output in its argument order; ReportAusgeben by default.
-using Reportausgabe = std::function<void(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurAuswahl,
-                                         std::vector<dao::Lesezeichen>& Lesezeichen, bool& Wiederholen,
-                                         QString& Reportdatei, int32_t& Ausgabeziel, ReportVariablen& Variablen,
-                                         int16_t& Kopien, QWidget* Fenster, ui::TDBGrid* ArrayGrid,
-                                         QString& Sortierungen)>;
+using Reportausgabe = std::function<void(
+    dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurAuswahl, std::vector<dao::Lesezeichen>& Lesezeichen,
+    bool& Wiederholen, QString& Reportdatei, int32_t& Ausgabeziel, ReportVariablen& Variablen, int16_t& Kopien,
+    QWidget* Fenster, ui::TDBGrid* ArrayGrid, QString& Sortierungen)>;
 extern Reportausgabe ReportAusgabeAufrufen;
 
 // One pass of a print loop: the data and the variables of the run, or

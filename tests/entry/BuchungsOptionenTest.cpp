@@ -176,14 +176,16 @@ TEST_F(Optionendialog, AufrufSperreSperrtDieSeiteUndLaesstDasLayout) {
 }
 
 TEST_F(Optionendialog, EnterGehtZumNaechstenFeld) {
-    bedienen([](BuchungsOptionen& d) {
-        d.activateWindow();
-        d.Kopierfeld[0]->setFocus();
-        QApplication::processEvents();
-        QTest::keyClick(d.Kopierfeld[0], Qt::Key_Return);
-        EXPECT_NE(QApplication::focusWidget(), d.Kopierfeld[0]);
-        EXPECT_EQ(d.Kopierfeld[0]->Value(), 0);
-    }, false);
+    bedienen(
+        [](BuchungsOptionen& d) {
+            d.activateWindow();
+            d.Kopierfeld[0]->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(d.Kopierfeld[0], Qt::Key_Return);
+            EXPECT_NE(QApplication::focusWidget(), d.Kopierfeld[0]);
+            EXPECT_EQ(d.Kopierfeld[0]->Value(), 0);
+        },
+        false);
 }
 
 TEST_F(Optionendialog, HinweiseUndStatuszeile) {
@@ -243,8 +245,10 @@ TEST(OptionenHelfer, NimmtAusKreislaufDrei) {
     m.AktuellesBuchungsjahr = 2024;
     QString n;
     vb::ErrObjekt e;
-    if (BelegnummerNehmen(3, n, &e)) std::printf("BELEG:%s\n", qPrintable(n));
-    else std::printf("FEHLER:%ld %s\n", e.Number, qPrintable(e.Description));
+    if (BelegnummerNehmen(3, n, &e))
+        std::printf("BELEG:%s\n", qPrintable(n));
+    else
+        std::printf("FEHLER:%ld %s\n", e.Number, qPrintable(e.Description));
     std::fflush(stdout);
     MandantSchliessen();
 }

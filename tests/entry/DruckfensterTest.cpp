@@ -92,14 +92,15 @@ protected:
     }
 
     void historie(int nr, int32_t lfdNr, const char* brutto, const char* ust) {
-        db().SqliteAusfuehren(QStringLiteral("INSERT INTO JournalHistorie (LfdNrHistorie, LfdNr, Belegdatum, Belegnummer, "
-                                             "Ausgangskonto, Gegenkonto, UStKonto, EA, Brutto, Netto, UStBetrag, "
-                                             "Änderungsdatum) VALUES (%1, %2, 45300, 'B%1', '1000', '4400', '1776', -1, "
-                                             "%3, %3, %4, 45301)")
-                                  .arg(nr)
-                                  .arg(lfdNr)
-                                  .arg(U(brutto), U(ust))
-                                  .toUtf8());
+        db().SqliteAusfuehren(
+            QStringLiteral("INSERT INTO JournalHistorie (LfdNrHistorie, LfdNr, Belegdatum, Belegnummer, "
+                           "Ausgangskonto, Gegenkonto, UStKonto, EA, Brutto, Netto, UStBetrag, "
+                           "Änderungsdatum) VALUES (%1, %2, 45300, 'B%1', '1000', '4400', '1776', -1, "
+                           "%3, %3, %4, 45301)")
+                .arg(nr)
+                .arg(lfdNr)
+                .arg(U(brutto), U(ust))
+                .toUtf8());
     }
 };
 
@@ -181,7 +182,8 @@ protected:
     void SetUp() override {
         Druckfenster::SetUp();
         db().SqliteAusfuehren(
-            "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Identnummer, Buchungstext, Ausgangskonto, Gegenkonto, "
+            "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Identnummer, Buchungstext, Ausgangskonto, "
+            "Gegenkonto, "
             "EA, Brutto, Netto) VALUES (1, 43466, 'A1', 'I1', 'Miete', '1000', '4400', 0, 1000000, 1000000), "
             "(2, 43467, 'B-17', 'ID9', 'Büromaterial', '1000', '4900', -1, 1234500, 1234500)");
         felder = {U("LfdNr"), U("Belegnummer"), U("Sollbetrag")};

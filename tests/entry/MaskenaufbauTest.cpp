@@ -50,9 +50,9 @@ protected:
 };
 
 const QString Standard = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,");
-const QStringList StandardNamen = {U("Belegdatum"),   U("Belegnummer"), U("Identnummer"), U("Kostenstelle"),
-                                   U("EA-Kürzel"),    U("Vorlagen-Nr"), U("Buchungstext"), U("Ausgangskonto"),
-                                   U("Gegenkonto"),   U("USt-Konto"),   U("Brutto"),       U("USt-Betrag"),
+const QStringList StandardNamen = {U("Belegdatum"), U("Belegnummer"), U("Identnummer"),  U("Kostenstelle"),
+                                   U("EA-Kürzel"),  U("Vorlagen-Nr"), U("Buchungstext"), U("Ausgangskonto"),
+                                   U("Gegenkonto"), U("USt-Konto"),   U("Brutto"),       U("USt-Betrag"),
                                    U("Netto")};
 
 TEST_F(Maskenaufbau, GespeicherteReihenfolgenListeTextUndAenderungsflag) {

@@ -60,8 +60,10 @@ TEST_F(NebenfensterTest, SeitenfensterImBild) {
     }
     db().SqliteAusfuehren(
         "INSERT INTO JournalHistorie (LfdNrHistorie, LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, "
-        "Gegenkonto, EA, Brutto, Netto, Änderungsdatum) VALUES (1, 1, 45300, '0001', 'Miete Januar', '1000', '4400', 0, "
-        "10000000, 10000000, 45301), (2, 1, 45300, '0001', 'Miete Jan.', '1000', '4400', 0, 12000000, 12000000, 45302)");
+        "Gegenkonto, EA, Brutto, Netto, Änderungsdatum) VALUES (1, 1, 45300, '0001', 'Miete Januar', '1000', '4400', "
+        "0, "
+        "10000000, 10000000, 45301), (2, 1, 45300, '0001', 'Miete Jan.', '1000', '4400', 0, 12000000, 12000000, "
+        "45302)");
     m.HauptwährungNachkomma = 2;
     ZahlenformateSetzen();
     {

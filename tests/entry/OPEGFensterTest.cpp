@@ -24,10 +24,11 @@ protected:
         pfad = morbek.filePath(U("MRBK0001.MDB"));
         dao::Database db = dao::DBEngine::CreateDatabase(pfad);
         db.Execute(U("CREATE TABLE Personenkonten (OPKontoNr TEXT(20), Suchname TEXT(40), OPKontoArt TEXT(1))"));
-        db.Execute(U("CREATE TABLE OPVorgang (VorgangsNr TEXT(30), OPKontoNr TEXT(20), OPKontoArt TEXT(1), "
-                     "Vorgangsart TEXT(1), Betrag CURRENCY, Rest CURRENCY)"));
-        for (const char* k : {"('10001', 'Kunde Müller', 'K')", "('10002', 'Beides', 'B')", "('70001', 'Lieferant', 'L')",
-                              "('123456789012', 'Zu lang', 'K')"})
+        db.Execute(
+            U("CREATE TABLE OPVorgang (VorgangsNr TEXT(30), OPKontoNr TEXT(20), OPKontoArt TEXT(1), "
+              "Vorgangsart TEXT(1), Betrag CURRENCY, Rest CURRENCY)"));
+        for (const char* k : {"('10001', 'Kunde Müller', 'K')", "('10002', 'Beides', 'B')",
+                              "('70001', 'Lieferant', 'L')", "('123456789012', 'Zu lang', 'K')"})
             db.Execute(U("INSERT INTO Personenkonten VALUES ") + U(k));
         for (const char* v : {"('R-1', '10001', 'K', 'R', 100, 40)", "('R-2', '10001', 'K', 'R', 80, 0)",
                               "('A-1', '10001', 'K', 'A', 50, 50)", "('R-9', '70001', 'L', 'R', 30, 30)",
@@ -42,12 +43,13 @@ protected:
     }
     void buchung(const char* konto, const char* vorgang, const char* zahlung) {
         db().SqliteAusfuehren(QStringLiteral("DELETE FROM Journal").toUtf8());
-        db().SqliteAusfuehren(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, "
-                                             "Netto, OPKontoNr, OPVorgangsNr, OPKontoArt, OPVorgangsArt, OPZahlungsArt, "
-                                             "UStIdNr) VALUES (1, 45300, '1000', '4400', 0, 10000, 10000, '10001', 'A-1', "
-                                             "%1, %2, %3, 'DE1')")
-                                  .arg(U(konto), U(vorgang), U(zahlung))
-                                  .toUtf8());
+        db().SqliteAusfuehren(
+            QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, "
+                           "Netto, OPKontoNr, OPVorgangsNr, OPKontoArt, OPVorgangsArt, OPZahlungsArt, "
+                           "UStIdNr) VALUES (1, 45300, '1000', '4400', 0, 10000, 10000, '10001', 'A-1', "
+                           "%1, %2, %3, 'DE1')")
+                .arg(U(konto), U(vorgang), U(zahlung))
+                .toUtf8());
         rs = journal();
         rs.Seek("=", vb::Variant(int32_t(1)));
     }
@@ -83,10 +85,11 @@ TEST_F(OPFenster, ZahlungsartenNachDenGespeichertenBuchstaben) {
         vb::Variant k, v, z;
         int art;
     };
-    const std::vector<Fall> faelle = {{t("K"), t("R"), t("Z"), 1}, {t("K"), t("A"), t("Z"), 2}, {t("K"), t("G"), t("Z"), 3},
-                                      {t("L"), t("R"), t("Z"), 4}, {t("L"), t("A"), t("Z"), 5}, {t("L"), t("G"), t("Z"), 6},
-                                      {t("K"), t("A"), n, 0},      {n, n, n, 0},                {t("K"), t("A"), t(""), 0},
-                                      {t("k"), t("a"), t("z"), 0}};
+    const std::vector<Fall> faelle = {{t("K"), t("R"), t("Z"), 1}, {t("K"), t("A"), t("Z"), 2},
+                                      {t("K"), t("G"), t("Z"), 3}, {t("L"), t("R"), t("Z"), 4},
+                                      {t("L"), t("A"), t("Z"), 5}, {t("L"), t("G"), t("Z"), 6},
+                                      {t("K"), t("A"), n, 0},      {n, n, n, 0},
+                                      {t("K"), t("A"), t(""), 0},  {t("k"), t("a"), t("z"), 0}};
     for (const Fall& f : faelle) EXPECT_EQ(OPZahlungsartVon(f.k, f.v, f.z), f.art) << vb::CStr(f.k).toStdString();
     oeffnen(false, [](OPEGFenster& f) {
         EXPECT_EQ(f.Combo1->currentText(), U("Anzahlungseingang Kunden-Rg"));
