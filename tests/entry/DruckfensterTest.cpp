@@ -12,6 +12,7 @@
 #include "platform/report/ReportJob.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Grid.h"
+#include "posting/Einrichtung.h"
 #include "reports/ReportAusgabe.h"
 
 namespace {
@@ -316,6 +317,27 @@ TEST_F(Druckfenster, TastenImGridUndImFenster) {
     });
     EXPECT_FALSE(offen);
     RechnerAufrufen = vorher;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Druckfenster, HistorieHatDenIndexAufLfdNr) {
+    {
+        BuchungsHistorie f;
+        f.Daten(1, QFont());
+        modal(f, [] {});
+    }
+    JournalIndizesAnlegen(db());  // the window asked for it already; a second call changes nothing
+    dao::TableDef td = db().TableDefs(U("JournalHistorie"));
+    ASSERT_TRUE(td.Indexes().Enthaelt(U("LfdNr")));
+    EXPECT_EQ(td.Indexes()(U("LfdNr")).FeldText(), U("+LfdNr;+LfdNrHistorie"));
+    dao::Anweisung plan(db(), "EXPLAIN QUERY PLAN SELECT * FROM JournalHistorie WHERE LfdNr = 7 ORDER BY LfdNrHistorie DESC");
+    QString text;
+    while (plan.Schritt()) text += vb::CStr(plan.Spalte(3)) + u'\n';
+    EXPECT_FALSE(text.contains(U("TEMP B-TREE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(U("INDEX"))) << text.toStdString();
 }
 
 }  // namespace

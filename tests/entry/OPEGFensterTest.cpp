@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "NebenfensterUmgebung.h"
+#include "../posting/Verknuepfung.h"
 #include "button/QXXPButton.h"
 #include "dialogs/Corvexa.h"
 #include "entry/OPEGFenster.h"
@@ -264,6 +265,31 @@ TEST_F(OPFenster, DateiwahlUndZuruecksetzenAendernDieEinstellung) {
     EXPECT_EQ(startordner, morbek.path());
     EXPECT_EQ(EinstellungLesen(U("MorbekDatenbank")), QString());
     OPDateidialogErzeugen = vorher;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OPFenster, UnterDerDirektverbindungDieVerknuepfteDatenbank) {
+    ASSERT_TRUE(EinstellungSchreiben(U("MorbekDatenbank"), pfad));  // not used under the link
+    if (rs.istOffen()) rs.Close();
+    ASSERT_TRUE(DirektverbindungEinrichten(daten));
+    dao::Database& link = m.DirektDatenbank;
+    link.Execute(U("CREATE TABLE Personenkonten (OPKontoNr TEXT(10), Suchname TEXT(40), OPKontoArt TEXT(1))"));
+    link.Execute(U("CREATE TABLE OPVorgang (VorgangsNr TEXT(15), OPKontoNr TEXT(10), OPKontoArt TEXT(1), "
+                   "Vorgangsart TEXT(1), Betrag CURRENCY, Rest CURRENCY)"));
+    link.Execute(U("INSERT INTO Personenkonten VALUES ('55555', 'Verknüpft', 'K')"));
+    link.Execute(U("INSERT INTO OPVorgang VALUES ('V-5', '55555', 'K', 'A', 10, 10)"));
+    buchung("'K'", "'A'", "'Z'");
+    oeffnen(true, [&](OPEGFenster& f) {
+        EXPECT_FALSE(f.Command1[2]->isEnabled());
+        EXPECT_EQ(f.OPDatenbankPfad, m.DirektDatenbankPfad);
+        EXPECT_TRUE(f.Mh3dLabel1->text().endsWith(m.DirektDatenbankPfad));
+        EXPECT_EQ(spalte(f.Data1, "OPKontoNr"), QStringList{U("55555")});
+        EXPECT_EQ(spalte(f.Data2, "VorgangsNr"), QStringList{U("V-5")});
+        EXPECT_FALSE(f.OPDatenbank.istOffen());
+    });
 }
 
 }  // namespace
