@@ -19,13 +19,10 @@ vb::Currency betragVon(const vb::Variant& v) {
     }
 }
 
-QString textVon(const vb::Variant& v) { return v.istNull() || v.istEmpty() ? QString() : vb::CStr(v); }
-
-// The journal index's order: date, then voucher number (none first), then running number.
-bool davor(double datum, const QString& beleg, int32_t lfdNr, const MaskenSchluessel& s) {
-    if (datum != s.belegdatum) return datum < s.belegdatum;
-    if (beleg != s.belegnummer) return beleg < s.belegnummer;
-    return lfdNr < s.lfdNr;
+vb::Currency summeVon(dao::Database& db, const QString& sql) {
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    if (rs.Eof()) return {};
+    return betragVon(rs.Wert("Summe"));
 }
 
 }  // namespace
@@ -36,45 +33,92 @@ vb::Currency Positionsbetrag(int position, bool ea, const vb::Variant& betrag) {
     return soll ? b : -b;
 }
 
+QString MaskenVorherBedingung(const MaskenSchluessel& s, const QString& tabelle) {
+    const QString t = tabelle.isEmpty() ? QString() : tabelle + u'.';
+    const QString datum = t + QStringLiteral("Belegdatum"), beleg = t + QStringLiteral("Belegnummer"), lfd = t + QStringLiteral("LfdNr");
+    const QString tag = SqlDatum(vb::Variant::Datum(s.belegdatum));
+    const QString nr = QString::number(s.lfdNr);
+    // The index's order on the day: no voucher number first, then the
+    // numbers in text order, then the running number.
+    QString amTag;
+    if (s.belegnummer.isNull()) {
+        amTag = u'(' + beleg + QStringLiteral(" Is Null AND ") + lfd + QStringLiteral(" < ") + nr + u')';
+    } else {
+        const QString b = SqlText(s.belegnummer);
+        amTag = u'(' + beleg + QStringLiteral(" Is Null OR ") + beleg + QStringLiteral(" < ") + b + QStringLiteral(" OR (") + beleg +
+                QStringLiteral(" = ") + b + QStringLiteral(" AND ") + lfd + QStringLiteral(" < ") + nr + QStringLiteral("))");
+    }
+    return u'(' + datum + QStringLiteral(" < ") + tag + QStringLiteral(" OR (") + datum + QStringLiteral(" = ") + tag +
+           QStringLiteral(" AND ") + amTag + QStringLiteral("))");
+}
+
+QString MonatsanteilSql(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
+                        bool direktverbindung, bool splittzeilen) {
+    const int monat = vb::Month(schluessel.belegdatum);
+    const QString t = splittzeilen ? QStringLiteral("Journal.") : QString();
+    QString bereich = t + QStringLiteral("Belegdatum BETWEEN ") + SqlDatum(vb::Variant::Datum(vb::DateSerial(jahr, monat, 1))) +
+                      QStringLiteral(" AND ") + SqlDatum(vb::Variant::Datum(schluessel.belegdatum)) + QStringLiteral(" AND ") +
+                      MaskenVorherBedingung(schluessel, splittzeilen ? QStringLiteral("Journal") : QString());
+    if (ohneLfdNr != 0) bereich += QStringLiteral(" AND ") + t + QStringLiteral("LfdNr <> ") + QString::number(ohneLfdNr);
+    const QString k = SqlText(konto);
+    if (splittzeilen)
+        return QStringLiteral("SELECT Sum(IIF(ISNULL(Splittbuchungen.Soll), 0, Splittbuchungen.Soll) - "
+                              "IIF(ISNULL(Splittbuchungen.Haben), 0, Splittbuchungen.Haben)) AS Summe FROM Journal INNER JOIN "
+                              "Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE Splittbuchungen.KontoNr = ") +
+               k + QStringLiteral(" AND Journal.Splittbuchung = True AND ") + bereich;
+    // Every role the account has in a row counts, as posting books each.
+    const auto rolle = [&k](const char* feld, const char* betrag, bool sollBeiAusgabe) {
+        const QString b = QStringLiteral("IIF(ISNULL(") + QLatin1String(betrag) + QStringLiteral("), 0, ") + QLatin1String(betrag) + u')';
+        return QStringLiteral("IIF(") + QLatin1String(feld) + QStringLiteral(" = ") + k + QStringLiteral(", IIF(EA, ") +
+               (sollBeiAusgabe ? b : u'-' + b) + QStringLiteral(", ") + (sollBeiAusgabe ? u'-' + b : b) + QStringLiteral("), 0)");
+    };
+    QString sql = QStringLiteral("SELECT Sum(") + rolle("Ausgangskonto", "Brutto", false) + QStringLiteral(" + ") +
+                  rolle("Gegenkonto", "Netto", true) + QStringLiteral(" + ") + rolle("UStKonto", "UStBetrag", true) +
+                  QStringLiteral(") AS Summe FROM Journal WHERE (") + KontoBedingung(konto) + QStringLiteral(") AND ") + bereich;
+    // Under the link a split booking counts by its split lines only.
+    if (direktverbindung) sql += QStringLiteral(" AND IIF(Splittbuchung, False, True)");
+    return sql;
+}
+
 vb::Currency MonatsanteilErmitteln(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr,
                                    int32_t ohneLfdNr) {
     vb::Currency summe;
     if (konto.isEmpty()) return summe;
     MandantZustand& m = AktiverMandant();
     dao::Database& db = m.Direktverbindung ? m.DirektDatenbank : m.MandantDatenbank;
-    const int monat = vb::Month(schluessel.belegdatum);
-    const double beginn = vb::DateSerial(jahr, monat, 1);
-    // One indexed query over the account's rows of the month instead of a
-    // walk over the whole month's journal.
-    const QString sql = QStringLiteral("SELECT LfdNr, Belegdatum, Belegnummer, EA, Brutto, Netto, UStBetrag, Ausgangskonto, "
-                                       "Gegenkonto, UStKonto FROM Journal WHERE (") +
-                        KontoBedingung(konto) + QStringLiteral(") AND (Belegdatum BETWEEN ") +
-                        SqlDatum(vb::Variant::Datum(beginn)) + QStringLiteral(" AND ") +
-                        SqlDatum(vb::Variant::Datum(schluessel.belegdatum)) + QStringLiteral(")");
     try {
-        dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const int32_t lfd = vb::CLng(rs.Wert("LfdNr"));
-            if (ohneLfdNr != 0 && lfd == ohneLfdNr) continue;
-            if (!davor(vb::CDate(rs.Wert("Belegdatum")), textVon(rs.Wert("Belegnummer")), lfd, schluessel)) continue;
-            const bool ea = vb::alsBool(rs.Wert("EA")).value_or(false);
-            if (textVon(rs.Wert("Ausgangskonto")) == konto) summe += Positionsbetrag(0, ea, rs.Wert("Brutto"));
-            if (textVon(rs.Wert("Gegenkonto")) == konto) summe += Positionsbetrag(1, ea, rs.Wert("Netto"));
-            if (textVon(rs.Wert("UStKonto")) == konto) summe += Positionsbetrag(2, ea, rs.Wert("UStBetrag"));
-        }
+        summe += summeVon(db, MonatsanteilSql(konto, schluessel, jahr, ohneLfdNr, m.Direktverbindung, false));
     } catch (const vb::Fehler&) {
+    }
+    if (m.Direktverbindung) {
+        try {
+            summe += summeVon(db, MonatsanteilSql(konto, schluessel, jahr, ohneLfdNr, true, true));
+        } catch (const vb::Fehler&) {
+        }
     }
     return summe;
 }
 
+vb::Currency Altbuchungsanteil(const QString& konto, const BuchungsWerte& alt) {
+    vb::Currency a;
+    for (int r = 1; r <= 3; ++r) {
+        const vb::Variant& k = alt.Konto[static_cast<size_t>(r)];
+        if (!k.istNull() && !k.istEmpty() && vb::CStr(k) == konto) a += Positionsbetrag(r - 1, alt.EA, alt.Betrag[static_cast<size_t>(r)]);
+    }
+    return a;
+}
+
 Saldenwerte SaldoVorUndNach(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
-                            vb::Currency betrag) {
+                            vb::Currency betrag, const BuchungsWerte* alt) {
     Saldenwerte w;
     if (konto.isEmpty() || !KontoMonatswerteLaden(konto, jahr, false)) return w;
     w.vorhanden = true;
     const int16_t monat = static_cast<int16_t>(vb::Month(schluessel.belegdatum));
     w.vorsaldo = MonatswerteSaldo(0, static_cast<int16_t>(monat - 1), true) +
                  MonatsanteilErmitteln(konto, schluessel, jahr, ohneLfdNr);
+    // The stored version of a changed booking of an earlier month is in the
+    // month values summed above.
+    if (alt && alt->Belegdatum && vb::Month(*alt->Belegdatum) < monat) w.vorsaldo -= Altbuchungsanteil(konto, *alt);
     w.neusaldo = w.vorsaldo + betrag;
     return w;
 }

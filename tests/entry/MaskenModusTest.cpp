@@ -68,6 +68,7 @@ TEST_F(MaskenTest, StandardlayoutsImBild) {
     const QString ziel = QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens");
     for (int16_t form = 0; form <= 3; ++form) {
         IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(int32_t(form)));
+        Optionen().Maskenform = form;
         ASSERT_TRUE(oeffnen());
         fenster->unterfenster()->resize(1200, 800);
         QApplication::processEvents();
