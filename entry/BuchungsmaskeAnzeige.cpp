@@ -3,6 +3,7 @@
 // entry.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 
 #include "core/Mandant.h"
@@ -40,6 +41,7 @@ void Buchungsmaske::tkontoEinrichten() {
         TKonto[k]->setArray(&t);
         TKonto[k]->setAllowUpdate(false);
         TKonto[k]->setRecordSelectors(false);
+        TKonto[k]->setMarqueeStyle(ui::dbgNoMarquee);
         const char* koepfe[] = {"Konto", "Soll", "Haben"};
         for (int c = 0; c < TKonto[k]->Columns().Count() && c < 3; ++c) {
             ui::Column& s = TKonto[k]->Columns(c);
@@ -258,7 +260,8 @@ void Buchungsmaske::BearbeitungsmodusSetzen(bool Anzeigemodus, bool NeueEingabe)
     TDBGrid1->setEnabled(Anzeigemodus);
     Zeitraum->setEnabled(Anzeigemodus);
     FreieBuchung->setEnabled(!Anzeigemodus);
-    Beleghoch->setFocusPolicy(Anzeigemodus ? Qt::StrongFocus : Qt::ClickFocus);
+    // Out of the tab order during entry, still reachable by the mouse.
+    Beleghoch->zeile()->setFocusPolicy(Anzeigemodus ? Qt::StrongFocus : Qt::ClickFocus);
     // WaehrungsfelderSetzen sets up the currency fields here during entry.
     if (Anzeigemodus) {
         for (QLabel* l : Saldo) l->clear();

@@ -74,11 +74,24 @@ TEST_F(MaskenTest, StandardlayoutsImBild) {
         QApplication::processEvents();
         ui::ElastischesFeld* feld = fenster->ElasticOne1;
         const double bw = feld->width(), bh = feld->height();
-        for (int i = 20; i <= MaskenElementAnzahl; ++i) {
+        for (int i = 1; i <= MaskenElementAnzahl; ++i) {
             QWidget* w = fenster->Maskenelement(i);
+            ASSERT_TRUE(w) << i;
             const MaskenFeldLayout& e = MaskenLayout[static_cast<size_t>(i)];
             EXPECT_EQ(w->isHidden(), e.Ausgeblendet) << form << " " << i;
             if (e.Ausgeblendet || e.Breite == 0) continue;
+            // Captions left of their fields, in form 4 above them.
+            const QRect b = feld->KindBeschriftungsRechteck(w);
+            if (!feld->KindBeschriftung(w).isEmpty()) {
+                ASSERT_FALSE(b.isEmpty()) << form << " " << i;
+                if (form == 3) {
+                    EXPECT_LE(b.bottom(), w->geometry().top()) << i;
+                    EXPECT_EQ(b.left(), w->geometry().left()) << i;
+                } else {
+                    EXPECT_LE(b.right(), w->geometry().left()) << i;
+                    EXPECT_EQ(b.top(), w->geometry().top()) << i;
+                }
+            }
             const QRect r = w->geometry();
             EXPECT_NEAR(r.x(), e.Links / 100.0 * bw, 1.0) << form << " " << i;
             EXPECT_NEAR(r.y(), e.Oben / 100.0 * bh, 1.0) << form << " " << i;
