@@ -140,7 +140,7 @@ void Buchungsmaske::Form_Load() {
     }
     if (!BuchungsGrid) BuchungsGrid = new clsGrid(this);
     BuchungsGrid->theGrid(TDBGrid1, Data1->Recordset(), Sortierfeld, Sortierrichtung, QStringLiteral("Buchungsliste"), QString(), false);
-    connect(BuchungsGrid, &clsGrid::GridNeuSortieren, this, [this] { GridNeuSort_GridNeuSortieren(); }, Qt::UniqueConnection);
+    connect(BuchungsGrid, &clsGrid::GridNeuSortieren, this, &Buchungsmaske::GridNeuSort_GridNeuSortieren, Qt::UniqueConnection);
     listenEinrichten();
     tkontoEinrichten();
     for (ui::Zahlenfeld* z : TDBNumber1) ZahlenfeldEinrichten(z, 5, true);

@@ -164,11 +164,17 @@ void Buchungsmaske::SaldenAnzeigen(int Kontoposition) {
     // Changing a stored booking: its stored version as the change found it.
     const BuchungsWerte* alt = Bearbeitung && !NeueBuchung ? &BuchungswerteMaske[1] : nullptr;
     const std::array<QString, 2> titel{QStringLiteral("Ausgangs-Kto: "), QStringLiteral("Gegen-Kto: ")};
-    for (int p = Kontoposition < 0 ? 0 : Kontoposition; p <= (Kontoposition < 0 ? 2 : Kontoposition); ++p) {
+    const int von = Kontoposition < 0 ? 0 : Kontoposition, bis = Kontoposition < 0 ? 2 : Kontoposition;
+    // One pass over the month for every position asked for.
+    Monatskonten konten;
+    for (int p = von; p <= bis; ++p) konten[static_cast<size_t>(p)] = kontoVon(p);
+    // The shown booking never counts in its own balance before.
+    const std::array<vb::Currency, 3> anteile = MonatsanteileErmitteln(konten, s, m.AktuellesBuchungsjahr, s.lfdNr);
+    for (int p = von; p <= bis; ++p) {
         const size_t i = static_cast<size_t>(p);
-        const QString konto = kontoVon(p);
-        // The shown booking never counts in its own balance before.
-        const Saldenwerte w = SaldoVorUndNach(konto, s, m.AktuellesBuchungsjahr, s.lfdNr, Positionsbetrag(p, ea, betragVon(p)), alt);
+        const QString& konto = konten[i];
+        const Saldenwerte w = SaldoVorUndNach(konto, s, m.AktuellesBuchungsjahr, s.lfdNr, Positionsbetrag(p, ea, betragVon(p)), alt,
+                                              anteile[i]);
         Saldo[i]->setText(vb::Format(vb::Variant(w.neusaldo), m.Zahlenformate[1]));
         if (p > 1 || !TKontoSichtbar) continue;
         ui::TabellenArray& t = TKontoTabellen[i];

@@ -1,5 +1,8 @@
 #include "entry/MaskenSalden.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "platform/dao/Dao.h"
@@ -17,12 +20,6 @@ vb::Currency betragVon(const vb::Variant& v) {
     } catch (const vb::Fehler&) {
         return {};
     }
-}
-
-vb::Currency summeVon(dao::Database& db, const QString& sql) {
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    if (rs.Eof()) return {};
-    return betragVon(rs.Wert("Summe"));
 }
 
 }  // namespace
@@ -52,51 +49,70 @@ QString MaskenVorherBedingung(const MaskenSchluessel& s, const QString& tabelle)
            QStringLiteral(" AND ") + amTag + QStringLiteral("))");
 }
 
-QString MonatsanteilSql(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
+QString MonatsanteilSql(const Monatskonten& konten, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
                         bool direktverbindung, bool splittzeilen) {
     const int monat = vb::Month(schluessel.belegdatum);
     const QString t = splittzeilen ? QStringLiteral("Journal.") : QString();
+    // The month's rows before the key, read along the date index.
     QString bereich = t + QStringLiteral("Belegdatum BETWEEN ") + SqlDatum(vb::Variant::Datum(vb::DateSerial(jahr, monat, 1))) +
                       QStringLiteral(" AND ") + SqlDatum(vb::Variant::Datum(schluessel.belegdatum)) + QStringLiteral(" AND ") +
                       MaskenVorherBedingung(schluessel, splittzeilen ? QStringLiteral("Journal") : QString());
     if (ohneLfdNr != 0) bereich += QStringLiteral(" AND ") + t + QStringLiteral("LfdNr <> ") + QString::number(ohneLfdNr);
-    const QString k = SqlText(konto);
+    QStringList summen;
+    for (size_t i = 0; i < konten.size(); ++i) {
+        const QString name = QStringLiteral(" AS Summe") + QString::number(i);
+        if (konten[i].isEmpty()) {
+            summen << QStringLiteral("0") + name;
+            continue;
+        }
+        const QString k = SqlText(konten[i]);
+        if (splittzeilen) {
+            summen << QStringLiteral("Sum(IIF(Splittbuchungen.KontoNr = ") + k +
+                          QStringLiteral(", IIF(ISNULL(Splittbuchungen.Soll), 0, Splittbuchungen.Soll) - "
+                                         "IIF(ISNULL(Splittbuchungen.Haben), 0, Splittbuchungen.Haben), 0))") + name;
+            continue;
+        }
+        // Every role the account has in a row counts, as posting books each.
+        const auto rolle = [&k](const char* feld, const char* betrag, bool sollBeiAusgabe) {
+            const QString b = QStringLiteral("IIF(ISNULL(") + QLatin1String(betrag) + QStringLiteral("), 0, ") + QLatin1String(betrag) + u')';
+            return QStringLiteral("IIF(") + QLatin1String(feld) + QStringLiteral(" = ") + k + QStringLiteral(", IIF(EA, ") +
+                   (sollBeiAusgabe ? b : u'-' + b) + QStringLiteral(", ") + (sollBeiAusgabe ? u'-' + b : b) + QStringLiteral("), 0)");
+        };
+        summen << QStringLiteral("Sum(") + rolle("Ausgangskonto", "Brutto", false) + QStringLiteral(" + ") +
+                      rolle("Gegenkonto", "Netto", true) + QStringLiteral(" + ") + rolle("UStKonto", "UStBetrag", true) + u')' + name;
+    }
     if (splittzeilen)
-        return QStringLiteral("SELECT Sum(IIF(ISNULL(Splittbuchungen.Soll), 0, Splittbuchungen.Soll) - "
-                              "IIF(ISNULL(Splittbuchungen.Haben), 0, Splittbuchungen.Haben)) AS Summe FROM Journal INNER JOIN "
-                              "Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE Splittbuchungen.KontoNr = ") +
-               k + QStringLiteral(" AND Journal.Splittbuchung = True AND ") + bereich;
-    // Every role the account has in a row counts, as posting books each.
-    const auto rolle = [&k](const char* feld, const char* betrag, bool sollBeiAusgabe) {
-        const QString b = QStringLiteral("IIF(ISNULL(") + QLatin1String(betrag) + QStringLiteral("), 0, ") + QLatin1String(betrag) + u')';
-        return QStringLiteral("IIF(") + QLatin1String(feld) + QStringLiteral(" = ") + k + QStringLiteral(", IIF(EA, ") +
-               (sollBeiAusgabe ? b : u'-' + b) + QStringLiteral(", ") + (sollBeiAusgabe ? u'-' + b : b) + QStringLiteral("), 0)");
-    };
-    QString sql = QStringLiteral("SELECT Sum(") + rolle("Ausgangskonto", "Brutto", false) + QStringLiteral(" + ") +
-                  rolle("Gegenkonto", "Netto", true) + QStringLiteral(" + ") + rolle("UStKonto", "UStBetrag", true) +
-                  QStringLiteral(") AS Summe FROM Journal WHERE (") + KontoBedingung(konto) + QStringLiteral(") AND ") + bereich;
+        return QStringLiteral("SELECT ") + summen.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM Journal INNER JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr "
+                              "WHERE Journal.Splittbuchung = True AND ") + bereich;
+    QString sql = QStringLiteral("SELECT ") + summen.join(QStringLiteral(", ")) + QStringLiteral(" FROM Journal WHERE ") + bereich;
     // Under the link a split booking counts by its split lines only.
     if (direktverbindung) sql += QStringLiteral(" AND IIF(Splittbuchung, False, True)");
     return sql;
 }
 
-vb::Currency MonatsanteilErmitteln(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr,
-                                   int32_t ohneLfdNr) {
-    vb::Currency summe;
-    if (konto.isEmpty()) return summe;
+std::array<vb::Currency, 3> MonatsanteileErmitteln(const Monatskonten& konten, const MaskenSchluessel& schluessel, int16_t jahr,
+                                                   int32_t ohneLfdNr) {
+    std::array<vb::Currency, 3> summe{};
+    if (std::all_of(konten.begin(), konten.end(), [](const QString& k) { return k.isEmpty(); })) return summe;
     MandantZustand& m = AktiverMandant();
     dao::Database& db = m.Direktverbindung ? m.DirektDatenbank : m.MandantDatenbank;
-    try {
-        summe += summeVon(db, MonatsanteilSql(konto, schluessel, jahr, ohneLfdNr, m.Direktverbindung, false));
-    } catch (const vb::Fehler&) {
-    }
-    if (m.Direktverbindung) {
+    for (bool splitt : {false, true}) {
+        if (splitt && !m.Direktverbindung) break;
         try {
-            summe += summeVon(db, MonatsanteilSql(konto, schluessel, jahr, ohneLfdNr, true, true));
+            dao::Recordset rs = db.OpenRecordset(MonatsanteilSql(konten, schluessel, jahr, ohneLfdNr, m.Direktverbindung, splitt),
+                                                 dao::dbOpenSnapshot);
+            if (rs.Eof()) continue;
+            for (size_t i = 0; i < summe.size(); ++i) summe[i] += betragVon(rs.Wert(QStringLiteral("Summe") + QString::number(i)));
         } catch (const vb::Fehler&) {
         }
     }
     return summe;
+}
+
+vb::Currency MonatsanteilErmitteln(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr,
+                                   int32_t ohneLfdNr) {
+    return MonatsanteileErmitteln({konto, QString(), QString()}, schluessel, jahr, ohneLfdNr)[0];
 }
 
 vb::Currency Altbuchungsanteil(const QString& konto, const BuchungsWerte& alt) {
@@ -109,13 +125,13 @@ vb::Currency Altbuchungsanteil(const QString& konto, const BuchungsWerte& alt) {
 }
 
 Saldenwerte SaldoVorUndNach(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
-                            vb::Currency betrag, const BuchungsWerte* alt) {
+                            vb::Currency betrag, const BuchungsWerte* alt, std::optional<vb::Currency> monatsanteil) {
     Saldenwerte w;
     if (konto.isEmpty() || !KontoMonatswerteLaden(konto, jahr, false)) return w;
     w.vorhanden = true;
     const int16_t monat = static_cast<int16_t>(vb::Month(schluessel.belegdatum));
     w.vorsaldo = MonatswerteSaldo(0, static_cast<int16_t>(monat - 1), true) +
-                 MonatsanteilErmitteln(konto, schluessel, jahr, ohneLfdNr);
+                 (monatsanteil ? *monatsanteil : MonatsanteilErmitteln(konto, schluessel, jahr, ohneLfdNr));
     // The stored version of a changed booking of an earlier month is in the
     // month values summed above.
     if (alt && alt->Belegdatum && vb::Month(*alt->Belegdatum) < monat) w.vorsaldo -= Altbuchungsanteil(konto, *alt);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/vb/Currency.h"
 #include "platform/vb/Variant.h"
@@ -20,9 +21,12 @@ struct MaskenSchluessel {
 // Jet condition: the row sorts before the key in the index "Belegdatum"
 // (fields of tabelle when given).
 QString MaskenVorherBedingung(const MaskenSchluessel& s, const QString& tabelle = {});
-// The query of MonatsanteilErmitteln: the sum of the account's roles, or
-// with splittzeilen the sum of its split lines (direct link only).
-QString MonatsanteilSql(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
+// Up to three accounts whose month parts one pass over the month reads; an
+// empty text: none.
+using Monatskonten = std::array<QString, 3>;
+// The query of MonatsanteileErmitteln: per account ("Summe0".."Summe2") the
+// sum of its roles, or with splittzeilen of its split lines (direct link only).
+QString MonatsanteilSql(const Monatskonten& konten, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
                         bool direktverbindung, bool splittzeilen);
 
 // The amount a booking gives an account position (0 source with gross,
@@ -37,6 +41,9 @@ vb::Currency Positionsbetrag(int position, bool ea, const vb::Variant& betrag);
 // counts by its split lines of konto instead.
 vb::Currency MonatsanteilErmitteln(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr,
                                    int32_t ohneLfdNr);
+// The same for up to three accounts at once.
+std::array<vb::Currency, 3> MonatsanteileErmitteln(const Monatskonten& konten, const MaskenSchluessel& schluessel, int16_t jahr,
+                                                   int32_t ohneLfdNr);
 
 struct Saldenwerte {
     vb::Currency vorsaldo, neusaldo;
@@ -47,9 +54,11 @@ vb::Currency Altbuchungsanteil(const QString& konto, const BuchungsWerte& alt);
 // The balance before the booking (opening balance, the months before from
 // Kontenwerte, the month's earlier rows) and after it (plus betrag). alt:
 // the stored version of a booking being changed; dated in an earlier month
-// it is in the month values and is taken out again.
+// it is in the month values and is taken out again. monatsanteil: the
+// account's month part when the caller has it already.
 Saldenwerte SaldoVorUndNach(const QString& konto, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
-                            vb::Currency betrag, const BuchungsWerte* alt = nullptr);
+                            vb::Currency betrag, const BuchungsWerte* alt = nullptr,
+                            std::optional<vb::Currency> monatsanteil = std::nullopt);
 
 // The six amount labels: source, contra, VAT in Soll, then in Haben; an
 // empty Variant where the side gets nothing.
