@@ -5,6 +5,11 @@
 #include <QLineEdit>
 
 #include "MaskenUmgebung.h"
+#include "app/Einrichtung.h"
+#include "app/MDIForm1.h"
+#include "app/Programmteile.h"
+#include "platform/ui/Befehlsleiste.h"
+#include "platform/ui/Ereignisse.h"
 #include "core/Einstellungen.h"
 #include "entry/MaskenSalden.h"
 #include "framework/Maskenlayout.h"
@@ -168,4 +173,62 @@ TEST_F(MaskenTest, DirektverbindungZaehltSplittzeilen) {
     EXPECT_EQ(MonatsanteilErmitteln(QStringLiteral("1000"), spaeter, 2024, 0), C("-119"));
     // Before the split booking only the plain one counts.
     EXPECT_EQ(MonatsanteilErmitteln(QStringLiteral("4930"), {D(2024, 3, 6), QString(), 2}, 2024, 2), C("100"));
+}
+
+// The main window's command opens the one default mask on the client's
+// bookings; a second call brings it to the front, Schließen closes it.
+TEST_F(MaskenTest, AusDemHauptfenster) {
+    ASSERT_TRUE(buchen("1000", "4400", false, "119", D(2024, 1, 5)));
+    Optionen().KontenSaldoAnzeige = true;
+    Optionen().Maskenform = 2;
+    ProgrammteileEinrichten();
+    {
+        MDIForm1 h;
+        h.Laden();
+        h.show();
+        const auto klick = [&] {
+            ui::Tool* t = h.ActiveBar21->BibliothekNamens(QStringLiteral("BuchenBearbeiten"));
+            ASSERT_TRUE(t);
+            EXPECT_TRUE(t->Enabled());
+            h.ActiveBar21_ToolClick(*t);
+            ui::DoEvents();
+        };
+        klick();
+        ASSERT_TRUE(h.arbeitsbereich()->activeSubWindow());
+        auto* maske = qobject_cast<Buchungsmaske*>(h.arbeitsbereich()->activeSubWindow()->widget());
+        ASSERT_TRUE(maske);
+        EXPECT_EQ(maske, Buchungsmaske::Standard());
+        EXPECT_TRUE(maske->EreignisseAktiv);
+        EXPECT_EQ(maske->KontoAusgang->Text(), QStringLiteral("1000 Kasse"));
+        EXPECT_FALSE(maske->Saldo[0]->text().isEmpty());
+        klick();
+        EXPECT_EQ(h.arbeitsbereich()->subWindowList().size(), 1);
+        QPointer<Buchungsmaske> zu = maske;
+        ui::Band* band = maske->ActiveBar21->BandNamens(QStringLiteral("mitb"));
+        ASSERT_TRUE(band);
+        maske->ActiveBar21_ToolClick(*band->ToolNamens(QStringLiteral("Schließen")));
+        ui::DoEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(zu);
+        h.arbeitsbereich()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ProgrammteileLeeren();
+}
+
+// The direction is the chosen button's stored code, not its place: with the
+// buttons swapped a receipt stays a receipt.
+TEST_F(MaskenTest, RichtungAusDemCodeDerSchaltflaeche) {
+    ASSERT_TRUE(buchen("1000", "4400", false, "119", D(2024, 1, 5)));
+    Optionen().Maskenform = 2;
+    m.Zahlenformate[2] = QStringLiteral("0.00");
+    ASSERT_TRUE(oeffnen());
+    for (const char* codes : {"0/-1", "-1/0"}) {
+        fenster->SSDBOptSet1[0]->setCodes(QString::fromLatin1(codes));
+        fenster->Data1->UpdateControls();
+        fenster->KontenbetraegeAnzeigen();
+        EXPECT_EQ(fenster->Buchungsbetrag[0]->text(), QStringLiteral("119,00")) << codes;
+        EXPECT_TRUE(fenster->Buchungsbetrag[3]->text().isEmpty()) << codes;
+        EXPECT_EQ(fenster->Buchungsbetrag[4]->text(), QStringLiteral("119,00")) << codes;
+    }
 }
