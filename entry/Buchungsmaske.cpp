@@ -61,6 +61,17 @@ dao::Database& datenbank() {
     return m.Direktverbindung ? m.DirektDatenbank : m.MandantDatenbank;
 }
 
+// A table with its current index; not open when that fails.
+dao::Recordset tabelleOeffnen(dao::Database& db, const QString& tabelle, const QString& index, long optionen = 0) {
+    try {
+        dao::Recordset rs = db.OpenRecordset(tabelle, dao::dbOpenTable, optionen);
+        rs.Index(index);
+        return rs;
+    } catch (const vb::Fehler&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 Buchungsmaske* Buchungsmaske::Standard() {
@@ -150,18 +161,8 @@ void Buchungsmaske::Form_Load() {
     } catch (const vb::Fehler&) {
     }
     Speicherfeld = IniLesen({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Speicherfeld"), QString());
-    try {
-        JournalTabelle = datenbank().OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
-        JournalTabelle.Index(QStringLiteral("Belegdatum"));
-    } catch (const vb::Fehler&) {
-    }
-    if (m.Direktverbindung) {
-        try {
-            SplittTabelle = m.DirektDatenbank.OpenRecordset(QStringLiteral("Splittbuchungen"), dao::dbOpenTable);
-            SplittTabelle.Index(QStringLiteral("Buchen"));
-        } catch (const vb::Fehler&) {
-        }
-    }
+    JournalTabelle = tabelleOeffnen(datenbank(), QStringLiteral("Journal"), QStringLiteral("Belegdatum"));
+    if (m.Direktverbindung) SplittTabelle = tabelleOeffnen(m.DirektDatenbank, QStringLiteral("Splittbuchungen"), QStringLiteral("Buchen"));
     if (!o.KindfensterZustand) setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     ElasticOne1->setSchriftSkalieren(o.VariableFontGröße);
     for (ui::ElastischesFeld* p : ElasticOne2) p->setSchriftSkalieren(o.VariableFontGröße);
@@ -228,25 +229,22 @@ void Buchungsmaske::listenEinrichten() {
         }
     } catch (const vb::Fehler&) {
     }
-    try {
-        dao::Database& kdb = m.Direktverbindung ? m.DirektDatenbank : m.MandantDatenbank;
-        dao::Recordset k = kdb.OpenRecordset(QStringLiteral("Kostenstellen"), dao::dbOpenTable, dao::dbReadOnly);
-        k.Index(QStringLiteral("PrimaryKey"));
-        Data2[5]->setRecordset(k);
-        Kosten->setMaxDropDownItems(static_cast<int>(std::min<long>(10, k.RecordCount())));
-        Kosten->setAlternatingRowStyle(zebra);
-        Kosten->setListField(QStringLiteral("Kostenstelle"));
-        Kosten->setBoundColumn(QStringLiteral("Kostenstelle"));
-        for (int c = 0; c < Kosten->Columns().Count(); ++c)
-            if (Kosten->Columns(c).DataField().compare(QStringLiteral("Saldovortrag"), Qt::CaseInsensitive) == 0)
-                Kosten->Columns(c).setVisible(false);
-    } catch (const vb::Fehler&) {
+    dao::Recordset k = tabelleOeffnen(m.Direktverbindung ? m.DirektDatenbank : m.MandantDatenbank,
+                                      QStringLiteral("Kostenstellen"), QStringLiteral("PrimaryKey"), dao::dbReadOnly);
+    if (k.istOffen()) {
+        try {
+            Data2[5]->setRecordset(k);
+            Kosten->setMaxDropDownItems(static_cast<int>(std::min<long>(10, k.RecordCount())));
+            Kosten->setAlternatingRowStyle(zebra);
+            Kosten->setListField(QStringLiteral("Kostenstelle"));
+            Kosten->setBoundColumn(QStringLiteral("Kostenstelle"));
+            for (int c = 0; c < Kosten->Columns().Count(); ++c)
+                if (Kosten->Columns(c).DataField().compare(QStringLiteral("Saldovortrag"), Qt::CaseInsensitive) == 0)
+                    Kosten->Columns(c).setVisible(false);
+        } catch (const vb::Fehler&) {
+        }
     }
-    try {
-        KostenstellenTabelle = m.MandantDatenbank.OpenRecordset(QStringLiteral("Kostenstellen"), dao::dbOpenTable, dao::dbReadOnly);
-        KostenstellenTabelle.Index(QStringLiteral("PrimaryKey"));
-    } catch (const vb::Fehler&) {
-    }
+    KostenstellenTabelle = tabelleOeffnen(m.MandantDatenbank, QStringLiteral("Kostenstellen"), QStringLiteral("PrimaryKey"), dao::dbReadOnly);
 }
 
 void Buchungsmaske::belegkreislaeufeZeigen(bool Eingabe) {
