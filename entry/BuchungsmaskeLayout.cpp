@@ -361,6 +361,8 @@ void Buchungsmaske::ElasticOne1_ResizeChildren() {
             t->Columns(0).setWidth(b * 0.29);
             t->Columns(1).setWidth(b * 0.35);
         }
+        // The Haben column takes what is left.
+        if (t->Columns().Count() >= 3) t->Columns(2).setWidth(b * 0.33);
     }
     const QSize feld = TDBDate1->size();
     TDBDate1->setKalenderGroesse(QSize(static_cast<int>(ui::PixelZuTwipsX(feld.width()) * 1.6),

@@ -13,6 +13,7 @@
 #include "core/Einstellungen.h"
 #include "entry/MaskenSalden.h"
 #include "framework/Maskenlayout.h"
+#include "framework/Titelhinweis.h"
 #include "posting/Verknuepfung.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datumsfeld.h"
@@ -231,4 +232,27 @@ TEST_F(MaskenTest, RichtungAusDemCodeDerSchaltflaeche) {
         EXPECT_TRUE(fenster->Buchungsbetrag[3]->text().isEmpty()) << codes;
         EXPECT_EQ(fenster->Buchungsbetrag[4]->text(), QStringLiteral("119,00")) << codes;
     }
+}
+
+TEST_F(MaskenTest, FreieBuchungMitTitelhinweis) {
+    QWidget* ziel = nullptr;
+    QString text, titel;
+    int symbol = -1;
+    const Titelhinweisanzeige vorher = TitelhinweisZeigen;
+    TitelhinweisZeigen = [&](QWidget* w, const QString& t, const QString& ti, int s) {
+        ziel = w;
+        text = t;
+        titel = ti;
+        symbol = s;
+    };
+    ASSERT_TRUE(oeffnen());
+    TitelhinweisZeigen = vorher;
+    EXPECT_EQ(ziel, fenster->FreieBuchung);
+    EXPECT_EQ(titel, QStringLiteral("Hinweis:"));
+    EXPECT_EQ(symbol, HinweisSymbolInfo);
+    const QStringList zeilen = text.split(QChar(13));
+    ASSERT_EQ(zeilen.size(), 8);
+    EXPECT_EQ(zeilen[0], QStringLiteral("Einstellung, ob die Buchung als 'Freie Buchung' aufgefasst"));
+    EXPECT_EQ(zeilen[7], QStringLiteral("Aufwands-, Erlös- und Bestands(Finanz)-Konten zugelassen."));
+    EXPECT_TRUE(fenster->FreieBuchung->toolTip().isEmpty());
 }
