@@ -285,7 +285,6 @@ void Buchungsmaske::GridNeuSort_GridNeuSortieren() {
     Sortierfeld = BuchungsGrid->GridSortFeld();
     Sortierrichtung = BuchungsGrid->GridSortRichtung();
     JournalLaden();
-    BuchungsGrid->theGridRs(Data1->Recordset(), QStringLiteral("Buchungsliste"));
 }
 
 void Buchungsmaske::zeitraumFuellen() {
@@ -358,6 +357,9 @@ void Buchungsmaske::JournalLaden() {
         if (zeile >= 0) TDBGrid1->setRow(zeile);
         AnzeigeAktualisieren(false);
     }
+    TDBGrid1->setAppearance(Optionen().Tabellen3dAnzeige ? ui::dbg3D : ui::dbgFlat);
+    // The list's wrapper sorts, filters and searches the new rows.
+    if (BuchungsGrid) BuchungsGrid->theGridRs(Data1->Recordset(), QStringLiteral("Buchungsliste"));
     try {
         dao::DBEngine::Idle(dao::dbFreeLocks);
     } catch (const vb::Fehler&) {
