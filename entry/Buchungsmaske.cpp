@@ -41,6 +41,7 @@
 #include "platform/ui/GridQuelle.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/Navigator.h"
+#include "platform/ui/Tastencode.h"
 
 namespace {
 
@@ -173,6 +174,13 @@ void Buchungsmaske::Form_Load() {
     if (WerkzeugBand)
         if (ui::Tool* t = WerkzeugBand->ToolNamens(QStringLiteral("Korrektur"))) t->setVisible(!o.LöschsperreStammdaten);
     MenuLeiste.setKorrekturSperre(!o.LöschsperreStammdaten);
+    // The toolbar's keys win over the captions' access keys.
+    if (WerkzeugBand) {
+        QList<QKeySequence> tasten;
+        for (int i = 0; i < WerkzeugBand->ToolAnzahl(); ++i)
+            for (const QString& k : WerkzeugBand->ToolAt(i)->Shortcuts()) tasten << ui::TastenkuerzelLesen(k);
+        ElasticOne1->setBelegteTasten(tasten);
+    }
     ActiveBar21->ToolClick = [this](ui::Tool& t) { ActiveBar21_ToolClick(t); };
     DatenfelderSperren(this, true);
     FreieBuchung->setEnabled(false);

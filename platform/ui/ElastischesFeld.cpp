@@ -118,7 +118,7 @@ void ElastischesFeld::setKindBeschriftung(QWidget* kind, const QString& text) {
         kind->installEventFilter(this);
         // The marked letter with Alt moves the focus to the child.
         const QKeySequence taste = QKeySequence::mnemonic(text);
-        if (!taste.isEmpty()) {
+        if (!taste.isEmpty() && !m_belegteTasten.contains(taste)) {
             auto* k = new QShortcut(taste, this);
             k->setContext(Qt::WidgetWithChildrenShortcut);
             QPointer<QWidget> ziel = kind;
@@ -129,6 +129,12 @@ void ElastischesFeld::setKindBeschriftung(QWidget* kind, const QString& text) {
         }
     }
     update();
+}
+
+void ElastischesFeld::setBelegteTasten(const QList<QKeySequence>& tasten) {
+    m_belegteTasten = tasten;
+    const QHash<QWidget*, QString> alle = m_beschriftungen;
+    for (auto it = alle.constBegin(); it != alle.constEnd(); ++it) setKindBeschriftung(it.key(), it.value());
 }
 
 void ElastischesFeld::setBeschriftungPosition(int16_t position) {

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFrame>
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QRectF>
 #include <cstdint>
@@ -41,6 +43,11 @@ public:
     void setBeschriftungPosition(int16_t position);
     int16_t BeschriftungAusrichtung() const { return m_beschriftungAusrichtung; }
     void setBeschriftungAusrichtung(int16_t ausrichtung);
+    // Keys the window uses for other commands (a toolbar's): a caption whose
+    // marked letter gives one of them gets no access key, so that the
+    // command keeps its key.
+    void setBelegteTasten(const QList<QKeySequence>& tasten);
+    bool HatZugriffstaste(QWidget* kind) const { return m_kurzwahlen.contains(kind); }
     // Where a shown child's caption is drawn; empty when it has none.
     QRect KindBeschriftungsRechteck(QWidget* kind) const;
 
@@ -97,6 +104,7 @@ private:
     bool m_prozentZeigen = true;
     QHash<QWidget*, QString> m_beschriftungen;
     QHash<QWidget*, QObject*> m_kurzwahlen;
+    QList<QKeySequence> m_belegteTasten;
     int16_t m_beschriftungPosition = 0;
     int16_t m_beschriftungAusrichtung = 7;
 };

@@ -83,6 +83,9 @@ TEST_F(MaskenTest, EingabereihenfolgeUndVerborgenesElement) {
     ASSERT_TRUE(oeffnen());
     const std::array<int, 14> vorher = fenster->Tabindex;
     EXPECT_EQ(fenster->ElasticOne1->KindBeschriftung(fenster->TDBDate1), QStringLiteral("&Datum"));
+    // Alt+D moves to the date; Alt+B stays the voucher print's, not the gross amount's.
+    EXPECT_TRUE(fenster->ElasticOne1->HatZugriffstaste(fenster->TDBDate1));
+    EXPECT_FALSE(fenster->ElasticOne1->HatZugriffstaste(fenster->TDBNumber1[0]));
     const QColor hintergrund = fenster->TDBDate1->BackColor();
     MaskenLayoutAllgemein.Eingabereihenfolge = QStringLiteral("3,1,2,");
     MaskenFeldLayout& e = MaskenLayout[1];
