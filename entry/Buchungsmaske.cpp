@@ -2,6 +2,7 @@
 
 #include "entry/Buchungsmaske.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -44,6 +45,11 @@
 #include "platform/ui/Tastencode.h"
 
 namespace {
+
+QHash<QString, Buchungsmaske::Befehlsroutine>& befehle() {
+    static QHash<QString, Buchungsmaske::Befehlsroutine> b;
+    return b;
+}
 
 QPointer<Buchungsmaske>& standard() {
     static QPointer<Buchungsmaske> fenster;
@@ -285,8 +291,19 @@ void Buchungsmaske::ActiveBar21_ToolClick(ui::Tool& Tool) {
     }
     // The commands that enter, change, delete, search and print a booking
     // and the side windows (options, history, voucher print) hook in here.
-    if (Befehl) Befehl(*this, n);
+    const auto it = befehle().constFind(n);
+    if (it != befehle().constEnd() && *it) (*it)(*this);
 }
+
+void Buchungsmaske::BefehlEintragen(const QString& werkzeug, Befehlsroutine routine) {
+    if (routine) {
+        befehle().insert(werkzeug, std::move(routine));
+    } else {
+        befehle().remove(werkzeug);
+    }
+}
+
+bool Buchungsmaske::BefehlVorhanden(const QString& werkzeug) { return befehle().contains(werkzeug); }
 
 void Buchungsmaske::GridNeuSort_GridNeuSortieren() {
     Filterbedingung = BuchungsGrid->FilterSuchText();

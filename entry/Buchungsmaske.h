@@ -134,8 +134,11 @@ public:
     // Every command of the toolbar; a disabled or hidden tool does nothing.
     void ActiveBar21_ToolClick(ui::Tool& Tool);
     // Where the commands of the mask's other parts and its side windows
-    // (entry, options, history, voucher print) hook in: the tool's name.
-    static inline std::function<void(Buchungsmaske&, const QString&)> Befehl;
+    // (entry, options, history, voucher print) hook in, by the tool's name;
+    // a later entry for the same name replaces the earlier, an empty one removes it.
+    using Befehlsroutine = std::function<void(Buchungsmaske&)>;
+    static void BefehlEintragen(const QString& werkzeug, Befehlsroutine routine);
+    static bool BefehlVorhanden(const QString& werkzeug);
     // Old (1) and new (2) state of the booking being saved; slot 1 is filled
     // when a change starts.
     BuchungsWerteFeld BuchungswerteMaske{};

@@ -259,3 +259,24 @@ TEST_F(MaskenTest, FreieBuchungMitTitelhinweis) {
     EXPECT_EQ(zeilen[7], QStringLiteral("Aufwands-, Erlös- und Bestands(Finanz)-Konten zugelassen."));
     EXPECT_TRUE(fenster->FreieBuchung->toolTip().isEmpty());
 }
+
+// A command of another part runs through the toolbar by its tool's name,
+// never while its tool is disabled.
+TEST_F(MaskenTest, BefehlDurchDieSymbolleiste) {
+    ASSERT_TRUE(oeffnen(2));
+    int gelaufen = 0;
+    Buchungsmaske::BefehlEintragen(QStringLiteral("Historie"), [&](Buchungsmaske& f) {
+        EXPECT_EQ(&f, fenster);
+        ++gelaufen;
+    });
+    ui::Tool* t = fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Historie"));
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->Enabled());  // an empty period
+    fenster->ActiveBar21_ToolClick(*t);
+    EXPECT_EQ(gelaufen, 0);
+    t->setEnabled(true);
+    fenster->ActiveBar21_ToolClick(*t);
+    EXPECT_EQ(gelaufen, 1);
+    Buchungsmaske::BefehlEintragen(QStringLiteral("Historie"), {});
+    EXPECT_FALSE(Buchungsmaske::BefehlVorhanden(QStringLiteral("Historie")));
+}
