@@ -313,7 +313,6 @@ void Buchungsmaske::GridNeuSort_GridNeuSortieren() {
 }
 
 void Buchungsmaske::zeitraumFuellen() {
-    MandantZustand& m = AktiverMandant();
     int16_t code = 0;
     const QStringList eintraege = ZeitraumListe(false, false, 0, code);
     m_zeitraumliste.ReDim(0, eintraege.size() - 1, 0, 0);
@@ -321,8 +320,8 @@ void Buchungsmaske::zeitraumFuellen() {
     Zeitraum->setArray(&m_zeitraumliste);
     Zeitraum->setListField(QStringLiteral("0"));
     Zeitraum->setBoundColumn(QStringLiteral("0"));
-    // A stored free range counts as the whole year here.
-    MaskenZeitraum = m.AktuellerZeitraum >= 0 && m.AktuellerZeitraum < eintraege.size() ? m.AktuellerZeitraum : 0;
+    // A stored free range counts as the whole year here, a negative value as today's month.
+    MaskenZeitraum = code >= 0 && code < eintraege.size() ? code : 0;
     Zeitraum->setBookmark(ui::ArrayLesezeichen(MaskenZeitraum));
 }
 
