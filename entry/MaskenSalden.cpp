@@ -8,7 +8,6 @@
 #include "platform/dao/Dao.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
-#include "posting/JournalSql.h"
 #include "posting/Kontenwerte.h"
 
 namespace {
