@@ -5,6 +5,7 @@
 
 #include "MaskenUmgebung.h"
 #include "core/Einstellungen.h"
+#include "core/Waehrung.h"
 #include "framework/Maskenlayout.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Combo.h"
@@ -64,7 +65,10 @@ TEST_F(MaskenTest, LeererZeitraumOhneBuchungswerkzeuge) {
 
 TEST_F(MaskenTest, StandardlayoutsImBild) {
     for (int b = 1; b <= 3; ++b) ASSERT_TRUE(buchen("1000", b == 2 ? "4900" : "4400", b == 2, b == 2 ? "25" : "80", D(2024, 1, b + 3)));
+    db().SqliteAusfuehren("UPDATE Journal SET Buchungstext = 'Buchung ' || LfdNr, Belegnummer = printf('%05d', LfdNr)", {});
     Optionen().KontenSaldoAnzeige = true;
+    m.HauptwährungNachkomma = 2;
+    ZahlenformateSetzen();
     const QString ziel = QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens");
     for (int16_t form = 0; form <= 3; ++form) {
         IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(int32_t(form)));
