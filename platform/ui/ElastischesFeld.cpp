@@ -147,6 +147,16 @@ void ElastischesFeld::setBeschriftungAusrichtung(int16_t ausrichtung) {
     update();
 }
 
+// The captions grow and shrink with the children's fonts.
+QFont ElastischesFeld::beschriftungsschrift() const {
+    QFont f = font();
+    if (m_schriftSkalieren && m_kinderAnpassen && !m_entwurf.isEmpty() && f.pointSizeF() > 0) {
+        const qreal faktor = std::min(width() / qreal(m_entwurf.width()), height() / qreal(m_entwurf.height()));
+        f.setPointSizeF(std::max(4.0, f.pointSizeF() * faktor));
+    }
+    return f;
+}
+
 namespace {
 constexpr int kAbstand = 3;  // pixels between caption and child
 
@@ -160,7 +170,7 @@ Qt::Alignment ausrichtungVon(int16_t a) {
 QRect ElastischesFeld::KindBeschriftungsRechteck(QWidget* kind) const {
     const auto it = m_beschriftungen.constFind(kind);
     if (it == m_beschriftungen.constEnd() || !kind || kind->isHidden() || kind->parentWidget() != this) return {};
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(beschriftungsschrift());
     QString sichtbar = *it;
     sichtbar.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     const int breite = fm.horizontalAdvance(sichtbar) + 2;
@@ -239,7 +249,7 @@ void ElastischesFeld::paintEvent(QPaintEvent* e) {
     }
     if (!m_beschriftungen.isEmpty()) {
         p.setPen(palette().color(QPalette::WindowText));
-        p.setFont(font());
+        p.setFont(beschriftungsschrift());
         const Qt::Alignment a = ausrichtungVon(m_beschriftungAusrichtung);
         for (auto it = m_beschriftungen.constBegin(); it != m_beschriftungen.constEnd(); ++it) {
             const QRect r = KindBeschriftungsRechteck(it.key());

@@ -92,6 +92,7 @@ private:
     };
     void merken(QWidget* kind, const QSize& bezug);
     void anpassen(const QSize& bezug);
+    QFont beschriftungsschrift() const;
 
     bool m_kinderAnpassen = true;
     bool m_schriftSkalieren = false;

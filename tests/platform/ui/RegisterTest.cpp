@@ -154,6 +154,13 @@ TEST(ElastischesFeld, KindbeschriftungenJePositionUndAusrichtung) {
     anderes->setFocus();
     QTest::keyClick(anderes, Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(kind->hasFocus());
+    // With the fonts scaled the captions grow along.
+    const int hoehe = e->KindBeschriftungsRechteck(kind).height();
+    e->EntwurfMerken();
+    e->setSchriftSkalieren(true);
+    e->resize(800, 400);
+    EXPECT_GT(e->KindBeschriftungsRechteck(kind).height(), hoehe * 3 / 2);
+    e->setSchriftSkalieren(false);
     kind->hide();
     EXPECT_TRUE(e->KindBeschriftungsRechteck(kind).isEmpty());
     e->setAutoSizeChildren(0);
