@@ -131,4 +131,18 @@ void BM_SaldenLetzteBuchungDesMonats(benchmark::State& state) {
 }
 BENCHMARK(BM_SaldenLetzteBuchungDesMonats)->Unit(benchmark::kMillisecond);
 
+// Beside it the same three balances with a query per position, as a single
+// position's update runs them.
+void BM_SaldenJePositionEinzeln(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    u.m.AktuellerZeitraum = 3;
+    std::unique_ptr<Fenster> f = oeffnen();
+    f->Data1->MoveLast();
+    QApplication::processEvents();
+    for (auto _ : state)
+        for (int p = 0; p <= 2; ++p) f->SaldenAnzeigen(p);
+    u.m.AktuellerZeitraum = 0;
+}
+BENCHMARK(BM_SaldenJePositionEinzeln)->Unit(benchmark::kMillisecond);
+
 }  // namespace
