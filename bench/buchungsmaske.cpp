@@ -119,29 +119,30 @@ void BM_ZeitraumMonatWaehlen(benchmark::State& state) {
 }
 BENCHMARK(BM_ZeitraumMonatWaehlen)->Unit(benchmark::kMillisecond);
 
-void BM_SaldenLetzteBuchungDesMonats(benchmark::State& state) {
+// The mask on March, at its last booking.
+std::unique_ptr<Fenster> letzteMaerzbuchung() {
     Umgebung& u = umgebung();
     u.m.AktuellerZeitraum = 3;
     std::unique_ptr<Fenster> f = oeffnen();
+    u.m.AktuellerZeitraum = 0;
     f->Data1->MoveLast();
     QApplication::processEvents();
+    return f;
+}
+
+void BM_SaldenLetzteBuchungDesMonats(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = letzteMaerzbuchung();
     for (auto _ : state) f->SaldenAnzeigen(-1);
     state.counters["LfdNr"] = static_cast<double>(vb::CLng(f->Data1->Recordset().Wert("LfdNr")));
-    u.m.AktuellerZeitraum = 0;
 }
 BENCHMARK(BM_SaldenLetzteBuchungDesMonats)->Unit(benchmark::kMillisecond);
 
 // Beside it the same three balances with a query per position, as a single
 // position's update runs them.
 void BM_SaldenJePositionEinzeln(benchmark::State& state) {
-    Umgebung& u = umgebung();
-    u.m.AktuellerZeitraum = 3;
-    std::unique_ptr<Fenster> f = oeffnen();
-    f->Data1->MoveLast();
-    QApplication::processEvents();
+    std::unique_ptr<Fenster> f = letzteMaerzbuchung();
     for (auto _ : state)
         for (int p = 0; p <= 2; ++p) f->SaldenAnzeigen(p);
-    u.m.AktuellerZeitraum = 0;
 }
 BENCHMARK(BM_SaldenJePositionEinzeln)->Unit(benchmark::kMillisecond);
 
