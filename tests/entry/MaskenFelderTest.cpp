@@ -280,3 +280,21 @@ TEST_F(MaskenTest, BefehlDurchDieSymbolleiste) {
     Buchungsmaske::BefehlEintragen(QStringLiteral("Historie"), {});
     EXPECT_FALSE(Buchungsmaske::BefehlVorhanden(QStringLiteral("Historie")));
 }
+
+// Closing writes the mask form (only when it changed, for the next window)
+// and the save field.
+TEST_F(MaskenTest, SchliessenSchreibtMaskenformUndSpeicherfeld) {
+    const QString ab = QStringLiteral("BuchungsmaskeV9");
+    IniSchreiben({}, ab, QStringLiteral("Speicherfeld"), vb::Variant(QStringLiteral("Brutto")));
+    ASSERT_TRUE(oeffnen());
+    EXPECT_EQ(fenster->Speicherfeld, QStringLiteral("Brutto"));
+    fenster->Speicherfeld = QStringLiteral("Netto");
+    schliessen();
+    EXPECT_EQ(IniLesen({}, ab, QStringLiteral("Speicherfeld"), QString()), QStringLiteral("Netto"));
+    EXPECT_EQ(IniLesen({}, ab, QStringLiteral("Maskenform"), QStringLiteral("<fehlt>")), QStringLiteral("<fehlt>"));
+    ASSERT_TRUE(oeffnen());
+    fenster->Maskenform = 2;
+    schliessen();
+    EXPECT_EQ(IniLesen({}, ab, QStringLiteral("Maskenform"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(Optionen().Maskenform, 2);
+}
