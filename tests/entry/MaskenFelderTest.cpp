@@ -19,6 +19,8 @@
 #include "platform/ui/Datumsfeld.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Masse.h"
+#include "platform/ui/Navigator.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
@@ -297,4 +299,23 @@ TEST_F(MaskenTest, SchliessenSchreibtMaskenformUndSpeicherfeld) {
     schliessen();
     EXPECT_EQ(IniLesen({}, ab, QStringLiteral("Maskenform"), QString()), QStringLiteral("2"));
     EXPECT_EQ(Optionen().Maskenform, 2);
+}
+
+TEST_F(MaskenTest, NachDerGroessenaenderung) {
+    for (int i = 1; i <= 40; ++i) ASSERT_TRUE(buchen("1000", "4400", false, "10", D(2024, 1, 1 + i % 28)));
+    ASSERT_TRUE(oeffnen());
+    ASSERT_TRUE(fenster->Data1->MoveLast());
+    fenster->unterfenster()->resize(1200, 800);
+    QApplication::processEvents();
+    for (ui::TDBGrid* t : fenster->TKonto) {
+        ASSERT_GE(t->Columns().Count(), 2);
+        EXPECT_NEAR(t->Columns(0).Width() / t->Breite(), 0.29, 0.01);
+        EXPECT_NEAR(t->Columns(1).Width() / t->Breite(), 0.35, 0.01);
+    }
+    EXPECT_EQ(fenster->SSDBData1->PageValue(), std::max(1, fenster->TDBGrid1->VisibleRows()));
+    // The current booking stays in view of the list.
+    const long zeile = fenster->TDBGrid1->Row();
+    EXPECT_GE(zeile, 0);
+    EXPECT_LT(zeile, fenster->TDBGrid1->VisibleRows());
+    EXPECT_NEAR(fenster->Beleghoch->ListWidth(), 2 * ui::PixelZuTwipsX(fenster->Beleghoch->width()), 1.0);
 }
