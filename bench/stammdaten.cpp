@@ -2,7 +2,9 @@
 // client until list and first record show, a filter-row change over 10,000
 // customers up to the first screen of rows, and the price recalculation of
 // 10,000 articles; the save of an account with a changed name, and the
-// renumbering of an account used by 2,000 bookings with its cascades.
+// renumbering of an account used by 2,000 bookings with its cascades; the
+// change of record with the year page shown, and the usage checks before a
+// deletion on the 500,000 bookings.
 #include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,8 @@
 #include "framework/clsGrid.h"
 #include "masterdata/Artikelpreise.h"
 #include "masterdata/StammMaske.h"
+#include "masterdata/Stammdatenverwendung.h"
+#include "platform/ui/Register.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Grid.h"
@@ -220,5 +224,29 @@ void BM_KontoUmnummern(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KontoUmnummern)->Unit(benchmark::kMillisecond);
+
+// The next account with the year page shown: its year values and month table.
+void BM_KontowechselJahresseite(benchmark::State& state) {
+    mandant();
+    auto f = oeffnen(1);
+    f->TabOne1->setTab(1);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (!f->Data1->MoveNext() || f->Data1->Recordset().Eof()) f->Data1->MoveFirst();
+        benchmark::DoNotOptimize(f->KontoTabelle.Value(13, 3));
+    }
+}
+BENCHMARK(BM_KontowechselJahresseite)->Unit(benchmark::kMillisecond);
+
+// Every check of one deletion, for keys nothing uses (the slowest case).
+void BM_Loeschpruefung(benchmark::State& state) {
+    mandant();
+    const int16_t art = int16_t(state.range(0));
+    const Variant schluessel = art == 1 ? Variant(QStringLiteral("99999")) : Variant(int32_t(77));
+    StammdatenVerwendung(art, schluessel);
+    for (auto _ : state)
+        if (!StammdatenVerwendung(art, schluessel).isEmpty()) state.SkipWithError("verwendet");
+}
+BENCHMARK(BM_Loeschpruefung)->Arg(1)->Arg(5)->Arg(106)->Arg(2001)->Arg(2002)->Unit(benchmark::kMillisecond);
 
 }  // namespace

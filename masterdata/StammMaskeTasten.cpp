@@ -5,6 +5,9 @@
 
 #include "core/Fensterhilfen.h"
 #include "core/Mandant.h"
+#include "core/Oberflaeche.h"
+#include "core/Optionen.h"
+#include "framework/Fensterhilfen.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/SuchlisteF5Aufruf.h"
@@ -203,10 +206,21 @@ void StammMaske::feldereignisseVerbinden() {
     connect(KontoGegen, &ui::TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
     for (int i = 0; i < int(Command1.size()); ++i)
         if (Command1[size_t(i)]) Command1[size_t(i)]->Click = [this, i] { Command1_Click(i); };
-    for (ui::Zahlenfeld* f : {ABWert[0], ABWert[1], Budget})
+    for (ui::Zahlenfeld* f : {ABWert[0], ABWert[1], Budget}) {
         f->Change = [this] {
             if (Bearbeitung) JahreswerteAnzeigen(true);
         };
+        f->GotFocus = [this, f] {
+            Hilfetext(f == Budget ? QStringLiteral("Eingabe Jahres-Budgetwert") : QStringLiteral("Eingabe ") + f->toolTip());
+            if (Optionen().EingabefelderHervorheben) f->setBackColor(ui::VbFarbe(Optionen().EingabeHervorhebungFarbe));
+        };
+        f->LostFocus = [f] {
+            if (Optionen().EingabefelderHervorheben) f->setBackColor(QApplication::palette().color(QPalette::Base));
+        };
+        f->KeyPress = [](int& taste) {
+            if (taste == 13) taste = TabulatorSenden();
+        };
+    }
     for (int i = 0; i < 2; ++i) {
         ui::TDBGrid* g = TDBGrid2[size_t(i)];
         if (!g) continue;
