@@ -302,7 +302,7 @@ bool StammMaske::SatzSchreiben(bool folge) {
             }
             if (folge && Stammdatenart == 1 && !KontonummerAendern(text(schluessel).trimmed(), AlteKontoNr))
                 throw SchonGemeldet{};
-            if (Stammdatenart == 1) KontenwerteSpeichern();
+            if (Stammdatenart == 1 && (neu || KontenwerteGeaendert())) KontenwerteSpeichern();
             t.Festschreiben();
             geschrieben = true;
         } catch (...) {
