@@ -8,6 +8,7 @@
 #include "core/Oberflaeche.h"
 #include "core/Optionen.h"
 #include "framework/Fensterhilfen.h"
+#include "framework/Eingabefelder.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/SuchlisteF5Aufruf.h"
@@ -202,7 +203,12 @@ void StammMaske::KontoGegen_ItemChange() {
 
 void StammMaske::feldereignisseVerbinden() {
     for (size_t i = 0; i < TDBNumber1.size(); ++i)
-        if (TDBNumber1[i]) TDBNumber1[i]->Change = [this, i] { TDBNumber1_Change(int(i)); };
+        if (TDBNumber1[i]) {
+            TDBNumber1[i]->Change = [this, i] { TDBNumber1_Change(int(i)); };
+            TDBNumber1[i]->InvalidRange = [this, i] {
+                if (Bearbeitung) EingabebereichPruefen(TDBNumber1[i]);
+            };
+        }
     connect(KontoGegen, &ui::TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
     for (int i = 0; i < int(Command1.size()); ++i)
         if (Command1[size_t(i)]) Command1[size_t(i)]->Click = [this, i] { Command1_Click(i); };
