@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include "core/Mandant.h"
@@ -201,16 +202,30 @@ void BM_KontoNameSpeichern(benchmark::State& state) {
 }
 BENCHMARK(BM_KontoNameSpeichern)->Unit(benchmark::kMillisecond);
 
-// Account 10004: year rows of ten years, three templates and 2,000 bookings.
-void BM_KontoUmnummern(benchmark::State& state) {
+// Renumbers the account back and forth. One renumbering runs before the
+// timing: whatever the first one sets up once per open database (the
+// journal's account indexes) is not measured.
+void umnummern(benchmark::State& state, const QString& konto) {
     Mandant& m = mandant();
-    m.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Gegenkonto = '10004' WHERE LfdNr % 500 = 7 AND LfdNr <= 500000");
-    m.m.MandantDatenbank.SqliteAusfuehren("INSERT OR IGNORE INTO Buchungsvorlagen(Nr, AusgangsKonto, GegenKonto) VALUES"
-                                          "(9001, '10004', '10001'), (9002, '10002', '10004'), (9003, '10004', '10003')");
     auto f = oeffnen(1);
-    static QString alt = QStringLiteral("10004");  // the benchmark runs this function more than once
+    const QString anderes = u'9' + konto.mid(1);
+    static std::map<QString, QString> stand;  // the benchmark runs this function more than once
+    QString& alt = stand.try_emplace(konto, konto).first->second;
+    auto einmal = [&] {
+        const QString neu = alt == konto ? anderes : konto;
+        m.anzeige.antworte(knopf::vbYes);
+        if (!kontoSpeichern(*f, alt, f->TDBText1[0], neu)) {
+            const QString t = m.anzeige.meldungen.empty() ? QString() : m.anzeige.meldungen.back().text;
+            state.SkipWithError(("nicht umnummeriert: " + t.toStdString()).c_str());
+            return false;
+        }
+        alt = neu;
+        f->StammdatenAbfragen();  // the list finds the account under its new key
+        return true;
+    };
+    if (!einmal()) return;
     for (auto _ : state) {
-        const QString neu = alt == QStringLiteral("10004") ? QStringLiteral("19004") : QStringLiteral("10004");
+        const QString neu = alt == konto ? anderes : konto;
         m.anzeige.antworte(knopf::vbYes);
         if (!kontoSpeichern(*f, alt, f->TDBText1[0], neu)) {
             const QString t = m.anzeige.meldungen.empty() ? QString() : m.anzeige.meldungen.back().text;
@@ -219,11 +234,25 @@ void BM_KontoUmnummern(benchmark::State& state) {
         }
         alt = neu;
         state.PauseTiming();
-        f->StammdatenAbfragen();  // the list finds the account under its new key
+        f->StammdatenAbfragen();
         state.ResumeTiming();
     }
 }
+
+// Account 10004: year rows of ten years, three templates and 3,000 bookings
+// (1,000 as outgoing, 2,000 as counter account).
+void BM_KontoUmnummern(benchmark::State& state) {
+    Mandant& m = mandant();
+    m.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Gegenkonto = '10004' WHERE LfdNr % 500 = 7 AND LfdNr <= 500000");
+    m.m.MandantDatenbank.SqliteAusfuehren("INSERT OR IGNORE INTO Buchungsvorlagen(Nr, AusgangsKonto, GegenKonto) VALUES"
+                                          "(9001, '10004', '10001'), (9002, '10002', '10004'), (9003, '10004', '10003')");
+    umnummern(state, QStringLiteral("10004"));
+}
 BENCHMARK(BM_KontoUmnummern)->Unit(benchmark::kMillisecond);
+
+// Account 10005: year rows and 166 bookings as counter account.
+void BM_KontoWenigeBuchungenUmnummern(benchmark::State& state) { umnummern(state, QStringLiteral("10005")); }
+BENCHMARK(BM_KontoWenigeBuchungenUmnummern)->Unit(benchmark::kMillisecond);
 
 // The next account with the year page shown: its year values and month table.
 void BM_KontowechselJahresseite(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Einrichtung.h"
 #include "posting/Kontonummer.h"
 #include "posting/Rohsql.h"
 #include "posting/Schluessel.h"
@@ -264,6 +265,9 @@ bool StammMaske::SatzSchreiben(bool folge) {
     bool vorlagenFehler = false;
     bool satzGeschrieben = false;
     bool geschrieben = false;
+    // The renumbering finds the bookings of the account through the journal's
+    // account indexes; they are made before the transaction if missing.
+    if (folge && Stammdatenart == 1) JournalIndizesSicherstellen();
     try {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
         try {
