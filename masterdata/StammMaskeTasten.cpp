@@ -238,6 +238,13 @@ void StammMaske::feldereignisseVerbinden() {
         connect(g, &ui::TDBGrid::Error, this, [this, i](int f, int& a) { TDBGrid2_Error(i, f, a); });
         connect(g, &ui::TDBGrid::KeyDown, this, [this, i](int& k, int s) { TDBGrid2_KeyDown(i, k, s); });
         connect(g, &ui::TDBGrid::RowColChange, this, [this, i](const ui::GridLesezeichen&, int) { TDBGrid2_Statustext(i); });
+        connect(g, &ui::TDBGrid::ButtonClick, this, [this, g](int) {
+            if (Bearbeitung && Stammdatenart == 3 && !g->EditActive()) g->setEditActive(true);
+        });
+        connect(g, &ui::TDBGrid::Click, this, [this, g] {
+            if (!Bearbeitung) g->setFocus();
+        });
+        connect(g, &ui::TDBGrid::SelChange, this, [g](int&) { g->setFocus(); });
         connect(g, &ui::TDBGrid::FetchRowStyleEvent, this, [i](int, const ui::GridLesezeichen& lz, ui::Style& stil) {
             long z = 0;
             if (i != 0 || !ui::ArrayZeile(lz, z)) return;

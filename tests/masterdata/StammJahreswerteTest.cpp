@@ -221,6 +221,32 @@ TEST_F(StammJahreswerte, JahreswechselUndSaldoform) {
     EXPECT_EQ(kw(QStringLiteral("BudgetMonat03"), QStringLiteral("1001"), 2025), QStringLiteral("20"));
 }
 
+// A year change with a changed account number saves the record first, with
+// its year values under the new number, and stays in edit mode.
+TEST_F(StammJahreswerte, JahreswechselMitNeuerKontonummer) {
+    konto(QStringLiteral("1001"), QStringLiteral("A"));
+    werte(QStringLiteral("1001"), 2024, {{"Monat01Soll", cv(40)}});
+    StammMaske* f = aufKonto(QStringLiteral("1001"));
+    klick(f, "Ändern");
+    tippen(f->TDBText1[0], vb::Variant(QStringLiteral("1011")));
+    f->Budget->setValue(vb::Variant(70.0));
+    schirm->antworte(knopf::vbYes);
+    f->Command1_Click(0);
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Die Konto-Nr wurde geändert!")));
+    EXPECT_TRUE(f->Bearbeitung);
+    EXPECT_EQ(f->Wertejahr, 2023);
+    EXPECT_EQ(f->AlteKontoNr, QStringLiteral("1011"));
+    EXPECT_EQ(kw(QStringLiteral("Budget"), QStringLiteral("1011")), QStringLiteral("70"));
+    EXPECT_EQ(kw(QStringLiteral("Monat01Soll"), QStringLiteral("1011")), QStringLiteral("40"));
+    // Answering No keeps the year and the number as typed.
+    tippen(f->TDBText1[0], vb::Variant(QStringLiteral("1012")));
+    schirm->antworte(knopf::vbNo);
+    f->Command1_Click(1);
+    EXPECT_EQ(f->Wertejahr, 2023);
+    EXPECT_TRUE(f->Bearbeitung);
+    EXPECT_EQ(vb::CStr(ui::GebundenerWert(f->TDBText1[0])), QStringLiteral("1012"));
+}
+
 // A failed write of the year values rolls the save back and edit mode stays.
 TEST_F(StammJahreswerte, FehlerRolltZurueck) {
     konto(QStringLiteral("1001"), QStringLiteral("A"));
