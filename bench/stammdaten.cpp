@@ -258,14 +258,16 @@ BENCHMARK(BM_KontoWenigeBuchungenUmnummern)->Unit(benchmark::kMillisecond);
 void BM_KontowechselJahresseite(benchmark::State& state) {
     mandant();
     auto f = oeffnen(1);
-    f->TabOne1->setTab(1);
+    f->TabOne1->setTab(int(state.range(0)));
     QApplication::processEvents();
     for (auto _ : state) {
         if (!f->Data1->MoveNext() || f->Data1->Recordset().Eof()) f->Data1->MoveFirst();
-        benchmark::DoNotOptimize(f->KontoTabelle.Value(13, 3));
+        QApplication::processEvents();  // the month table drawn
+        benchmark::DoNotOptimize(f->TDBGrid2[0]->Zelltext(12, 3));
     }
 }
-BENCHMARK(BM_KontowechselJahresseite)->Unit(benchmark::kMillisecond);
+// Arg 1 the year page, 0 the first page for comparison.
+BENCHMARK(BM_KontowechselJahresseite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Every check of one deletion, for keys nothing uses (the slowest case).
 void BM_Loeschpruefung(benchmark::State& state) {
