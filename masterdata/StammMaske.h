@@ -204,6 +204,8 @@ private:
     void budgetAufteilen();
     void jahresgrafik();
     void zwoelfMonate();
+    // Reads the list anew and shows the record with this key (Null: the first).
+    void aufSchluessel(const vb::Variant& schluessel);
     bool m_jahreswerteLaden = false;
     void werkzeugAusloesen(const char* name);
     void feldereignisseVerbinden();

@@ -46,6 +46,20 @@ QString schluesselKriterium(const QString& feld, const vb::Variant& wert) {
 
 }  // namespace
 
+void StammMaske::aufSchluessel(const vb::Variant& schluessel) {
+    StammdatenAbfragen();
+    if (!schluessel.istNull()) {
+        try {
+            dao::Recordset c = Data1->Recordset().Clone();
+            c.FindFirst(schluesselKriterium(Schluesselfeld, schluessel));
+            if (!c.NoMatch()) Data1->BookmarkSetzen(c.Bookmark());
+        } catch (const vb::Fehler&) {
+        }
+    }
+    DatensatzSchalterSetzen(false);
+    Data1_Reposition();
+}
+
 QString StammMaske::LoeschVerwendung() {
     if (Stammdatenart == 1) return StammdatenVerwendung(1, vb::Variant(text(ui::GebundenerWert(TDBText1[0]))));
     if (Stammdatenart == 3) return {};
@@ -90,8 +104,9 @@ void StammMaske::Loeschen() {
     dao::Database db = MitDirektverbindung ? m.DirektDatenbank : m.MandantDatenbank;
     dao::Recordset rs = Data1->Recordset();
     // The record that follows, found by its key once the list is read anew.
-    vb::Variant naechster = vb::Variant::Null();
+    vb::Variant naechster = vb::Variant::Null(), eigener = vb::Variant::Null();
     try {
+        eigener = rs.Wert(Schluesselfeld);
         dao::Recordset c = rs.Clone();
         c.SetBookmark(rs.Bookmark());
         c.MoveNext();
@@ -120,21 +135,12 @@ void StammMaske::Loeschen() {
         Meldung(QStringLiteral("Fehler beim Löschen: ") + QString::number(e.Nummer()) + cr + QStringLiteral("Beschreibung: ") +
                     e.Beschreibung(),
                 knopf::vbOKOnly, ui::ProgrammTitel());
-        DatensatzNeuAnzeigen();
+        // The rollback brought the row back: the list is read anew and stays on it.
+        aufSchluessel(eigener);
         return ende();
     }
     if (Stammdatenart == 106) UStKuerzelLaden();
     if (Stammdatenart == 1 && KontenAuswahllisten[2]) KontenAuswahllisten[2]->theComboDataRefresh(true);
-    StammdatenAbfragen();
-    if (!naechster.istNull()) {
-        try {
-            dao::Recordset c = Data1->Recordset().Clone();
-            c.FindFirst(schluesselKriterium(Schluesselfeld, naechster));
-            if (!c.NoMatch()) Data1->BookmarkSetzen(c.Bookmark());
-        } catch (const vb::Fehler&) {
-        }
-    }
-    DatensatzSchalterSetzen(false);
-    Data1_Reposition();
+    aufSchluessel(naechster);
     ende();
 }

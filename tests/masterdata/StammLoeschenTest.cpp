@@ -200,6 +200,8 @@ TEST_F(StammLoeschen, AndereStationHaeltDenSatz) {
         << schirm->meldungen[1].text.toStdString();
     EXPECT_EQ(anzahl(QStringLiteral("Buchungsvorlagen WHERE Nr = 1")), 1);
     EXPECT_EQ(anzahl(QStringLiteral("Dauerbuchungen WHERE VorlagenNr = 1")), 2);
+    EXPECT_EQ(vb::CStr(f->Data1->Recordset().Wert(QStringLiteral("Nr"))), QStringLiteral("1"));
+    EXPECT_EQ(schluessel(f), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 // Under the deletion lock no way deletes: the tool shown again, the menu
