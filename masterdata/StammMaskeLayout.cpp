@@ -462,6 +462,8 @@ void StammMaske::kontoJahreswerteEinrichten() {
         s.setCaption(QString::fromUtf8(titel[c]));
         s.setNumberFormat(formate[c]);
         s.setWidth(breite * anteil[c]);
+        // Only the month budgets are typed; the totals come from the postings.
+        s.setLocked(c < 4);
     }
     g.setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
     g.setArray(&KontoTabelle);

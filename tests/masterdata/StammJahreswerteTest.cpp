@@ -221,6 +221,36 @@ TEST_F(StammJahreswerte, JahreswechselUndSaldoform) {
     EXPECT_EQ(kw(QStringLiteral("BudgetMonat03"), QStringLiteral("1001"), 2025), QStringLiteral("20"));
 }
 
+// Typing into the month table: a month budget makes the year budget the
+// months' sum; the sum and final-balance rows and the totals stay as they are.
+TEST_F(StammJahreswerte, MonatstabelleTippen) {
+    konto(QStringLiteral("1001"), QStringLiteral("A"));
+    werte(QStringLiteral("1001"), 2024, {{"Monat01Soll", cv(40)}, {"BudgetMonat02", cv(15)}});
+    StammMaske* f = aufKonto(QStringLiteral("1001"));
+    klick(f, "Ändern");
+    ui::TDBGrid& g = *f->TDBGrid2[0];
+    auto tippeZelle = [&](long zeile, int spalte, double wert) {
+        g.setAktuelleZeile(zeile);
+        g.setCol(spalte);
+        g.zellwertSetzen(zeile, spalte, vb::Variant(wert));
+        return g.Update();
+    };
+    EXPECT_TRUE(tippeZelle(4, 4, 30));  // May
+    EXPECT_DOUBLE_EQ(f->Budget->ValueDouble(), 45.0);
+    EXPECT_EQ(vb::CCur(zelle(f, 14, 4)), c(5));  // 45 − 40 not yet spent
+    tippeZelle(12, 4, 99);  // "Summe"
+    g.CancelUpdate();
+    EXPECT_NE(zt(f, 13, 4), QStringLiteral("99"));
+    EXPECT_DOUBLE_EQ(f->Budget->ValueDouble(), 45.0);
+    EXPECT_TRUE(g.Columns(1).Locked());
+    EXPECT_FALSE(g.Columns(4).Locked());
+    klick(f, "Neu");
+    EXPECT_EQ(kw(QStringLiteral("BudgetMonat05")), QStringLiteral("30"));
+    EXPECT_EQ(kw(QStringLiteral("BudgetMonat02")), QStringLiteral("15"));
+    EXPECT_EQ(kw(QStringLiteral("Budget")), QStringLiteral("45"));
+    EXPECT_EQ(kw(QStringLiteral("Monat01Soll")), QStringLiteral("40"));
+}
+
 // A year change with a changed account number saves the record first, with
 // its year values under the new number, and stays in edit mode.
 TEST_F(StammJahreswerte, JahreswechselMitNeuerKontonummer) {
