@@ -1,5 +1,6 @@
 #include "StammUmgebung.h"
 
+#include "button/QXXPButton.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Tastencode.h"
 #include "platform/ui/Textfeld.h"
@@ -249,6 +250,43 @@ TEST_F(StammJahreswerte, MonatstabelleTippen) {
     EXPECT_EQ(kw(QStringLiteral("BudgetMonat02")), QStringLiteral("15"));
     EXPECT_EQ(kw(QStringLiteral("Budget")), QStringLiteral("45"));
     EXPECT_EQ(kw(QStringLiteral("Monat01Soll")), QStringLiteral("40"));
+}
+
+// The chart gets the stored year, not month budgets typed since; the
+// e-mail button hands the customer's address to the e-mail window.
+TEST_F(StammJahreswerte, GrafikUndEmail) {
+    konto(QStringLiteral("1001"), QStringLiteral("A"));
+    werte(QStringLiteral("1001"), 2024, {{"Monat01Soll", cv(40)}, {"BudgetMonat01", cv(15)}});
+    Grafiktabelle tabelle;
+    QStringList rest;
+    JahresgrafikZeigen = [&](const Grafiktabelle& t, const QString& titel, int16_t art, const QString& reihen, const QString& text) {
+        tabelle = t;
+        rest = {titel, QString::number(art), reihen, text};
+    };
+    StammMaske* f = aufKonto(QStringLiteral("1001"));
+    EXPECT_TRUE(f->Command1[3]->isEnabled());
+    klick(f, "Ändern");
+    f->KontoTabelle.SetValue(1, 4, cv(99));
+    f->TDBGrid2_AfterUpdate(0);
+    klick(f, "Schließen");
+    f->Command1_Click(3);
+    ASSERT_EQ(tabelle.size(), 13u);
+    EXPECT_EQ(vb::CStr(tabelle[0][3]), QStringLiteral("Budget"));
+    EXPECT_EQ(vb::CStr(tabelle[1][0]), QStringLiteral("Januar"));
+    EXPECT_EQ(vb::CCur(tabelle[1][1]), c(40));
+    EXPECT_EQ(vb::CCur(tabelle[1][3]), c(15));
+    EXPECT_EQ(rest, (QStringList{QStringLiteral("Konten"), QStringLiteral("-1"), QStringLiteral("Alle;Soll;Haben;Budget"),
+                                 QStringLiteral("1001 Konto 1001 2024")}));
+
+    sql(QStringLiteral("INSERT INTO Kunden (Nr, Suchname, BTX) VALUES (1, 'Brandt', 'info@brandt.de')"));
+    StammMaske* k = oeffnen(2001);
+    EXPECT_FALSE(k->Command1[6]->isEnabled());
+    QString adresse;
+    EmailAnKundeZeigen = [&](StammMaske&, const QString& a) { adresse = a; };
+    k->DatensatzSchalterSetzen(false);
+    EXPECT_TRUE(k->Command1[6]->isEnabled());
+    k->Command1_Click(6);
+    EXPECT_EQ(adresse, QStringLiteral("info@brandt.de"));
 }
 
 // A year change with a changed account number saves the record first, with
