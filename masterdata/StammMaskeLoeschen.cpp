@@ -6,7 +6,7 @@
 #include "core/Benutzerrechte.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
-#include "core/Optionen.h"
+#include "framework/MenuBar.h"
 #include "framework/clsTDBCombo.h"
 #include "masterdata/StammMaske.h"
 #include "masterdata/Stammdatenverwendung.h"
@@ -72,7 +72,7 @@ void StammMaske::Loeschen() {
         if (tool) abschluss(*tool);
     };
     // The tool may be shown again by the user; the lock still holds.
-    if (Stammdatenart == 107 || Bearbeitung || Optionen().LöschsperreStammdaten || !HatDaten()) return ende();
+    if (Stammdatenart == 107 || Bearbeitung || !StammdatenLöschenErlaubt() || !HatDaten()) return ende();
     DatensatzNeuAnzeigen();
     if (!BenutzerrechtPruefen(loeschrecht(Stammdatenart))) return ende();
     QString verwendung;

@@ -1,5 +1,6 @@
 #include "StammUmgebung.h"
 
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/ui/Tastencode.h"
@@ -214,15 +215,21 @@ TEST_F(StammLoeschen, Loeschsperre) {
     ASSERT_TRUE(t);
     t->setVisible(true);
     t->setEnabled(true);
-    f->ActiveBar21_ToolClick(*t);
-    f->KontextmenueAusfuehren(10);
-    int taste = ui::vbKeyDelete;
-    emit f->TDBGrid1->KeyUp(taste, 0);
+    {
+        ui::AntwortSkript skript;
+        f->ActiveBar21_ToolClick(*t);
+        f->KontextmenueAusfuehren(10);
+        int taste = ui::vbKeyDelete;
+        emit f->TDBGrid1->KeyUp(taste, 0);
+        ASSERT_EQ(skript.meldungen().size(), 3u);
+        for (const auto& m : skript.meldungen())
+            EXPECT_EQ(m.prompt, QStringLiteral("Das Löschen von Stammdaten ist in den Optionen gesperrt."));
+    }
     EXPECT_TRUE(schirm->meldungen.empty());
     EXPECT_EQ(anzahl(QStringLiteral("Kostenstellen WHERE Kostenstelle = 7")), 1);
     // Without the lock the Delete key reaches the command.
     Optionen().LöschsperreStammdaten = false;
-    taste = ui::vbKeyDelete;
+    int taste = ui::vbKeyDelete;
     emit f->TDBGrid1->KeyUp(taste, 0);
     EXPECT_EQ(anzahl(QStringLiteral("Kostenstellen WHERE Kostenstelle = 7")), 0);
 }
