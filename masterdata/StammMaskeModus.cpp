@@ -108,10 +108,11 @@ void StammMaske::artSteuerelementeSetzen(bool Gesperrt, bool Neueingabe) {
         ABWert[1]->setEnabled(!Gesperrt);
         Command1[0]->setEnabled(!Neueingabe);
         Command1[1]->setEnabled(!Neueingabe);
-        Command1[3]->setEnabled(Gesperrt);
+        Command1[3]->setEnabled(Gesperrt && bool(JahresgrafikZeigen));
         Command1[4]->setEnabled(!Gesperrt);
         break;
     case 3: {
+        ZeitplanHalten(!Gesperrt);
         ui::TDBGrid& g = *TDBGrid2[1];
         for (int c = 0; c < g.Columns().Count(); ++c)
             if (ui::Column* s = g.Columns().Item(c)) s->setLocked(Gesperrt);
@@ -193,11 +194,15 @@ void StammMaske::DatensatzSchalterSetzen(bool Erzwingen) {
         const std::pair<const char*, bool> ziele[] = {{"Kontoblatt", bool(KontoblattZeigen)},
                                                       {"Rechnung", bool(RechnungFuerKundeZeigen)},
                                                       {"EMail", bool(EmailAnKundeZeigen)},
-                                                      {"Historie", bool(RechnungSuchNrZeigen)}};
+                                                      {"Historie", bool(RechnungSuchNrZeigen)},
+                                                      {"Drucken", bool(StammReportAuswahl)},
+                                                      {"Listen", bool(StammReportAuswahl)}};
         for (const auto& [name, da] : ziele)
             if (ui::Tool* t = band->ToolNamens(QString::fromUtf8(name)); t && !da && !Erzwingen) t->setEnabled(false);
         ActiveBar21->RecalcLayout();
     }
+    if (Command1[6]) Command1[6]->setEnabled(bool(EmailAnKundeZeigen));
+    if (Command1[3] && !JahresgrafikZeigen) Command1[3]->setEnabled(false);
     if (daten) {
         SSDBData1->setCaptionFeld(Anzeigefeld);
     } else {
