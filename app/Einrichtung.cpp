@@ -112,6 +112,16 @@ void ProgrammteileEinrichten() {
         f->Daten(werte, speichertitel, mitAuswahl, auswahltexte, titel);
         h->ArbeitsfensterZeigen(f);
     };
+    // The master-data window's year chart goes to the same chart window; its
+    // chart kind is the series-choice flag (True = -1).
+    JahresgrafikZeigen = [](const Grafiktabelle& tabelle, const QString& titel, int16_t art, const QString& reihen,
+                            const QString& text) {
+        if (!GrafikfensterOeffnen || tabelle.empty()) return;
+        ui::TabellenArray werte(0, long(tabelle.size()) - 1, 0, long(tabelle.front().size()) - 1);
+        for (size_t z = 0; z < tabelle.size(); ++z)
+            for (size_t s = 0; s < tabelle[z].size(); ++s) werte.SetValue(long(z), long(s), tabelle[z][s]);
+        GrafikfensterOeffnen(werte, titel, art != 0, reihen, text);
+    };
     GrafikdiensteAktuell().Statustext = [] {
         MDIForm1* h = Hauptfenster();
         return h ? h->Hilfe() : QString();
