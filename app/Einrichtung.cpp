@@ -9,6 +9,7 @@
 #include "core/MandantAktivieren.h"
 #include "core/Optionen.h"
 #include "dialogs/Corvexa.h"
+#include "framework/Fensterhilfen.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/TexteSymbolleiste.h"
@@ -95,6 +96,15 @@ void ProgrammteileEinrichten() {
         f->Daten(art);
         return f;
     });
+
+    // A booking behind a list row, in a new booking mask of its own.
+    BuchungsmaskeZeigen = [](int32_t lfdNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        auto* maske = new Buchungsmaske(h);
+        maske->Daten(lfdNr);
+        h->ArbeitsfensterZeigen(maske);
+    };
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
         TexteSymbolleiste dialog(Hauptfenster());
