@@ -658,8 +658,7 @@ TEST_F(Listenbedienung, PictureOfThePanelAtTwoSizes) {
         StammTabellen* w = oeffnen(3300);
         w->resize(groesse);
         w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         const QImage bild = w->grab().toImage();
         ASSERT_FALSE(bild.isNull());
         // every panel control shown lies within the window, the grid below the panel
@@ -669,6 +668,8 @@ TEST_F(Listenbedienung, PictureOfThePanelAtTwoSizes) {
             EXPECT_TRUE(w->rect().contains(r.center()));
             EXPECT_LT(r.bottom(), w->TDBGrid1->mapTo(w, QPoint(0, 0)).y());
         }
+        // the navigator stands below the grid
+        EXPECT_GE(w->SSDBData1->mapTo(w, QPoint(0, 0)).y(), w->TDBGrid1->mapTo(w, QPoint(0, w->TDBGrid1->height())).y() - 1);
         if (!ziel.isEmpty())
             bild.save(QDir(QString::fromLocal8Bit(ziel)).filePath(QStringLiteral("liste3300_%1.png").arg(groesse.width())));
         schliessen(w);
