@@ -6,6 +6,7 @@
 #include "core/Einstellungen.h"
 #include "core/Zeitraum.h"
 #include "framework/Sortierung.h"
+#include "framework/Suche.h"
 #include <QListWidget>
 #include "platform/ui/Tastencode.h"
 #include "posting/Belegnummernkreise.h"
@@ -647,6 +648,56 @@ TEST_F(Listenbedienung, OutputToolsHandTheirArguments) {
     konten->DatenSelektieren();
     EXPECT_FALSE(tool(konten, "Export")->Enabled());
     EXPECT_TRUE(tool(konten, "DruckenTabelle")->Enabled());
+}
+
+// The search dialog answering from the test: a condition, or cancelled.
+struct Testsuche : Suchdialog {
+    QString bedingung;
+    bool abbruch = false;
+    QString* tabelle = nullptr;
+    void SuchInit(int16_t, int16_t, int16_t, const vb::Variant&, const QString&, const QFont&, bool,
+                  dao::Recordset& rs) override {
+        if (tabelle) *tabelle = rs.Fields(0).SourceTable();
+    }
+    void ZeigenModal() override {}
+    int16_t SuchArt() const override { return abbruch ? int16_t(-2) : int16_t(2); }
+    vb::Variant Suchwert() const override { return vb::Variant(QString()); }
+    int16_t Suchunterart() const override { return 0; }
+    QString suchsql() const override { return bedingung; }
+    int16_t SuchVolltextForm() const override { return 0; }
+};
+
+TEST_F(Listenbedienung, SearchQueriesOnlyWhenTheConditionChanged) {
+    QString bedingung = QStringLiteral("Konten.[KontoNr] = '1000'"), tabelle;
+    bool abbruch = false;
+    SuchdialogErzeugen = [&]() -> std::unique_ptr<Suchdialog> {
+        auto d = std::make_unique<Testsuche>();
+        d->bedingung = bedingung;
+        d->abbruch = abbruch;
+        d->tabelle = &tabelle;
+        return d;
+    };
+    StammTabellen* w = oeffnen(401);
+    anzeige.hilfetexte.clear();
+    long vorher = w->Abfragen;
+    klick(w, "Suchen");
+    EXPECT_EQ(w->Abfragen, vorher + 1);
+    EXPECT_EQ(zeilen(w), 1);
+    EXPECT_NE(std::find(anzeige.hilfetexte.begin(), anzeige.hilfetexte.end(), QStringLiteral("Es wird gesucht...")),
+              anzeige.hilfetexte.end());
+    anzeige.hilfetexte.clear();
+    abbruch = true;
+    klick(w, "Suchen");
+    EXPECT_EQ(w->Abfragen, vorher + 1) << "cancelled: nothing re-queried";
+    abbruch = false;
+    bedingung.clear();
+    klick(w, "Suchen");
+    EXPECT_EQ(zeilen(w), 3) << "the condition removed";
+    // the budget searches over the accounts table
+    StammTabellen* b = oeffnen(709);
+    klick(b, "Suchen");
+    EXPECT_EQ(tabelle, QStringLiteral("Konten"));
+    SuchdialogErzeugen = nullptr;
 }
 
 // --- picture ----------------------------------------------------------------
