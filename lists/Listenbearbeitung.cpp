@@ -72,6 +72,7 @@ Hochzaehlergebnis BelegnummernSetzen(const std::vector<int32_t>& lfdNr, const st
         e.fehler = fehlertext(f);
         return e;
     }
+    const JournalHistorieLauf lauf;
     double beginn = 0, ende = 0;
     BuchungsjahrGrenzen(beginn, ende);
     const QString feldNummer = QStringLiteral("Belegnummer");
