@@ -592,6 +592,39 @@ TEST_F(Listenbedienung, DeletingInvoicesKeepsBookedAndHeldOnesWhole) {
     Optionen().LöschsperreStammdaten = false;
 }
 
+TEST_F(Listenbedienung, YearToolsAndMarkingOfTheStandingBookings) {
+    StammTabellen* w = oeffnen(706);
+    klick(w, "Jahr + 1");
+    EXPECT_EQ(w->liste.Listenjahr, 2025);
+    EXPECT_EQ(w->Caption(), QStringLiteral("Summen- u. Saldenliste 2025"));
+    klick(w, "Jahr - 1");
+    EXPECT_EQ(w->liste.Listenjahr, 2024);
+    EXPECT_EQ(m.AktuellesBuchungsjahr, 2024);
+
+    db().SqliteAusfuehren("INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, Brutto, Netto, "
+                          "EA, Dauerbuchung) VALUES (1, 'Miete', '1000', '6000', 400000, 400000, 0, -1)");
+    for (int monat : {1, 2, 3})
+        db().SqliteAusfuehren(QStringLiteral("INSERT INTO Dauerbuchungen (VorlagenNr, Monat, Tag, Status) VALUES (1, %1, 1, 0)")
+                                  .arg(monat)
+                                  .toUtf8());
+    StammTabellen* d = oeffnen(802);
+    ASSERT_EQ(d->Auswertung->Tabelle()->UpperBound(1), 3);
+    anzeige.meldungen.clear();
+    klick(d, "Markieren ein");
+    EXPECT_EQ(d->TDBGrid2->SelBookmarks().Count(), 3);
+    EXPECT_TRUE(anzeige.meldungen.empty()) << "no question";
+    klick(d, "Markieren ein");
+    EXPECT_EQ(d->TDBGrid2->SelBookmarks().Count(), 0) << "marks there: they go";
+
+    // Escape does nothing while the close tool is hidden
+    QPointer<StammTabellen> p(d);
+    tool(d, "Schließen")->setVisible(false);
+    int taste = ui::vbKeyEscape;
+    d->Form_KeyDown(taste, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(p.isNull());
+}
+
 // --- output commands -------------------------------------------------------
 
 TEST_F(Listenbedienung, OutputToolsHandTheirArguments) {
@@ -643,6 +676,14 @@ TEST_F(Listenbedienung, OutputToolsHandTheirArguments) {
 
     StammTabellen* journal = oeffnen(404);
     EXPECT_FALSE(tool(journal, "Belegdruck")->Enabled()) << "no booking";
+    buchungen(2);
+    journal->DatenSelektieren();
+    ASSERT_TRUE(tool(journal, "Belegdruck")->Enabled());
+    klick(journal, "Belegdruck");
+    EXPECT_EQ(aufrufe.belegdrucke, 1);
+    BuchungsbelegDruckenAufrufen = nullptr;
+    journal->DatenSelektieren();
+    EXPECT_FALSE(tool(journal, "Belegdruck")->Enabled()) << "no voucher print there";
     // a tool whose window is not there stays off
     DateiExportZeigen = nullptr;
     konten->DatenSelektieren();
