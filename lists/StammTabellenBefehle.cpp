@@ -195,7 +195,12 @@ void StammTabellen::hochzaehlen() {
     }
     if (Mh3dCheck1[0]->Value() == 1) {
         const int16_t kreis = std::max<int16_t>(0, AktiverMandant().AktuellerBelegkreislauf);
-        BelegkreislaufSetzen(kreis, nummern.back());
+        vb::ErrObjekt fehler;
+        if (!BelegkreislaufSetzen(kreis, nummern.back(), &fehler))
+            Meldung(QStringLiteral("Die Belegnummern sind hochgezählt, der Belegkreislauf konnte aber nicht aktualisiert "
+                                   "werden.\r\rNr: ") +
+                        QString::number(fehler.Number) + QStringLiteral("\rBeschreibung: ") + fehler.Description,
+                    knopf::vbExclamation, titel);
     }
     StartbelegNr->setText(naechste);
     const QString meldung = HochzaehlMeldung(e);
