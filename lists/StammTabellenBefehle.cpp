@@ -236,6 +236,7 @@ void StammTabellen::rechnungenLoeschen() {
         kopie.Close();
     });
     const Loeschergebnis e = RechnungenLoeschen(nummern, liste.Sperrmodus);
+    schritt([&] { marken.Clear(); });
     DatenSelektieren();
     const QString meldung = LoeschMeldung(e);
     if (!meldung.isEmpty()) Meldung(meldung, knopf::vbInformation, titel);

@@ -196,6 +196,7 @@ void StammTabellen::C1Elastic1_ResizeChildren() {
         schritt([&] {
             for (const char* stil : {"Heading", "Footing"})
                 if (ui::Style* s = g->Styles().Item(QString::fromUtf8(stil))) s->Font = schrift;
+            g->update();
         });
         if (g == TDBGrid1) {
             schritt([&] { SSDBData1->setPageValue(g->VisibleRows()); });

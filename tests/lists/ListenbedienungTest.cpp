@@ -8,6 +8,7 @@
 #include "framework/Sortierung.h"
 #include "framework/Suche.h"
 #include <QListWidget>
+#include "platform/ui/Masse.h"
 #include "platform/ui/Tastencode.h"
 #include "posting/Belegnummernkreise.h"
 #include "tests/common/Kindprozess.h"
@@ -372,6 +373,40 @@ TEST_F(Listenbedienung, GridKeysAndNoEditing) {
     w->TDBGrid2_KeyUp(taste, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());
+}
+
+TEST_F(Listenbedienung, RescalingFollowsThePanelAndBringsTheRowBack) {
+    buchungen(400);
+    StammTabellen* w = oeffnen(404);
+    w->show();
+    QCoreApplication::processEvents();
+    // the calendar of a date field: 1.6 times its width, 8 times its height
+    w->C1Elastic2_ResizeChildren();
+    ui::Datumsfeld* d = w->VonBisDatum[0];
+    EXPECT_EQ(w->VonBisDatum[0]->KalenderGroesse(),
+              QSize(int(ui::PixelZuTwipsX(int(1.6 * d->width()))), int(ui::PixelZuTwipsY(int(8.0 * d->height())))));
+    EXPECT_EQ(d->KalenderTagSchrift().family(), w->C1Elastic1->font().family());
+    EXPECT_EQ(w->NrSuchvorlage->ListWidth(), 2 * ui::PixelZuTwipsX(w->NrSuchvorlage->width()));
+    // recorded column shares are applied once
+    w->Spaltenanteile = {0.f, 50.f, 50.f};
+    w->C1Elastic1_ResizeChildren();
+    EXPECT_EQ(w->Spaltenanteile.size(), 1u);
+    EXPECT_EQ(w->SSDBData1->PageValue(), std::max(1, w->TDBGrid1->VisibleRows()));
+    // a current row the resize left just out of view comes back into it
+    const long zeile = w->TDBGrid1->VisibleRows() + 5;
+    w->TDBGrid1->setAktuelleZeile(zeile);
+    w->TDBGrid1->Scroll(0, -1000);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->TDBGrid1->Row() < 0 || w->TDBGrid1->Row() >= w->TDBGrid1->VisibleRows());
+    w->C1Elastic1_ResizeChildren();
+    EXPECT_GE(w->TDBGrid1->Row(), 0);
+    EXPECT_LT(w->TDBGrid1->Row(), w->TDBGrid1->VisibleRows());
+    EXPECT_EQ(w->TDBGrid1->AktuelleZeile(), zeile);
+    // the part captions of the grid area are underlined, the group headings not
+    w->VSElastic1_ResizeChildren(3);
+    EXPECT_TRUE(w->VSElastic1->font().underline());
+    w->VSElastic1_ResizeChildren(5);
+    EXPECT_FALSE(w->VSElastic1->font().underline());
 }
 
 // --- processing commands ---------------------------------------------------
