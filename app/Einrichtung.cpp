@@ -15,6 +15,7 @@
 #include "framework/TexteSymbolleiste.h"
 #include "framework/Titelhinweis.h"
 #include "framework/datsuche.h"
+#include "entry/Buchungsbeleg.h"
 #include "entry/Buchungsmaske.h"
 #include "journal/BuchungsTabelle.h"
 #include "lists/StammTabellen.h"
@@ -24,6 +25,10 @@
 #include "posting/Kontenwerte.h"
 #include "posting/Reorganisation.h"
 #include "posting/UStKuerzel.h"
+#include "reports/Grafik1.h"
+#include "reports/GrafikAufruf.h"
+#include "reports/GrafikDienste.h"
+#include "reports/GrafikEA.h"
 
 void ProgrammteileEinrichten() {
     // The search dialog of the working windows, and the F6 value going
@@ -104,6 +109,27 @@ void ProgrammteileEinrichten() {
         auto* maske = new Buchungsmaske(h);
         maske->Daten(lfdNr);
         h->ArbeitsfensterZeigen(maske);
+    };
+    // The voucher print of the journal list's current booking.
+    BuchungsbelegDruckenAufrufen = [](dao::Recordset& buchung, QWidget* fenster, const QFont& schrift) {
+        BuchungsbelegDrucken(buchung, fenster, &schrift);
+    };
+
+    // The income and expense charts, a new window per command; the value
+    // chart for the master-data and list windows, a new one per call.
+    FensterfabrikEintragen(QStringLiteral("GrafikEA"),
+                           [](int16_t) -> ui::Arbeitsfenster* { return new GrafikEA(Hauptfenster()); });
+    GrafikfensterOeffnen = [](const ui::TabellenArray& werte, const QString& speichertitel, bool mitAuswahl,
+                              const QString& auswahltexte, const QString& titel) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        auto* f = new Grafik1(h);
+        f->Daten(werte, speichertitel, mitAuswahl, auswahltexte, titel);
+        h->ArbeitsfensterZeigen(f);
+    };
+    GrafikdiensteAktuell().Statustext = [] {
+        MDIForm1* h = Hauptfenster();
+        return h ? h->Hilfe() : QString();
     };
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {

@@ -27,21 +27,38 @@ diagrammtest::Tabelle tabelle(int art, int zeilen, int spalten) {
     return t;
 }
 
-// Filled, drawn anew and painted into a picture at the control's size.
+// Filled, drawn anew and painted into a picture at the control's size; with
+// the second argument set, every redraw brings other amounts and every
+// fourth one other counts, as when the user picks another period.
 void FuellenUndZeichnen12x40(benchmark::State& state) {
     app();
     ui::Diagramm d;
     d.resize(1000, 640);
     QImage bild(d.size(), QImage::Format_ARGB32_Premultiplied);
+    int lauf = 0;
     for (auto _ : state) {
-        diagrammtest::fuellen(d, tabelle(int(state.range(0)), 12, 40));
+        diagrammtest::Tabelle t = tabelle(int(state.range(0)), 12, 40);
+        if (state.range(1) != 0) {
+            ++lauf;
+            if (lauf % 4 == 0) t.spalten = 36;
+            t.betrag = [lauf](int r, int c) { return vb::Variant(double((r * 7919 + c * 104729 + lauf * 31) % 50000) - 5000); };
+        }
+        diagrammtest::fuellen(d, t);
         QPainter maler(&bild);
         d.render(&maler);
         maler.end();
         benchmark::DoNotOptimize(bild.constBits());
     }
 }
-BENCHMARK(FuellenUndZeichnen12x40)->Arg(1)->Arg(3)->Arg(14)->Unit(benchmark::kMillisecond);
+// Kind, changing amounts.
+BENCHMARK(FuellenUndZeichnen12x40)
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({14, 0})
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Args({14, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BildVollbild(benchmark::State& state) {
     app();

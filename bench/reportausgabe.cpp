@@ -1,28 +1,24 @@
 // The report output's print loop over a recordset against an engine that
-// answers at once: what the routine itself costs per record and field.
+// answers at once: what the routine itself costs per record and field; and
+// a list of 10,000 bookings through the real engine into a PDF.
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QFileInfo>
+#include <QWidget>
 #include <memory>
 
+#include "bench/BenchMandant.h"
 #include "core/Mandant.h"
 #include "core/Testumgebung.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/Skriptmaschine.h"
 #include "reports/ReportAusgabe.h"
+#include "tests/reports/Reportlauf.h"
 
 using namespace report;
 
 namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 // Takes every definition and row without recording it.
 class Stillmaschine : public Skriptmaschine {
@@ -36,7 +32,7 @@ public:
 
 // 10,000 bookings of 40 fields (the journal's own and computed ones).
 void BM_ReportAusgeben(benchmark::State& state) {
-    app();
+    benchApp();
     TestOberflaeche anzeige;
     Testdatenverzeichnis daten;
     daten.mandantAnlegen(1, 2024);
@@ -68,5 +64,32 @@ void BM_ReportAusgeben(benchmark::State& state) {
     daten.mandantSchliessen();
 }
 BENCHMARK(BM_ReportAusgeben)->Unit(benchmark::kMillisecond);
+
+// The whole print as a window starts it: the engine's own dialogs and
+// progress box, the list with its sum line laid out and written as PDF.
+void BM_ReportAusgebenPdf10000(benchmark::State& state) {
+    BenchMandant mandant;
+    reportlauf::buchungen(10000);
+    const QString projekt = mandant.programm.filePath(QStringLiteral("Journal1.LST"));
+    QString fehler;
+    if (!reportlauf::journalprojekt(projekt, fehler)) return state.SkipWithError(fehler.toStdString().c_str());
+    const int32_t job = JobOeffnen(0);
+    ReportJob = job;
+    ReportDialogeAktuell() = ReportDialogeDerMaschine();
+    QWidget fenster;
+    fenster.setWindowTitle(QStringLiteral("Journal"));
+    const QString pdf = mandant.programm.filePath(QStringLiteral("Journal.pdf"));
+    for (auto _ : state) {
+        reportlauf::exportEinstellen(QStringLiteral("PDF"), mandant.programm.path(), QStringLiteral("Journal.pdf"));
+        reportlauf::dateiAusgeben(projekt, reportlauf::daten(), &fenster);
+    }
+    if (!mandant.anzeige.meldungen.empty()) state.SkipWithError(mandant.anzeige.meldungen.front().text.toStdString().c_str());
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size()) / 1024;
+    state.SetItemsProcessed(state.iterations() * 10000);
+    JobSchliessen(job);
+    ReportJob = 0;
+    mandant.daten.mandantSchliessen();
+}
+BENCHMARK(BM_ReportAusgebenPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

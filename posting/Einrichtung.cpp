@@ -11,6 +11,7 @@ void JournalIndizesAnlegen(dao::Database& db) {
     static const struct {
         const char* name;
         const char* felder;
+        const char* tabelle = "Journal";
     } indizes[] = {
         {"Ausgangskonto", "+Ausgangskonto;+Belegdatum;+EA;+Brutto;+Gegenkonto;+UStKonto"},
         {"Gegenkonto", "+Gegenkonto;+Belegdatum;+EA;+Netto;+Ausgangskonto;+UStKonto"},
@@ -18,13 +19,17 @@ void JournalIndizesAnlegen(dao::Database& db) {
         // The journal window's order with both account columns and what its
         // balances read: its key set, count and total come from the index.
         {"Journalfenster", "+Belegdatum;+Belegnummer;+LfdNr;+Ausgangskonto;+Gegenkonto;+EA;+Brutto;+Netto"},
+        // The states of one booking, newest first, for its history window.
+        {"LfdNr", "+LfdNr;+LfdNrHistorie", "JournalHistorie"},
     };
     try {
-        if (!db.istOffen() || !db.Updatable() || !db.TableDefs().Enthaelt(QStringLiteral("Journal"))) return;
-        dao::TableDef td = db.TableDefs(QStringLiteral("Journal"));
+        if (!db.istOffen() || !db.Updatable()) return;
         for (const auto& i : indizes) {
             const QString name = QString::fromLatin1(i.name), felder = QString::fromLatin1(i.felder);
+            const QString tabelle = QString::fromLatin1(i.tabelle);
             try {
+                if (!db.TableDefs().Enthaelt(tabelle)) continue;
+                dao::TableDef td = db.TableDefs(tabelle);
                 if (td.Indexes().Enthaelt(name)) {
                     if (td.Indexes()(name).FeldText().compare(felder, Qt::CaseInsensitive) == 0) continue;
                     td.Indexes().Delete(name);  // the narrower one of older files

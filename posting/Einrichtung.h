@@ -6,7 +6,8 @@
 // voucher date ("Ausgangskonto", "Gegenkonto", "UStKonto"), and the journal
 // window's order with both account columns and the amounts
 // ("Journalfenster"); the date alone is served by the table's index
-// "Belegdatum". Created through the engine's
+// "Belegdatum". JournalHistorie gets "LfdNr" (the booking, then its states
+// in order) for the history of one booking. Created through the engine's
 // index API when missing, so that the catalogue knows them; a database that
 // cannot be changed (read only, another station holds it) is left as it is.
 void JournalIndizesAnlegen(dao::Database& db);

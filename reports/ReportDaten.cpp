@@ -35,11 +35,51 @@ QString zahlOder(const vb::Variant& w, const QString& sonst) {
     }
 }
 
+// Str's form of a whole number (stellen 0) or of ten-thousandths (4) in one
+// allocation: a blank or the sign, no zero before the point, no trailing
+// zeros. A list of 10,000 rows hands over hundreds of thousands of them.
+QString festkomma(int64_t roh, int stellen) {
+    char puffer[32];
+    char* const ende = puffer + sizeof puffer;
+    char* p = ende;
+    const bool negativ = roh < 0;
+    const uint64_t betrag = negativ ? uint64_t(0) - uint64_t(roh) : uint64_t(roh);
+    uint64_t ganz = stellen ? betrag / 10000 : betrag;
+    uint64_t bruch = stellen ? betrag % 10000 : 0;
+    if (bruch) {
+        int n = 4;
+        while (bruch % 10 == 0) {
+            bruch /= 10;
+            --n;
+        }
+        while (n-- > 0) {
+            *--p = char('0' + bruch % 10);
+            bruch /= 10;
+        }
+        *--p = '.';
+    }
+    if (ganz || p == ende)
+        do {
+            *--p = char('0' + ganz % 10);
+            ganz /= 10;
+        } while (ganz);
+    *--p = negativ ? '-' : ' ';
+    return QString::fromLatin1(p, ende - p);
+}
+
 }  // namespace
 
 QString ReportZahl(const vb::Variant& wert) {
-    if (wert.istNull() || wert.istEmpty()) return QStringLiteral(" 0");
-    return vb::Str(wert.istDatum() ? vb::Variant(wert.doubleWert()) : wert);
+    switch (wert.typ()) {
+    case vb::VarType::Null:
+    case vb::VarType::Empty: return QStringLiteral(" 0");
+    case vb::VarType::Currency: return festkomma(wert.currencyWert().roh(), 4);
+    case vb::VarType::Integer:
+    case vb::VarType::Long:
+    case vb::VarType::Boolean: return festkomma(wert.ganzWert(), 0);
+    case vb::VarType::Date: return vb::Str(vb::Variant(wert.doubleWert()));
+    default: return vb::Str(wert);
+    }
 }
 
 QString ReportTageszahl(double tage) { return vb::Str(vb::Variant(tage)); }

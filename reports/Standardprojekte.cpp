@@ -62,14 +62,16 @@ struct Seitenmass {
 
 Seitenmass seitenmass(bool quer) {
     Seitenmass m;
+    // The format keeps the sheet upright and the flag turns it, as the
+    // engine lays it out; only the printable area is measured across.
     m.format.quer = quer;
-    if (quer) std::swap(m.format.breite, m.format.hoehe);
     m.format.links = Rand;
     m.format.rechts = RandRechts;
     m.format.oben = RandOben;
     m.format.unten = RandUnten;
-    m.breite = m.format.breite - Rand - RandRechts;
-    m.unten = m.format.hoehe - RandUnten;
+    const double breite = quer ? m.format.hoehe : m.format.breite, hoehe = quer ? m.format.breite : m.format.hoehe;
+    m.breite = breite - Rand - RandRechts;
+    m.unten = hoehe - RandUnten;
     return m;
 }
 

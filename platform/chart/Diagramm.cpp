@@ -257,8 +257,12 @@ void Diagramm::jetztZeichnen() {
 }
 
 void Diagramm::neuZeichnen() {
-    diagrammintern::Aufbau a = diagrammintern::aufbauen(m_modell);
+    // Our labels first: they point at series that the build replaces.
+    for (diagrammintern::Marke& k : m_marken) delete k.item;
+    m_marken.clear();
+    // One chart for every redraw while the kind keeps it polar or not.
     QChart* alt = chart();
+    diagrammintern::Aufbau a = diagrammintern::aufbauen(m_modell, alt);
     m_marken = std::move(a.marken);
     for (diagrammintern::Marke& k : m_marken) {
         k.item = new QGraphicsSimpleTextItem(k.text, a.chart);
@@ -267,10 +271,15 @@ void Diagramm::neuZeichnen() {
         k.item->setFont(f);
         k.item->setZValue(100);
     }
-    setChart(a.chart);
-    delete alt;
+    if (a.chart != alt) {
+        setChart(a.chart);
+        delete alt;
+    }
+    if (a.chart != m_angeschlossen) {
+        connect(a.chart, &QChart::plotAreaChanged, this, [this] { markenSetzen(); });
+        m_angeschlossen = a.chart;
+    }
     a.chart->resize(viewport()->size());
-    connect(a.chart, &QChart::plotAreaChanged, this, [this] { markenSetzen(); });
     a.chart->layout()->activate();
     markenSetzen();
     m_veraltet = false;

@@ -315,6 +315,7 @@ private:
     bool m_veraltet = true;
     bool m_vorgemerkt = false;
     int m_neuzeichnungen = 0;
+    QChart* m_angeschlossen = nullptr;  // the chart whose plot moves our labels
     std::vector<diagrammintern::Marke> m_marken;
 };
 

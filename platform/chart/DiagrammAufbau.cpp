@@ -8,6 +8,8 @@
 #include <QCandlestickSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
@@ -93,10 +95,16 @@ class Bauer {
 public:
     explicit Bauer(const Diagrammmodell& m) : m_m(m), m_s{m} {}
 
-    Aufbau bauen() {
+    Aufbau bauen(QChart* bisher) {
         const Darstellung d = DiagrammDarstellung(m_m.Art);
         const bool polar = d == Darstellung::Polarlinien || d == Darstellung::Netz;
-        m_chart = polar ? new QPolarChart : new QChart;
+        const bool torte = d == Darstellung::Torten || d == Darstellung::Ring;
+        if (bisher && (bisher->chartType() == QChart::ChartTypePolar) == polar) {
+            m_chart = bisher;
+            leeren(torte);
+        } else {
+            m_chart = polar ? new QPolarChart : new QChart;
+        }
         m_chart->setAnimationOptions(QChart::NoAnimation);
         m_chart->setBackgroundRoundness(0);
         m_chart->setMargins(QMargins(6, 6, 6, 6));
@@ -129,6 +137,31 @@ public:
     }
 
 private:
+    // Series and axes of the chart before go; pies stay to be refilled.
+    void leeren(bool tortenBehalten) {
+        for (QAbstractSeries* s : m_chart->series()) {
+            if (auto* t = qobject_cast<QPieSeries*>(s); t && tortenBehalten) {
+                m_torten << t;
+                continue;
+            }
+            m_chart->removeSeries(s);
+            delete s;
+        }
+        for (QAbstractAxis* a : m_chart->axes()) {
+            m_chart->removeAxis(a);
+            delete a;
+        }
+        // The edges of areas and Gantt bars belong to the chart, not to a series.
+        qDeleteAll(m_chart->findChildren<QLineSeries*>(Qt::FindDirectChildrenOnly));
+        // The chart drops the drawings of removed series and axes later; a
+        // picture taken before the next turn of the event loop would show them.
+        QList<QPointer<QGraphicsObject>> teile;
+        for (QGraphicsItem* i : m_chart->childItems())
+            if (QGraphicsObject* o = i->toGraphicsObject()) teile << o;
+        for (const QPointer<QGraphicsObject>& o : teile)
+            if (o) QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete);
+    }
+
     void hintergrund() {
         switch (m_m.Fuellstil) {
         case FuellungFarbe: m_chart->setBackgroundBrush(m_m.Fuellfarbe); break;
@@ -324,24 +357,41 @@ private:
         }
     }
 
+    // The pies of the chart before are refilled: a new pie of 40 slices brings
+    // 40 legend entries and slice items, and dropping them costs even more.
     void torten(bool ring) {
         const int P = m_s.punkte();
+        while (m_torten.size() > P) {
+            QPieSeries* t = m_torten.takeLast();
+            m_chart->removeSeries(t);
+            delete t;
+        }
         for (int p = 1; p <= P; ++p) {
-            auto* torte = new QPieSeries;
+            const bool neu = p > m_torten.size();
+            QPieSeries* torte = neu ? new QPieSeries : m_torten[p - 1];
             torte->setName(m_s.kategorie(p));
             torte->setHorizontalPosition((p - 0.5) / P);
             torte->setVerticalPosition(0.46);
             torte->setPieSize(0.8);
-            if (ring) torte->setHoleSize(0.4);
+            torte->setHoleSize(ring ? 0.4 : 0);
+            const QList<QPieSlice*> bisher = torte->slices();
             QList<QPieSlice*> stuecke;
+            int n = 0;
             for (int r = 1; r <= m_s.reihen(); ++r) {
                 const auto v = m_s.wert(r, p);
                 if (!v) continue;
                 // A loss is drawn by its size; its label keeps the sign.
-                auto* stueck = new QPieSlice(m_s.name(r), std::abs(*v));
+                QPieSlice* stueck = n < bisher.size() ? bisher[n] : nullptr;
+                ++n;
+                if (stueck) {
+                    stueck->setLabel(m_s.name(r));
+                    stueck->setValue(std::abs(*v));
+                } else {
+                    stueck = new QPieSlice(m_s.name(r), std::abs(*v));
+                    stuecke << stueck;
+                }
                 stueck->setColor(Farbe(r - 1));
                 stueck->setBorderColor(Qt::white);
-                stuecke << stueck;
                 const size_t vorher = m_marken.size();
                 marke(m_s.zelle(r, p), {}, torte);
                 if (m_marken.size() > vorher) {
@@ -349,9 +399,10 @@ private:
                     m_marken.back().torte = torte;
                 }
             }
+            for (qsizetype k = bisher.size() - 1; k >= n; --k) torte->remove(bisher[k]);
             // All slices at once: the pie works out every angle again on each append.
-            torte->append(stuecke);
-            m_chart->addSeries(torte);
+            if (!stuecke.isEmpty()) torte->append(stuecke);
+            if (neu) m_chart->addSeries(torte);
             const QList<QLegendMarker*> eintraege = m_chart->legend()->markers(torte);
             for (QLegendMarker* e : eintraege) e->setVisible(p == 1);
             if (!m_s.kategorie(p).isEmpty()) {
@@ -542,11 +593,12 @@ private:
     QChart* m_chart = nullptr;
     std::vector<Marke> m_marken;
     QList<int> m_legendeGesetzt;
+    QList<QPieSeries*> m_torten;  // of the chart before
 };
 
 }  // namespace
 
-Aufbau aufbauen(const Diagrammmodell& m) { return Bauer(m).bauen(); }
+Aufbau aufbauen(const Diagrammmodell& m, QChart* bisher) { return Bauer(m).bauen(bisher); }
 
 void markenPlatzieren(QChart* chart, std::vector<Marke>& marken) {
     const QRectF flaeche = chart->plotArea();

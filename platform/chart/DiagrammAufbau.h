@@ -37,7 +37,9 @@ struct Aufbau {
     std::vector<Marke> marken;
 };
 
-Aufbau aufbauen(const Diagrammmodell& m);
+// Builds into the chart given when it is of the right sort (polar or not),
+// after clearing it; else into a new one, and the caller drops the old.
+Aufbau aufbauen(const Diagrammmodell& m, QChart* bisher = nullptr);
 
 // Places the texts at their points after the chart has laid out its plot.
 void markenPlatzieren(QChart* chart, std::vector<Marke>& marken);

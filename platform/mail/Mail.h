@@ -52,7 +52,7 @@ struct MailEinstellungen {
     QString AbsenderName;
     QString AbsenderAdresse;
     QString Benutzer;
-    QString Passwort;               // never written to the INI file
+    QString Passwort;               // in the secret store, never in the INI file
     bool DesktopProgramm = false;   // hand over to xdg-email instead of SMTP
 };
 
@@ -80,7 +80,8 @@ bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung = QString
 // The job's collected texts (for the compose dialog and callers).
 MailNachricht MailJobNachricht(int job);
 
-// Settings: an INI section of their own; the password only for this run.
+// Settings: an INI section of their own; the password in the desktop's
+// secret store, or for this run only where no store answers.
 QString MailIniDatei();
 void MailIniDateiSetzen(const QString& datei);
 MailEinstellungen MailEinstellungenLesen();

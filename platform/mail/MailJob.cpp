@@ -1,5 +1,6 @@
 #include "platform/mail/Mail.h"
 #include "platform/mail/MailMime.h"
+#include "platform/mail/MailPasswort.h"
 
 #include "platform/ini/Profildatei.h"
 #include "platform/process/Programmstart.h"
@@ -18,8 +19,8 @@ QMutex sperre;
 QMap<int, MailNachricht> jobs;
 int naechsterJob = 1;
 QString iniDatei;
-// No secret store is wired in: the password lives for this program run only.
-QString laufzeitPasswort;
+// Passwords known in this run, by account; the secret store keeps them beyond it.
+QMap<QString, QString> laufzeitPasswoerter;
 
 const QString abschnitt = QStringLiteral("Mail");
 
@@ -84,8 +85,21 @@ MailEinstellungen MailEinstellungenLesen() {
     e.AbsenderAdresse = ini::ProfilLesen(d, abschnitt, QStringLiteral("AbsenderAdresse"), {});
     e.Benutzer = ini::ProfilLesen(d, abschnitt, QStringLiteral("Benutzer"), {});
     e.DesktopProgramm = ini::ProfilLesen(d, abschnitt, QStringLiteral("DesktopProgramm"), QStringLiteral("0")) == QLatin1String("1");
-    QMutexLocker l(&sperre);
-    e.Passwort = laufzeitPasswort;
+    const QString konto = PasswortKonto(e.Benutzer, e.Server);
+    {
+        QMutexLocker l(&sperre);
+        const auto it = laufzeitPasswoerter.constFind(konto);
+        if (it != laufzeitPasswoerter.constEnd()) {
+            e.Passwort = *it;
+            return e;
+        }
+    }
+    if (e.Benutzer.isEmpty()) return e;  // no login, no password
+    if (const auto p = PasswortLesen(konto)) {
+        e.Passwort = *p;
+        QMutexLocker l(&sperre);
+        laufzeitPasswoerter.insert(konto, *p);
+    }
     return e;
 }
 
@@ -99,12 +113,17 @@ bool MailEinstellungenSchreiben(const MailEinstellungen& e) {
     ok = ok && ini::ProfilSchreiben(d, abschnitt, QStringLiteral("AbsenderAdresse"), e.AbsenderAdresse.trimmed());
     ok = ok && ini::ProfilSchreiben(d, abschnitt, QStringLiteral("Benutzer"), e.Benutzer);
     ok = ok && ini::ProfilSchreiben(d, abschnitt, QStringLiteral("DesktopProgramm"), e.DesktopProgramm ? QStringLiteral("1") : QStringLiteral("0"));
-    QMutexLocker l(&sperre);
-    laufzeitPasswort = e.Passwort;
+    const QString konto = PasswortKonto(e.Benutzer, e.Server);
+    {
+        QMutexLocker l(&sperre);
+        laufzeitPasswoerter.insert(konto, e.Passwort);
+    }
+    // Only a login needs it; without a store it stays for this run only, as the dialog says.
+    if (!e.Benutzer.isEmpty()) PasswortSpeichern(konto, e.Passwort);
     return ok;
 }
 
-bool MailPasswortDauerhaft() { return false; }
+bool MailPasswortDauerhaft() { return SchluesselbundVorhanden(); }
 
 MailErgebnis DesktopMailSenden(const MailNachricht& n) {
     QString fehler;

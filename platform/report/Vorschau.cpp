@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
@@ -14,11 +15,13 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <map>
 
+#include "platform/mail/Mail.h"
 #include "platform/report/Dialogskript.h"
 #include "platform/report/Druckwerk.h"
 #include "platform/report/ReportJob.h"
@@ -86,8 +89,7 @@ Seitenansicht::Seitenansicht(int32_t job, std::shared_ptr<Seitenspeicher> speich
     connect(aktionNeu(m_leiste, "Pdf", QStringLiteral("Als PDF speichern"), QStyle::SP_DialogSaveButton, "document-save-as", true),
             &QAction::triggered, this, [this] { alsPdfSpeichern(); });
     QAction* mail = aktionNeu(m_leiste, "Mail", QStringLiteral("Als E-Mail senden"), QStyle::SP_DirLinkIcon, "mail-send", true);
-    // The sending is not there yet; the recipient and subject already are.
-    mail->setEnabled(false);
+    connect(mail, &QAction::triggered, this, [this] { alsEmailSenden(); });
     mail->setToolTip(QStringLiteral("Als E-Mail senden") +
                      (m_empfaenger.isEmpty() ? QString() : QStringLiteral(" an ") + m_empfaenger));
     m_leiste->addSeparator();
@@ -133,6 +135,7 @@ void Seitenansicht::knoepfeAnpassen() {
     aktion(QStringLiteral("Letzte"))->setEnabled(m_seite + 1 < seiten());
     aktion(QStringLiteral("Drucken"))->setEnabled(seiten() > 0);
     aktion(QStringLiteral("Pdf"))->setEnabled(seiten() > 0);
+    aktion(QStringLiteral("Mail"))->setEnabled(seiten() > 0);
 }
 
 void Seitenansicht::zeigen(int seite) {
@@ -204,21 +207,50 @@ bool Seitenansicht::alsPdfSpeichern() {
     d.setDefaultSuffix(QStringLiteral("pdf"));
     d.setOption(QFileDialog::DontUseNativeDialog);
     if (DialogAusfuehren(d) != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
-    PdfAusgabe pdf(d.selectedFiles().front());
     QString f;
-    Seite s;
-    for (int i = 0; i < seiten(); ++i) {
-        if (!m_speicher->lesen(i, s) || !pdf.seite(s, f)) {
-            pdf.verwerfen();
-            ui::MsgBox(f.isEmpty() ? QStringLiteral("Die Seitenansicht lässt sich nicht lesen.") : f, ui::vbOKOnly | ui::vbCritical);
-            return false;
-        }
-    }
-    if (!pdf.beenden(f)) {
+    if (!pdfSchreiben(d.selectedFiles().front(), f)) {
         ui::MsgBox(f, ui::vbOKOnly | ui::vbCritical);
         return false;
     }
     return true;
+}
+
+bool Seitenansicht::pdfSchreiben(const QString& datei, QString& fehler) {
+    PdfAusgabe pdf(datei);
+    Seite s;
+    for (int i = 0; i < seiten(); ++i) {
+        if (!m_speicher->lesen(i, s) || !pdf.seite(s, fehler)) {
+            pdf.verwerfen();
+            if (fehler.isEmpty()) fehler = QStringLiteral("Die Seitenansicht lässt sich nicht lesen.");
+            return false;
+        }
+    }
+    return pdf.beenden(fehler);
+}
+
+bool Seitenansicht::alsEmailSenden() {
+    if (seiten() == 0) return false;
+    // The desktop's mail program reads the file after we return: it stays in
+    // a folder of its own under the temporary folder.
+    const QString basis = QFileInfo(m_projekt).completeBaseName();
+    QTemporaryDir ordner(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                             .filePath(QStringLiteral("Taldrin-Mail-XXXXXX")));
+    const QString pdf = ordner.filePath((basis.isEmpty() ? QStringLiteral("Seitenansicht") : basis) + QStringLiteral(".pdf"));
+    QString f = ordner.isValid() ? QString() : QStringLiteral("Die Seitenansicht kann nicht als PDF abgelegt werden.");
+    if (!f.isEmpty() || !pdfSchreiben(pdf, f)) {
+        ui::MsgBox(f, ui::vbOKOnly | ui::vbCritical);
+        return false;
+    }
+    const int job = mail::MailJobOeffnen();
+    mail::MailOptionSetzen(job, QStringLiteral("Export.Mail.To"), m_empfaenger);
+    mail::MailOptionSetzen(job, QStringLiteral("Export.Mail.Subject"), m_betreff);
+    mail::MailOptionSetzen(job, QString::fromLatin1(mail::MailAnhangSchluessel), pdf);
+    const mail::MailErgebnis r = mail::MailSenden(job, this);
+    mail::MailJobSchliessen(job);
+    if (mail::MailEinstellungenLesen().DesktopProgramm && r.ok()) ordner.setAutoRemove(false);
+    if (r.ok() || r.Nummer == mail::MailAbgebrochen) return r.ok();
+    ui::MsgBox(r.Beschreibung, ui::vbOKOnly | ui::vbCritical);
+    return false;
 }
 
 bool Seitenansicht::drucken() {
@@ -272,6 +304,7 @@ void VorschauZeigen(int32_t job, const QString& projektdatei, const QString& pfa
         f = new Seitenansicht(job, speicher, eltern);
         fenster()[job] = f;
     }
+    f->projektSetzen(projektdatei);
     f->gewachsen();
     f->hide();  // modality takes effect on the next show
     f->setWindowModality(Qt::ApplicationModal);

@@ -47,6 +47,12 @@ public:
     bool alsPdfSpeichern();
     // "Drucken": the printer dialog with the page range.
     bool drucken();
+    // "Als E-Mail senden": the shown pages as PDF into the compose dialog,
+    // preset with the job's recipient and subject; false with a message
+    // when it was not sent (a cancel says nothing).
+    bool alsEmailSenden();
+    // The project shown; its name names the mailed PDF.
+    void projektSetzen(const QString& projektdatei) { m_projekt = projektdatei; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -54,6 +60,7 @@ protected:
 private:
     void zeichnen();
     void knoepfeAnpassen();
+    bool pdfSchreiben(const QString& datei, QString& fehler);
     int32_t m_job;
     std::shared_ptr<Seitenspeicher> m_speicher;
     QToolBar* m_leiste;
@@ -65,7 +72,7 @@ private:
     QImage m_bild;
     int m_seite = 0;
     Zoom m_zoom = Zoom::GanzeSeite;
-    QString m_empfaenger, m_betreff;
+    QString m_empfaenger, m_betreff, m_projekt;
 };
 
 // Opens "Seitenansicht" modally over the job's last preview run. Without

@@ -19,24 +19,15 @@
 #include "platform/ui/TabellenArray.h"
 #include "reports/ReportAusgabe.h"
 #include "reports/ReportDaten.h"
+#include "Reportlauf.h"
 
 using namespace report;
 using druckhilfen::U;
 
 namespace {
 
-// n bookings: LfdNr i, Belegnummer "B<i>", Buchungstext "Zeile <i>", Brutto i * 10.25.
-void buchungen(int n) {
-    AktiverMandant().MandantDatenbank.SqliteAusfuehren(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, Gegenkonto, EA, "
-                       "Brutto, Netto) SELECT i, 45292 + i, 'B' || i, 'Zeile ' || i, '1000', '4400', 0, i * 102500, "
-                       "i * 102500 FROM n")
-            .arg(n)
-            .toUtf8());
-}
-
-const QString Abfrage = U("SELECT LfdNr, Belegnummer, Buchungstext, Brutto FROM Journal");
+using reportlauf::Abfrage;
+using reportlauf::buchungen;
 
 class ReportAusgabe : public druckhilfen::Druckjob {
 protected:
@@ -390,27 +381,10 @@ TEST_F(ReportAusgabe, RasterStattDatensaetzen) {
 // The real engine: 25 bookings as a list with a sum line into a PDF.
 TEST_F(ReportAusgabe, EchteListeAlsPdf) {
     buchungen(25);
-    ProjektBauer b(Projektart::Liste);
-    b.summe(U("@Summe01"), U("Brutto"));
-    b.text(U("Kopf"), {20, 15, 170, 8}, {U("\"Journal Testmandant\"")});
-    Tabelle& t = b.tabelle(U("Tabelle"), {20, 30, 170, 220}, {30, 100, 40});
-    t.kopfzeilen.push_back(ProjektBauer::zeile(U("Kopf"), {U("\"Beleg\""), U("\"Text\""), U("\"Betrag\"")}));
-    t.datenzeilen.push_back(ProjektBauer::zeile(U("Daten"), {U("Belegnummer"), U("Buchungstext"), U("Format(Brutto, \"#,##0.00\")")}));
-    t.endzeilen.push_back(ProjektBauer::zeile(U("Ende"), {U("\"Summe\""), U(""), U("Format(@Summe01, \"#,##0.00\")")}));
     QString fehler;
-    ASSERT_TRUE(ProjektSchreiben(projekt, b.roh(), fehler)) << fehler.toStdString();
-
-    ReportEinstellung.ExportFormat = U("PDF");
-    ReportEinstellung.ExportDatei = U("Journal.pdf");
-    ReportEinstellung.ExportPfad = QString(dir.path() + u'/').replace(u'/', u'\\');
-    std::vector<dao::Lesezeichen> lz;
-    ReportVariablen v;
-    int32_t typ = 2, ziel = ausgabeziel::Datei;
-    bool nein = false, w = false;
-    int16_t k = 1;
-    QString d = projekt, so;
-    dao::Recordset rs = daten_();
-    ReportAusgeben(rs, typ, nein, lz, w, d, ziel, v, k, fensterHalter.get(), nullptr, so);
+    ASSERT_TRUE(reportlauf::journalprojekt(projekt, fehler)) << fehler.toStdString();
+    reportlauf::exportEinstellen(U("PDF"), dir.path(), U("Journal.pdf"));
+    reportlauf::dateiAusgeben(projekt, daten_(), fensterHalter.get());
     for (const auto& m : anzeige.meldungen) ADD_FAILURE() << m.text.toStdString();
 
     const QString text = druckhilfen::pdfSeiten(dir.filePath(U("Journal.pdf"))).join(u'\f');

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <limits>
 #include <memory>
 
 #include "common/Testanwendung.h"
@@ -11,6 +12,7 @@
 #include "platform/report/Skriptmaschine.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/TabellenArray.h"
+#include "platform/vb/Konvertierung.h"
 #include "reports/ReportDaten.h"
 
 using namespace report;
@@ -194,6 +196,28 @@ TEST(Reportkategorien, Ruecksetzungen) {
     EXPECT_EQ(r.Kontenbereich, U("1000-1999"));
     EXPECT_EQ(r.ProjektTyp, 3);
     EXPECT_EQ(r.VorgabeTyp, 2);
+}
+
+// The engine's number form is Str's, whichever way it is produced.
+TEST(ReportZahlform, WieStrFuerGanzzahlenUndWaehrung) {
+    using vb::Currency;
+    std::vector<vb::Variant> werte;
+    for (int64_t roh : {int64_t(0), int64_t(1), int64_t(-1), int64_t(5000), int64_t(-2500), int64_t(10000), int64_t(-10000),
+                        int64_t(12345678), int64_t(-12345678), int64_t(1000000), int64_t(10050), int64_t(99990000),
+                        std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()})
+        werte.push_back(vb::Variant(Currency::ausRoh(roh)));
+    for (int16_t i : {int16_t(0), int16_t(7), int16_t(-3), std::numeric_limits<int16_t>::min()}) werte.push_back(vb::Variant(i));
+    for (int32_t l : {0, 2024, -45292, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()})
+        werte.push_back(vb::Variant(l));
+    werte.push_back(vb::Variant(true));
+    werte.push_back(vb::Variant(false));
+    for (const vb::Variant& w : werte) EXPECT_EQ(ReportZahl(w), vb::Str(w)) << vb::Str(w).toStdString();
+    EXPECT_EQ(ReportZahl(vb::Variant(Currency::ausRoh(-2500))), U("-.25"));
+    EXPECT_EQ(ReportZahl(vb::Variant(Currency::ausRoh(12345678))), U(" 1234.5678"));
+    EXPECT_EQ(ReportZahl(vb::Variant()), U(" 0"));
+    EXPECT_EQ(ReportZahl(vb::Variant::Null()), U(" 0"));
+    EXPECT_EQ(ReportZahl(vb::Variant::Datum(45292.5)), U(" 45292.5"));
+    EXPECT_EQ(ReportZahl(vb::Variant(0.5)), U(" .5"));
 }
 
 TEST(Reportkategorien, VariablenBeginnenBeiEins) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractSeries>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPolarChart>
 #include <set>
@@ -84,6 +86,46 @@ TEST(Diagramm, JedeArtAusEinerTabelle) {
         EXPECT_EQ(d.Plot().View3d().Elevation(), 30);
         EXPECT_EQ(d.Plot().View3d().Rotation(), 60);
         EXPECT_EQ(d.Wertbeschriftungstexte().size(), a.beschriftungen);
+    }
+}
+
+// One control redrawn through every kind and back, pies of other counts
+// among them, draws each as a fresh control does: nothing of the kind
+// before stays behind (series, axes, edges of areas, legend entries).
+TEST(Diagramm, NeuzeichnenAufEinemDiagrammWieFrisch) {
+    testApp();
+    Diagramm wieder;
+    wieder.resize(640, 420);
+    std::vector<std::pair<int, int>> folge;  // kind, columns
+    for (int a = 0; a < Diagrammmodell::ArtenAnzahl; ++a) folge.push_back({a, 4});
+    for (int a : {14, 15, 13, 4, 14, 21, 5, 17, 14, 1}) folge.push_back({a, a == 14 ? 6 : 3});
+    for (int a = Diagrammmodell::ArtenAnzahl - 1; a >= 0; --a) folge.push_back({a, 4});
+    for (const auto& [art, spalten] : folge) {
+        SCOPED_TRACE(QStringLiteral("Art %1, %2 Spalten").arg(art).arg(spalten).toStdString());
+        Tabelle t;
+        t.art = art;
+        t.spalten = spalten;
+        t.betrag = [art](int r, int c) { return vb::Variant(double(r * 1000 + c * 234 + art * 17 - (r == 2 && c == 1 ? 4000 : 0))); };
+        fuellen(wieder, t);
+        Diagramm frisch;
+        frisch.resize(640, 420);
+        fuellen(frisch, t);
+        ASSERT_EQ(wieder.chart()->series().size(), frisch.chart()->series().size());
+        for (qsizetype i = 0; i < frisch.chart()->series().size(); ++i) {
+            EXPECT_EQ(wieder.chart()->series()[i]->type(), frisch.chart()->series()[i]->type());
+            EXPECT_EQ(wieder.chart()->series()[i]->attachedAxes().size(), frisch.chart()->series()[i]->attachedAxes().size());
+        }
+        EXPECT_EQ(wieder.chart()->axes().size(), frisch.chart()->axes().size());
+        EXPECT_EQ(wieder.chart()->legend()->markers().size(), frisch.chart()->legend()->markers().size());
+        EXPECT_EQ(wieder.chart()->findChildren<QObject*>().size(), frisch.chart()->findChildren<QObject*>().size());
+        EXPECT_EQ(wieder.Wertbeschriftungstexte(), frisch.Wertbeschriftungstexte());
+        const QImage a = wieder.Bild(), b = frisch.Bild();
+        ASSERT_EQ(a.size(), b.size());
+        int anders = 0;
+        for (int y = 0; y < a.height(); y += 2)
+            for (int x = 0; x < a.width(); x += 2)
+                if (a.pixel(x, y) != b.pixel(x, y)) ++anders;
+        EXPECT_LT(anders, a.width() * a.height() / 4 / 200) << "Bildpunkte anders: " << anders;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -12,6 +14,9 @@
 #include <QToolBar>
 
 #include "Laufhilfen.h"
+#include "platform/mail/Dialoghilfen.h"
+#include "platform/mail/Mail.h"
+#include "platform/mail/SmtpTestserver.h"
 #include "platform/report/Dialogskript.h"
 #include "platform/report/Fortschritt.h"
 #include "platform/report/ReportJob.h"
@@ -74,7 +79,7 @@ TEST_F(Vorschau, ErsteSeiteWieImBildBlaetternUndZoomen) {
         EXPECT_EQ(f.seiten(), 3);
         EXPECT_EQ(f.mailEmpfaenger(), U("buchhaltung@example.de"));
         EXPECT_EQ(f.mailBetreff(), U("Kontenliste"));
-        EXPECT_FALSE(f.aktion(U("Mail"))->isEnabled());
+        EXPECT_TRUE(f.aktion(U("Mail"))->isEnabled());
         EXPECT_FALSE(f.aktion(U("Vorige"))->isEnabled());
         f.resize(900, 900);
         f.show();
@@ -129,6 +134,68 @@ TEST_F(Vorschau, AlsPdfSpeichernBeginntImDokumentenordner) {
     });
     VorschauZeigen(job, projekt, QString(), nullptr);
     EXPECT_EQ(ordner, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+    const QStringList seiten = pdfSeiten(pdf);
+    ASSERT_EQ(seiten.size(), 3);
+    EXPECT_TRUE(seiten[0].contains(U("Kontenliste – Seite 1")));
+    EXPECT_TRUE(seiten[2].contains(U("Konto 40")));
+}
+
+// The shown pages as PDF to the job's recipient and subject; a cancel sends
+// nothing and says nothing, a failed send says why.
+TEST_F(Vorschau, AlsEmailSendenSchicktDieSeitenAlsPdf) {
+    testmail::SmtpTestserver server;
+    mail::MailIniDateiSetzen(dir.filePath(U("mail.ini")));
+    mail::MailTestZeitlimitSetzen(5);
+    auto einstellen = [](int port) {
+        mail::MailEinstellungen e;
+        e.Server = U("127.0.0.1");
+        e.Port = port;
+        e.Sicherheit = mail::MailSicherheit::Keine;
+        e.AbsenderAdresse = U("buero@example.org");
+        return mail::MailEinstellungenSchreiben(e);
+    };
+    ASSERT_TRUE(einstellen(server.port()));
+    OptionstextSetzen(job, 24, U("buchhaltung@example.de"));
+    OptionstextSetzen(job, 27, U("Kontenliste März"));
+    ASSERT_EQ(vorschauLauf(40), 0);
+    ui::AntwortSkript antworten;
+    Dialogskript skript;
+    skript.schritt([&](QDialog& d) {
+        auto& f = dynamic_cast<Seitenansicht&>(d);
+        EXPECT_TRUE(f.aktion(U("Mail"))->isEnabled());
+        testmail::DialogBeantworten(U("E-Mail senden"), [](QDialog* m) {
+            EXPECT_EQ(m->findChild<QLineEdit*>(U("Empfaenger"))->text(), U("buchhaltung@example.de"));
+            EXPECT_EQ(m->findChild<QLineEdit*>(U("Betreff"))->text(), U("Kontenliste März"));
+            auto* anlagen = m->findChild<QListWidget*>(U("Anlagen"));
+            EXPECT_TRUE(anlagen && anlagen->count() == 1 && anlagen->item(0)->text().endsWith(U("/Kontenliste.pdf")));
+            testmail::Knopf(m, U("Senden"));
+        });
+        EXPECT_TRUE(f.alsEmailSenden());
+        testmail::DialogBeantworten(U("E-Mail senden"), [](QDialog* m) { testmail::Knopf(m, U("Abbrechen")); });
+        EXPECT_FALSE(f.alsEmailSenden());
+        EXPECT_TRUE(antworten.meldungen().empty());
+        EXPECT_TRUE(einstellen(testmail::SmtpTestserver::FreierPort()));
+        testmail::DialogBeantworten(U("E-Mail senden"), [](QDialog* m) { testmail::Knopf(m, U("Senden")); });
+        EXPECT_FALSE(f.alsEmailSenden());
+        return int(QDialog::Accepted);
+    });
+    VorschauZeigen(job, projekt, QString(), nullptr);
+    mail::MailIniDateiSetzen({});
+    mail::MailTestZeitlimitSetzen(0);
+
+    ASSERT_EQ(antworten.meldungen().size(), 1u);
+    EXPECT_TRUE(antworten.meldungen()[0].prompt.startsWith(U("Die E-Mail konnte nicht gesendet werden.")))
+        << antworten.meldungen()[0].prompt.toStdString();
+    const auto s = server.sitzungen();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].empfaenger, QStringList({U("buchhaltung@example.de")}));
+    const QByteArray nachricht = testmail::Entstopft(s[0].daten);
+    EXPECT_TRUE(nachricht.contains("Subject: =?UTF-8?B?" + U("Kontenliste März").toUtf8().toBase64()));
+    const QString pdf = dir.filePath(U("gemailt.pdf"));
+    QFile datei(pdf);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write(testmail::AnhangAusNachricht(nachricht, U("Kontenliste.pdf")));
+    datei.close();
     const QStringList seiten = pdfSeiten(pdf);
     ASSERT_EQ(seiten.size(), 3);
     EXPECT_TRUE(seiten[0].contains(U("Kontenliste – Seite 1")));
