@@ -410,6 +410,7 @@ void StammTabellen::Form_KeyDown(int& KeyCode, int Shift) {
         return;
     }
     if (KeyCode == ui::vbKeyEscape) {
+        VorschauTaste = KeyCode;
         int taste = 27;
         Form_KeyPress(taste);
         KeyCode = 0;
@@ -418,6 +419,7 @@ void StammTabellen::Form_KeyDown(int& KeyCode, int Shift) {
     const bool strg = Shift & ui::vbCtrlMask;
     if (KeyCode == ui::vbKeyF2 || KeyCode == ui::vbKeyF5 || KeyCode == ui::vbKeyF11 ||
         (strg && (KeyCode == 'R' || (KeyCode == 'K' && (Shift & ui::vbShiftMask))))) {
+        VorschauTaste = KeyCode;
         Form_KeyUp(KeyCode, Shift);
         KeyCode = 0;
     }

@@ -144,6 +144,9 @@ public:
     // The tool is offered: its window or routine is there.
     static bool WerkzeugVerfuegbar(const QString& name);
 
+    // The key the window took on its way down; its release in a grid is
+    // not handled a second time.
+    int VorschauTaste = 0;
     void Form_KeyDown(int& KeyCode, int Shift) override;
     void Form_KeyPress(int& KeyAscii);
     void Form_KeyUp(int& KeyCode, int Shift);

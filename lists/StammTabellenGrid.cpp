@@ -173,8 +173,13 @@ void StammTabellen::TDBGrid2_KeyPress(int& KeyAscii) {
 }
 
 void StammTabellen::TDBGrid1_KeyUp(int& KeyCode, int Shift) {
+    if (KeyCode != 0 && KeyCode == VorschauTaste) {
+        // the window handled it when it went down
+        VorschauTaste = 0;
+        KeyCode = 0;
+        return;
+    }
     if (KeyCode == 27) {
-        // the window's key preview may have closed it on the key's way down
         if (isVisible()) werkzeug("Schließen");
         return;
     }

@@ -368,6 +368,17 @@ TEST_F(Listenbedienung, GridKeysAndNoEditing) {
     taste = 9;
     w->TDBGrid2_KeyPress(taste);
     EXPECT_EQ(QApplication::focusWidget(), w->Combo1[0]);
+    // a key the window took on its way down is not handled again on its way up
+    int rechner = 0;
+    RechnerAufrufen = [&](bool) { ++rechner; };
+    taste = ui::vbKeyF2;
+    w->Form_KeyDown(taste, 0);
+    taste = ui::vbKeyF2;
+    w->TDBGrid1_KeyUp(taste, 0);
+    EXPECT_EQ(rechner, 1);
+    taste = ui::vbKeyF2;
+    w->TDBGrid1_KeyUp(taste, 0);  // a release the window did not see
+    EXPECT_EQ(rechner, 2);
     QPointer<StammTabellen> p(w);
     taste = 27;
     w->TDBGrid2_KeyUp(taste, 0);
