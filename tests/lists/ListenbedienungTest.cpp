@@ -183,6 +183,7 @@ TEST_F(Listenbedienung, PanelRefreshesAndState) {
              w->StartbelegNr_LostFocus();
          },
          1, nullptr},
+        {"Vergleichsjahre", 912, [](StammTabellen* w) { w->AnzJahre->setValue(vb::Variant(int16_t(3))); }, 1, nullptr},
         {"Liste mit einem Eintrag", 7002, [](StammTabellen* w) { w->Combo1_Click(1); }, 0, nullptr},
         {"Serien-Email", 3100, [](StammTabellen* w) { w->SerienEmail->setValue(1); }, 1,
          [](StammTabellen* w) { EXPECT_EQ(w->liste.Grundbedingung, QStringLiteral("Trim('' + Kunden.Btx) <> ''")); }},
