@@ -9,11 +9,13 @@
 #include "core/MandantAktivieren.h"
 #include "core/Optionen.h"
 #include "dialogs/Corvexa.h"
+#include "framework/Fensterhilfen.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/TexteSymbolleiste.h"
 #include "framework/Titelhinweis.h"
 #include "framework/datsuche.h"
+#include "entry/Buchungsbeleg.h"
 #include "entry/Buchungsmaske.h"
 #include "journal/BuchungsTabelle.h"
 #include "lists/StammTabellen.h"
@@ -99,6 +101,19 @@ void ProgrammteileEinrichten() {
         f->Daten(art);
         return f;
     });
+
+    // A booking behind a list row, in a new booking mask of its own.
+    BuchungsmaskeZeigen = [](int32_t lfdNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        auto* maske = new Buchungsmaske(h);
+        maske->Daten(lfdNr);
+        h->ArbeitsfensterZeigen(maske);
+    };
+    // The voucher print of the journal list's current booking.
+    BuchungsbelegDruckenAufrufen = [](dao::Recordset& buchung, QWidget* fenster, const QFont& schrift) {
+        BuchungsbelegDrucken(buchung, fenster, &schrift);
+    };
 
     // The income and expense charts, a new window per command; the value
     // chart for the master-data and list windows, a new one per call.
