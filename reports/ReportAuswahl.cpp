@@ -132,7 +132,8 @@ QString MitExportEndung(const QString& datei, const QString& format) {
     const QString endung = u'.' + ExportEndung(format);
     if (datei.contains(endung, Qt::CaseInsensitive)) return datei;
     // An old ".xls" becomes the ".xlsx" the engine writes.
-    if (endung.size() == 5 && datei.endsWith(endung.left(4), Qt::CaseInsensitive)) return datei + endung.back();
+    if (endung.size() == 5 && datei.endsWith(endung.left(4), Qt::CaseInsensitive))
+        return datei + (datei.back().isLower() ? u'x' : u'X');
     return datei + endung;
 }
 
