@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/Mandant.h"
 #include "core/Testumgebung.h"
 #include "platform/dao/Dao.h"
@@ -18,6 +20,7 @@ class KontoblattEndlos : public druckhilfen::Druckjob {
 protected:
     void SetUp() override {
         Druckjob::SetUp();
+        gridHalter = std::make_unique<ui::TDBGrid>();
         ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
         ASSERT_TRUE(daten.mandantOeffnen(1));
         // 1000 before 1200 (no bookings) before 4400; the bookings in February and March.
@@ -40,6 +43,7 @@ protected:
     }
     void TearDown() override {
         ReportEinstellung = ReportEinstellungen();
+        gridHalter.reset();
         daten.mandantSchliessen();
         dao::DBEngine::Workspaces(0).Close();
         Druckjob::TearDown();
@@ -49,11 +53,11 @@ protected:
         return db().OpenRecordset(U("SELECT * FROM Konten WHERE ") + bedingung + U(" ORDER BY Konten.KontoNr"), dao::dbOpenDynaset);
     }
     bool aufbereiten(dao::Recordset rs, bool nurBebuchte, bool monatlich, std::vector<dao::Lesezeichen> lz = {}) {
-        return KontoblattEndlosAufbereiten(rs, grid, tabelle, !lz.empty(), lz, nurBebuchte, monatlich);
+        return KontoblattEndlosAufbereiten(rs, grid(), tabelle, !lz.empty(), lz, nurBebuchte, monatlich);
     }
     long spalte(const QString& name) {
-        for (int i = 0; i < grid.Columns().Count(); ++i)
-            if (grid.Columns(i).DataField() == name) return i;
+        for (int i = 0; i < grid().Columns().Count(); ++i)
+            if (grid().Columns(i).DataField() == name) return i;
         ADD_FAILURE() << "keine Spalte " << name.toStdString();
         return -1;
     }
@@ -70,15 +74,16 @@ protected:
     }
     TestOberflaeche anzeige;
     Testdatenverzeichnis daten;
-    ui::TDBGrid grid;
+    std::unique_ptr<ui::TDBGrid> gridHalter;
+    ui::TDBGrid& grid() { return *gridHalter; }
     ui::TabellenArray tabelle;
 };
 
 TEST_F(KontoblattEndlos, SpaltenUndZeilen) {
     ASSERT_TRUE(aufbereiten(konten(), false, false));
-    EXPECT_EQ(grid.Array(), &tabelle);
+    EXPECT_EQ(grid().Array(), &tabelle);
     // Account columns, the seven figures, then the bookings' columns.
-    EXPECT_EQ(grid.Columns(0).DataField(), U("Konten.KontoNr"));
+    EXPECT_EQ(grid().Columns(0).DataField(), U("Konten.KontoNr"));
     struct Typ {
         const char* spalte;
         int typ;
@@ -93,7 +98,7 @@ TEST_F(KontoblattEndlos, SpaltenUndZeilen) {
     }
     const long leer = spalte(U("Kontoblatt.Leerzeile"));
     EXPECT_EQ(spalte(U("Kontoblatt.ABSoll")), leer - 6);
-    EXPECT_EQ(grid.Columns(int(leer) + 1).DataField(), U("Journal.Sollbetrag"));
+    EXPECT_EQ(grid().Columns(int(leer) + 1).DataField(), U("Journal.Sollbetrag"));
     // The period holds two bookings of 1000 and 4400; February counts before it.
     EXPECT_EQ(zeilen({"Konten.KontoNr", "Journal.LfdNr", "Journal.Sollbetrag", "Journal.Habenbetrag", "Kontoblatt.ABSoll",
                       "Kontoblatt.JVZAltSoll", "Kontoblatt.JVZAltHaben", "Kontoblatt.JVZNeuSoll", "Kontoblatt.Leerzeile"}),
@@ -128,8 +133,8 @@ TEST_F(KontoblattEndlos, NachMonatenGruppiert) {
     ReportEinstellung.KontoblattSortierung = U("Year(Belegdatum), Month(Belegdatum)");
     ASSERT_TRUE(aufbereiten(konten(U("KontoNr = '1000'")), false, true));
     QStringList buchungsspalten;
-    for (int i = spalte(U("Kontoblatt.Leerzeile")) + 1; i < grid.Columns().Count(); ++i)
-        buchungsspalten << grid.Columns(i).DataField();
+    for (int i = spalte(U("Kontoblatt.Leerzeile")) + 1; i < grid().Columns().Count(); ++i)
+        buchungsspalten << grid().Columns(i).DataField();
     EXPECT_EQ(buchungsspalten, (QStringList{U("Journal.Monat"), U("Journal.Jahr"), U("Journal.Sollbetrag"), U("Journal.Habenbetrag")}));
     EXPECT_EQ(zeilen({"Journal.Monat", "Journal.Jahr", "Journal.Sollbetrag"}), (QStringList{U("02|2024|100"), U("03|2024|250")}));
 }
