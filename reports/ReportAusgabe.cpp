@@ -399,6 +399,7 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
     // 12
     for (int kopie = 1;;) {
         long zaehler = 1;
+        int dokumente = 0;  // documents the special modes printed in this copy
         const long lesezeichen = Lesezeichen.empty() ? 0 : long(Lesezeichen.size()) - 1;
         try {
             if (rasterModus) {
@@ -468,7 +469,10 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
                     }
                 } while (e == DruckSeiteVoll && ++n < SeitenwechselHoechstens);
                 if (e == DruckAbbruch) return beenden(false);
-                if (sondermodus && sonder.nachDatensatz) e = sonder.nachDatensatz(job, l.klon);
+                if (sondermodus && sonder.nachDatensatz) {
+                    e = sonder.nachDatensatz(job, l.klon);
+                    ++dokumente;
+                }
                 if (e == DruckAbbruch) return beenden(false);
                 if (e < 0) break;
                 if (weiter(zaehler)) fertig = true;
@@ -481,9 +485,10 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
             }
         }
 
-        // 14
+        // 14: in the special modes each document closed its own table and
+        // was reset; ending the table once more would print an empty document.
         if (e == DruckAbbruch) return beenden(false);
-        const bool abschluss = tabelle || sondermodus;
+        const bool abschluss = tabelle || (sondermodus && dokumente == 0);
         int n = 0;
         do {
             if (abschluss) {

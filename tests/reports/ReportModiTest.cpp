@@ -140,7 +140,7 @@ TEST_F(ReportModi, RechnungenMitSeitenwechselUndUebertrag) {
                                  // the second starts again at page 1 with sums at 0
                                  U("Seite:1"), U("AusgabeEnde:F"), U("S0"), U("SeitenÜbertragNetto:0"), U("D"),
                                  U("SeitenÜbertragNetto:5"), U("Z"), U("SeitenÜbertragNetto:11"), U("Z"),
-                                 U("AusgabeEnde:T"), U("E"), U("R"), U("E")}));
+                                 U("AusgabeEnde:T"), U("E"), U("R")}));
     EXPECT_EQ(werte(s, U("Vorgangszeilen.Zeile")), (QStringList{U("1"), U("2"), U("3"), U("4"), U("1"), U("2")}));
     // Design: the lines' fields with their prefix and their own name as sample.
     const auto felder = s.aufrufe(U("FeldDefinieren"));
@@ -166,7 +166,7 @@ TEST_F(ReportModi, KontoOhneBuchungenMitUndOhneNurBebuchte) {
         ReportEinstellung.NurBebuchteKonten = nurBebuchte;
         ausgeben(abfrage(U("SELECT * FROM Konten ORDER BY KontoNr")));
         for (const auto& m : anzeige.meldungen) ADD_FAILURE() << m.text.toStdString();
-        EXPECT_EQ(verlauf(s, v), k1000 + (nurBebuchte ? QStringList() : k1200) + k4400 + QStringList{U("E")});
+        EXPECT_EQ(verlauf(s, v), k1000 + (nurBebuchte ? QStringList() : k1200) + k4400);
         EXPECT_EQ(fortschritte, nurBebuchte ? 2 : 3);
         EXPECT_EQ(werte(s, U("LfdNr")), (QStringList{U("1"), U("2"), U("3"), U("1"), U("2"), U("3")}));
     }
