@@ -7,6 +7,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/TabellenArray.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Einrichtung.h"
 #include "posting/JournalSql.h"
 #include "reports/ReportEinstellungen.h"
 #include "reports/ReportModi.h"
@@ -81,6 +82,7 @@ bool KontoblattEndlosAufbereiten(dao::Recordset& Konten, ui::TDBGrid& Grid, ui::
 
     // The booking columns come from the query's structure, before any account.
     bool gut = true;
+    JournalIndizesSicherstellen();
     try {
         dao::Recordset struktur = KontoblattDatenbank().OpenRecordset(strukturabfrage(Monatsgruppierung), dao::dbOpenSnapshot);
         for (const dao::Field& f : felderVon(struktur)) {
@@ -115,15 +117,6 @@ bool KontoblattEndlosAufbereiten(dao::Recordset& Konten, ui::TDBGrid& Grid, ui::
         s.setDataField(spalten[c].name);
         s.setCaption(spalten[c].name);
     }
-    long zeilen = 0, platz = 0;
-    auto zeileAnfuegen = [&] {
-        if (zeilen == platz) {
-            platz = std::max(256L, platz * 2);
-            Tabelle.ReDim(1, platz, 0, spaltenzahl - 1, true);
-        }
-        return ++zeilen;
-    };
-
     // 4
     double von = 0, bis = 0;
     try {
@@ -140,10 +133,11 @@ bool KontoblattEndlosAufbereiten(dao::Recordset& Konten, ui::TDBGrid& Grid, ui::
         }
     } catch (...) {
     }
-    std::vector<vb::Variant> konto(ersteBuchung);
-    auto kontoEintragen = [&](long z) {
-        for (size_t c = 0; c < konto.size(); ++c)
-            if (!konto[c].istEmpty()) Tabelle.SetValue(z, long(c), konto[c]);
+    // An account's rows are gathered, then appended in one step.
+    std::vector<vb::Variant> konto(ersteBuchung), neu;
+    auto kontoEintragen = [&] {
+        neu.insert(neu.end(), konto.begin(), konto.end());
+        neu.resize(neu.size() + buchungsspalten);
     };
     while (gut) {
         try {
@@ -165,14 +159,14 @@ bool KontoblattEndlosAufbereiten(dao::Recordset& Konten, ui::TDBGrid& Grid, ui::
         bool gebucht = false;
         try {
             dao::Recordset b = KontoblattDatenbank().OpenRecordset(KontoblattAbfrage(kontoNr, bedingung, Monatsgruppierung),
-                                                                  dao::dbOpenSnapshot, dao::dbReadOnly);
+                                                                  dao::dbOpenForwardOnly, dao::dbReadOnly);
             const std::vector<dao::Field> bf = felderVon(b);
             const size_t n = std::min(bf.size(), buchungsspalten);
             for (; !b.Eof(); b.MoveNext()) {
                 gebucht = true;
-                const long z = zeileAnfuegen();
-                kontoEintragen(z);
-                for (size_t i = 0; i < n; ++i) Tabelle.SetValue(z, long(ersteBuchung + i), bf[i].Value());
+                kontoEintragen();
+                const size_t z = neu.size() - buchungsspalten;
+                for (size_t i = 0; i < n; ++i) neu[z + i] = bf[i].Value();
             }
             b.Close();
         } catch (const vb::Fehler& e) {
@@ -182,8 +176,10 @@ bool KontoblattEndlosAufbereiten(dao::Recordset& Konten, ui::TDBGrid& Grid, ui::
         }
         if (!gebucht && !NurBebuchteKonten) {
             konto[ersteFigur + 6] = vb::Variant(true);
-            kontoEintragen(zeileAnfuegen());
+            kontoEintragen();
         }
+        Tabelle.ZeilenAnfuegen(std::move(neu));
+        neu.clear();
         if (NurAuswahl) break;
         try {
             Konten.MoveNext();
@@ -192,7 +188,7 @@ bool KontoblattEndlosAufbereiten(dao::Recordset& Konten, ui::TDBGrid& Grid, ui::
         }
     }
     // A failed account leaves no half table behind.
-    Tabelle.ReDim(1, gut ? zeilen : 0, 0, spaltenzahl - 1, true);
+    if (!gut) Tabelle.ReDim(1, 0, 0, spaltenzahl - 1, true);
 
     // 5
     Grid.ReBind();

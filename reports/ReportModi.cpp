@@ -7,6 +7,7 @@
 #include "platform/report/ReportJob.h"
 #include "platform/report/Wert.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Einrichtung.h"
 #include "posting/JournalSql.h"
 #include "reports/ReportDaten.h"
 
@@ -89,7 +90,8 @@ bool unterdatenOeffnen(dao::Database& db, const QString& sql, bool rechnung, con
     Moduslauf& l = lauf();
     l.schliessen();
     try {
-        l.unterdaten = db.OpenRecordset(sql, dao::dbOpenDynaset, dao::dbReadOnly);
+        // Read once from front to back: no key set to keep.
+        l.unterdaten = db.OpenRecordset(sql, dao::dbOpenForwardOnly, dao::dbReadOnly);
         l.felder = ReportFeldliste(l.unterdaten, rechnung ? Zeilenvorsatz : QString());
         return true;
     } catch (const vb::Fehler& f) {
@@ -105,6 +107,8 @@ void nachEntwurf(int32_t job, bool nurAuswahl) {
     const ReportEinstellungen& re = ReportEinstellung;
     l.konto = re.KontoblattModus;
     l.nurAuswahl = nurAuswahl;
+    // The bookings of every account are sought through the account indexes.
+    if (l.konto) JournalIndizesSicherstellen();
     try {
         dao::Recordset struktur =
             l.konto ? KontoblattDatenbank().OpenRecordset(KontoblattStrukturabfrage(re.Monatsgruppierung), dao::dbOpenSnapshot)
