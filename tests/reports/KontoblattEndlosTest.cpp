@@ -1,3 +1,5 @@
+#include "Reportmandant.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,13 +18,11 @@ using druckhilfen::U;
 
 namespace {
 
-class KontoblattEndlos : public druckhilfen::Druckjob {
+class KontoblattEndlos : public Reportmandant {
 protected:
     void SetUp() override {
-        Druckjob::SetUp();
+        Reportmandant::SetUp();
         gridHalter = std::make_unique<ui::TDBGrid>();
-        ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten.mandantOeffnen(1));
         // 1000 before 1200 (no bookings) before 4400; the bookings in February and March.
         db().SqliteAusfuehren(
             "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('1000', 'Kasse', 'B'), ('1200', 'Bank', 'B'), "
@@ -34,7 +34,6 @@ protected:
             "(2, 45352, 'B2', 'Mrz', '1000', '4400', 0, 2000000, 2000000), "
             "(3, 45353, 'B3', 'Mrz2', '1000', '4400', 0, 500000, 500000)");
         ReportEinstellungen& re = ReportEinstellung;
-        re = ReportEinstellungen();
         re.KontoblattBedingung = U("Belegdatum BETWEEN #03-01-2024# AND #12-31-2024#");
         re.KontoblattSortierung = U("Belegdatum, Journal.LfdNr");
         re.KontoblattVon = vb::Variant::Datum(45352);  // 1 March: February counts before the period
@@ -42,13 +41,9 @@ protected:
         anzeige.hilfetexte.clear();
     }
     void TearDown() override {
-        ReportEinstellung = ReportEinstellungen();
         gridHalter.reset();
-        daten.mandantSchliessen();
-        dao::DBEngine::Workspaces(0).Close();
-        Druckjob::TearDown();
+        Reportmandant::TearDown();
     }
-    dao::Database& db() { return AktiverMandant().MandantDatenbank; }
     dao::Recordset konten(const QString& bedingung = U("True")) {
         return db().OpenRecordset(U("SELECT * FROM Konten WHERE ") + bedingung + U(" ORDER BY Konten.KontoNr"), dao::dbOpenDynaset);
     }
@@ -72,8 +67,6 @@ protected:
         }
         return r;
     }
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
     std::unique_ptr<ui::TDBGrid> gridHalter;
     ui::TDBGrid& grid() { return *gridHalter; }
     ui::TabellenArray tabelle;

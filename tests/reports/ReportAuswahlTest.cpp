@@ -1,3 +1,5 @@
+#include "Reportmandant.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -50,18 +52,14 @@ private:
     QByteArray m_home, m_config;
 };
 
-class ReportAuswahlTest : public druckhilfen::Druckjob {
+class ReportAuswahlTest : public Reportmandant {
 protected:
     void SetUp() override {
-        Druckjob::SetUp();
-        ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten.mandantOeffnen(1));
+        Reportmandant::SetUp();
         programmVorher = Programmverzeichnis;
         Programmverzeichnis = dir.path() + u'/';
         zeigenVorher = DruckLLZeigen;
-        ReportJob = job;
-        MaschineEinsetzen(job, std::make_unique<Skriptmaschine>());
-        ReportEinstellung = ReportEinstellungen();
+        skript();
         ReportEinstellung.VorgabeTyp = projekttyp::Liste;
         Optionen().ReportZielSpeichern = true;
     }
@@ -69,11 +67,7 @@ protected:
         DruckLLZeigen = zeigenVorher;
         Programmverzeichnis = programmVorher;
         Optionen().ReportZielSpeichern = false;
-        ReportEinstellung = ReportEinstellungen();
-        ReportJob = 0;
-        daten.mandantSchliessen();
-        dao::DBEngine::Workspaces(0).Close();
-        Druckjob::TearDown();
+        Reportmandant::TearDown();
     }
     // A project file as another tool wrote it: a profile with its description.
     void projekt(const QString& name, const QByteArray& inhalt) {
@@ -114,8 +108,6 @@ protected:
         if (abbruch) *abbruch = a;
         return g;
     }
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
     QString programmVorher;
     std::function<void(DruckLL&)> zeigenVorher;
 };

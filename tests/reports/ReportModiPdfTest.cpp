@@ -1,3 +1,5 @@
+#include "Reportmandant.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -24,30 +26,14 @@ QString programmordner() { return QStringLiteral(TALDRIN_BINARY_DIR) + QStringLi
 
 // The default projects of invoices and account sheets through the real
 // engine and the modes, into PDF files a reader takes apart.
-class ReportModiPdf : public druckhilfen::Druckjob {
+class ReportModiPdf : public Reportmandant {
 protected:
     void SetUp() override {
-        Druckjob::SetUp();
-        ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten.mandantOeffnen(1));
+        Reportmandant::SetUp();
         AktiverMandant().HauptwährungNachkomma = 2;
         ZahlenformateSetzen();
-        ReportJob = job;
-        fenster = std::make_unique<QWidget>();
         fenster->setWindowTitle(U("Rechnung"));
-        ReportDialogeAktuell() = {};
-        ReportEinstellung = ReportEinstellungen();
     }
-    void TearDown() override {
-        ReportDialogeAktuell() = ReportDialogeDerMaschine();
-        ReportEinstellung = ReportEinstellungen();
-        ReportJob = 0;
-        fenster.reset();
-        daten.mandantSchliessen();
-        dao::DBEngine::Workspaces(0).Close();
-        Druckjob::TearDown();
-    }
-    dao::Database& db() { return AktiverMandant().MandantDatenbank; }
     // Prints the records to dir/pdf and gives its pages' texts.
     QStringList drucken(const QString& projekt, const QString& sql, ReportVariablen v, const QString& pdf) {
         ReportEinstellung.ExportFormat = U("PDF");
@@ -64,9 +50,6 @@ protected:
         EXPECT_EQ(UnbekannteNamen(job), QStringList()) << projekt.toStdString();
         return druckhilfen::pdfSeiten(dir.filePath(pdf));
     }
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
-    std::unique_ptr<QWidget> fenster;
 };
 
 // The number after "Seite " on each page.

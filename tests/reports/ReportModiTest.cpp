@@ -1,4 +1,5 @@
 #include "../posting/Verknuepfung.h"
+#include "Reportmandant.h"
 
 #include <gtest/gtest.h>
 
@@ -21,37 +22,15 @@ namespace {
 
 // The modes against the scripted engine, on a client with two invoices and
 // three accounts.
-class ReportModi : public druckhilfen::Druckjob {
+class ReportModi : public Reportmandant {
 protected:
     void SetUp() override {
-        Druckjob::SetUp();
-        ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten.mandantOeffnen(1));
-        ReportJob = job;
-        fenster = std::make_unique<QWidget>();
+        Reportmandant::SetUp();
         fenster->setWindowTitle(U("Kontoblatt"));
-        ReportDialogeAktuell() = {};
         ReportDialogeAktuell().fortschritt = [this](int32_t, const QString&, int) {
             ++fortschritte;
             return 0;
         };
-        ReportEinstellung = ReportEinstellungen();
-    }
-    void TearDown() override {
-        ReportDialogeAktuell() = {};
-        ReportEinstellung = ReportEinstellungen();
-        ReportJob = 0;
-        fenster.reset();
-        daten.mandantSchliessen();
-        dao::DBEngine::Workspaces(0).Close();
-        Druckjob::TearDown();
-    }
-    dao::Database& db() { return AktiverMandant().MandantDatenbank; }
-    Skriptmaschine& skript() {
-        auto m = std::make_unique<Skriptmaschine>();
-        Skriptmaschine* s = m.get();
-        MaschineEinsetzen(job, std::move(m));
-        return *s;
     }
     // Invoice 1 with four lines (net 10, 20, 30, 40), invoice 2 with two (5, 6); gross is net + 19 %.
     void rechnungen() {
@@ -86,9 +65,6 @@ protected:
         ReportAusgeben(rs, typ, nurAuswahl, lz, wiederholen, datei, ziel, v, kopien, fenster.get(), nullptr, sortierungen);
     }
     dao::Recordset abfrage(const QString& sql) { return db().OpenRecordset(sql, dao::dbOpenDynaset); }
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
-    std::unique_ptr<QWidget> fenster;
     int fortschritte = 0;
 };
 
