@@ -23,11 +23,14 @@
 #include "posting/Kontenwerte.h"
 #include "posting/Reorganisation.h"
 #include "posting/UStKuerzel.h"
+#include "reports/DateiExport.h"
 
 void ProgrammteileEinrichten() {
     // The search dialog of the working windows, and the F6 value going
     // straight into the field (never through the clipboard).
     DatsucheInstallieren();
+    // The lists' export of their data to a file.
+    DatenexportAufruf = DatenexportZeigen;
     WertEinsetzen = [](QWidget* feld, const QString& wert) { FeldwertEinsetzen(feld, wert, true); };
     // The value list of F6 in the working windows.
     WertlisteZeigen = [](dao::Recordset& werte, const QFont& schrift) -> std::optional<QString> {
