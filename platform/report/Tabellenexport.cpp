@@ -61,6 +61,11 @@ bool zeilenSchreiben(Zieldatei& z, const std::vector<Tabellenspalte>& spalten, c
     return true;
 }
 
+// Line breaks as one LF: a spreadsheet cell and an HTML line know no CR.
+QString zeilenumbruchLf(QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'); }
+
+QString html(const QString& t) { return zeilenumbruchLf(t).toHtmlEscaped().replace(QStringLiteral("\n"), QStringLiteral("<br>")); }
+
 Wert zellwert(const vb::Variant& v, int daoTyp) {
     if (v.istNull() || v.istEmpty()) return Wert();
     try {
@@ -77,10 +82,10 @@ Wert zellwert(const vb::Variant& v, int daoTyp) {
         }
     } catch (...) {
     }
-    return Wert::text(vb::CStr(v));
+    return Wert::text(zeilenumbruchLf(vb::CStr(v)));
 }
 
-QString html(const QString& t) { return t.toHtmlEscaped().replace(QStringLiteral("\n"), QStringLiteral("<br>")); }
+
 
 }  // namespace
 

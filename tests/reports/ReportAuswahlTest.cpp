@@ -30,28 +30,6 @@ using druckhilfen::U;
 
 namespace {
 
-// The user's home and documents folder in a temporary folder of their own.
-class Heimordner {
-public:
-    explicit Heimordner(bool mitDokumenten) {
-        m_home = qgetenv("HOME");
-        m_config = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", m_dir.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_dir.path() + U("/.config")).toUtf8());
-        if (mitDokumenten) QDir(m_dir.path()).mkdir(U("Documents"));
-    }
-    ~Heimordner() {
-        qputenv("HOME", m_home);
-        if (m_config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
-        else qputenv("XDG_CONFIG_HOME", m_config);
-    }
-    QString pfad() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_home, m_config;
-};
-
 class ReportAuswahlTest : public Reportmandant {
 protected:
     void SetUp() override {

@@ -4,6 +4,8 @@
 // of its own as ReportJob, a calling window, a fresh settings record and
 // none of the engine's dialogs.
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
 
@@ -46,4 +48,26 @@ protected:
     TestOberflaeche anzeige;
     Testdatenverzeichnis daten;
     std::unique_ptr<QWidget> fenster;
+};
+
+// The user's home and documents folder in a temporary folder of their own.
+class Heimordner {
+public:
+    explicit Heimordner(bool mitDokumenten) {
+        m_home = qgetenv("HOME");
+        m_config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", m_dir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/.config")).toUtf8());
+        if (mitDokumenten) QDir(m_dir.path()).mkdir(QStringLiteral("Documents"));
+    }
+    ~Heimordner() {
+        qputenv("HOME", m_home);
+        if (m_config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", m_config);
+    }
+    QString pfad() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_home, m_config;
 };
