@@ -22,6 +22,7 @@
 #include "platform/report/Druckhilfen.h"
 #include "platform/report/Skriptmaschine.h"
 #include "platform/vb/Cp1252.h"
+#include "button/QXXPButton.h"
 #include "reports/DruckLL.h"
 #include "reports/ReportAuswahl.h"
 
