@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QImage>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -231,12 +234,52 @@ TEST_F(DruckLLTest, EntfLoeschtProjektUndBegleiter) {
     EXPECT_EQ(d->List1->count(), 0);
 }
 
+TEST_F(DruckLLTest, StatustextBeimFokus) {
+    auto d = dialog();
+    anzeige.hilfetexte.clear();
+    for (QWidget* w : {static_cast<QWidget*>(d->Kopien), static_cast<QWidget*>(d->List1), static_cast<QWidget*>(d->Art[3])}) {
+        QFocusEvent fokus(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &fokus);
+    }
+    EXPECT_EQ(anzeige.hilfetexte, (std::vector<QString>{U("Eingabe der Kopienanzahl für die Druckausgabe"),
+                                                        U("Mit welcher Reportdatei soll die Ausgabe erfolgen?"),
+                                                        U("Ausgabe in eine Exportdatei vornehmen")}));
+    EXPECT_EQ(d->HelpContextID, 640);
+}
+
 TEST_F(DruckLLTest, SchliessenDurchDenRahmenIstAbbruch) {
     auto d = dialog();
     d->close();
     EXPECT_TRUE(d->Druckabbruch);
     EXPECT_EQ(d->List1Tag, U("0"));
     EXPECT_TRUE(d->Tag.isEmpty());
+}
+
+// The dialog as the user sees it, with and without the account-sheet frame.
+TEST_F(DruckLLTest, BildMitUndOhneKontoblattrahmen) {
+    const QString ziel = QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens");
+    QDir().mkpath(ziel);
+    for (bool konto : {false, true}) {
+        SCOPED_TRACE(konto);
+        ReportEinstellung.KontoblattModus = konto;
+        ReportEinstellung.Kontenbereich = U("1000");
+        auto d = dialog({U("Kontenblatt1.LST : Kontenblatt (Standard)"), U("Kontenblatt2.LST : ohne Beschreibung")});
+        d->VideoSoftElastic2->setTitle(U("Reportdateien  (Dateimaske: Kontenblatt*.)"));
+        d->resize(760, 520);
+        QApplication::processEvents();
+        const QImage bild = d->grab().toImage();
+        ASSERT_FALSE(bild.isNull());
+        bild.save(ziel + (konto ? U("/druckausgabe-kontoblatt.png") : U("/druckausgabe.png")));
+        EXPECT_EQ(d->Kontoblattrahmen->isVisible(), konto);
+        // Every frame inside the window, the list above the account frame.
+        for (QWidget* w : {static_cast<QWidget*>(d->VideoSoftElastic2), static_cast<QWidget*>(d->Dateirahmen),
+                           static_cast<QWidget*>(d->commask[1])})
+            EXPECT_TRUE(d->rect().contains(w->geometry())) << w->objectName().toStdString();
+        if (konto) {
+            EXPECT_TRUE(d->rect().contains(d->Kontoblattrahmen->geometry()));
+            EXPECT_LE(d->VideoSoftElastic2->geometry().bottom(), d->Kontoblattrahmen->geometry().top());
+        }
+    }
 }
 
 }  // namespace
