@@ -32,15 +32,12 @@ class DruckLLTest : public Reportmandant {
 protected:
     void SetUp() override {
         Reportmandant::SetUp();
-        programmVorher = Programmverzeichnis;
-        Programmverzeichnis = dir.path() + u'/';
         popupVorher = PopupAuswahlZeigen;
         dateiVorher = DruckLLDateiFragen;
     }
     void TearDown() override {
         PopupAuswahlZeigen = popupVorher;
         DruckLLDateiFragen = dateiVorher;
-        Programmverzeichnis = programmVorher;
         Reportmandant::TearDown();
     }
     // A loaded dialog, shown so that its activation runs.
@@ -52,7 +49,6 @@ protected:
         d->show();
         return d;
     }
-    QString programmVorher;
     decltype(PopupAuswahlZeigen) popupVorher;
     decltype(DruckLLDateiFragen) dateiVorher;
 };

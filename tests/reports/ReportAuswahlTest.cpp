@@ -35,8 +35,6 @@ class ReportAuswahlTest : public Reportmandant {
 protected:
     void SetUp() override {
         Reportmandant::SetUp();
-        programmVorher = Programmverzeichnis;
-        Programmverzeichnis = dir.path() + u'/';
         zeigenVorher = DruckLLZeigen;
         skript();
         ReportEinstellung.VorgabeTyp = projekttyp::Liste;
@@ -44,7 +42,6 @@ protected:
     }
     void TearDown() override {
         DruckLLZeigen = zeigenVorher;
-        Programmverzeichnis = programmVorher;
         Optionen().ReportZielSpeichern = false;
         Reportmandant::TearDown();
     }
@@ -87,7 +84,6 @@ protected:
         if (abbruch) *abbruch = a;
         return g;
     }
-    QString programmVorher;
     std::function<void(DruckLL&)> zeigenVorher;
 };
 

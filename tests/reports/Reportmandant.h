@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/Mandant.h"
+#include "core/Programmverzeichnis.h"
 #include "core/Testumgebung.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Druckhilfen.h"
@@ -24,6 +25,9 @@ protected:
         ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
         ASSERT_TRUE(daten.mandantOeffnen(1));
         ReportJob = job;
+        // The test's folder holds the projects.
+        programmVorher = Programmverzeichnis;
+        Programmverzeichnis = dir.path() + u'/';
         fenster = std::make_unique<QWidget>();
         ReportDialogeAktuell() = {};
         ReportEinstellung = ReportEinstellungen();
@@ -32,6 +36,7 @@ protected:
         ReportDialogeAktuell() = ReportDialogeDerMaschine();
         ReportEinstellung = ReportEinstellungen();
         ReportJob = 0;
+        Programmverzeichnis = programmVorher;
         fenster.reset();
         daten.mandantSchliessen();
         dao::DBEngine::Workspaces(0).Close();
@@ -48,6 +53,7 @@ protected:
     TestOberflaeche anzeige;
     Testdatenverzeichnis daten;
     std::unique_ptr<QWidget> fenster;
+    QString programmVorher;
 };
 
 // The user's home and documents folder in a temporary folder of their own.
