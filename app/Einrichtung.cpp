@@ -29,6 +29,9 @@
 #include "reports/GrafikAufruf.h"
 #include "reports/GrafikDienste.h"
 #include "reports/GrafikEA.h"
+#include "reports/DateiExport.h"
+#include "reports/ReportAuswahl.h"
+#include "entry/Reportaufruf.h"
 
 void ProgrammteileEinrichten() {
     // The search dialog of the working windows, and the F6 value going
@@ -114,6 +117,15 @@ void ProgrammteileEinrichten() {
     BuchungsbelegDruckenAufrufen = [](dao::Recordset& buchung, QWidget* fenster, const QFont& schrift) {
         BuchungsbelegDrucken(buchung, fenster, &schrift);
     };
+
+    // The lists' export of their rows to a file, over the main window.
+    DateiExportZeigen = [](ui::TDBGrid* grid, const QString& sql, bool direkt, dao::Recordset& daten, const QFont&) {
+        DatenexportZeigen(sql, direkt, daten, grid, Hauptfenster());
+    };
+    // One report chooser for every window that prints.
+    ReportAuswahlAufrufen = ReportAuswahl;
+    StammReportAuswahl = ReportAuswahl;
+    GrafikdiensteAktuell().ReportAuswahl = ReportAuswahl;
 
     // The income and expense charts, a new window per command; the value
     // chart for the master-data and list windows, a new one per call.
