@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/MenuBar.h"
+#include "journal/Abfragespeicher.h"
 #include "journal/BuchungsTabelleZustand.h"
 #include "platform/ui/Fenster.h"
 
@@ -194,6 +195,9 @@ private:
     // While a row is entered: the month's earlier postings by query, so
     // that typing a cell that leaves the row's place reads nothing again.
     std::map<QString, vb::Currency> m_monatssummen;
+    // The journal's total and the month's postings per day, read once
+    // while the data stay unchanged.
+    Abfragespeicher m_summenspeicher;
     bool m_zellereignis = false;  // a handler of a cell event runs: its own writes raise none
     ui::TabellenArray m_zeitraumliste;
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances

@@ -163,11 +163,17 @@ vb::Currency BuchungsTabelle::MonatsbuchungenSummieren(int Kontoindex) {
             ort.ohneLfdNr = vb::CLng(z.LfdNr);
         }
         ort.direktverbindung = m.Direktverbindung && SplittTabelle.istOffen();
+        ort.ohneFruehereTage = true;
         const QString sql = MonatsbuchungenSql(ort);
         if (Eingabemodus)
             if (const auto it = m_monatssummen.find(sql); it != m_monatssummen.end()) return it->second;
+        // The days before the row's from the month's sums per day, which
+        // serve every row of the month; the row's own day is read anew.
+        vb::Currency summe;
+        for (const auto& z : m_summenspeicher.Lesen(datenbank(), MonatstagessummenSql(ort)))
+            if (!leer(z[0]) && vb::CDate(z[0]) < ort.datum) summe += betrag(z[1]);
         Abfrage a(datenbank(), sql);
-        const vb::Currency summe = a.Naechste() ? betrag(a.Wert(0)) : vb::Currency();
+        if (a.Naechste()) summe += betrag(a.Wert(0));
         if (Eingabemodus) m_monatssummen[sql] = summe;
         return summe;
     } catch (const vb::Fehler&) {

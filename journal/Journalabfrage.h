@@ -40,6 +40,9 @@ struct Monatsbuchungsort {
     int32_t lfdNr = 0;
     int32_t ohneLfdNr = 0;          // a row not to count (0: none)
     bool direktverbindung = false;  // split bookings count through their lines
+    // The days of the month before the row's are summed apart
+    // (MonatstagessummenSql) and left out here.
+    bool ohneFruehereTage = false;
 };
 // One row, one column: the signed sum of what the rows of the month before
 // the row in the window's order (Belegdatum, Belegnummer, LfdNr) post on
@@ -47,3 +50,8 @@ struct Monatsbuchungsort {
 // account), as posting books them. Each role is read from its account's
 // index; only the rows of the row's own day are looked up further.
 QString MonatsbuchungenSql(const Monatsbuchungsort& ort);
+// Belegdatum and Summe: what the rows of the whole month post on the
+// account, as MonatsbuchungenSql counts them outside split bookings, summed
+// per Belegdatum. The part of a row's days before it is the sum over the
+// dates before its day; one read serves every row of the month.
+QString MonatstagessummenSql(const Monatsbuchungsort& ort);

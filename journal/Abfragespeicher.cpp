@@ -1,0 +1,41 @@
+#include "journal/Abfragespeicher.h"
+
+#include <sqlite3.h>
+
+#include "posting/Abfrage.h"
+
+Abfragespeicher::Stand Abfragespeicher::standVon(const dao::Database& db) {
+    Stand s;
+    sqlite3* h = db.sqliteHandle();
+    if (!h) return s;
+    // The statement itself starts a read, so that another station's commit
+    // since the last one is seen.
+    dao::Anweisung v(db, "PRAGMA \"" + db.schemaName().toUtf8() + "\".data_version", true);
+    if (!v.Schritt()) return {};
+    s.datenversion = sqlite3_column_int64(v.handle(), 0);
+    v.Zuruecksetzen();
+    s.aenderungen = sqlite3_total_changes64(h);
+    return s;
+}
+
+const Abfragespeicher::Zeilen& Abfragespeicher::Lesen(const dao::Database& db, const QString& sql) {
+    const Stand jetzt = standVon(db);
+    const std::shared_ptr<dao::detail::DatenbankKern> kern = m_kern.lock();
+    if (jetzt.datenversion < 0 || !(jetzt == m_stand) || !kern || kern != db.kernPtr()) {
+        m_eintraege.clear();
+        m_stand = jetzt;
+        m_kern = db.kernPtr();
+    }
+    if (const auto it = m_eintraege.find(sql); it != m_eintraege.end() && m_stand.datenversion >= 0) return it->second;
+    Zeilen zeilen;
+    Abfrage a(db, sql);
+    while (a.Naechste()) {
+        std::vector<vb::Variant> z;
+        z.reserve(static_cast<size_t>(a.Spalten()));
+        for (int i = 0; i < a.Spalten(); ++i) z.push_back(a.Wert(i));
+        zeilen.push_back(std::move(z));
+    }
+    ++m_gelesen;
+    if (m_eintraege.size() >= m_grenze) m_eintraege.clear();
+    return m_eintraege[sql] = std::move(zeilen);
+}
