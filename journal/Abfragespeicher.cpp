@@ -4,8 +4,8 @@
 
 #include "posting/Abfrage.h"
 
-Abfragespeicher::Stand Abfragespeicher::standVon(const dao::Database& db) {
-    Stand s;
+Abfragespeicher::Datenstand Abfragespeicher::standVon(const dao::Database& db) {
+    Datenstand s;
     sqlite3* h = db.sqliteHandle();
     if (!h) return s;
     // The statement itself starts a read, so that another station's commit
@@ -18,14 +18,22 @@ Abfragespeicher::Stand Abfragespeicher::standVon(const dao::Database& db) {
     return s;
 }
 
-const Abfragespeicher::Zeilen& Abfragespeicher::Lesen(const dao::Database& db, const QString& sql) {
-    const Stand jetzt = standVon(db);
+long Abfragespeicher::Stand(const dao::Database& db) {
+    const Datenstand jetzt = standVon(db);
     const std::shared_ptr<dao::detail::DatenbankKern> kern = m_kern.lock();
     if (jetzt.datenversion < 0 || !(jetzt == m_stand) || !kern || kern != db.kernPtr()) {
         m_eintraege.clear();
         m_stand = jetzt;
         m_kern = db.kernPtr();
+        ++m_standnummer;
     }
+    // Without a readable state nothing read counts as current.
+    if (m_stand.datenversion < 0) ++m_standnummer;
+    return m_standnummer;
+}
+
+const Abfragespeicher::Zeilen& Abfragespeicher::Lesen(const dao::Database& db, const QString& sql) {
+    Stand(db);
     if (const auto it = m_eintraege.find(sql); it != m_eintraege.end() && m_stand.datenversion >= 0) return it->second;
     Zeilen zeilen;
     Abfrage a(db, sql);

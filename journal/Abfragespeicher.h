@@ -25,20 +25,25 @@ public:
     // have not changed since, else read now. Throws as Abfrage does. The
     // reference holds until the next call.
     const Zeilen& Lesen(const dao::Database& db, const QString& sql);
+    // A number that stays the same while what was read of db holds, so
+    // that a caller can keep results of its own alongside; a change drops
+    // the rows kept here too.
+    long Stand(const dao::Database& db);
     void Leeren() { m_eintraege.clear(); }
     // Queries actually run since the start (for tests and the benchmark).
     long gelesen() const { return m_gelesen; }
 
 private:
-    struct Stand {
+    struct Datenstand {
         int64_t datenversion = -1, aenderungen = -1;
-        bool operator==(const Stand&) const = default;
+        bool operator==(const Datenstand&) const = default;
     };
-    static Stand standVon(const dao::Database& db);
+    static Datenstand standVon(const dao::Database& db);
 
     size_t m_grenze;
     std::weak_ptr<dao::detail::DatenbankKern> m_kern;  // the database the rows are of
-    Stand m_stand;
+    Datenstand m_stand;
+    long m_standnummer = 0;
     std::map<QString, Zeilen> m_eintraege;
     long m_gelesen = 0;
 };

@@ -195,9 +195,17 @@ private:
     // While a row is entered: the month's earlier postings by query, so
     // that typing a cell that leaves the row's place reads nothing again.
     std::map<QString, vb::Currency> m_monatssummen;
-    // The journal's total and the month's postings per day, read once
-    // while the data stay unchanged.
+    // The journal's total, read once while the data stay unchanged.
     Abfragespeicher m_summenspeicher;
+    // The postings of a month on an account per Belegdatum, read from the
+    // month's first day up to bis while m_summenspeicher's state holds;
+    // by account, month and direct link.
+    struct Monatstage {
+        long stand = -1;
+        double bis = 0;
+        std::map<double, vb::Currency> summen;
+    };
+    std::map<QString, Monatstage> m_monatstage;
     bool m_zellereignis = false;  // a handler of a cell event runs: its own writes raise none
     ui::TabellenArray m_zeitraumliste;
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances

@@ -167,11 +167,23 @@ vb::Currency BuchungsTabelle::MonatsbuchungenSummieren(int Kontoindex) {
         const QString sql = MonatsbuchungenSql(ort);
         if (Eingabemodus)
             if (const auto it = m_monatssummen.find(sql); it != m_monatssummen.end()) return it->second;
-        // The days before the row's from the month's sums per day, which
-        // serve every row of the month; the row's own day is read anew.
+        // The days before the row's from the month's sums per day, read
+        // once for the rows of the month; the row's own day is read anew.
+        if (m_monatstage.size() > 64) m_monatstage.clear();
+        Monatstage& tage = m_monatstage[ort.konto + u'|' + QString::number(ort.monatsbeginn) + u'|' +
+                                        QString::number(int(ort.direktverbindung))];
+        const long stand = m_summenspeicher.Stand(datenbank());
+        if (tage.stand != stand) tage = Monatstage{stand, ort.monatsbeginn, {}};
+        if (ort.datum > tage.bis) {
+            std::map<double, vb::Currency> neu;
+            Abfrage t(datenbank(), MonatstagessummenSql(ort, tage.bis, ort.datum));
+            while (t.Naechste())
+                if (!leer(t.Wert(0))) neu[vb::CDate(t.Wert(0))] += betrag(t.Wert(1));
+            tage.summen.merge(neu);
+            tage.bis = ort.datum;
+        }
         vb::Currency summe;
-        for (const auto& z : m_summenspeicher.Lesen(datenbank(), MonatstagessummenSql(ort)))
-            if (!leer(z[0]) && vb::CDate(z[0]) < ort.datum) summe += betrag(z[1]);
+        for (auto it = tage.summen.begin(); it != tage.summen.end() && it->first < ort.datum; ++it) summe += it->second;
         Abfrage a(datenbank(), sql);
         if (a.Naechste()) summe += betrag(a.Wert(0));
         if (Eingabemodus) m_monatssummen[sql] = summe;

@@ -135,12 +135,10 @@ QString MonatsbuchungenSql(const Monatsbuchungsort& ort) {
            QStringLiteral(") AS Teile");
 }
 
-QString MonatstagessummenSql(const Monatsbuchungsort& ort) {
+QString MonatstagessummenSql(const Monatsbuchungsort& ort, double von, double bis) {
     const QString k = SqlText(ort.konto);
-    const vb::DatumTeile d = vb::DatumZerlegen(ort.monatsbeginn);
-    const QString bereich = QStringLiteral(" AND Belegdatum >= ") + SqlDatum(vb::Variant::Datum(ort.monatsbeginn)) +
-                            QStringLiteral(" AND Belegdatum < ") +
-                            SqlDatum(vb::Variant::Datum(vb::DateSerial(d.jahr, d.monat + 1, 1))) +
+    const QString bereich = QStringLiteral(" AND Belegdatum >= ") + SqlDatum(vb::Variant::Datum(von)) +
+                            QStringLiteral(" AND Belegdatum < ") + SqlDatum(vb::Variant::Datum(bis)) +
                             (ort.direktverbindung ? QStringLiteral(" AND IIF(Splittbuchung, False, True)") : QString());
     QStringList teile;
     for (const auto& r : rollen)

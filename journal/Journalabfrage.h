@@ -50,8 +50,9 @@ struct Monatsbuchungsort {
 // account), as posting books them. Each role is read from its account's
 // index; only the rows of the row's own day are looked up further.
 QString MonatsbuchungenSql(const Monatsbuchungsort& ort);
-// Belegdatum and Summe: what the rows of the whole month post on the
-// account, as MonatsbuchungenSql counts them outside split bookings, summed
-// per Belegdatum. The part of a row's days before it is the sum over the
-// dates before its day; one read serves every row of the month.
-QString MonatstagessummenSql(const Monatsbuchungsort& ort);
+// Belegdatum and Summe: what the rows of the account dated from von to
+// before bis post on it, as MonatsbuchungenSql counts them outside split
+// bookings, summed per Belegdatum. The part of a row's month before its day
+// is the sum over the dates before it; once read, the days serve every
+// later row of the month.
+QString MonatstagessummenSql(const Monatsbuchungsort& ort, double von, double bis);
