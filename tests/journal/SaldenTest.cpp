@@ -185,8 +185,12 @@ TEST_F(SaldenTest, BuchungEinerAnderenStationZaehltBeimNaechstenAktualisieren) {
     zeileWaehlen(13);
     const vb::Currency vorher = saldo(0, 1);
     ASSERT_EQ(vorher, referenz(QStringLiteral("1000"), 13, false));
-    zeileWaehlen(11);  // another row of the same day and month
-    EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 11, false));
+    // Back through the month and forth again: the days read for one row serve the others.
+    for (int32_t lfd : {11, 12, 9, 4, 3, 6, 8, 13, 5}) {
+        zeileWaehlen(lfd);
+        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), lfd, false)) << lfd;
+    }
+    zeileWaehlen(13);
     const QByteArray tag = QByteArray::number(D(2024, 3, 2));
     andereStation("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) VALUES (100, " + tag +
                   ", '1000', '4400', 0, 250000, 250000)");
