@@ -6,14 +6,21 @@
 
 Abfragespeicher::Datenstand Abfragespeicher::standVon(const dao::Database& db) {
     Datenstand s;
+    if (!db.istOffen()) return s;
     sqlite3* h = db.sqliteHandle();
     if (!h) return s;
-    // The statement itself starts a read, so that another station's commit
-    // since the last one is seen.
-    dao::Anweisung v(db, "PRAGMA \"" + db.schemaName().toUtf8() + "\".data_version", true);
-    if (!v.Schritt()) return {};
-    s.datenversion = sqlite3_column_int64(v.handle(), 0);
-    v.Zuruecksetzen();
+    try {
+        // The statement itself starts a read, so that another station's
+        // commit since the last one is seen.
+        QByteArray schema = db.schemaName().toUtf8();
+        schema.replace('"', "\"\"");
+        dao::Anweisung v(db, "PRAGMA \"" + schema + "\".data_version", true);
+        if (!v.Schritt()) return {};
+        s.datenversion = sqlite3_column_int64(v.handle(), 0);
+        v.Zuruecksetzen();
+    } catch (...) {
+        return {};  // not known: nothing kept counts as current
+    }
     s.aenderungen = sqlite3_total_changes64(h);
     return s;
 }
