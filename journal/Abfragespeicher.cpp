@@ -8,7 +8,9 @@ Abfragespeicher::Datenstand Abfragespeicher::standVon(const dao::Database& db) {
     Datenstand s;
     if (!db.istOffen()) return s;
     sqlite3* h = db.sqliteHandle();
-    if (!h) return s;
+    // Inside a transaction what is read may still be rolled back, which
+    // neither number shows afterwards.
+    if (!h || !sqlite3_get_autocommit(h)) return s;
     try {
         // The statement itself starts a read, so that another station's
         // commit since the last one is seen.
@@ -51,6 +53,7 @@ const Abfragespeicher::Zeilen& Abfragespeicher::Lesen(const dao::Database& db, c
         zeilen.push_back(std::move(z));
     }
     ++m_gelesen;
+    if (m_stand.datenversion < 0) return m_ungespeichert = std::move(zeilen);
     if (m_eintraege.size() >= m_grenze) m_eintraege.clear();
     return m_eintraege[sql] = std::move(zeilen);
 }

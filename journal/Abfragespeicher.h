@@ -12,7 +12,8 @@
 // The rows of read-only queries over one database, kept while its data stay
 // as they were read: no transaction of another connection or station has
 // been committed to its file since (SQLite's data_version) and no row has
-// been changed through the program's own connection (total_changes). Sums
+// been changed through the program's own connection (total_changes). What
+// is read inside a transaction is not kept. Sums
 // over a long journal are then read once for the balances and the
 // T-account panel instead of at every load or row change.
 class Abfragespeicher {
@@ -45,5 +46,6 @@ private:
     Datenstand m_stand;
     long m_standnummer = 0;
     std::map<QString, Zeilen> m_eintraege;
+    Zeilen m_ungespeichert;  // the last rows read while the state was not known
     long m_gelesen = 0;
 };

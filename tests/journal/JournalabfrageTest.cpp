@@ -204,4 +204,13 @@ TEST_F(JournalTest, BestandAmEndeSiehtGeaenderteBetraege) {
         ASSERT_TRUE(b) << f.schritt;
         EXPECT_EQ(*b, referenz()) << f.schritt;
     }
+    // Loaded inside a transaction that is then rolled back: what it read
+    // does not outlive it.
+    const vb::Currency festgeschrieben = *ende();
+    m.Arbeitsbereich.BeginTrans();
+    db().SqliteAusfuehren("UPDATE Journal SET Brutto = Brutto + 50000 WHERE LfdNr = 9");
+    EXPECT_EQ(*ende(), referenz());
+    m.Arbeitsbereich.Rollback();
+    EXPECT_EQ(*ende(), festgeschrieben);
+    EXPECT_EQ(*ende(), referenz());
 }
