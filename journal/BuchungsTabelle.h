@@ -33,6 +33,8 @@ class Zahlenfeld;
 // period's start ("Vorbestand") and the running balance after every row.
 // One instance at a time (Instanz). The controls keep the names of the
 // window's design; the handlers keep their event names.
+struct Monatsbuchungsort;
+
 class BuchungsTabelle : public ui::Arbeitsfenster, protected BuchungsTabellenZustand {
     Q_OBJECT
 public:
@@ -197,15 +199,16 @@ private:
     std::map<QString, vb::Currency> m_monatssummen;
     // The journal's total, read once while the data stay unchanged.
     Abfragespeicher m_summenspeicher;
-    // The postings of a month on an account per Belegdatum, read from the
-    // month's first day up to bis while m_summenspeicher's state holds;
-    // by account, month and direct link.
+    // What a month's rows post on an account from its first day up to
+    // (not including) each day read so far, while m_summenspeicher's state
+    // holds; by account, month and direct link.
     struct Monatstage {
         long stand = -1;
-        double bis = 0;
-        std::map<double, vb::Currency> summen;
+        std::map<double, vb::Currency> bisTag;
     };
     std::map<QString, Monatstage> m_monatstage;
+    // What the row's month posts on ort's account before its day.
+    vb::Currency monatBisTag(const Monatsbuchungsort& ort);
     bool m_zellereignis = false;  // a handler of a cell event runs: its own writes raise none
     ui::TabellenArray m_zeitraumliste;
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances

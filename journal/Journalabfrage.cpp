@@ -135,15 +135,15 @@ QString MonatsbuchungenSql(const Monatsbuchungsort& ort) {
            QStringLiteral(") AS Teile");
 }
 
-QString MonatstagessummenSql(const Monatsbuchungsort& ort, double von, double bis) {
+QString MonatsspanneSql(const Monatsbuchungsort& ort, double von, double bis) {
     const QString k = SqlText(ort.konto);
     const QString bereich = QStringLiteral(" AND Belegdatum >= ") + SqlDatum(vb::Variant::Datum(von)) +
                             QStringLiteral(" AND Belegdatum < ") + SqlDatum(vb::Variant::Datum(bis)) +
                             (ort.direktverbindung ? QStringLiteral(" AND IIF(Splittbuchung, False, True)") : QString());
     QStringList teile;
     for (const auto& r : rollen)
-        teile << QStringLiteral("SELECT Belegdatum, Sum(") + QString::fromLatin1(r.betrag) +
-                     QStringLiteral(") AS Summe FROM Journal WHERE ") + QString::fromLatin1(r.feld) + QStringLiteral(" = ") + k +
-                     bereich + QStringLiteral(" GROUP BY Belegdatum");
-    return teile.join(QStringLiteral(" UNION ALL "));
+        teile << QStringLiteral("SELECT Sum(") + QString::fromLatin1(r.betrag) + QStringLiteral(") AS Summe FROM Journal WHERE ") +
+                     QString::fromLatin1(r.feld) + QStringLiteral(" = ") + k + bereich;
+    return QStringLiteral("SELECT Sum(Summe) AS Summe FROM (") + teile.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") AS Teile");
 }

@@ -41,7 +41,7 @@ struct Monatsbuchungsort {
     int32_t ohneLfdNr = 0;          // a row not to count (0: none)
     bool direktverbindung = false;  // split bookings count through their lines
     // The days of the month before the row's are summed apart
-    // (MonatstagessummenSql) and left out here.
+    // (MonatsspanneSql) and left out here.
     bool ohneFruehereTage = false;
 };
 // One row, one column: the signed sum of what the rows of the month before
@@ -50,9 +50,9 @@ struct Monatsbuchungsort {
 // account), as posting books them. Each role is read from its account's
 // index; only the rows of the row's own day are looked up further.
 QString MonatsbuchungenSql(const Monatsbuchungsort& ort);
-// Belegdatum and Summe: what the rows of the account dated from von to
+// One row, one column: what the rows of the account dated from von to
 // before bis post on it, as MonatsbuchungenSql counts them outside split
-// bookings, summed per Belegdatum. The part of a row's month before its day
-// is the sum over the dates before it; once read, the days serve every
-// later row of the month.
-QString MonatstagessummenSql(const Monatsbuchungsort& ort, double von, double bis);
+// bookings. The part of a row's month before its day is that sum from the
+// month's first day; it is reached from the sum up to a nearby day read
+// before, so that moving between the rows of a month reads few rows.
+QString MonatsspanneSql(const Monatsbuchungsort& ort, double von, double bis);
