@@ -27,6 +27,9 @@
 #include "reports/GrafikAufruf.h"
 #include "reports/GrafikDienste.h"
 #include "reports/GrafikEA.h"
+#include "reports/Kontoblatt.h"
+#include "reports/KontoblattDienste.h"
+#include "framework/Fensterhilfen.h"
 
 void ProgrammteileEinrichten() {
     // The search dialog of the working windows, and the F6 value going
@@ -115,6 +118,32 @@ void ProgrammteileEinrichten() {
     GrafikdiensteAktuell().Statustext = [] {
         MDIForm1* h = Hauptfenster();
         return h ? h->Hilfe() : QString();
+    };
+
+    // The account sheet (0) and the cash book (1), one window per mode; the
+    // single-account sheet for the master-data and list windows, a new one
+    // per call. The booking mask opens a booking of the sheet in a window of
+    // its own. The report chooser, continuous print, file export and voucher
+    // print hooks of KontoblattDiensteAktuell() stay empty until their parts exist.
+    FensterfabrikEintragen(QStringLiteral("Kontoblatt"), [](int16_t art) -> ui::Arbeitsfenster* {
+        auto* f = new Kontoblatt(Hauptfenster());
+        f->KassenBuchAusgabe(art == 1);
+        return f;
+    });
+    KontoblattZeigen = [](const QString& kontoNr, int16_t jahr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        auto* f = new Kontoblatt(h);
+        f->KassenBuchAusgabe(false);
+        f->SuchAngaben(kontoNr, jahr);
+        h->ArbeitsfensterZeigen(f);
+    };
+    KontoblattDiensteAktuell().BuchungZeigen = [](int32_t lfdNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        auto* maske = new Buchungsmaske(h);
+        maske->Daten(lfdNr);
+        h->ArbeitsfensterZeigen(maske);
     };
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
