@@ -66,12 +66,12 @@ void Kontoblatt::SymbolleisteAktualisieren(bool AlleWerkzeuge) {
     for (int i = 0; i < Werkzeugband->ToolAnzahl(); ++i) {
         ui::Tool& t = *Werkzeugband->ToolAt(i);
         const QString& n = t.Name();
-        if (n == QLatin1String("Suchen") || n == QLatin1String("Schließen") || n.isEmpty()) {
+        if (n == QLatin1String("Suchen") || n == QStringLiteral("Schließen") || n.isEmpty()) {
         } else if (n == QLatin1String("Drucken")) {
             t.setEnabled((AlleWerkzeuge || konten) && (AlleWerkzeuge || bool(d.ReportAuswahl)));
-        } else if (n == QLatin1String("Prüfen")) {
+        } else if (n == QStringLiteral("Prüfen")) {
             t.setEnabled(AlleWerkzeuge || konten);
-        } else if (n == QLatin1String("Minusprüfung")) {
+        } else if (n == QStringLiteral("Minusprüfung")) {
             t.setEnabled(AlleWerkzeuge || konten);
         } else if (n == QLatin1String("Beleg+1") || n == QLatin1String("Beleg-1")) {
             t.setEnabled(AlleWerkzeuge || (konten && !link));
@@ -99,14 +99,14 @@ void Kontoblatt::Werkzeug(const QString& name) {
 void Kontoblatt::ActiveBar21_ToolClick(ui::Tool& Tool) {
     if (!Tool.Enabled() || !Tool.Visible()) return;
     const QString& n = Tool.Name();
-    if (n == QLatin1String("Schließen")) Entladen();
+    if (n == QStringLiteral("Schließen")) Entladen();
     else if (n == QLatin1String("Suchen")) Suchen();
     else if (n == QLatin1String("Export")) Exportieren();
-    else if (n == QLatin1String("Prüfen")) Pruefen();
+    else if (n == QStringLiteral("Prüfen")) Pruefen();
     else if (n == QLatin1String("Belegdruck")) Belegdrucken();
     else if (n == QLatin1String("Beleg+1")) Belegtausch(true);
     else if (n == QLatin1String("Beleg-1")) Belegtausch(false);
-    else if (n == QLatin1String("Minusprüfung")) Minuspruefung();
+    else if (n == QStringLiteral("Minusprüfung")) Minuspruefung();
     else if (n == QLatin1String("Buchung")) BuchungAnzeigen();
     else if (n == QLatin1String("Drucken")) Drucken();
 }
