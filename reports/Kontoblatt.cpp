@@ -20,6 +20,7 @@
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
 #include "framework/GridSpalten.h"
+#include "framework/GridSpaltenbreiten.h"
 #include "framework/ListenSpaltenziel.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
@@ -184,6 +185,7 @@ void Kontoblatt::steuerelementeAnlegen() {
     TDBGrid3 = new ui::TDBGrid(C1Elastic1);
     TDBGrid3->setObjectName(QStringLiteral("TDBGrid3"));
     TDBGrid3->setMaximumHeight(56);
+    TDBGrid3->installEventFilter(this);
     spalte->addWidget(TDBGrid3);
     TDBGrid4 = new ui::TDBGrid(C1Elastic1);
     TDBGrid4->setObjectName(QStringLiteral("TDBGrid4"));
@@ -228,6 +230,7 @@ void Kontoblatt::saldenSpaltenEinrichten() {
         s.setWidth(TDBGrid3->Breite() * 0.248);
         if (c == 3) s.setForeColor(QColor(0, 0, 255));
     }
+    GridEinstellungAnwenden(*TDBGrid3, m_anteile3, true);
 }
 
 void Kontoblatt::Form_Load() {
@@ -633,6 +636,13 @@ void Kontoblatt::BuchungenLaden() {
                     ListenSpaltenziel ziel(*TDBGrid2, true);
                     GridSpaltenEinrichten(monatlich ? 902 : (KassenbuchModus ? 913 : 901), rs, ziel, BuchungenSortFeld,
                                           BuchungenSortRichtung, true, Eingerichtet);
+                    // The default set-up leaves the last column narrow for the grid to widen: widen it here.
+                    ui::Column* letzte = nullptr;
+                    for (int i = 0; i < TDBGrid2->Columns().Count(); ++i) {
+                        ui::Column& c = TDBGrid2->Columns(i);
+                        if (c.Visible() && (!letzte || c.Order() > letzte->Order())) letzte = &c;
+                    }
+                    if (letzte && letzte->Width() < TDBGrid2->Breite() * 0.05) letzte->setWidth(TDBGrid2->Breite() * 0.11);
                 });
             schritt([&] {
                 TDBGrid2->setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
@@ -641,6 +651,7 @@ void Kontoblatt::BuchungenLaden() {
                 NegativWerteRot(*TDBGrid2, rs);
             });
             spaltenausdrueckeSetzen();
+            schritt([&] { GridEinstellungAnwenden(*TDBGrid2, m_anteile2, true); });
             if (!Grid2NeuSortSelekt) {
                 Grid2NeuSortSelekt = std::make_unique<clsGrid>();
                 auto uebernehmen = [this] {
@@ -792,7 +803,15 @@ void Kontoblatt::Form_Unload(bool& cancel) {
 }
 
 bool Kontoblatt::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusIn) {
+    if (e->type() == QEvent::Resize && (o == TDBGrid2 || o == TDBGrid3)) {
+        // The columns keep their shares of the width (the elastic panel's sizing).
+        ui::TDBGrid* g = static_cast<ui::TDBGrid*>(o);
+        std::vector<float>& a = o == TDBGrid2 ? m_anteile2 : m_anteile3;
+        if (a.size() > 1) schritt([&] {
+                GridEinstellungAnwenden(*g, a, false);
+                GridEinstellungAnwenden(*g, a, true);
+            });
+    } else if (e->type() == QEvent::FocusIn) {
         for (int i = 0; i < 2; ++i)
             if (o == VonBisDatum[size_t(i)]) VonBisDatum_GotFocus(i);
         if (auto* w = qobject_cast<QWidget*>(o)) {
