@@ -1,5 +1,6 @@
 #include "reports/Kontoblatt.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -168,6 +169,8 @@ void Kontoblatt::steuerelementeAnlegen() {
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setProperty("Hilfetext", QStringLiteral("Vorhandene Konten"));
     TDBGrid1->installEventFilter(this);
+    // Its view gets the keys: an arrow key held down is seen there.
+    for (QAbstractItemView* v : TDBGrid1->findChildren<QAbstractItemView*>()) v->installEventFilter(this);
     spalte->addWidget(TDBGrid1, 2);
     for (int i = 0; i < 2; ++i) {
         SSDBData1[size_t(i)] = new ui::Navigator(C1Elastic1);
@@ -802,6 +805,11 @@ void Kontoblatt::Form_Unload(bool& cancel) {
     Hilfetext(QString());
 }
 
+bool Kontoblatt::kontenlisteTaste(QObject* o) const {
+    auto* w = qobject_cast<QWidget*>(o);
+    return w && (w == TDBGrid1 || TDBGrid1->isAncestorOf(w));
+}
+
 bool Kontoblatt::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::Resize && (o == TDBGrid2 || o == TDBGrid3)) {
         // The columns keep their shares of the width (the elastic panel's sizing).
@@ -823,7 +831,7 @@ bool Kontoblatt::eventFilter(QObject* o, QEvent* e) {
             if (o == VonBisDatum[size_t(i)]) VonBisDatum_LostFocus(i);
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (o == TDBGrid1) m_tasteWiederholt = k->isAutoRepeat();
+        if (kontenlisteTaste(o)) m_tasteWiederholt = k->isAutoRepeat();
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
             (o == Zeitraum || o == VonBisDatum[0] || o == VonBisDatum[1] || o == Monatsgruppierung || o == AktiveKonten ||
              o == Endlosdruck)) {
@@ -832,7 +840,7 @@ bool Kontoblatt::eventFilter(QObject* o, QEvent* e) {
         }
     } else if (e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (o == TDBGrid1 && !k->isAutoRepeat() && m_tasteWiederholt) {
+        if (kontenlisteTaste(o) && !k->isAutoRepeat() && m_tasteWiederholt) {
             m_tasteWiederholt = false;
             m_kontowechsel->stop();
             Data1_Reposition();

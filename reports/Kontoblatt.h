@@ -145,6 +145,7 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    bool kontenlisteTaste(QObject* o) const;
     void saldenSpaltenEinrichten();
     void spaltenausdrueckeSetzen();
     void sortierungAnzeigen();

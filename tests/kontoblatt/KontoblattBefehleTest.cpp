@@ -6,6 +6,7 @@
 #include "KontoblattUmgebung.h"
 #include "common/Kindprozess.h"
 #include "posting/Abfrage.h"
+#include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "reports/KontoblattDaten.h"
 
@@ -251,4 +252,22 @@ TEST_F(KontoblattBefehleTest, DruckschleifeGegenAufzeichnendeAusgabe) {
     EXPECT_EQ(ausgaben.size(), 2u);
     EXPECT_FALSE(ReportEinstellung.KontoblattModus);
     EXPECT_TRUE(ReportEinstellung.KontoblattBedingung.isEmpty());
+}
+
+TEST_F(KontoblattBefehleTest, BuchungInDerMaskeNurImBuchungsjahr) {
+    std::vector<int32_t> gezeigt;
+    KontoblattDiensteAktuell().BuchungZeigen = [&](int32_t lfdNr) { gezeigt.push_back(lfdNr); };
+    oeffnen(false, 0);
+    kontoWaehlen(QStringLiteral("1000"));
+    aufBuchung(3);
+    fenster->TDBGrid2_DblClick();
+    EXPECT_EQ(gezeigt, std::vector<int32_t>{3});
+    // A booking of another business year opens nothing.
+    db().SqliteAusfuehren("UPDATE Journal SET Belegdatum = ? WHERE LfdNr = 4", {vb::Variant(D(2023, 12, 30))});
+    fenster->VonBisDatum[0]->setValue(vb::Variant::Datum(D(2023, 12, 1)));
+    fenster->BuchungenLaden();
+    aufBuchung(4);
+    fenster->Werkzeug(QStringLiteral("Buchung"));
+    EXPECT_EQ(gezeigt.size(), 1u);
+    EXPECT_TRUE(anzeige.gemeldet(QStringLiteral("Die direkte Buchungsanzeige kann nur für das eingestellte Buchungsjahr 2024 erfolgen!")));
 }

@@ -3,7 +3,9 @@
 // the display order, the negative check, toolbar, period and date fields,
 // the single-account sheet and what closing stores.
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 
 #include "KontoblattUmgebung.h"
 #include "core/Hilfsfunktionen.h"
@@ -271,4 +273,30 @@ TEST_F(KontoblattFensterTest, KontextmenueHakenUndGespeicherteSortierung) {
     EXPECT_TRUE(e[5].endsWith(QStringLiteral(";;;1")));
     EXPECT_TRUE(e[8].endsWith(QStringLiteral(";;;1")));
     EXPECT_TRUE(e[6].endsWith(QStringLiteral(";;;0")));
+}
+
+TEST_F(KontoblattFensterTest, PfeiltasteGehaltenLaedtErstBeimLoslassen) {
+    journalAnlegen();
+    oeffnen(false, 0);
+    ASSERT_EQ(fenster->AktuellesKonto, QStringLiteral("1000"));
+    QList<QAbstractItemView*> ansichten = fenster->TDBGrid1->findChildren<QAbstractItemView*>();
+    ASSERT_FALSE(ansichten.isEmpty());
+    QWidget* ansicht = ansichten.first();
+    ansicht->setFocus();
+    const int vorher = fenster->Buchungsladevorgaenge;
+    auto taste = [&](QEvent::Type art, bool wiederholt) {
+        QKeyEvent e(art, Qt::Key_Down, Qt::NoModifier, QString(), wiederholt);
+        QApplication::sendEvent(ansicht, &e);
+    };
+    taste(QEvent::KeyPress, false);
+    EXPECT_EQ(fenster->Buchungsladevorgaenge, vorher + 1);
+    for (int i = 0; i < 3; ++i) {
+        taste(QEvent::KeyRelease, true);
+        taste(QEvent::KeyPress, true);
+    }
+    EXPECT_EQ(fenster->Buchungsladevorgaenge, vorher + 1);
+    taste(QEvent::KeyRelease, false);
+    EXPECT_EQ(fenster->Buchungsladevorgaenge, vorher + 2);
+    EXPECT_EQ(fenster->AktuellesKonto, QStringLiteral("4900"));
+    EXPECT_EQ(fenster->Data2->Recordset().RecordCount(), 2);
 }
