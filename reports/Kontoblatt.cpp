@@ -733,10 +733,6 @@ void Kontoblatt::summenBerechnen() {
 void Kontoblatt::SaldenBerechnen() {
     schritt([&] { BuchungenKopie = Data2->Recordset().Clone(); });
     const bool link = AktiverMandant().Direktverbindung;
-    schritt([&] {
-        m_feldLfdNr = BuchungenKopie.Fields(link ? QStringLiteral("Journal.LfdNr") : QStringLiteral("LfdNr"));
-        if (link) m_feldZeile = BuchungenKopie.Fields(QStringLiteral("Splittbuchungen.LfdZeile"));
-    });
     const vb::Currency vorher = (ABSoll - ABHaben) + (JVZAltSoll - JVZAltHaben);
     bool ok = false;
     schritt([&] { ok = BuchungssaldenBerechnen(datenbank(), JournalSelect, whereTeil(), link, vorher, Salden); });

@@ -171,7 +171,6 @@ private:
     bool m_tasteWiederholt = false;
     bool m_abfrageOffen = false;
     int m_saldoSpalte = -1;
-    dao::Field m_feldLfdNr, m_feldZeile;
     // The columns' shares of their grid's width, kept when the grid resizes.
     std::vector<float> m_anteile2, m_anteile3;
 };

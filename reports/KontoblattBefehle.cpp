@@ -358,7 +358,6 @@ void Kontoblatt::Drucken() {
     const bool endlos = Endlosdruck->Value() == 1 && bool(d.EndlosAufbereiten);
     const bool monatlich = !KassenbuchModus && Monatsgruppierung->Value() == 1;
     const QString kategorie = KontoblattKategorie(endlos, monatlich, KassenbuchModus);
-    const MandantZustand& m = AktiverMandant();
     do {
         re.KontoblattModus = true;
         re.Kontenbereich = AktuellesKonto;
@@ -437,7 +436,6 @@ void Kontoblatt::Drucken() {
         schritt([&] {
             if (konten.istOffen()) konten.Close();
         });
-        (void)m;
     } while (re.Wiederholen);
     re.KontoblattBedingung.clear();
     re.KontoblattSortierung.clear();

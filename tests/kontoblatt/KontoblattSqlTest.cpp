@@ -118,7 +118,9 @@ TEST_F(KontoblattTest, GespeicherteSortierungNurBekannteSpaltenMitRichtung) {
         SCOPED_TRACE(f.gespeichert);
         const auto s = ErweiterteSortierungLesen(QString::fromUtf8(f.gespeichert), felder);
         EXPECT_EQ(s.has_value(), f.angenommen);
-        if (s) EXPECT_EQ(s->aktiv, f.aktiv);
+        if (s) {
+            EXPECT_EQ(s->aktiv, f.aktiv);
+        }
     }
 }
 
