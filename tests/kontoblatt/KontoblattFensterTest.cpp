@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 
 #include "KontoblattUmgebung.h"
+#include "app/Einrichtung.h"
+#include "app/Programmteile.h"
+#include "framework/Fensterhilfen.h"
 #include "core/Hilfsfunktionen.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datumsfeld.h"
@@ -299,4 +302,20 @@ TEST_F(KontoblattFensterTest, PfeiltasteGehaltenLaedtErstBeimLoslassen) {
     EXPECT_EQ(fenster->Buchungsladevorgaenge, vorher + 2);
     EXPECT_EQ(fenster->AktuellesKonto, QStringLiteral("4900"));
     EXPECT_EQ(fenster->Data2->Recordset().RecordCount(), 2);
+}
+
+TEST_F(KontoblattFensterTest, DasProgrammOeffnetBeideModiUndDasEinzelkontoblatt) {
+    ProgrammteileLeeren();
+    ProgrammteileEinrichten();
+    ASSERT_TRUE(ProgrammteilVorhanden(QStringLiteral("Kontoblatt")));
+    for (int16_t art : {int16_t(0), int16_t(1)}) {
+        std::unique_ptr<ui::Arbeitsfenster> f(FensterfabrikVon(QStringLiteral("Kontoblatt"))(art));
+        auto* k = dynamic_cast<Kontoblatt*>(f.get());
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->KassenbuchModus, art == 1);
+    }
+    EXPECT_TRUE(bool(KontoblattZeigen));
+    EXPECT_TRUE(bool(KontoblattDiensteAktuell().BuchungZeigen));
+    ProgrammteileLeeren();
+    KontoblattZeigen = nullptr;
 }
