@@ -32,6 +32,10 @@
 #include "reports/DateiExport.h"
 #include "reports/ReportAuswahl.h"
 #include "entry/Reportaufruf.h"
+#include "reports/Kontoblatt.h"
+#include "reports/KontoblattDienste.h"
+#include "reports/KontoblattEndlos.h"
+#include "framework/Fensterhilfen.h"
 
 void ProgrammteileEinrichten() {
     // The search dialog of the working windows, and the F6 value going
@@ -152,6 +156,38 @@ void ProgrammteileEinrichten() {
     GrafikdiensteAktuell().Statustext = [] {
         MDIForm1* h = Hauptfenster();
         return h ? h->Hilfe() : QString();
+    };
+
+    // The account sheet (0) and the cash book (1), one window per mode; the
+    // single-account sheet for the master-data and list windows, a new one
+    // per call. The booking mask opens a booking of the sheet in a window of
+    // its own.
+    FensterfabrikEintragen(QStringLiteral("Kontoblatt"), [](int16_t art) -> ui::Arbeitsfenster* {
+        auto* f = new Kontoblatt(Hauptfenster());
+        f->KassenBuchAusgabe(art == 1);
+        return f;
+    });
+    KontoblattZeigen = [](const QString& kontoNr, int16_t jahr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        auto* f = new Kontoblatt(h);
+        f->KassenBuchAusgabe(false);
+        f->SuchAngaben(kontoNr, jahr);
+        h->ArbeitsfensterZeigen(f);
+    };
+    KontoblattDienste& kb = KontoblattDiensteAktuell();
+    kb.BuchungZeigen = BuchungsmaskeZeigen;
+    kb.ReportAuswahl = ReportAuswahl;
+    kb.EndlosAufbereiten = [](dao::Recordset& konten, ui::TDBGrid& grid, ui::TabellenArray& tabelle, bool nurAuswahl,
+                              const std::vector<dao::Lesezeichen>& lesezeichen, bool nurBebuchte, bool monatssummen) {
+        std::vector<dao::Lesezeichen> l = lesezeichen;
+        KontoblattEndlosAufbereiten(konten, grid, tabelle, nurAuswahl, l, nurBebuchte, monatssummen);
+    };
+    kb.DateiExport = [](const QString& sql, bool direkt, dao::Recordset klon, QWidget* fenster) {
+        DatenexportZeigen(sql, direkt, klon, nullptr, fenster);
+    };
+    kb.Belegdruck = [](dao::Recordset& buchungen, QWidget* fenster, const QFont& schrift) {
+        BuchungsbelegDrucken(buchungen, fenster, &schrift);
     };
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
