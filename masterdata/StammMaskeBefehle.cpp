@@ -411,8 +411,10 @@ void StammMaske::historie() {
         a.AufrufSuchVorgabe = QStringLiteral("ArtikelNr = '") + nr + u'\'';
         a.SuchFeld = QStringLiteral("Vorgang.RgNr");
     }
+    // The invoices are the client's own, also under the direct link.
+    a.SuchDatenbank = AktiverMandant().MandantDatenbank;
     try {
-        a.RecSet = AktiverMandant().MandantDatenbank.OpenRecordset(a.SQLText, dao::dbOpenDynaset);
+        a.RecSet = a.SuchDatenbank.OpenRecordset(a.SQLText, dao::dbOpenDynaset);
     } catch (const vb::Fehler&) {
         if (tool) abschluss(*tool);
         return;

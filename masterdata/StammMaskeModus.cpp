@@ -123,6 +123,10 @@ void StammMaske::artSteuerelementeSetzen(bool Gesperrt, bool Neueingabe) {
         if (!Gesperrt) g.setCol(0);
         Command1[5]->setEnabled(!Gesperrt);
         if (!Gesperrt && SSDBOptSet1[2]->Value() == -1) SSDBOptSet1[2]->setValue(0);
+        if (!Gesperrt) {
+            BetragsfelderFreigeben();
+            FreieBuchungUmschalten();
+        }
         break;
     }
     case 107:
