@@ -183,15 +183,20 @@ void StammMaske::DatensatzSchalterSetzen(bool Erzwingen) {
             ui::Tool* t = band->ToolAt(i);
             if (!t || t->ControlType() == ui::ToolTrennlinie) continue;
             const QString& n = t->Name();
+            // A tool set to what it shows already is not drawn again.
             if (Erzwingen) {
-                t->setEnabled(true);
-                t->setVisible(true);
+                if (!t->Enabled()) t->setEnabled(true);
+                if (!t->Visible()) t->setVisible(true);
                 continue;
             }
             if (n == QLatin1String("Neu") || n == QLatin1String("Suchen") || n == QStringLiteral("Schließen") ||
                 n == QLatin1String("Import"))
                 continue;
-            t->setEnabled(daten);
+            const bool ohneZiel = (n == QLatin1String("Kontoblatt") && !KontoblattZeigen) ||
+                                  (n == QLatin1String("Rechnung") && !RechnungFuerKundeZeigen) ||
+                                  (n == QLatin1String("EMail") && !EmailAnKundeZeigen) ||
+                                  (n == QLatin1String("Historie") && !RechnungSuchNrZeigen);
+            if (t->Enabled() != (daten && !ohneZiel)) t->setEnabled(daten && !ohneZiel);
         }
         // The windows these tools lead to may not be there.
         const std::pair<const char*, bool> ziele[] = {{"Kontoblatt", bool(KontoblattZeigen)},
