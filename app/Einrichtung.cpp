@@ -9,11 +9,13 @@
 #include "core/MandantAktivieren.h"
 #include "core/Optionen.h"
 #include "dialogs/Corvexa.h"
+#include "framework/Fensterhilfen.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/TexteSymbolleiste.h"
 #include "framework/Titelhinweis.h"
 #include "framework/datsuche.h"
+#include "entry/Buchungsbeleg.h"
 #include "entry/Buchungsmaske.h"
 #include "journal/BuchungsTabelle.h"
 #include "lists/StammTabellen.h"
@@ -27,6 +29,9 @@
 #include "reports/GrafikAufruf.h"
 #include "reports/GrafikDienste.h"
 #include "reports/GrafikEA.h"
+#include "reports/DateiExport.h"
+#include "reports/ReportAuswahl.h"
+#include "entry/Reportaufruf.h"
 
 void ProgrammteileEinrichten() {
     // The search dialog of the working windows, and the F6 value going
@@ -100,6 +105,28 @@ void ProgrammteileEinrichten() {
         return f;
     });
 
+    // A booking behind a list row, in a new booking mask of its own.
+    BuchungsmaskeZeigen = [](int32_t lfdNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        auto* maske = new Buchungsmaske(h);
+        maske->Daten(lfdNr);
+        h->ArbeitsfensterZeigen(maske);
+    };
+    // The voucher print of the journal list's current booking.
+    BuchungsbelegDruckenAufrufen = [](dao::Recordset& buchung, QWidget* fenster, const QFont& schrift) {
+        BuchungsbelegDrucken(buchung, fenster, &schrift);
+    };
+
+    // The lists' export of their rows to a file, over the main window.
+    DateiExportZeigen = [](ui::TDBGrid* grid, const QString& sql, bool direkt, dao::Recordset& daten, const QFont&) {
+        DatenexportZeigen(sql, direkt, daten, grid, Hauptfenster());
+    };
+    // One report chooser for every window that prints.
+    ReportAuswahlAufrufen = ReportAuswahl;
+    StammReportAuswahl = ReportAuswahl;
+    GrafikdiensteAktuell().ReportAuswahl = ReportAuswahl;
+
     // The income and expense charts, a new window per command; the value
     // chart for the master-data and list windows, a new one per call.
     FensterfabrikEintragen(QStringLiteral("GrafikEA"),
@@ -111,6 +138,16 @@ void ProgrammteileEinrichten() {
         auto* f = new Grafik1(h);
         f->Daten(werte, speichertitel, mitAuswahl, auswahltexte, titel);
         h->ArbeitsfensterZeigen(f);
+    };
+    // The master-data window's year chart goes to the same chart window; its
+    // chart kind is the series-choice flag (True = -1).
+    JahresgrafikZeigen = [](const Grafiktabelle& tabelle, const QString& titel, int16_t art, const QString& reihen,
+                            const QString& text) {
+        if (!GrafikfensterOeffnen || tabelle.empty()) return;
+        ui::TabellenArray werte(0, long(tabelle.size()) - 1, 0, long(tabelle.front().size()) - 1);
+        for (size_t z = 0; z < tabelle.size(); ++z)
+            for (size_t s = 0; s < tabelle[z].size(); ++s) werte.SetValue(long(z), long(s), tabelle[z][s]);
+        GrafikfensterOeffnen(werte, titel, art != 0, reihen, text);
     };
     GrafikdiensteAktuell().Statustext = [] {
         MDIForm1* h = Hauptfenster();

@@ -122,12 +122,21 @@ void BM_JournalErsterBildschirm(benchmark::State& state) {
 }
 BENCHMARK(BM_JournalErsterBildschirm)->Unit(benchmark::kMillisecond);
 
+// A row written without changing it: what the window read of the journal
+// no longer counts as current.
+void journalBeruehren(Umgebung& u) {
+    u.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Buchungstext = Buchungstext WHERE LfdNr = 1");
+}
+
+// Arg 0: the same account and period loaded again; 1: after a change to
+// the journal (the first load of an account costs as much).
 void BM_JournalZeilenzahlUndLetzterBildschirm(benchmark::State& state) {
     Umgebung& u = umgebung();
     ui::TDBGrid& g = *u.fenster->TDBGrid1;
     long geholt = 0, summiert = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (state.range(0)) journalBeruehren(u);
         u.fenster->JournalLaden();
         bildschirmLesen(g, 0, Bildschirm);
         const long vorher = g.geholteZeilen(), vorherSumme = u.fenster->Zustand().Bestaende.gelesen();
@@ -142,7 +151,7 @@ void BM_JournalZeilenzahlUndLetzterBildschirm(benchmark::State& state) {
     state.counters["geholt"] = static_cast<double>(geholt);
     state.counters["summiert"] = static_cast<double>(summiert);
 }
-BENCHMARK(BM_JournalZeilenzahlUndLetzterBildschirm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalZeilenzahlUndLetzterBildschirm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The window's query to its end, beside the same without a condition.
 void BM_DynasetMoveLast(benchmark::State& state) {
@@ -220,16 +229,36 @@ void aufLetzteZeile(Fenster& f) {
 }
 
 // One refresh of the T-account panel, both accounts, while browsing.
+// Arg 0: the same row again; 1: the first refresh in the month after a
+// change to the journal; 2: browsing back one row per refresh through the
+// last month.
 void BM_TKontoAktualisieren(benchmark::State& state) {
     Umgebung& u = umgebung();
     Fenster& f = *u.fenster;
     if (f.Zustand().Eingabemodus) f.ModusSetzen(true, false);
     aufLetzteZeile(f);
-    for (auto _ : state) f.TKontoAktualisieren();
+    dao::Recordset rs = f.Data1->Recordset();
+    long schritte = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            journalBeruehren(u);
+            state.ResumeTiming();
+        } else if (state.range(0) == 2) {
+            if (++schritte > 30000) {
+                state.PauseTiming();
+                rs.MoveLast();
+                schritte = 0;
+                state.ResumeTiming();
+            }
+            rs.MovePrevious();
+        }
+        f.TKontoAktualisieren();
+    }
     if (f.Zustand().TKontoWerte.Value(0, 1).istText() && f.Zustand().TKontoWerte.Value(0, 2).istText())
         state.SkipWithError("kein Vorsaldo");
 }
-BENCHMARK(BM_TKontoAktualisieren)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TKontoAktualisieren)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The after-column-update of a typed receipt: amounts, panel, booking line.
 void BM_NachSpaltenaktualisierung(benchmark::State& state) {

@@ -3,12 +3,15 @@
 // customers up to the first screen of rows, and the price recalculation of
 // 10,000 articles; the save of an account with a changed name (with and
 // without the edit mode before it), and the
-// renumbering of an account used by 2,000 bookings with its cascades.
+// renumbering of an account used by 2,000 bookings with its cascades; the
+// change of record with the year page shown, and the usage checks before a
+// deletion on the 500,000 bookings.
 #include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include "core/Mandant.h"
@@ -19,6 +22,8 @@
 #include "framework/clsGrid.h"
 #include "masterdata/Artikelpreise.h"
 #include "masterdata/StammMaske.h"
+#include "masterdata/Stammdatenverwendung.h"
+#include "platform/ui/Register.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Grid.h"
@@ -223,16 +228,30 @@ void BM_KontoNameNurSpeichern(benchmark::State& state) {
 }
 BENCHMARK(BM_KontoNameNurSpeichern)->Unit(benchmark::kMillisecond);
 
-// Account 10004: year rows of ten years, three templates and 2,000 bookings.
-void BM_KontoUmnummern(benchmark::State& state) {
+// Renumbers the account back and forth. One renumbering runs before the
+// timing: whatever the first one sets up once per open database (the
+// journal's account indexes) is not measured.
+void umnummern(benchmark::State& state, const QString& konto) {
     Mandant& m = mandant();
-    m.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Gegenkonto = '10004' WHERE LfdNr % 500 = 7 AND LfdNr <= 500000");
-    m.m.MandantDatenbank.SqliteAusfuehren("INSERT OR IGNORE INTO Buchungsvorlagen(Nr, AusgangsKonto, GegenKonto) VALUES"
-                                          "(9001, '10004', '10001'), (9002, '10002', '10004'), (9003, '10004', '10003')");
     auto f = oeffnen(1);
-    static QString alt = QStringLiteral("10004");  // the benchmark runs this function more than once
+    const QString anderes = u'9' + konto.mid(1);
+    static std::map<QString, QString> stand;  // the benchmark runs this function more than once
+    QString& alt = stand.try_emplace(konto, konto).first->second;
+    auto einmal = [&] {
+        const QString neu = alt == konto ? anderes : konto;
+        m.anzeige.antworte(knopf::vbYes);
+        if (!kontoSpeichern(*f, alt, f->TDBText1[0], neu)) {
+            const QString t = m.anzeige.meldungen.empty() ? QString() : m.anzeige.meldungen.back().text;
+            state.SkipWithError(("nicht umnummeriert: " + t.toStdString()).c_str());
+            return false;
+        }
+        alt = neu;
+        f->StammdatenAbfragen();  // the list finds the account under its new key
+        return true;
+    };
+    if (!einmal()) return;
     for (auto _ : state) {
-        const QString neu = alt == QStringLiteral("10004") ? QStringLiteral("19004") : QStringLiteral("10004");
+        const QString neu = alt == konto ? anderes : konto;
         m.anzeige.antworte(knopf::vbYes);
         if (!kontoSpeichern(*f, alt, f->TDBText1[0], neu)) {
             const QString t = m.anzeige.meldungen.empty() ? QString() : m.anzeige.meldungen.back().text;
@@ -241,10 +260,50 @@ void BM_KontoUmnummern(benchmark::State& state) {
         }
         alt = neu;
         state.PauseTiming();
-        f->StammdatenAbfragen();  // the list finds the account under its new key
+        f->StammdatenAbfragen();
         state.ResumeTiming();
     }
 }
+
+// Account 10004: year rows of ten years, three templates and 3,000 bookings
+// (1,000 as outgoing, 2,000 as counter account).
+void BM_KontoUmnummern(benchmark::State& state) {
+    Mandant& m = mandant();
+    m.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Gegenkonto = '10004' WHERE LfdNr % 500 = 7 AND LfdNr <= 500000");
+    m.m.MandantDatenbank.SqliteAusfuehren("INSERT OR IGNORE INTO Buchungsvorlagen(Nr, AusgangsKonto, GegenKonto) VALUES"
+                                          "(9001, '10004', '10001'), (9002, '10002', '10004'), (9003, '10004', '10003')");
+    umnummern(state, QStringLiteral("10004"));
+}
 BENCHMARK(BM_KontoUmnummern)->Unit(benchmark::kMillisecond);
+
+// Account 10005: year rows and 166 bookings as counter account.
+void BM_KontoWenigeBuchungenUmnummern(benchmark::State& state) { umnummern(state, QStringLiteral("10005")); }
+BENCHMARK(BM_KontoWenigeBuchungenUmnummern)->Unit(benchmark::kMillisecond);
+
+// The next account with the year page shown: its year values and month table.
+void BM_KontowechselJahresseite(benchmark::State& state) {
+    mandant();
+    auto f = oeffnen(1);
+    f->TabOne1->setTab(int(state.range(0)));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (!f->Data1->MoveNext() || f->Data1->Recordset().Eof()) f->Data1->MoveFirst();
+        QApplication::processEvents();  // the month table drawn
+        benchmark::DoNotOptimize(f->TDBGrid2[0]->Zelltext(12, 3));
+    }
+}
+// Arg 1 the year page, 0 the first page for comparison.
+BENCHMARK(BM_KontowechselJahresseite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Every check of one deletion, for keys nothing uses (the slowest case).
+void BM_Loeschpruefung(benchmark::State& state) {
+    mandant();
+    const int16_t art = int16_t(state.range(0));
+    const Variant schluessel = art == 1 ? Variant(QStringLiteral("99999")) : Variant(int32_t(77));
+    StammdatenVerwendung(art, schluessel);
+    for (auto _ : state)
+        if (!StammdatenVerwendung(art, schluessel).isEmpty()) state.SkipWithError("verwendet");
+}
+BENCHMARK(BM_Loeschpruefung)->Arg(1)->Arg(5)->Arg(106)->Arg(2001)->Arg(2002)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/Fensterhilfen.h"
 
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -61,4 +62,13 @@ void StatusbandTextSetzen(ui::Band* band, const QString& text) {
     if (!band || band->ToolAnzahl() == 0) return;
     if (ui::Tool* t = band->ToolAt(0)) t->setCaption(text);
     band->Refresh();
+}
+
+void KontrollquadratSetzen(QCheckBox* kaestchen, int hoehe) {
+    if (!kaestchen) return;
+    // Half the height, a half to the even neighbour.
+    const int quadrat = std::max(6, static_cast<int>(std::nearbyint(hoehe / 2.0)));
+    const QString stil = QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(quadrat);
+    // Set only when it changes: a new style sheet lays the box out again.
+    if (kaestchen->styleSheet() != stil) kaestchen->setStyleSheet(stil);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 
+class QCheckBox;
 class QWidget;
 
 namespace ui {
@@ -32,3 +33,8 @@ void NaechstesFensterAktivieren(QWidget* fenster);
 // The caption of the band's first tool, drawn at once; nothing for a band
 // without tools.
 void StatusbandTextSetzen(ui::Band* band, const QString& text);
+
+// Sizes the check square of the box to half of hoehe in pixels (the height
+// of the box the window measures it by; at least 6 pixels), as windows do
+// once their layout has arranged the box.
+void KontrollquadratSetzen(QCheckBox* kaestchen, int hoehe);

@@ -2,6 +2,7 @@
 
 #include "entry/Buchungsmaske.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -18,8 +19,18 @@
 #include "entry/MaskenSalden.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Konvertierung.h"
+#include "framework/Eingabefelder.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
+#include "framework/Titelhinweis.h"
+#include "framework/clsGrid.h"
+#include "posting/Belegnummernkreise.h"
+#include "platform/ui/Bilder.h"
+#include "platform/ui/Datumsfeld.h"
+#include "platform/ui/Optionsgruppe.h"
+#include "platform/ui/Textfeld.h"
+#include "platform/ui/Zahlenfeld.h"
+#include "core/Waehrung.h"
 #include "framework/GridSpalten.h"
 #include "framework/ListenSpaltenziel.h"
 #include "framework/Maskenlayout.h"
@@ -31,8 +42,14 @@
 #include "platform/ui/GridQuelle.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/Navigator.h"
+#include "platform/ui/Tastencode.h"
 
 namespace {
+
+QHash<QString, Buchungsmaske::Befehlsroutine>& befehle() {
+    static QHash<QString, Buchungsmaske::Befehlsroutine> b;
+    return b;
+}
 
 QPointer<Buchungsmaske>& standard() {
     static QPointer<Buchungsmaske> fenster;
@@ -49,6 +66,17 @@ const QString Menudefinition = QStringLiteral(
 dao::Database& datenbank() {
     MandantZustand& m = AktiverMandant();
     return m.Direktverbindung ? m.DirektDatenbank : m.MandantDatenbank;
+}
+
+// A table with its current index; not open when that fails.
+dao::Recordset tabelleOeffnen(dao::Database& db, const QString& tabelle, const QString& index, long optionen = 0) {
+    try {
+        dao::Recordset rs = db.OpenRecordset(tabelle, dao::dbOpenTable, optionen);
+        rs.Index(index);
+        return rs;
+    } catch (const vb::Fehler&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -68,57 +96,6 @@ Buchungsmaske::~Buchungsmaske() {
     if (standard() == this) standard() = nullptr;
 }
 
-void Buchungsmaske::steuerelementeAnlegen() {
-    auto* lage = new QVBoxLayout(this);
-    lage->setContentsMargins(0, 0, 0, 0);
-    m_leistenhost = new QMainWindow(this);
-    m_leistenhost->setWindowFlags(Qt::Widget);
-    lage->addWidget(m_leistenhost);
-    ElasticOne1 = new ui::ElastischesFeld(m_leistenhost);
-    ElasticOne1->setObjectName(QStringLiteral("ElasticOne1"));
-    m_leistenhost->setCentralWidget(ElasticOne1);
-    Data1 = new ui::Datensteuerung(this);
-    for (auto& d : Data2) d = new ui::Datensteuerung(this);
-    TDBGrid1 = new ui::TDBGrid(ElasticOne1);
-    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-    TDBGrid1->setZaehlungNachAnzeige(true);
-    SSDBData1 = new ui::Navigator(ElasticOne1);
-    Zeitraum = new ui::TDBCombo(ElasticOne1);
-    Zeitraum->setToolTip(QStringLiteral("Selektion der Buchungen auf Jahr/Monat/Quartal"));
-    const char* saldoTipps[] = {"Saldo Ausgangskonto", "Saldo Gegenkonto", "Saldo USt-Konto"};
-    for (size_t i = 0; i < Saldo.size(); ++i) {
-        Saldo[i] = new QLabel(ElasticOne1);
-        Saldo[i]->setToolTip(QString::fromUtf8(saldoTipps[i]));
-        Saldo[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    const char* konten[] = {"Ausgangskonto", "Gegenkonto", "USt-Konto"};
-    for (size_t i = 0; i < Buchungsbetrag.size(); ++i) {
-        Buchungsbetrag[i] = new QLabel(ElasticOne1);
-        Buchungsbetrag[i]->setToolTip(QStringLiteral("Buchungsbetrag ") + QString::fromUtf8(konten[i % 3]) +
-                                      (i < 3 ? QStringLiteral(" im Soll") : QStringLiteral(" im Haben")));
-        Buchungsbetrag[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Buchungsbetrag[i]->hide();
-    }
-    for (size_t i = 0; i < TKonto.size(); ++i) {
-        TKonto[i] = new ui::TDBGrid(ElasticOne1);
-        TKonto[i]->setObjectName(QStringLiteral("TKonto%1").arg(i));
-    }
-    ElasticOne1->resize(1000, 700);
-    ElasticOne1->Anordnen(Zeitraum, QRectF(0.006, 0.01, 0.3, 0.04));
-    ElasticOne1->Anordnen(TDBGrid1, QRectF(0.006, 0.06, 0.985, 0.3));
-    ElasticOne1->Anordnen(SSDBData1, QRectF(0.006, 0.37, 0.5, 0.04));
-    for (size_t i = 0; i < Saldo.size(); ++i)
-        ElasticOne1->Anordnen(Saldo[i], QRectF(0.55, 0.45 + 0.05 * static_cast<double>(i), 0.2, 0.04));
-    for (size_t i = 0; i < TKonto.size(); ++i)
-        ElasticOne1->Anordnen(TKonto[i], QRectF(0.006 + 0.25 * static_cast<double>(i), 0.8, 0.24, 0.18));
-    ActiveBar21 = new ui::Befehlsleiste(m_leistenhost, QStringLiteral("ActiveBar21"));
-    Data1->Reposition = [this] { Data1_Reposition(); };
-    // The mask's routines report data errors themselves.
-    Data1->Error = [](int, int& antwort) { antwort = 0; };
-    connect(Zeitraum, &ui::TDBCombo::ItemChange, this, [this] { Zeitraum_ItemChange(); });
-    resize(1000, 740);
-}
-
 // --- loading ---------------------------------------------------------------------
 
 void Buchungsmaske::Form_Load() {
@@ -129,41 +106,213 @@ void Buchungsmaske::Form_Load() {
     MandantZustand& m = AktiverMandant();
     ProgrammOptionen& o = Optionen();
     Sanduhr(true);
-    setCaption(QStringLiteral("Buchungen bearbeiten ") + QString::number(m.AktuellesBuchungsjahr));
+    BuchungswerteLeeren(BuchungswerteMaske);
+    ElasticOne1->setSchriftSkalieren(false);
+    {
+        QFont f = ElasticOne1->font();
+        f.setFamily(o.ProgrammSchrift.family());
+        ElasticOne1->setFont(f);
+    }
+    const QIcon symbol = ui::BildLaden(GridGrafikverzeichnis() + QStringLiteral("BuchenMaske32.ico"));
+    if (!symbol.isNull()) setWindowIcon(symbol);
+    const QString jahr = QString::number(m.AktuellesBuchungsjahr);
+    setCaption(QStringLiteral("Buchungen bearbeiten ") + jahr);
+    MonatssperrenLaden();
     zeitraumFuellen();
-    Sortierfeld = QStringLiteral("LfdNr");
-    Sortierrichtung = QStringLiteral("ASC");
-    Maskenform = static_cast<int16_t>(IniLesen({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"),
-                                               QStringLiteral("0")).toInt());
+    ElasticOne2[0]->setCaption(QStringLiteral("Zeitraum ") + jahr);
+    FreieBuchungHinweis = Titelhinweistext(
+        {QStringLiteral("Einstellung, ob die Buchung als 'Freie Buchung' aufgefasst"), QStringLiteral("werden soll."),
+         QStringLiteral("Bei einer freien Buchung können die Konten völlig frei"),
+         QStringLiteral("ausgewählt und zugewiesen werden. Dies betrifft die"),
+         QStringLiteral("Kontensuchlisten für das Ausgangs- und Gegenkonto."),
+         QStringLiteral("Falls die Option ausgeschaltet ist, werden als Ausgangs-"),
+         QStringLiteral("konto nur Bestands(Finanz)-Konten und als Gegenkonto nur"),
+         QStringLiteral("Aufwands-, Erlös- und Bestands(Finanz)-Konten zugelassen.")});
+    TitelhinweisSetzen(FreieBuchung, FreieBuchungHinweis.split(QChar(13)));
+    // The form held since start; a user mask that cannot be read turns into 0.
+    Maskenform = o.Maskenform;
     MaskenlayoutVorgeben(Maskenform);
     MaskenlayoutAnwenden(true, false);
-    tkontoEinrichten();
+    // EABeschriftungSetzen follows with the direction option's captions.
+    Sortierfeld = QStringLiteral("LfdNr");
+    Sortierrichtung = QStringLiteral("ASC");
     // The layout file may name any sort order; JournalLaden checks it.
     const bool layoutNeu = TabellenLayoutLaden(*TDBGrid1, QStringLiteral("Buchungsliste"), Sortierfeld, Sortierrichtung);
+    GridOptionGemerkt = TDBGrid1->AllowColMove();
+    TDBGrid1->setAllowColMove(false);
     TDBGrid1->setDataSource(Data1);
     JournalLaden();
+    SSDBData1->setDatensteuerung(Data1);
+    SSDBData1->setCaptionFeld(QStringLiteral("Buchungstext"));
     if (layoutNeu && Data1->Recordset().istOffen()) {
         ListenSpaltenziel ziel(*TDBGrid1, true);
         GridSpaltenEinrichten(2, Data1->Recordset(), ziel, Sortierfeld, Sortierrichtung, false, false);
     }
-    SSDBData1->setDatensteuerung(Data1);
-    SSDBData1->setCaptionFeld(QStringLiteral("Buchungstext"));
     TDBGrid1->setAlternatingRowStyle(!o.TabellenOhneZebramuster);
     TDBGrid1->setAllowUpdate(false);
     TDBGrid1->setAllowAddNew(false);
+    // The list counts its rows itself; the journal is not read to its end here.
+    try {
+        NegativWerteRot(*TDBGrid1, Data1->Recordset());
+    } catch (const vb::Fehler&) {
+    }
+    if (!BuchungsGrid) BuchungsGrid = new clsGrid(this);
+    BuchungsGrid->theGrid(TDBGrid1, Data1->Recordset(), Sortierfeld, Sortierrichtung, QStringLiteral("Buchungsliste"), QString(), false);
+    connect(BuchungsGrid, &clsGrid::GridNeuSortieren, this, &Buchungsmaske::GridNeuSort_GridNeuSortieren, Qt::UniqueConnection);
+    listenEinrichten();
+    tkontoEinrichten();
+    for (ui::Zahlenfeld* z : TDBNumber1) ZahlenfeldEinrichten(z, 5, true);
+    DatumsfeldEinrichten(TDBDate1, true, true);
+    try {
+        FeldlaengeSetzen(Data1->Recordset(), TDBText1);
+    } catch (const vb::Fehler&) {
+    }
+    Speicherfeld = IniLesen({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Speicherfeld"), QString());
+    JournalTabelle = tabelleOeffnen(datenbank(), QStringLiteral("Journal"), QStringLiteral("Belegdatum"));
+    if (m.Direktverbindung) SplittTabelle = tabelleOeffnen(m.DirektDatenbank, QStringLiteral("Splittbuchungen"), QStringLiteral("Buchen"));
+    if (!o.KindfensterZustand) setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    ElasticOne1->setSchriftSkalieren(o.VariableFontGröße);
+    for (ui::ElastischesFeld* p : ElasticOne2) p->setSchriftSkalieren(o.VariableFontGröße);
+    if (!o.VariableFontGröße) SchriftAnpassen(this);
+    Menudatei = QStringLiteral("MenuBuchungsmaskeV13.cb2");
     MenuLeiste.theBar(ActiveBar21, Menudatei, Menudefinition);
     WerkzeugBand = ActiveBar21->BandNamens(QStringLiteral("mitb"));
     if (WerkzeugBand)
         if (ui::Tool* t = WerkzeugBand->ToolNamens(QStringLiteral("Korrektur"))) t->setVisible(!o.LöschsperreStammdaten);
     MenuLeiste.setKorrekturSperre(!o.LöschsperreStammdaten);
-    ActiveBar21->ToolClick = [this](ui::Tool& t) {
-        if (t.Name() == QStringLiteral("Schließen")) Entladen();
-    };
+    // The toolbar's keys win over the captions' access keys.
+    if (WerkzeugBand) {
+        QList<QKeySequence> tasten;
+        for (int i = 0; i < WerkzeugBand->ToolAnzahl(); ++i)
+            for (const QString& k : WerkzeugBand->ToolAt(i)->Shortcuts()) tasten << ui::TastenkuerzelLesen(k);
+        ElasticOne1->setBelegteTasten(tasten);
+    }
+    ActiveBar21->ToolClick = [this](ui::Tool& t) { ActiveBar21_ToolClick(t); };
+    DatenfelderSperren(this, true);
+    FreieBuchung->setEnabled(false);
     Sanduhr(false);
 }
 
-void Buchungsmaske::zeitraumFuellen() {
+void Buchungsmaske::listenEinrichten() {
     MandantZustand& m = AktiverMandant();
+    const bool zebra = !Optionen().TabellenOhneZebramuster;
+    BelegkreislaufVerwalten(false);
+    BelegkreislaufListe.ReDim(0, 10, 0, 2);
+    BelegkreislaufListe.SetValue(0, 0, vb::Variant(QStringLiteral("ausgeschaltet")));
+    BelegkreislaufListe.SetValue(0, 1, vb::Variant(QString()));
+    BelegkreislaufListe.SetValue(0, 2, vb::Variant(int32_t(-1)));
+    for (int k = 0; k <= 9; ++k) {
+        BelegkreislaufListe.SetValue(k + 1, 0, vb::Variant(QStringLiteral("aus Kreislauf ") + QString::number(k)));
+        BelegkreislaufListe.SetValue(k + 1, 1, vb::Variant(Belegkreislaeufe[static_cast<size_t>(k)]));
+        BelegkreislaufListe.SetValue(k + 1, 2, vb::Variant(int32_t(k)));
+    }
+    Beleghoch->setArray(&BelegkreislaufListe);
+    const char* koepfe[] = {"Einstellung", "Aktueller Wert", "Wert"};
+    for (int c = 0; c < Beleghoch->Columns().Count() && c < 3; ++c) {
+        Beleghoch->Columns(c).setCaption(QString::fromUtf8(koepfe[c]));
+        if (c == 2) Beleghoch->Columns(c).setVisible(false);
+    }
+    Beleghoch->setListField(QStringLiteral("0"));
+    Beleghoch->setBoundColumn(QStringLiteral("2"));
+    Beleghoch->Refresh();
+    Beleghoch->setBookmark(ui::ArrayLesezeichen(m.Beleghoch ? m.AktuellerBelegkreislauf + 1 : 0));
+    BelegnummernListe.ReDim(0, 9, 0, 1);
+    for (int k = 0; k <= 9; ++k) BelegnummernListe.SetValue(k, 1, vb::Variant(int32_t(k)));
+    BelegNummer->setAlternatingRowStyle(zebra);
+    BelegNummer->setArray(&BelegnummernListe);
+    BelegNummer->setListField(QStringLiteral("0"));
+    BelegNummer->setBoundColumn(QStringLiteral("0"));
+    // Currencies of the main currency, and the cost centres.
+    try {
+        WechselkursVorgabe();
+        dao::Recordset w = m.MandantDatenbank.OpenRecordset(
+            QStringLiteral("SELECT DISTINCT * FROM Wechselkurse WHERE Hauptwährung = ") + SqlText(m.Hauptwährung) +
+                QStringLiteral(" ORDER BY Währung"),
+            dao::dbOpenDynaset, dao::dbReadOnly);
+        RecordsetVollLaden(w);
+        Data2[6]->setRecordset(w);
+        const long n = w.RecordCount();
+        Währung->setMaxDropDownItems(static_cast<int>(std::min<long>(10, n)));
+        Währung->setAlternatingRowStyle(zebra);
+        Währung->setListField(QStringLiteral("Währung"));
+        Währung->setBoundColumn(QStringLiteral("Währung"));
+        for (int c = 0; c < Währung->Columns().Count(); ++c) {
+            const QString f = Währung->Columns(c).DataField();
+            for (const char* aus : {"Von", "Bis", "LfdNr", "Nachkommastellen"})
+                if (f.compare(QString::fromUtf8(aus), Qt::CaseInsensitive) == 0) Währung->Columns(c).setVisible(false);
+        }
+    } catch (const vb::Fehler&) {
+    }
+    dao::Recordset k = tabelleOeffnen(m.Direktverbindung ? m.DirektDatenbank : m.MandantDatenbank,
+                                      QStringLiteral("Kostenstellen"), QStringLiteral("PrimaryKey"), dao::dbReadOnly);
+    if (k.istOffen()) {
+        try {
+            Data2[5]->setRecordset(k);
+            Kosten->setMaxDropDownItems(static_cast<int>(std::min<long>(10, k.RecordCount())));
+            Kosten->setAlternatingRowStyle(zebra);
+            Kosten->setListField(QStringLiteral("Kostenstelle"));
+            Kosten->setBoundColumn(QStringLiteral("Kostenstelle"));
+            for (int c = 0; c < Kosten->Columns().Count(); ++c)
+                if (Kosten->Columns(c).DataField().compare(QStringLiteral("Saldovortrag"), Qt::CaseInsensitive) == 0)
+                    Kosten->Columns(c).setVisible(false);
+        } catch (const vb::Fehler&) {
+        }
+    }
+    KostenstellenTabelle = tabelleOeffnen(m.MandantDatenbank, QStringLiteral("Kostenstellen"), QStringLiteral("PrimaryKey"), dao::dbReadOnly);
+}
+
+void Buchungsmaske::belegkreislaeufeZeigen(bool Eingabe) {
+    BelegkreislaufVerwalten(false);
+    if (Eingabe) {
+        for (int k = 0; k <= 9; ++k) {
+            vb::Variant v(Belegkreislaeufe[static_cast<size_t>(k)]);
+            BelegnummernListe.SetValue(k, 0, WertHochzaehlen(v));
+        }
+        BelegNummer->Refresh();
+    } else {
+        for (int k = 0; k <= 9; ++k) BelegkreislaufListe.SetValue(k + 1, 1, vb::Variant(Belegkreislaeufe[static_cast<size_t>(k)]));
+        Beleghoch->Refresh();
+    }
+}
+
+void Buchungsmaske::ActiveBar21_ToolClick(ui::Tool& Tool) {
+    // A disabled or hidden tool does nothing, whichever way the command came.
+    if (!Tool.Enabled() || !Tool.Visible()) return;
+    const QString& n = Tool.Name();
+    if (n == QStringLiteral("Schließen")) {
+        if (Bearbeitung) {
+            BearbeitungsmodusSetzen(true, false);
+            Data1->UpdateControls();
+            AnzeigeAktualisieren(false);
+            return;
+        }
+        Entladen();
+        return;
+    }
+    // The commands that enter, change, delete, search and print a booking
+    // and the side windows (options, history, voucher print) hook in here.
+    const auto it = befehle().constFind(n);
+    if (it != befehle().constEnd() && *it) (*it)(*this);
+}
+
+void Buchungsmaske::BefehlEintragen(const QString& werkzeug, Befehlsroutine routine) {
+    if (routine) {
+        befehle().insert(werkzeug, std::move(routine));
+    } else {
+        befehle().remove(werkzeug);
+    }
+}
+
+bool Buchungsmaske::BefehlVorhanden(const QString& werkzeug) { return befehle().contains(werkzeug); }
+
+void Buchungsmaske::GridNeuSort_GridNeuSortieren() {
+    Filterbedingung = BuchungsGrid->FilterSuchText();
+    Sortierfeld = BuchungsGrid->GridSortFeld();
+    Sortierrichtung = BuchungsGrid->GridSortRichtung();
+    JournalLaden();
+}
+
+void Buchungsmaske::zeitraumFuellen() {
     int16_t code = 0;
     const QStringList eintraege = ZeitraumListe(false, false, 0, code);
     m_zeitraumliste.ReDim(0, eintraege.size() - 1, 0, 0);
@@ -171,8 +320,8 @@ void Buchungsmaske::zeitraumFuellen() {
     Zeitraum->setArray(&m_zeitraumliste);
     Zeitraum->setListField(QStringLiteral("0"));
     Zeitraum->setBoundColumn(QStringLiteral("0"));
-    // A stored free range counts as the whole year here.
-    MaskenZeitraum = m.AktuellerZeitraum >= 0 && m.AktuellerZeitraum < eintraege.size() ? m.AktuellerZeitraum : 0;
+    // A stored free range counts as the whole year here, a negative value as today's month.
+    MaskenZeitraum = code >= 0 && code < eintraege.size() ? code : 0;
     Zeitraum->setBookmark(ui::ArrayLesezeichen(MaskenZeitraum));
 }
 
@@ -232,6 +381,9 @@ void Buchungsmaske::JournalLaden() {
         if (zeile >= 0) TDBGrid1->setRow(zeile);
         AnzeigeAktualisieren(false);
     }
+    TDBGrid1->setAppearance(Optionen().Tabellen3dAnzeige ? ui::dbg3D : ui::dbgFlat);
+    // The list's wrapper sorts, filters and searches the new rows.
+    if (BuchungsGrid) BuchungsGrid->theGridRs(Data1->Recordset(), QStringLiteral("Buchungsliste"));
     try {
         dao::DBEngine::Idle(dao::dbFreeLocks);
     } catch (const vb::Fehler&) {
@@ -247,150 +399,6 @@ void Buchungsmaske::Zeitraum_ItemChange() {
     JournalLaden();
 }
 
-void Buchungsmaske::AnzeigeAktualisieren(bool AlleWerkzeuge) {
-    bool vorhanden = AlleWerkzeuge;
-    try {
-        const dao::Recordset rs = Data1->Recordset();
-        vorhanden = vorhanden || (rs.istOffen() && !(rs.Bof() && rs.Eof()));
-    } catch (const vb::Fehler&) {
-    }
-    if (WerkzeugBand) {
-        for (int i = 0; i < WerkzeugBand->ToolAnzahl(); ++i) {
-            ui::Tool* t = WerkzeugBand->ToolAt(i);
-            const QString& n = t->Name();
-            if (AlleWerkzeuge) {
-                t->setEnabled(true);
-                t->setVisible(true);
-                continue;
-            }
-            if (n.isEmpty() || n == QStringLiteral("Neu") || n == QStringLiteral("Suchen") ||
-                n == QStringLiteral("Schließen") || n == QStringLiteral("Optionen"))
-                continue;
-            t->setEnabled(vorhanden);
-        }
-    }
-    if (AlleWerkzeuge) return;
-    if (vorhanden) {
-        KontenbetraegeAnzeigen();
-        SaldenAnzeigen(-1);
-        SSDBData1->setCaptionFeld(QStringLiteral("Buchungstext"));
-    } else {
-        SSDBData1->setCaptionFeld(QString());
-        SSDBData1->setCaption(QStringLiteral("Keine Daten vorhanden"));
-    }
-}
-
-void Buchungsmaske::tkontoEinrichten() {
-    MandantZustand& m = AktiverMandant();
-    for (size_t k = 0; k < TKonto.size(); ++k) {
-        ui::TabellenArray& t = TKontoTabellen[k];
-        t.ReDim(0, 2, 0, 2);
-        t.SetValue(0, 0, vb::Variant(QStringLiteral("Vorsaldo")));
-        t.SetValue(1, 0, vb::Variant(QStringLiteral("Buchung")));
-        t.SetValue(2, 0, vb::Variant(QStringLiteral("Neusaldo")));
-        for (int c = 1; c <= 2; ++c) t.SetDefaultColumnType(c, ui::XTYPE_CURRENCY);
-        TKonto[k]->setArray(&t);
-        TKonto[k]->setAllowUpdate(false);
-        TKonto[k]->setRecordSelectors(false);
-        const char* koepfe[] = {"Konto", "Soll", "Haben"};
-        for (int c = 0; c < TKonto[k]->Columns().Count() && c < 3; ++c) {
-            ui::Column& s = TKonto[k]->Columns(c);
-            s.setCaption(QString::fromLatin1(koepfe[c]));
-            if (c > 0) {
-                s.setNumberFormat(m.Zahlenformate[2]);
-                s.setAlignment(ui::dbgRight);
-            }
-        }
-    }
-}
-
-vb::Variant Buchungsmaske::feldwert(const char* feld) const {
-    try {
-        const dao::Recordset rs = Data1->Recordset();
-        if (rs.istOffen() && !rs.Bof() && !rs.Eof()) return rs.Wert(feld);
-    } catch (const vb::Fehler&) {
-    }
-    return {};
-}
-
-void Buchungsmaske::BetragsanzeigeSetzen() {
-    const auto sichtbar = [](QWidget* w) { return w && !w->isHidden(); };
-    BetraegeSichtbar = std::any_of(Buchungsbetrag.begin(), Buchungsbetrag.end(), sichtbar);
-    SaldenSichtbar = std::any_of(Saldo.begin(), Saldo.end(), sichtbar);
-    TKontoSichtbar = std::any_of(TKonto.begin(), TKonto.end(), sichtbar);
-}
-
-void Buchungsmaske::Data1_Reposition() {
-    if (!EreignisseAktiv) return;
-    const dao::Recordset rs = Data1->Recordset();
-    if (!rs.istOffen() || (rs.Bof() && rs.Eof())) return;
-    KontenbetraegeAnzeigen();
-    if (SaldenAnzeige) SaldenAnzeigen(-1);
-}
-
-void Buchungsmaske::KontenbetraegeAnzeigen() {
-    // The direction is the booking's stored flag, not the position of a button.
-    const bool einnahme = !vb::alsBool(feldwert("EA")).value_or(false);
-    const vb::Variant brutto = feldwert("Brutto"), ust = feldwert("UStBetrag"), netto = feldwert("Netto");
-    const MandantZustand& m = AktiverMandant();
-    if (BetraegeSichtbar) {
-        const auto z = KontenbetraegeVerteilen(einnahme, brutto, ust, netto);
-        for (size_t i = 0; i < z.size(); ++i)
-            Buchungsbetrag[i]->setText(z[i].istEmpty() || z[i].istNull() ? QString() : vb::Format(z[i], m.Zahlenformate[2]));
-    }
-    if (!TKontoSichtbar) return;
-    const std::array<const char*, 2> felder{"Ausgangskonto", "Gegenkonto"};
-    const std::array<QString, 2> titel{QStringLiteral("Ausgangs-Kto: "), QStringLiteral("Gegen-Kto: ")};
-    for (size_t k = 0; k < 2; ++k) {
-        if (TKonto[k]->isHidden()) continue;
-        const vb::Variant betrag = k == 0 ? brutto : netto;
-        const bool soll = k == 0 ? einnahme : !einnahme;
-        TKontoTabellen[k].SetValue(1, 1, soll ? betrag : vb::Variant(QString()));
-        TKontoTabellen[k].SetValue(1, 2, soll ? vb::Variant(QString()) : betrag);
-        const vb::Variant konto = feldwert(felder[k]);
-        TKonto[k]->setCaption(titel[k] + (konto.istNull() || konto.istEmpty() ? QString() : vb::CStr(konto)));
-        TKonto[k]->Refresh();
-    }
-}
-
-void Buchungsmaske::SaldenAnzeigen(int Kontoposition) {
-    if (!SaldenAnzeige || (!SaldenSichtbar && !TKontoSichtbar)) return;
-    const MandantZustand& m = AktiverMandant();
-    MaskenSchluessel s;
-    try {
-        s.belegdatum = vb::CDate(feldwert("Belegdatum"));
-    } catch (const vb::Fehler&) {
-        return;
-    }
-    const vb::Variant beleg = feldwert("Belegnummer");
-    s.belegnummer = beleg.istNull() || beleg.istEmpty() ? QString() : vb::CStr(beleg);
-    s.lfdNr = static_cast<int32_t>(vb::CLng(feldwert("LfdNr")));
-    const bool ea = vb::alsBool(feldwert("EA")).value_or(false);
-    const std::array<const char*, 3> kontofelder{"Ausgangskonto", "Gegenkonto", "UStKonto"};
-    const std::array<const char*, 3> betragsfelder{"Brutto", "Netto", "UStBetrag"};
-    const std::array<QString, 2> titel{QStringLiteral("Ausgangs-Kto: "), QStringLiteral("Gegen-Kto: ")};
-    for (int p = Kontoposition < 0 ? 0 : Kontoposition; p <= (Kontoposition < 0 ? 2 : Kontoposition); ++p) {
-        const size_t i = static_cast<size_t>(p);
-        const vb::Variant kv = feldwert(kontofelder[i]);
-        const QString konto = kv.istNull() || kv.istEmpty() ? QString() : vb::CStr(kv);
-        // Browsing: the shown booking never counts in its own balance before.
-        const Saldenwerte w = SaldoVorUndNach(konto, s, m.AktuellesBuchungsjahr, s.lfdNr,
-                                              Positionsbetrag(p, ea, feldwert(betragsfelder[i])));
-        Saldo[i]->setText(vb::Format(vb::Variant(w.neusaldo), m.Zahlenformate[1]));
-        if (p > 1 || !TKontoSichtbar) continue;
-        ui::TabellenArray& t = TKontoTabellen[i];
-        const auto tkonto = [&t](int zeile, vb::Currency wert) {
-            const vb::Currency null;
-            t.SetValue(zeile, 1, null < wert ? vb::Variant(wert) : vb::Variant(QString()));
-            t.SetValue(zeile, 2, wert < null ? vb::Variant(-wert) : vb::Variant(QString()));
-        };
-        tkonto(0, w.vorsaldo);
-        tkonto(2, w.neusaldo);
-        TKonto[i]->setCaption(titel[i] + konto);
-        TKonto[i]->Refresh();
-    }
-}
-
 // --- activation, closing ----------------------------------------------------------
 
 void Buchungsmaske::Form_Activate() {
@@ -399,6 +407,8 @@ void Buchungsmaske::Form_Activate() {
         return;
     }
     if (EreignisseAktiv) return;
+    const long waehrungen = Data2[6]->Recordset().istOffen() ? Data2[6]->Recordset().RecordCount() : 0;
+    Währung->setMaxDropDownItems(static_cast<int>(std::min<long>(Optionen().MaximalZeilenSuchlisten, waehrungen)));
     EreignisseAktiv = true;
     BetragsanzeigeSetzen();
     SaldenAnzeige = Optionen().KontenSaldoAnzeige;
@@ -417,90 +427,31 @@ void Buchungsmaske::Form_Activate() {
     }
     AnzeigeAktualisieren(false);
     TDBGrid1->setFocus();
+    TDBGrid1->setAllowColMove(GridOptionGemerkt);
 }
 
 void Buchungsmaske::Form_Unload(bool& cancel) {
     (void)cancel;
     if (!RechtErteilt) return;
     AnzeigeAktualisieren(true);
+    ProgrammOptionen& o = Optionen();
+    try {
+        if (o.Maskenform != Maskenform) {
+            IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(int32_t(Maskenform)));
+            o.Maskenform = Maskenform;
+        }
+        IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Speicherfeld"), vb::Variant(Speicherfeld));
+    } catch (const vb::Fehler&) {
+    }
+    for (dao::Recordset* r : {&JournalTabelle, &SplittTabelle, &KostenstellenTabelle}) {
+        try {
+            if (r->istOffen()) r->Close();
+        } catch (const vb::Fehler&) {
+        }
+        *r = dao::Recordset();
+    }
     if (Bearbeitung) BearbeitungsmodusSetzen(true, false);
-    const QString gehalten = IniLesen({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), QStringLiteral("0"));
-    if (gehalten.toInt() != Maskenform)
-        IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(int32_t(Maskenform)));
-    if (!Optionen().IconFensterFixierenAktuell) ActiveBar21->LayoutSpeichern(Programmverzeichnis + Menudatei);
+    if (!o.IconFensterFixierenAktuell) ActiveBar21->LayoutSpeichern(Programmverzeichnis + Menudatei);
     Hilfetext(QString());
     if (standard() == this) standard() = nullptr;
-}
-
-// --- layouts and modes --------------------------------------------------------------
-
-QWidget* Buchungsmaske::Maskenelement(int element) const {
-    if (element == 20) return Zeitraum;
-    if (element >= 21 && element <= 26) return Buchungsbetrag[static_cast<size_t>(element - 21)];
-    if (element >= 27 && element <= 29) return Saldo[static_cast<size_t>(element - 27)];
-    if (element == 30) return SSDBData1;
-    if (element == 31 || element == 32) return TKonto[static_cast<size_t>(element - 31)];
-    if (element == 33) return TDBGrid1;
-    return nullptr;
-}
-
-void Buchungsmaske::MaskenlayoutAnwenden(bool MitPosition, bool Neuaufbau) {
-    (void)Neuaufbau;
-    for (int i = 1; i <= MaskenElementAnzahl; ++i) {
-        QWidget* w = Maskenelement(i);
-        if (!w) continue;
-        const MaskenFeldLayout& e = MaskenLayout[static_cast<size_t>(i)];
-        // A hidden element keeps its place, colours and caption for when it shows again.
-        if (MitPosition && e.Breite != 0)
-            ElasticOne1->Anordnen(w, QRectF(e.Links / 100.0, e.Oben / 100.0, e.Breite / 100.0, e.Hoehe / 100.0));
-        w->setVisible(!e.Ausgeblendet);
-    }
-    BetragsanzeigeSetzen();
-}
-
-void Buchungsmaske::BearbeitungsmodusSetzen(bool Anzeigemodus, bool NeueEingabe) {
-    if (WerkzeugBand) {
-        const int n = WerkzeugBand->ToolAnzahl();
-        if (!Anzeigemodus) WerkzeugStatus.assign(static_cast<size_t>(n), false);
-        for (int i = 0; i < n; ++i) {
-            ui::Tool* t = WerkzeugBand->ToolAt(i);
-            const QString& name = t->Name();
-            if (name == QStringLiteral("Neu")) {
-                t->setCaption(Anzeigemodus ? QStringLiteral("Neu<F9>") : QStringLiteral("Speichern<F9>"));
-                t->setToolTipText(Anzeigemodus ? QStringLiteral("Neuen Datensatz eingeben")
-                                               : QStringLiteral("Aktuellen Datensatz speichern"));
-            } else if (name == QStringLiteral("Schließen")) {
-                t->setCaption(Anzeigemodus ? QStringLiteral("Schließen") : QStringLiteral("Abbruch"));
-                t->setToolTipText(Anzeigemodus ? QStringLiteral("Arbeitsfenster schließen")
-                                               : QStringLiteral("Eingabe abbrechen ohne speichern"));
-            } else if (name.isEmpty()) {
-                continue;
-            } else if (!Anzeigemodus) {
-                WerkzeugStatus[static_cast<size_t>(i)] = t->Visible();
-                t->setVisible(false);
-            } else if (static_cast<size_t>(i) < WerkzeugStatus.size()) {
-                t->setVisible(WerkzeugStatus[static_cast<size_t>(i)]);
-            }
-        }
-    }
-    NeueBuchung = NeueEingabe;
-    Bearbeitung = !Anzeigemodus;
-    SSDBData1->setEnabled(Anzeigemodus);
-    if (Anzeigemodus) {
-        SSDBData1->setCaptionFeld(QStringLiteral("Buchungstext"));
-    } else {
-        SSDBData1->setCaptionFeld(QString());
-        SSDBData1->setCaption(NeueEingabe ? QStringLiteral("Neue Buchung eingeben") : QStringLiteral("Vorhandene Buchung ändern"));
-    }
-    TDBGrid1->setEnabled(Anzeigemodus);
-    Zeitraum->setEnabled(Anzeigemodus);
-    if (Anzeigemodus) {
-        for (QLabel* l : Saldo) l->clear();
-        for (size_t k = 0; k < TKonto.size(); ++k) {
-            if (TKonto[k]->isHidden()) continue;
-            for (int zeile : {0, 2})
-                for (int spalte : {1, 2}) TKontoTabellen[k].SetValue(zeile, spalte, vb::Variant(QString()));
-            TKonto[k]->Refresh();
-        }
-    }
 }

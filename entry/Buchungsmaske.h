@@ -3,24 +3,35 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
+#include "entry/MaskenSalden.h"
 #include "framework/MenuBar.h"
 #include "platform/ui/Fenster.h"
+#include "platform/dao/Dao.h"
 #include "platform/ui/TabellenArray.h"
 #include "platform/vb/Variant.h"
+#include "posting/Buchen.h"
 
 class QLabel;
 class QMainWindow;
+class clsGrid;
 
 namespace ui {
 class Befehlsleiste;
 class Band;
 class Datensteuerung;
+class Datumsfeld;
 class ElastischesFeld;
+class Kontrollkaestchen;
 class Navigator;
+class Optionsgruppe;
 class TDBCombo;
 class TDBGrid;
+class Textfeld;
+class Tool;
+class Zahlenfeld;
 }  // namespace ui
 
 // The booking mask: the bookings of one period of the booking year, one at
@@ -39,7 +50,31 @@ public:
 
     // --- controls
     ui::Datensteuerung* Data1 = nullptr;
+    // Row sources: 0-2 the account lists, 3-4 the template lists (opened
+    // when entry starts), 5 cost centres, 6 currencies.
     std::array<ui::Datensteuerung*, 7> Data2{};
+    ui::Zahlenfeld* LfdNr = nullptr;
+    ui::Datumsfeld* TDBDate1 = nullptr;
+    ui::TDBCombo* BelegNummer = nullptr;
+    ui::Textfeld* TDBText1 = nullptr;
+    std::array<ui::Optionsgruppe*, 2> SSDBOptSet1{};
+    ui::TDBCombo* KontoAusgang = nullptr;
+    ui::TDBCombo* KontoGegen = nullptr;
+    ui::TDBCombo* KontoUSt = nullptr;
+    std::array<ui::Zahlenfeld*, 4> TDBNumber1{};
+    QLabel* UStProzentsatz = nullptr;
+    ui::TDBCombo* Währung = nullptr;
+    ui::TDBCombo* Kosten = nullptr;
+    ui::TDBCombo* VorlageNr = nullptr;
+    ui::TDBCombo* VorlageText = nullptr;
+    ui::Textfeld* KursStellen = nullptr;
+    ui::Textfeld* KursEinheit = nullptr;
+    ui::Textfeld* Kurs = nullptr;
+    ui::Textfeld* Buchungsart = nullptr;
+    ui::Kontrollkaestchen* FreieBuchung = nullptr;
+    ui::TDBCombo* Beleghoch = nullptr;
+    // 0 holds Zeitraum, 1 Beleghoch.
+    std::array<ui::ElastischesFeld*, 2> ElasticOne2{};
     ui::TDBGrid* TDBGrid1 = nullptr;
     ui::Navigator* SSDBData1 = nullptr;
     ui::TDBCombo* Zeitraum = nullptr;
@@ -61,6 +96,16 @@ public:
     QString Filterbedingung, Suchbedingung;
     int16_t MaskenZeitraum = 0;
     QString Menudatei = QStringLiteral("MenuBuchungsmaskeV13.cb2");
+    QString Speicherfeld;
+    bool GridOptionGemerkt = false;
+    bool SuchlistenEingerichtet = false;
+    // Beleghoch's list: "ausgeschaltet" and the ten cycles with their value
+    // and code; BelegNummer's: the next number of each cycle.
+    ui::TabellenArray BelegkreislaufListe, BelegnummernListe;
+    clsGrid* BuchungsGrid = nullptr;
+    dao::Recordset JournalTabelle, SplittTabelle, KostenstellenTabelle;
+    // The text of the titled hint on FreieBuchung.
+    QString FreieBuchungHinweis;
     // The last query text that was opened.
     QString JournalSqlText;
     // False when right 0 was refused: nothing was opened.
@@ -82,6 +127,25 @@ public:
     std::vector<bool> WerkzeugStatus;
     bool BetraegeSichtbar = false, SaldenSichtbar = false, TKontoSichtbar = false;
     void Zeitraum_ItemChange();
+    // After the container placed its children (and of panel 0 or 1 of ElasticOne2).
+    void ElasticOne1_ResizeChildren();
+    void ElasticOne2_ResizeChildren(int Index);
+    void GridNeuSort_GridNeuSortieren();
+    // Every command of the toolbar; a disabled or hidden tool does nothing.
+    void ActiveBar21_ToolClick(ui::Tool& Tool);
+    // Where the commands of the mask's other parts and its side windows
+    // (entry, options, history, voucher print) hook in, by the tool's name;
+    // a later entry for the same name replaces the earlier, an empty one removes it.
+    using Befehlsroutine = std::function<void(Buchungsmaske&)>;
+    static void BefehlEintragen(const QString& werkzeug, Befehlsroutine routine);
+    static bool BefehlVorhanden(const QString& werkzeug);
+    // Old (1) and new (2) state of the booking being saved; slot 1 is filled
+    // when a change starts.
+    BuchungsWerteFeld BuchungswerteMaske{};
+    // The entry field 1..13 of the input order.
+    QWidget* Eingabefeld(int nummer) const;
+    // The tab index of each entry field (index 1..13), the Tab key's order.
+    std::array<int, 14> Tabindex{0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 protected:
     void Form_Load() override;
@@ -90,10 +154,25 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    void eingabefelderAnlegen();
+    void listenEinrichten();
+    void belegkreislaeufeZeigen(bool Eingabe);
+    void farbenSetzen(QWidget* w, int32_t text, int32_t hintergrund);
+    void beschriftungSetzen(int element, const QString& text);
+    void tabfolgeSetzen();
     void zeitraumFuellen();
     bool journalOeffnen(const QString& sql);
     void tkontoEinrichten();
     vb::Variant feldwert(const char* feld) const;
+    // Of the booking shown: while browsing its stored values, during entry
+    // what the fields hold (positions 0 source, 1 contra, 2 VAT).
+    bool istAusgabe() const;
+    QString kontoVon(int position) const;
+    vb::Variant betragVon(int position) const;
+    MaskenSchluessel schluessel() const;
+    // Account names, VAT rate and the free-booking tick of the booking shown.
+    void buchungZeigen();
+    MaskenSchluessel m_saldoSchluessel;
     QMainWindow* m_leistenhost = nullptr;
     ui::TabellenArray m_zeitraumliste;
     ui::Band* WerkzeugBand = nullptr;

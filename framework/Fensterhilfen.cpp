@@ -11,6 +11,11 @@
 
 std::function<void()> DatenordnerDialogZeigen;
 std::function<void(const QString&, int16_t)> KontoblattZeigen;
+std::function<void(int32_t)> BuchungsmaskeZeigen;
+std::function<void(dao::Recordset&, QWidget*, const QFont&)> BuchungsbelegDruckenAufrufen;
+std::function<void(ui::TDBGrid*, const QString&, bool, dao::Recordset&, const QFont&)> DateiExportZeigen;
+std::function<void(const QFont&, dao::Recordset&, const QString&, int16_t, const std::vector<dao::Lesezeichen>&, bool, bool)>
+    EmailVersandZeigen;
 
 void SchriftAnpassen(QWidget* Formular) {
     if (!Formular) return;

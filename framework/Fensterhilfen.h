@@ -5,12 +5,15 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/dao/Dao.h"
 
 class QComboBox;
+class QFont;
 namespace ui {
 class Navigator;
+class TDBGrid;
 }
 
 // Small routines many windows share.
@@ -43,6 +46,22 @@ const QStringList& Diagrammtypen();
 // register themselves here when they exist.
 extern std::function<void()> DatenordnerDialogZeigen;
 extern std::function<void(const QString& KontoNr, int16_t Art)> KontoblattZeigen;
+// The windows behind a list's and an account sheet's rows, set by app when
+// they exist; a command whose hook is empty stays disabled.
+// A new booking mask on the booking of that running number.
+extern std::function<void(int32_t LfdNr)> BuchungsmaskeZeigen;
+// The voucher print of the journal row the recordset stands on.
+extern std::function<void(dao::Recordset& Buchung, QWidget* Fenster, const QFont& Schrift)> BuchungsbelegDruckenAufrufen;
+// The export window, modal, over a grid of computed rows (or nullptr) and
+// the statement, its source (the linked database) and a clone of its rows.
+extern std::function<void(ui::TDBGrid* Grid, const QString& Sql, bool AusDirektDB, dao::Recordset& Daten,
+                          const QFont& Schrift)>
+    DateiExportZeigen;
+// The e-mail window, modal, for the record the recordset stands on; the
+// bookmarks of a serial mail in elements 1 to n (element 0 is not read).
+extern std::function<void(const QFont& Schrift, dao::Recordset& Daten, const QString& Adresse, int16_t Kontext,
+                          const std::vector<dao::Lesezeichen>& Lesezeichen, bool Selektiv, bool Serie)>
+    EmailVersandZeigen;
 // Shows the data-folder dialog modally.
 void DatenlaufwerkDialog();
 // With right 11 and an account: a new account-sheet window for it.

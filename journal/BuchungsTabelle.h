@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/MenuBar.h"
+#include "journal/Abfragespeicher.h"
 #include "journal/BuchungsTabelleZustand.h"
 #include "platform/ui/Fenster.h"
 
@@ -32,6 +33,8 @@ class Zahlenfeld;
 // period's start ("Vorbestand") and the running balance after every row.
 // One instance at a time (Instanz). The controls keep the names of the
 // window's design; the handlers keep their event names.
+struct Monatsbuchungsort;
+
 class BuchungsTabelle : public ui::Arbeitsfenster, protected BuchungsTabellenZustand {
     Q_OBJECT
 public:
@@ -194,6 +197,18 @@ private:
     // While a row is entered: the month's earlier postings by query, so
     // that typing a cell that leaves the row's place reads nothing again.
     std::map<QString, vb::Currency> m_monatssummen;
+    // The journal's total, read once while the data stay unchanged.
+    Abfragespeicher m_summenspeicher;
+    // What a month's rows post on an account from its first day up to
+    // (not including) each day read so far, while m_summenspeicher's state
+    // holds; by account, month and direct link.
+    struct Monatstage {
+        long stand = -1;
+        std::map<double, vb::Currency> bisTag;
+    };
+    std::map<QString, Monatstage> m_monatstage;
+    // What the row's month posts on ort's account before its day.
+    vb::Currency monatBisTag(const Monatsbuchungsort& ort);
     bool m_zellereignis = false;  // a handler of a cell event runs: its own writes raise none
     ui::TabellenArray m_zeitraumliste;
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances

@@ -13,7 +13,6 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
-#include "posting/Abfrage.h"
 
 namespace {
 
@@ -160,10 +159,12 @@ void BuchungsTabelle::bestandsquelleSetzen() {
     q.summe = [this, summenSql]() -> std::optional<std::pair<vb::Currency, long>> {
         if (AbfrageFehlerhaft) return std::nullopt;
         try {
-            Abfrage a(datenbank(), summenSql);
-            if (!a.Naechste()) return std::nullopt;
-            const vb::Variant summe = a.Wert(1);
-            return std::make_pair(summe.istNull() ? vb::Currency() : vb::CCur(summe), static_cast<long>(vb::CLng(a.Wert(0))));
+            // Read once while the journal stays as it is: a load of the
+            // same account and period again costs no pass over its rows.
+            const Abfragespeicher::Zeilen& z = m_summenspeicher.Lesen(datenbank(), summenSql);
+            if (z.empty() || z[0].size() < 2) return std::nullopt;
+            const vb::Variant summe = z[0][1];
+            return std::make_pair(summe.istNull() ? vb::Currency() : vb::CCur(summe), static_cast<long>(vb::CLng(z[0][0])));
         } catch (const vb::Fehler&) {
             return std::nullopt;
         }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/Fensterhilfen.h"
 #include "core/Optionen.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridSpaltenbreiten.h"
@@ -112,11 +113,8 @@ void BuchungsTabelle::ElasticOne1_ResizeChildren(int Index) {
         const double w = ui::PixelZuTwipsX(Beleghoch->width());
         for (int c = 0; c < 2 && c < Beleghoch->Columns().Count(); ++c) Beleghoch->Columns(c).setWidth(w);
         Beleghoch->setListWidth(2 * w);
-        // Half the box's height, a half to the even neighbour.
-        const int quadrat = static_cast<int>(std::nearbyint(VorlagenAnzeige->height() / 2.0));
-        const QString stil = QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(std::max(6, quadrat));
-        VorlagenAnzeige->setStyleSheet(stil);
-        TabellenFormAnzeige->setStyleSheet(stil);
+        KontrollquadratSetzen(VorlagenAnzeige, VorlagenAnzeige->height());
+        KontrollquadratSetzen(TabellenFormAnzeige, VorlagenAnzeige->height());
         break;
     }
     default: break;

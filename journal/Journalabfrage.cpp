@@ -75,6 +75,18 @@ vb::Currency AnfangsbestandErmitteln(const QString& konto, int16_t jahr, double 
     return bestand;
 }
 
+namespace {
+
+// What a booking posts on an account in each role, as posting books it.
+const struct {
+    const char* feld;
+    const char* betrag;
+} rollen[] = {{"Ausgangskonto", "IIF(EA, -Brutto, Brutto)"},
+              {"Gegenkonto", "IIF(EA, Netto, -Netto)"},
+              {"UStKonto", "IIF(EA, UStBetrag, -UStBetrag)"}};
+
+}  // namespace
+
 QString MonatsbuchungenSql(const Monatsbuchungsort& ort) {
     const QString k = SqlText(ort.konto);
     const QString lfd = QString::number(ort.lfdNr);
@@ -94,12 +106,6 @@ QString MonatsbuchungenSql(const Monatsbuchungsort& ort) {
     const QString frueher = QStringLiteral(" AND Belegdatum >= ") + SqlDatum(vb::Variant::Datum(ort.monatsbeginn)) +
                             QStringLiteral(" AND Belegdatum < ") + tag + weitere;
     const QString amTag = QStringLiteral(" AND Belegdatum = ") + tag + QStringLiteral(" AND ") + vorher + weitere;
-    static const struct {
-        const char* feld;
-        const char* betrag;
-    } rollen[] = {{"Ausgangskonto", "IIF(EA, -Brutto, Brutto)"},
-                  {"Gegenkonto", "IIF(EA, Netto, -Netto)"},
-                  {"UStKonto", "IIF(EA, UStBetrag, -UStBetrag)"}};
     QStringList teile;
     // The row not to count is taken off again by its key rather than
     // filtered out, so that the month is read from the index alone.
@@ -107,7 +113,8 @@ QString MonatsbuchungenSql(const Monatsbuchungsort& ort) {
     for (const auto& r : rollen)
         for (const QString* bereich : {&frueher, &amTag}) {
             const QString teil = QString::fromLatin1(r.feld) + QStringLiteral(" = ") + k + *bereich;
-            teile << QStringLiteral("SELECT Sum(") + QString::fromLatin1(r.betrag) + QStringLiteral(") AS Summe FROM Journal WHERE ") + teil;
+            if (bereich == &amTag || !ort.ohneFruehereTage)
+                teile << QStringLiteral("SELECT Sum(") + QString::fromLatin1(r.betrag) + QStringLiteral(") AS Summe FROM Journal WHERE ") + teil;
             if (ort.ohneLfdNr > 0)
                 teile << QStringLiteral("SELECT -Sum(") + QString::fromLatin1(r.betrag) +
                              QStringLiteral(") AS Summe FROM Journal WHERE ") + teil + ohne;
@@ -124,6 +131,19 @@ QString MonatsbuchungenSql(const Monatsbuchungsort& ort) {
                                 "Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE Splittbuchungen.KontoNr = ") +
                      k + QStringLiteral(" AND Journal.Splittbuchung = True AND ") + bedingung;
     }
+    return QStringLiteral("SELECT Sum(Summe) AS Summe FROM (") + teile.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") AS Teile");
+}
+
+QString MonatsspanneSql(const Monatsbuchungsort& ort, double von, double bis) {
+    const QString k = SqlText(ort.konto);
+    const QString bereich = QStringLiteral(" AND Belegdatum >= ") + SqlDatum(vb::Variant::Datum(von)) +
+                            QStringLiteral(" AND Belegdatum < ") + SqlDatum(vb::Variant::Datum(bis)) +
+                            (ort.direktverbindung ? QStringLiteral(" AND IIF(Splittbuchung, False, True)") : QString());
+    QStringList teile;
+    for (const auto& r : rollen)
+        teile << QStringLiteral("SELECT Sum(") + QString::fromLatin1(r.betrag) + QStringLiteral(") AS Summe FROM Journal WHERE ") +
+                     QString::fromLatin1(r.feld) + QStringLiteral(" = ") + k + bereich;
     return QStringLiteral("SELECT Sum(Summe) AS Summe FROM (") + teile.join(QStringLiteral(" UNION ALL ")) +
            QStringLiteral(") AS Teile");
 }

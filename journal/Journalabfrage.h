@@ -40,6 +40,9 @@ struct Monatsbuchungsort {
     int32_t lfdNr = 0;
     int32_t ohneLfdNr = 0;          // a row not to count (0: none)
     bool direktverbindung = false;  // split bookings count through their lines
+    // The days of the month before the row's are summed apart
+    // (MonatsspanneSql) and left out here.
+    bool ohneFruehereTage = false;
 };
 // One row, one column: the signed sum of what the rows of the month before
 // the row in the window's order (Belegdatum, Belegnummer, LfdNr) post on
@@ -47,3 +50,9 @@ struct Monatsbuchungsort {
 // account), as posting books them. Each role is read from its account's
 // index; only the rows of the row's own day are looked up further.
 QString MonatsbuchungenSql(const Monatsbuchungsort& ort);
+// One row, one column: what the rows of the account dated from von to
+// before bis post on it, as MonatsbuchungenSql counts them outside split
+// bookings. The part of a row's month before its day is that sum from the
+// month's first day; it is reached from the sum up to a nearby day read
+// before, so that moving between the rows of a month reads few rows.
+QString MonatsspanneSql(const Monatsbuchungsort& ort, double von, double bis);

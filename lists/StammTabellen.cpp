@@ -85,9 +85,13 @@ StammTabellen::StammTabellen(QWidget* parent) : ui::Arbeitsfenster(QStringLitera
     m_anbindung = std::make_unique<Fensteranbindung>(*this);
     steuerelementeAnlegen();
     Auswertung = std::make_unique<Arrayauswertung>(liste, *m_anbindung, *TDBGrid1, *Data1, *TDBGrid2, this);
+    panelEreignisseVerbinden();
+    gridEreignisseVerbinden();
 }
 
 StammTabellen::~StammTabellen() {
+    // focus moves while the widgets go must not reach this window's handlers
+    disconnect(qApp, nullptr, this, nullptr);
     // the wrappers and the toolbar builder go before the controls they serve
     GridNeuSortSelekt.reset();
     Auswertung.reset();
@@ -176,9 +180,6 @@ void StammTabellen::steuerelementeAnlegen() {
         Combo1[size_t(i)]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
         Combo1[size_t(i)]->setToolTip(QString::fromUtf8(comboTip[i]));
         mitBeschriftung(Combo1[size_t(i)], 1 + i, QString::fromUtf8(comboTag[i]));
-        connect(Combo1[size_t(i)], &QComboBox::activated, this, [this] {
-            if (liste.FensterBereit) DatenSelektieren();
-        });
     }
     StartbelegNr = new ui::Textfeld(C1Elastic2);
     StartbelegNr->setToolTip(QStringLiteral("Start-Belegnummer eingeben, die für das Hochzählen benutzt werden soll"));
@@ -262,6 +263,7 @@ void StammTabellen::Form_Load() {
         if (ui::BilddateiVorhanden(symbol)) setWindowIcon(QIcon(ui::DateiFinden(symbol)));
     });
     schritt([&] { panelEinrichten(); });
+    schritt([&] { panelNachEinrichtung(); });
     // a window not shown yet has no layout: the grids get the size they will have
     if (!isVisible()) {
         const QSize groesse(std::max(600, width() - 20), std::max(300, height() - 220));
@@ -401,12 +403,14 @@ bool StammTabellen::event(QEvent* e) {
 }
 
 void StammTabellen::Form_KeyDown(int& KeyCode, int Shift) {
+    if (m_befehl) return;
     if (KeyCode == ui::vbKeyF1) {
         KeyCode = 0;
         ui::HilfeZeigen(this, ui::Hilfedatei(), ui::HilfeKontext, HelpContextID);
         return;
     }
     if (KeyCode == ui::vbKeyEscape) {
+        VorschauTaste = KeyCode;
         int taste = 27;
         Form_KeyPress(taste);
         KeyCode = 0;
@@ -415,6 +419,7 @@ void StammTabellen::Form_KeyDown(int& KeyCode, int Shift) {
     const bool strg = Shift & ui::vbCtrlMask;
     if (KeyCode == ui::vbKeyF2 || KeyCode == ui::vbKeyF5 || KeyCode == ui::vbKeyF11 ||
         (strg && (KeyCode == 'R' || (KeyCode == 'K' && (Shift & ui::vbShiftMask))))) {
+        VorschauTaste = KeyCode;
         Form_KeyUp(KeyCode, Shift);
         KeyCode = 0;
     }
@@ -426,6 +431,7 @@ void StammTabellen::Form_KeyPress(int& KeyAscii) {
 }
 
 void StammTabellen::Form_KeyUp(int& KeyCode, int Shift) {
+    if (m_befehl) return;
     const bool strg = Shift & ui::vbCtrlMask;
     if (KeyCode == ui::vbKeyF2) {
         QPointer<QWidget> vorher = QApplication::focusWidget();
@@ -470,7 +476,9 @@ void StammTabellen::Form_KeyUp(int& KeyCode, int Shift) {
 }
 
 void StammTabellen::Form_Unload(bool& cancel) {
-    cancel = false;
+    // not while a command of the window runs (it yields to the message loop)
+    cancel = m_befehl;
+    if (cancel) return;
     // QueryUnload: the tools as they are saved with the layout
     dao::Recordset rs = Data1->Recordset();
     bool leer = true;

@@ -47,6 +47,7 @@ public:
     vb::Variant SuchBookmark;
     vb::Variant AlterWert;
     QString VorherigesSortfeld;
+    long Abfragen = 0;  // refreshes run so far
 
     // --- controls
     QMainWindow* C1Elastic1 = nullptr;  // client area of the toolbar
@@ -85,6 +86,67 @@ public:
     void PeriodeLaden();
     void PeriodeMonate(vb::Variant& VonDatum, vb::Variant& BisDatum);
 
+    // --- selection panel (StammTabellenPanel.cpp)
+    void Combo1_Click(int Index);
+    void Combo1_GotFocus(int Index);
+    void NrVonBis_GotFocus();
+    void NrVonBis_LostFocus();
+    void VonBisDatum_GotFocus(int Index);
+    void VonBisDatum_LostFocus(int Index);
+    void NrSuchvorlage_GotFocus();
+    void NrSuchvorlage_ItemChange();
+    void NrSuchvorlage_Close();
+    void NrSuchvorlage_KeyDown(int& KeyCode, int Shift);
+    void SSDBOptSet1_Click(int Index);
+    void SSDBOptSet1_GotFocus(int Index);
+    void SSDBOptSet1_KeyUp(int Index, int& KeyCode, int Shift);
+    void SSDBOptSet1_LostFocus(int Index);
+    void OptionswechselPruefen(int Index);
+    void Mh3dCheck1_Click(int Index);
+    void Mh3dCheck1_GotFocus(int Index);
+    void Selektivdruck_Click();
+    void Selektivdruck_GotFocus();
+    void SerienEmail_Click();
+    void SerienEmail_GotFocus();
+    void SortErweiterung_MouseUp(int Button, int Shift, double X, double Y);
+    void StartbelegNr_GotFocus();
+    void StartbelegNr_LostFocus();
+    void AnzJahre_Change();
+    void Command1_GotFocus();
+    void SSDBData1_MouseMove(int Button, int Shift, double X, double Y);
+    // Enter in a panel control: on to the next one (KeyAscii becomes 0).
+    void PanelEnter(int& KeyAscii);
+    // Mouse over NrVonBis or a date field.
+    void Hervorheben(QWidget* Feld, bool an);
+
+    // --- grid events (StammTabellenGrid.cpp)
+    void GridNeuSortSelekt_GridNeuSelektieren();
+    void GridNeuSortSelekt_GridNeuSortieren();
+    void TDBGrid1_DblClick();
+    void TDBGrid2_DblClick();
+    void TDBGrid1_FormatText(int ColIndex, vb::Variant& Value, const ui::GridLesezeichen& Bookmark);
+    void TDBGrid1_Error(int DataError, int& Response);
+    void TDBGrid1_GotFocus();
+    void TDBGrid2_GotFocus();
+    void TDBGrid2_Click();
+    void TDBGrid1_KeyPress(int& KeyAscii);
+    void TDBGrid2_KeyPress(int& KeyAscii);
+    void TDBGrid1_KeyUp(int& KeyCode, int Shift);
+    void TDBGrid2_KeyUp(int& KeyCode, int Shift);
+    void C1Elastic_MouseUp(int Button, int Shift, double X, double Y);
+    void C1Elastic1_ResizeChildren();
+    void C1Elastic2_ResizeChildren();
+    void VSElastic1_ResizeChildren(int Index);
+
+    // A command of the toolbar is running; clicks, keys and menu choices
+    // of the window wait for nothing and are dropped meanwhile.
+    bool BefehlLaeuft() const { return m_befehl; }
+    // The tool is offered: its window or routine is there.
+    static bool WerkzeugVerfuegbar(const QString& name);
+
+    // The key the window took on its way down; its release in a grid is
+    // not handled a second time.
+    int VorschauTaste = 0;
     void Form_KeyDown(int& KeyCode, int Shift) override;
     void Form_KeyPress(int& KeyAscii);
     void Form_KeyUp(int& KeyCode, int Shift);
@@ -110,6 +172,26 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    void panelEreignisseVerbinden();
+    void panelNachEinrichtung();
+    void gridEreignisseVerbinden();
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void fokusGewechselt(QWidget* alt, QWidget* neu);
+    QWidget* panelSteuerelement(QWidget* w) const;
+    ui::TDBGrid* sichtbaresGrid() const;
+    void fokusZurueck();
+    void werkzeug(const char* name);
+    // the commands of the toolbar (StammTabellenBefehle.cpp, StammTabellenAusgabe.cpp)
+    void markieren(bool ein);
+    void hochzaehlen();
+    void rechnungenLoeschen();
+    void suchen();
+    void exportieren();
+    void belegdruck();
+    void tabelleDrucken();
+    void kontoblatt();
+    void email();
+    std::vector<dao::Lesezeichen> Lesezeichen;
     void panelEinrichten();  // the set-up per kind
     void periodenliste();
     void auswertungszeitraum();
@@ -135,6 +217,8 @@ private:
     bool m_leer = false;
     bool m_gespeicherteSortierungGelesen = false;
     bool m_aktiv = false;
+    bool m_befehl = false;
+    QPointer<QWidget> m_panelFokus;
     QPointer<QWidget> m_fokus;
     std::unique_ptr<Auswertungsfenster> m_anbindung;
 };

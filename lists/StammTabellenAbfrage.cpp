@@ -87,6 +87,7 @@ void StammTabellen::DatenSelektieren() {
     m_laeuft = true;
     do {
         m_nochmal = false;
+        ++Abfragen;
         schritt([&] { datenSelektierenEinmal(); });
     } while (m_nochmal);
     m_laeuft = false;
@@ -274,23 +275,16 @@ void StammTabellen::datenSelektierenEinmal() {
         }
         schritt([&] {
             TDBGrid1->setAlternatingRowStyle(!o.TabellenOhneZebramuster);
-            TDBGrid1->setMultiSelect(art == Hochzaehlautomatik ? ui::dbgMultiSelectSimple : ui::dbgMultiSelectNone);
+            TDBGrid1->setMultiSelect(art == Hochzaehlautomatik || SelektivDruck->Value() == 1 ? ui::dbgMultiSelectSimple
+                                                                                      : ui::dbgMultiSelectNone);
             if (rs.istOffen()) NegativWerteRot(*TDBGrid1, rs);
         });
         if (!GridNeuSortSelekt) {
             GridNeuSortSelekt = std::make_unique<clsGrid>();
-            connect(GridNeuSortSelekt.get(), &clsGrid::GridNeuSortieren, this, [this] {
-                liste.Sortierfeld = GridNeuSortSelekt->GridSortFeld();
-                liste.Sortierrichtung = GridNeuSortSelekt->GridSortRichtung();
-                liste.ErweiterteSortierungAktiv = false;
-                DatenSelektieren();
-            });
-            connect(GridNeuSortSelekt.get(), &clsGrid::GridNeuSelektieren, this, [this] {
-                liste.Filterbedingung = GridNeuSortSelekt->FilterSuchText();
-                liste.FilterzeileAktiv = true;
-                DatenSelektieren();
-                liste.FilterzeileAktiv = false;
-            });
+            connect(GridNeuSortSelekt.get(), &clsGrid::GridNeuSortieren, this,
+                    &StammTabellen::GridNeuSortSelekt_GridNeuSortieren);
+            connect(GridNeuSortSelekt.get(), &clsGrid::GridNeuSelektieren, this,
+                    &StammTabellen::GridNeuSortSelekt_GridNeuSelektieren);
         }
         schritt([&] {
             GridNeuSortSelekt->theGrid(TDBGrid1, rs, liste.Sortierfeld, liste.Sortierrichtung, liste.Listenname,
@@ -335,7 +329,8 @@ void StammTabellen::datenSelektierenEinmal() {
         schritt([&] { zeilen = !m_leer && rs.istOffen() && rs.RecordCount() > 0; });
         const bool ohneGruppe = Combo1[1]->currentIndex() < 1;
         if (art == Journalliste)
-            if (ui::Tool* t = Werkzeugband->ToolNamens(QStringLiteral("Belegdruck"))) t->setEnabled(zeilen && ohneGruppe);
+            if (ui::Tool* t = Werkzeugband->ToolNamens(QStringLiteral("Belegdruck")))
+                t->setEnabled(zeilen && ohneGruppe && WerkzeugVerfuegbar(t->Name()));
         if (art == Rechnungsliste)
             if (ui::Tool* t = Werkzeugband->ToolNamens(QStringLiteral("Löschen"))) t->setEnabled(zeilen && ohneGruppe);
     }
@@ -396,7 +391,7 @@ void StammTabellen::WerkzeugeSchalten(bool Alle) {
             t->setEnabled(aktiv);
             t->setVisible(true);
         } else if (!immer.contains(t->Name())) {
-            t->setEnabled(aktiv);
+            t->setEnabled(aktiv && WerkzeugVerfuegbar(t->Name()));
         }
     }
 }
@@ -424,6 +419,7 @@ void StammTabellen::SuchvorlagenLaden() {
 }
 
 void StammTabellen::KontextmenueAnzeigen() {
+    if (m_befehl) return;
     const bool sichtbar = Werkzeugband && Werkzeugband->Visible();
     const QStringList eintraege = {QStringLiteral("Drucken;Drucken"), QStringLiteral("Suchmenü aufrufen;Suchen"),
                                    QStringLiteral("Suche ausschalten"),
@@ -434,6 +430,7 @@ void StammTabellen::KontextmenueAnzeigen() {
         if (!Werkzeugband) return;
         if (ui::Tool* t = Werkzeugband->ToolNamens(QString::fromUtf8(name))) ActiveBar21_ToolClick(*t);
     };
+    if (m_befehl) return;
     switch (wahl) {
     case 1: werkzeug("Drucken"); break;
     case 2: werkzeug("Suchen"); break;
@@ -448,17 +445,6 @@ void StammTabellen::KontextmenueAnzeigen() {
         }
         break;
     default: break;
-    }
-}
-
-void StammTabellen::ActiveBar21_ToolClick(ui::Tool& Tool) {
-    const QString& n = Tool.Name();
-    if (n == QStringLiteral("Schließen")) {
-        Entladen();
-    } else if (n == QStringLiteral("Jahr + 1") || n == QStringLiteral("Jahr - 1")) {
-        liste.Listenjahr = int16_t(liste.Listenjahr + (n.endsWith(u'1') && n.contains(u'+') ? 1 : -1));
-        if (liste.Listenart == listenart::Sammelbeleg) PeriodeLaden();
-        DatenSelektieren();
     }
 }
 

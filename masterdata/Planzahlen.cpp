@@ -9,6 +9,7 @@
 
 #include "button/QXXPButton.h"
 #include "core/Einstellungen.h"
+#include "core/Fensterhilfen.h"
 #include "core/Fensterposition.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
@@ -451,6 +452,8 @@ void Planzahlen::Form_KeyDown(int& KeyCode, int Shift) {
 }
 
 bool Planzahlen::eventFilter(QObject* obj, QEvent* e) {
+    // The layout arranged the box: its check square is half its height.
+    if (e->type() == QEvent::Resize && obj == VorhandeneWerte) KontrollquadratSetzen(VorhandeneWerte, VorhandeneWerte->height());
     if (e->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(e);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {

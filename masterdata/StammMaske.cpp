@@ -171,7 +171,7 @@ void StammMaske::Data1_Reposition() {
         switch (Stammdatenart) {
         case 1:
             KontoBezeichnungAnzeigen(*KontoUSt);
-            JahreswerteAnzeigen(true);
+            JahreswerteAnzeigen(false);
             break;
         case 3:
             KontoBezeichnungAnzeigen(*KontoAusgang);
@@ -202,10 +202,6 @@ void StammMaske::Data1_Reposition() {
         } catch (const vb::Fehler&) {
         }
     }
-}
-
-void StammMaske::JahreswerteAnzeigen(bool) {
-    // The year values follow with the account year page.
 }
 
 void StammMaske::Form_Activate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,7 @@
 #include "masterdata/StammMaskeZustand.h"
 #include "platform/ui/Fenster.h"
 #include "platform/ui/TabellenArray.h"
+#include "reports/ReportEinstellungen.h"
 
 class QLabel;
 class QMainWindow;
@@ -127,8 +129,42 @@ public:
     bool VorherigeZeileNull = true;
     // Recalculates the prices of the articles of the query (kind 2002).
     void AllePreiseNeuBerechnen();
-    // The year values of the shown account (kind 1).
-    void JahreswerteAnzeigen(bool neuLaden);
+    // The year values of the shown account (kind 1): loads the row of the
+    // display year into the fields and the month table, or with
+    // NurNeuberechnen rebuilds the table from the fields as they stand.
+    void JahreswerteAnzeigen(bool NurNeuberechnen);
+    // One Kontenwerte row into KontoJahreswerte; false when there is none.
+    bool KontenwerteLesen(const QString& KontoNr, int16_t Jahr, bool& Manuell);
+    // Writes the changed year values of the display year; throws vb::Fehler
+    // when the write fails (the save transaction rolls back).
+    void KontenwerteSpeichern();
+    bool KontenwerteGeaendert() const;
+    // The buttons of the year page (0..4), the schedule (5) and the
+    // customer's e-mail (6).
+    void Command1_Click(int index);
+    // The month table (0) and the schedule (1).
+    void TDBGrid2_AfterUpdate(int index);
+    void TDBGrid2_BeforeColUpdate(int index, int col, vb::Variant& alt, int& cancel);
+    void TDBGrid2_BeforeUpdate(int index, int& cancel);
+    void TDBGrid2_Error(int index, int fehler, int& antwort);
+    void TDBGrid2_KeyDown(int index, int& KeyCode, int Shift);
+    void TDBGrid2_Statustext(int index);
+    // The schedule of the template in edit mode, held by the window until
+    // the save writes it under the template's final number.
+    ui::TabellenArray Zeitplan;
+    bool ZeitplanGehalten = false;
+    // Takes a pending schedule row; false when it was refused.
+    bool ZeitplanUebernehmen();
+    // Set when the month table was edited since the year values were loaded.
+    bool MonatsbudgetsGeaendert = false;
+    // The print commands "Drucken" (card) and "Listen".
+    void Drucken(bool Karte);
+    // "Löschen" with the rules of each kind.
+    void Loeschen();
+    // The uses that forbid deleting the current record, as the text of the
+    // refusal; empty when there are none. Throws vb::Fehler when a check
+    // cannot run.
+    QString LoeschVerwendung();
 
     // True when the query has at least one record.
     bool HatDaten() const;
@@ -185,9 +221,15 @@ private:
     bool Pruefen(bool schliessend);
     bool SatzSchreiben(bool folge);
     void eingabeFehler(const QString& text, QWidget* feld, bool ersteSeite);
-    void KontenwerteSpeichern();
-    bool KontenwerteGeaendert() const;
     void ZeitplanSpeichern();
+    void ZeitplanHalten(bool halten);
+    void jahrWechseln(int schritt);
+    void budgetAufteilen();
+    void jahresgrafik();
+    void zwoelfMonate();
+    // Reads the list anew and shows the record with this key (Null: the first).
+    void aufSchluessel(const vb::Variant& schluessel);
+    bool m_jahreswerteLaden = false;
     void werkzeugAusloesen(const char* name);
     void feldereignisseVerbinden();
     void artEreignisseVerbinden();
@@ -231,6 +273,21 @@ private:
 extern std::function<void(int32_t KundenNr)> RechnungFuerKundeZeigen;
 extern std::function<void(const vb::Variant& RgNr)> RechnungSuchNrZeigen;
 extern std::function<void(StammMaske& fenster, const QString& adresse)> EmailAnKundeZeigen;
+// The value chart of an account's year: the table (row 0 the series names,
+// column 0 the month names), the title, the chart kind, the series and the
+// account's text. Set by the chart window when it is there.
+using Grafiktabelle = std::vector<std::vector<vb::Variant>>;
+extern std::function<void(const Grafiktabelle& tabelle, const QString& titel, int16_t art, const QString& reihen,
+                          const QString& text)>
+    JahresgrafikZeigen;
+// The report chooser for a category; sets abbruch when the user cancels.
+// Set by the report chooser when it is there; the print tools stay disabled
+// while it is not.
+extern std::function<void(const QString& kategorie, bool& abbruch, const QFont& schrift)> StammReportAuswahl;
+// The report output the print commands call: ReportAusgeben.
+extern std::function<void(dao::Recordset&, int32_t&, bool&, std::vector<dao::Lesezeichen>&, bool&, QString&, int32_t&,
+                          ReportVariablen&, int16_t&, QWidget*, ui::TDBGrid*, QString&)>
+    StammReportAusgeben;
 
 // The toolbar definition of a kind, and the name of its layout file.
 QString StammSymbolleistendefinition(int16_t art);

@@ -130,6 +130,12 @@ void StammMaske::ActiveBar21_ToolClick(ui::Tool& tool) {
             StammdatenAbfragen();
             DatensatzSchalterSetzen(false);
         }
+    } else if (n == QStringLiteral("Löschen")) {
+        Loeschen();
+        return;
+    } else if (n == QLatin1String("Drucken") || n == QLatin1String("Listen")) {
+        Drucken(n == QLatin1String("Drucken"));
+        return;
     } else if (n == QLatin1String("Historie")) {
         historie();
         return;

@@ -446,7 +446,9 @@ void StammMaske::kontoJahreswerteEinrichten() {
     KontoTabelle.SetValue(14, 0, vb::Variant(QStringLiteral("Endsaldo")));
     ui::TDBGrid& g = *TDBGrid2[0];
     const char* titel[5] = {"Monat", "Soll", "Haben", "Saldo", "Budget"};
-    const double anteil[5] = {0.19, 0.19, 0.19, 0.22, 0.01};
+    // The budget column takes the rest of the width: month budgets are typed
+    // there and the budget rest shows there.
+    const double anteil[5] = {0.19, 0.19, 0.19, 0.22, 0.19};
     const std::array<QString, 8>& fmt = AktiverMandant().Zahlenformate;
     const QString formate[5] = {QString(), fmt[0], fmt[0], fmt[1], fmt[2]};
     g.Columns().Clear();
@@ -456,6 +458,8 @@ void StammMaske::kontoJahreswerteEinrichten() {
         s.setCaption(QString::fromUtf8(titel[c]));
         s.setNumberFormat(formate[c]);
         s.setWidth(breite * anteil[c]);
+        // Only the month budgets are typed; the totals come from the postings.
+        s.setLocked(c < 4);
     }
     g.setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
     g.setArray(&KontoTabelle);

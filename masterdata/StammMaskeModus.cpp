@@ -108,10 +108,11 @@ void StammMaske::artSteuerelementeSetzen(bool Gesperrt, bool Neueingabe) {
         ABWert[1]->setEnabled(!Gesperrt);
         Command1[0]->setEnabled(!Neueingabe);
         Command1[1]->setEnabled(!Neueingabe);
-        Command1[3]->setEnabled(Gesperrt);
+        Command1[3]->setEnabled(Gesperrt && bool(JahresgrafikZeigen));
         Command1[4]->setEnabled(!Gesperrt);
         break;
     case 3: {
+        ZeitplanHalten(!Gesperrt);
         ui::TDBGrid& g = *TDBGrid2[1];
         for (int c = 0; c < g.Columns().Count(); ++c)
             if (ui::Column* s = g.Columns().Item(c)) s->setLocked(Gesperrt);
@@ -179,34 +180,45 @@ void StammMaske::kontenAuswahllistenAnlegen() {
 void StammMaske::DatensatzSchalterSetzen(bool Erzwingen) {
     const bool daten = Erzwingen || HatDaten();
     if (ui::Band* band = mitb()) {
+        // The windows these tools lead to may not be there.
+        const std::pair<const char*, bool> ziele[] = {{"Kontoblatt", bool(KontoblattZeigen)},
+                                                      {"Rechnung", bool(RechnungFuerKundeZeigen)},
+                                                      {"EMail", bool(EmailAnKundeZeigen)},
+                                                      {"Historie", bool(RechnungSuchNrZeigen)},
+                                                      {"Drucken", bool(StammReportAuswahl)},
+                                                      {"Listen", bool(StammReportAuswahl)}};
+        // A tool set to what it shows already is not drawn again.
+        bool geaendert = false;
+        auto setzen = [&geaendert](ui::Tool* t, bool frei, bool sichtbar) {
+            if (t->Enabled() != frei) {
+                t->setEnabled(frei);
+                geaendert = true;
+            }
+            if (t->Visible() != sichtbar) {
+                t->setVisible(sichtbar);
+                geaendert = true;
+            }
+        };
         for (int i = 0; i < band->ToolAnzahl(); ++i) {
             ui::Tool* t = band->ToolAt(i);
             if (!t || t->ControlType() == ui::ToolTrennlinie) continue;
             const QString& n = t->Name();
-            // A tool set to what it shows already is not drawn again.
             if (Erzwingen) {
-                if (!t->Enabled()) t->setEnabled(true);
-                if (!t->Visible()) t->setVisible(true);
+                setzen(t, true, true);
                 continue;
             }
             if (n == QLatin1String("Neu") || n == QLatin1String("Suchen") || n == QStringLiteral("Schließen") ||
                 n == QLatin1String("Import"))
                 continue;
-            const bool ohneZiel = (n == QLatin1String("Kontoblatt") && !KontoblattZeigen) ||
-                                  (n == QLatin1String("Rechnung") && !RechnungFuerKundeZeigen) ||
-                                  (n == QLatin1String("EMail") && !EmailAnKundeZeigen) ||
-                                  (n == QLatin1String("Historie") && !RechnungSuchNrZeigen);
-            if (t->Enabled() != (daten && !ohneZiel)) t->setEnabled(daten && !ohneZiel);
+            bool ziel = true;
+            for (const auto& [name, da] : ziele)
+                if (n == QString::fromUtf8(name)) ziel = da;
+            setzen(t, daten && ziel, t->Visible());
         }
-        // The windows these tools lead to may not be there.
-        const std::pair<const char*, bool> ziele[] = {{"Kontoblatt", bool(KontoblattZeigen)},
-                                                      {"Rechnung", bool(RechnungFuerKundeZeigen)},
-                                                      {"EMail", bool(EmailAnKundeZeigen)},
-                                                      {"Historie", bool(RechnungSuchNrZeigen)}};
-        for (const auto& [name, da] : ziele)
-            if (ui::Tool* t = band->ToolNamens(QString::fromUtf8(name)); t && !da && !Erzwingen) t->setEnabled(false);
-        ActiveBar21->RecalcLayout();
+        if (geaendert) ActiveBar21->RecalcLayout();
     }
+    if (Command1[6]) Command1[6]->setEnabled(bool(EmailAnKundeZeigen));
+    if (Command1[3] && !JahresgrafikZeigen) Command1[3]->setEnabled(false);
     if (daten) {
         SSDBData1->setCaptionFeld(Anzeigefeld);
     } else {

@@ -14,6 +14,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Einrichtung.h"
 #include "posting/Kontonummer.h"
 #include "posting/Rohsql.h"
 #include "posting/Schluessel.h"
@@ -129,6 +130,12 @@ bool StammMaske::Pruefen(bool schliessend) {
         return true;
     }
     case 3: {
+        // A schedule row still open must be valid before anything is written.
+        if (!ZeitplanUebernehmen()) {
+            if (TabOne1->Tab() != 1) TabOne1->setTab(1);
+            TDBGrid2[1]->setFocus();
+            return false;
+        }
         const QString ust = KontoUSt->BoundText();
         if (!ust.isEmpty() && !KontoUSt->Text().startsWith(ust)) {
             KontoUSt->setBoundText(QString());
@@ -258,6 +265,9 @@ bool StammMaske::SatzSchreiben(bool folge) {
     bool vorlagenFehler = false;
     bool satzGeschrieben = false;
     bool geschrieben = false;
+    // The renumbering finds the bookings of the account through the journal's
+    // account indexes; they are made before the transaction if missing.
+    if (folge && Stammdatenart == 1) JournalIndizesSicherstellen();
     try {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
         try {
@@ -276,14 +286,18 @@ bool StammMaske::SatzSchreiben(bool folge) {
                                 QStringLiteral(" WHERE KdNr = ") + QString::number(AlteNr),
                             dao::dbFailOnError);
             }
-            if (Stammdatenart == 3) ZeitplanSpeichern();
-            if (folge && Stammdatenart == 3) {
+            // The held schedule is written under the final number; a new
+            // template has no stored rows to carry along.
+            if (Stammdatenart == 3 && ZeitplanGehalten) ZeitplanSpeichern();
+            if (folge && Stammdatenart == 3 && !neu) {
                 vorlagenFehler = true;
                 Hilfetext(QStringLiteral("Daten werden geändert. Bitte warten..."));
                 Sanduhr(true);
                 const QString n = QString::number(ganzzahl(schluessel)), a = QString::number(AlteVorlagenNr);
-                db.Execute(QStringLiteral("UPDATE Dauerbuchungen SET VorlagenNr = ") + n + QStringLiteral(" WHERE VorlagenNr = ") + a,
-                           dao::dbFailOnError);
+                if (!ZeitplanGehalten)
+                    db.Execute(QStringLiteral("UPDATE Dauerbuchungen SET VorlagenNr = ") + n +
+                                   QStringLiteral(" WHERE VorlagenNr = ") + a,
+                               dao::dbFailOnError);
                 if (m.Direktverbindung)
                     db.Execute(QStringLiteral("UPDATE Splittvorlagen SET VorlagenNr = ") + n +
                                    QStringLiteral(" WHERE VorlagenNr = ") + a,
@@ -292,7 +306,7 @@ bool StammMaske::SatzSchreiben(bool folge) {
             }
             if (folge && Stammdatenart == 1 && !KontonummerAendern(text(schluessel).trimmed(), AlteKontoNr))
                 throw SchonGemeldet{};
-            if (Stammdatenart == 1) KontenwerteSpeichern();
+            if (Stammdatenart == 1 && (neu || KontenwerteGeaendert())) KontenwerteSpeichern();
             t.Festschreiben();
             geschrieben = true;
         } catch (...) {
@@ -349,7 +363,10 @@ bool StammMaske::SatzSchreiben(bool folge) {
 
 void StammMaske::Data1_Validate(int& aktion, int& speichern) {
     if (aktion == ui::vbDataActionUpdate) {
-        if (speichern == 0 && !NeuerDatensatz) {
+        // Year values and a held schedule are written with the record even
+        // when no field of the record changed.
+        const bool folgeZeilen = (Stammdatenart == 1 && KontenwerteGeaendert()) || (Stammdatenart == 3 && ZeitplanGehalten);
+        if (speichern == 0 && !NeuerDatensatz && !folgeZeilen) {
             SpeicherungGeprueft = true;
             return;
         }
@@ -422,16 +439,18 @@ void StammMaske::Data1_Validate(int& aktion, int& speichern) {
     if (speichern == 0 && Stammdatenart == 1 && KontenwerteGeaendert()) {
         if (Meldung(QStringLiteral("Die Jahresdaten wurden bearbeitet!") + cr + cr +
                         QStringLiteral("Möchten Sie eventuelle Änderungen/Eingaben speichern?"),
-                    knopf::vbYesNo | knopf::vbQuestion, Titel) == knopf::vbYes)
-            KontenwerteSpeichern();
+                    knopf::vbYesNo | knopf::vbQuestion, Titel) == knopf::vbYes) {
+            try {
+                rohsql::Transaktion t(rohsql::Arbeitsbereich());
+                KontenwerteSpeichern();
+                t.Festschreiben();
+            } catch (const vb::Fehler& e) {
+                Meldung(rohsql::Fehlerzeilen(QStringLiteral("Fehler beim Speichern der Jahreswerte!"), e),
+                        knopf::vbOKOnly | knopf::vbInformation, Titel);
+            }
+        }
     }
 }
-
-// The year values and the schedule rows are written with the record; they
-// follow with the year page and the schedule grid.
-void StammMaske::KontenwerteSpeichern() {}
-bool StammMaske::KontenwerteGeaendert() const { return false; }
-void StammMaske::ZeitplanSpeichern() {}
 
 void StammMaske::VorlagenBetraegeBerechnen(int geaendert) {
     if (Stammdatenart != 3) return;

@@ -5,6 +5,10 @@
 
 #include "core/Fensterhilfen.h"
 #include "core/Mandant.h"
+#include "core/Oberflaeche.h"
+#include "core/Optionen.h"
+#include "framework/Fensterhilfen.h"
+#include "framework/Eingabefelder.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/SuchlisteF5Aufruf.h"
@@ -17,6 +21,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Tastencode.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "button/QXXPButton.h"
 #include "platform/vb/Konvertierung.h"
 #include "masterdata/Artikelpreise.h"
 #include "posting/UStKuerzel.h"
@@ -57,8 +62,9 @@ void StammMaske::Form_KeyDown(int& KeyCode, int Shift) {
         }
         return;
     case ui::vbKeyEscape:
-        KeyCode = 0;
+        // In edit mode a grid first drops its own unsaved change.
         if (Bearbeitung && inGrid(fokus)) return;
+        KeyCode = 0;
         werkzeugAusloesen("Schließen");
         return;
     case ui::vbKeyF2:
@@ -185,6 +191,57 @@ void StammMaske::KontoGegen_ItemChange() {
 
 void StammMaske::feldereignisseVerbinden() {
     for (size_t i = 0; i < TDBNumber1.size(); ++i)
-        if (TDBNumber1[i]) TDBNumber1[i]->Change = [this, i] { TDBNumber1_Change(int(i)); };
+        if (TDBNumber1[i]) {
+            TDBNumber1[i]->Change = [this, i] { TDBNumber1_Change(int(i)); };
+            TDBNumber1[i]->InvalidRange = [this, i] {
+                if (Bearbeitung) EingabebereichPruefen(TDBNumber1[i]);
+            };
+        }
     connect(KontoGegen, &ui::TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
+    for (int i = 0; i < int(Command1.size()); ++i)
+        if (Command1[size_t(i)]) Command1[size_t(i)]->Click = [this, i] { Command1_Click(i); };
+    for (ui::Zahlenfeld* f : {ABWert[0], ABWert[1], Budget}) {
+        f->Change = [this] {
+            if (Bearbeitung) JahreswerteAnzeigen(true);
+        };
+        f->GotFocus = [this, f] {
+            Hilfetext(f == Budget ? QStringLiteral("Eingabe Jahres-Budgetwert") : QStringLiteral("Eingabe ") + f->toolTip());
+            if (Optionen().EingabefelderHervorheben) f->setBackColor(ui::VbFarbe(Optionen().EingabeHervorhebungFarbe));
+        };
+        f->LostFocus = [f] {
+            if (Optionen().EingabefelderHervorheben) f->setBackColor(QApplication::palette().color(QPalette::Base));
+        };
+        f->KeyPress = [](int& taste) {
+            if (taste == 13) taste = TabulatorSenden();
+        };
+    }
+    for (int i = 0; i < 2; ++i) {
+        ui::TDBGrid* g = TDBGrid2[size_t(i)];
+        if (!g) continue;
+        if (i == 0) g->setFetchRowStyle(true);
+        connect(g, &ui::TDBGrid::AfterUpdate, this, [this, i] { TDBGrid2_AfterUpdate(i); });
+        connect(g, &ui::TDBGrid::BeforeColUpdate, this,
+                [this, i](int c, vb::Variant& alt, int& cancel) { TDBGrid2_BeforeColUpdate(i, c, alt, cancel); });
+        connect(g, &ui::TDBGrid::BeforeUpdate, this, [this, i](int& cancel) { TDBGrid2_BeforeUpdate(i, cancel); });
+        connect(g, &ui::TDBGrid::Error, this, [this, i](int f, int& a) { TDBGrid2_Error(i, f, a); });
+        connect(g, &ui::TDBGrid::KeyDown, this, [this, i](int& k, int s) { TDBGrid2_KeyDown(i, k, s); });
+        connect(g, &ui::TDBGrid::RowColChange, this, [this, i](const ui::GridLesezeichen&, int) { TDBGrid2_Statustext(i); });
+        connect(g, &ui::TDBGrid::ButtonClick, this, [this, g](int) {
+            if (Bearbeitung && Stammdatenart == 3 && !g->EditActive()) g->setEditActive(true);
+        });
+        connect(g, &ui::TDBGrid::Click, this, [this, g] {
+            if (!Bearbeitung) g->setFocus();
+        });
+        connect(g, &ui::TDBGrid::SelChange, this, [g](int&) { g->setFocus(); });
+        connect(g, &ui::TDBGrid::FetchRowStyleEvent, this, [i](int, const ui::GridLesezeichen& lz, ui::Style& stil) {
+            long z = 0;
+            if (i != 0 || !ui::ArrayZeile(lz, z)) return;
+            if (z == 13) stil.BackColor = QColor(255, 255, 0);
+            if (z == 14) stil.BackColor = QColor(0, 255, 0);
+        });
+    }
+    // The Delete key on the record list deletes, as the tool does.
+    connect(TDBGrid1, &ui::TDBGrid::KeyUp, this, [this](int& k, int) {
+        if (k == ui::vbKeyDelete && !TDBGrid1->FilterActive() && !Bearbeitung) werkzeugAusloesen("Löschen");
+    });
 }

@@ -77,6 +77,30 @@ Ziel zielSpalten(const dao::Database& db, const dao::Recordset& buchung) {
     return z;
 }
 
+// The columns of the run in progress (JournalHistorieLauf), by database and
+// the booking recordset's fields.
+struct Laufspalten {
+    QString schluessel;
+    Ziel ziel;
+};
+Laufspalten*& laufspalten() {
+    static Laufspalten* l = nullptr;
+    return l;
+}
+
+Ziel zielSpaltenImLauf(const dao::Database& db, const dao::Recordset& buchung) {
+    Laufspalten* l = laufspalten();
+    if (!l) return zielSpalten(db, buchung);
+    const dao::Felder felder = buchung.Fields();
+    QString schluessel = db.Name() + u'|' + db.schemaName();
+    for (int i = 0; i < felder.Count(); ++i) schluessel += u'|' + felder(i).Name();
+    if (schluessel != l->schluessel) {
+        l->ziel = zielSpalten(db, buchung);
+        l->schluessel = schluessel;
+    }
+    return l->ziel;
+}
+
 // A field that cannot take its value stays empty in the copy.
 void binden(dao::Anweisung& a, int position, const Variant& wert, const Spalte& s) {
     try {
@@ -107,7 +131,7 @@ int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Varia
                rohsql::Bezeichner(feldNummer) + ", " + rohsql::Bezeichner(feldNummerLoeschung);
     werte += '?' + QByteArray::number(n + 1) + ", ?" + QByteArray::number(n + 2) + ", " + naechste + ", " +
              (loeschNummer ? naechste : QByteArray("NULL"));
-    dao::Anweisung a(db, "INSERT INTO " + t + " (" + spalten + ") VALUES (" + werte + ")");
+    dao::Anweisung a(db, "INSERT INTO " + t + " (" + spalten + ") VALUES (" + werte + ")", true);
     int p = 0;
     for (const Spalte& s : z.spalten) {
         if (!mitLfdNr && s.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
@@ -116,7 +140,7 @@ int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Varia
     a.Binden(n + 1, aenderung, dao::dbDate);
     a.Binden(n + 2, loeschung, dao::dbDate);
     a.Schritt();
-    dao::Anweisung nr(db, "SELECT MAX(" + rohsql::Bezeichner(feldNummer) + ") FROM " + t);
+    dao::Anweisung nr(db, "SELECT MAX(" + rohsql::Bezeichner(feldNummer) + ") FROM " + t, true);
     nr.Schritt();
     const Variant v = nr.Spalte(0);
     nr.Zuruecksetzen();
@@ -128,6 +152,19 @@ void melden(const QString& satz, const vb::Fehler& e) {
 }
 
 }  // namespace
+
+JournalHistorieLauf::JournalHistorieLauf() {
+    // a nested run shares the outer one's columns
+    if (laufspalten()) return;
+    laufspalten() = new Laufspalten;
+    m_aussen = true;
+}
+
+JournalHistorieLauf::~JournalHistorieLauf() {
+    if (!m_aussen) return;
+    delete laufspalten();
+    laufspalten() = nullptr;
+}
 
 std::vector<Variant> FeldwerteMerken(const dao::Recordset& Buchung) {
     std::vector<Variant> werte;
@@ -169,7 +206,7 @@ bool JournalHistorieSpeichern(const std::vector<Variant>& AlteWerte, dao::Record
 
     Ziel ziel;
     try {
-        ziel = zielSpalten(db, Buchung);
+        ziel = zielSpaltenImLauf(db, Buchung);
     } catch (const vb::Fehler& e) {
         melden(QStringLiteral("Fehler beim Öffnen der Tabelle Journalhistorie!"), e);
         return false;

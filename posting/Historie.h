@@ -26,6 +26,20 @@
 // remains): a caller that is about to delete must not delete then.
 bool JournalHistorieSpeichern(const std::vector<vb::Variant>& AlteWerte, dao::Recordset& Buchung, bool Loeschung);
 
+// While an object lives, JournalHistorieSpeichern works out once which
+// fields it copies, for a run over many bookings of one recordset inside
+// one transaction (the tables' structure cannot change meanwhile).
+class JournalHistorieLauf {
+public:
+    JournalHistorieLauf();
+    ~JournalHistorieLauf();
+    JournalHistorieLauf(const JournalHistorieLauf&) = delete;
+    JournalHistorieLauf& operator=(const JournalHistorieLauf&) = delete;
+
+private:
+    bool m_aussen = false;
+};
+
 // The field values of a recordset's current row by position, as
 // JournalHistorieSpeichern takes them for a change.
 std::vector<vb::Variant> FeldwerteMerken(const dao::Recordset& Buchung);

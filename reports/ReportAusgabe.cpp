@@ -21,6 +21,7 @@
 #include "platform/ui/TabellenArray.h"
 #include "platform/vb/Konvertierung.h"
 #include "reports/ReportDaten.h"
+#include "reports/ReportModi.h"
 
 using namespace report;
 
@@ -44,7 +45,7 @@ ReportDialoge& ReportDialogeAktuell() {
 }
 
 ReportSonderschritte& ReportSonderschritteAktuell() {
-    static ReportSonderschritte s;
+    static ReportSonderschritte s = ReportModiDerAusgabe();
     return s;
 }
 
@@ -214,6 +215,7 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
 
     auto beenden = [&](bool gedruckt) {
         l.ende(gedruckt);
+        if (sondermodus && sonder.ende) sonder.ende();
         re.LaufZuruecksetzen();
         AktuelleOberflaeche().Ereignisse();
     };
@@ -281,7 +283,7 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
         else felder.definieren(job, phase, art);
     };
     datenDefinieren(ReportPhase::Entwurf, 1);
-    if (sondermodus && sonder.nachEntwurf) sonder.nachEntwurf(job);
+    if (sondermodus && sonder.nachEntwurf) sonder.nachEntwurf(job, NurAuswahl);
 
     // 8, 9
     e = DruckBeginnen(job, ProjektTyp, l.datei, 0x800, 0, Fenster, QStringLiteral("Reportausgabe"));
@@ -397,6 +399,7 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
     // 12
     for (int kopie = 1;;) {
         long zaehler = 1;
+        int dokumente = 0;  // documents the special modes printed in this copy
         const long lesezeichen = Lesezeichen.empty() ? 0 : long(Lesezeichen.size()) - 1;
         try {
             if (rasterModus) {
@@ -413,6 +416,22 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
             }
         } catch (...) {
         }
+        // The advance step: true when the records are through.
+        auto weiter = [&](long& zaehler) {
+            ++zaehler;
+            try {
+                if (rasterModus) return zaehler > gesamt;
+                if (NurAuswahl) {
+                    if (zaehler > lesezeichen) return true;
+                    l.klon.SetBookmark(Lesezeichen[size_t(zaehler)]);
+                    return false;
+                }
+                l.klon.MoveNext();
+                return false;
+            } catch (...) {
+                return true;  // a bookmark that no longer exists ends the records
+            }
+        };
         const QString fortschrittText = QStringLiteral("Datenquelle: ") + l.titel +
                                         QStringLiteral("\r\rAnzahl Datensätze: ") + QString::number(gesamt);
 
@@ -425,7 +444,14 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
             }
             bool fertig = false;
             while (!amEnde() && e == 0 && seiteImRahmen()) {
-                if (sondermodus && sonder.vorDatensatz) sonder.vorDatensatz(job, l.klon);
+                const int32_t vorher = sondermodus && sonder.vorDatensatz ? sonder.vorDatensatz(job, l.klon) : 0;
+                if (vorher == DruckAbbruch) return beenden(false);
+                if (vorher == SonderschrittUeberspringen) {
+                    // An account without bookings that is not to print: straight on to the next.
+                    if (weiter(zaehler)) fertig = true;
+                    if (fertig) break;
+                    continue;
+                }
                 datenDefinieren(ReportPhase::Druck, zaehler);
                 const int prozent = gesamt > 0 ? int(std::lround(double(zaehler) * 100 / gesamt)) : 0;
                 e = dlg.fortschritt ? dlg.fortschritt(job, fortschrittText, prozent) : 0;
@@ -443,21 +469,13 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
                     }
                 } while (e == DruckSeiteVoll && ++n < SeitenwechselHoechstens);
                 if (e == DruckAbbruch) return beenden(false);
-                if (sondermodus && sonder.nachDatensatz) sonder.nachDatensatz(job, l.klon);
-                if (e < 0) break;
-                ++zaehler;
-                try {
-                    if (rasterModus) {
-                        if (zaehler > gesamt) fertig = true;
-                    } else if (NurAuswahl) {
-                        if (zaehler > lesezeichen) fertig = true;
-                        else l.klon.SetBookmark(Lesezeichen[size_t(zaehler)]);
-                    } else {
-                        l.klon.MoveNext();
-                    }
-                } catch (...) {
-                    fertig = true;  // a bookmark that no longer exists ends the records
+                if (sondermodus && sonder.nachDatensatz) {
+                    e = sonder.nachDatensatz(job, l.klon);
+                    ++dokumente;
                 }
+                if (e == DruckAbbruch) return beenden(false);
+                if (e < 0) break;
+                if (weiter(zaehler)) fertig = true;
                 if (fertig) break;
             }
             if (fertig || (rasterModus && gesamt == 0)) break;
@@ -467,9 +485,10 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
             }
         }
 
-        // 14
+        // 14: in the special modes each document closed its own table and
+        // was reset; ending the table once more would print an empty document.
         if (e == DruckAbbruch) return beenden(false);
-        const bool abschluss = tabelle || sondermodus;
+        const bool abschluss = tabelle || (sondermodus && dokumente == 0);
         int n = 0;
         do {
             if (abschluss) {

@@ -39,12 +39,18 @@ ReportDialoge& ReportDialogeAktuell();
 ReportDialoge ReportDialogeDerMaschine();
 
 // Where the invoice and account-sheet modes act: after the design-phase
-// definitions, before a record is defined, after it is printed.
+// definitions, before a record is defined, after it is printed, and when the
+// run ends on any path. At first those of ReportModi.h.
 struct ReportSonderschritte {
-    std::function<void(int32_t job)> nachEntwurf;
-    std::function<void(int32_t job, dao::Recordset& datensatz)> vorDatensatz;
-    std::function<void(int32_t job, dao::Recordset& datensatz)> nachDatensatz;
+    std::function<void(int32_t job, bool nurAuswahl)> nachEntwurf;
+    // 0 goes on, SonderschrittUeberspringen passes the record by, -99 ends
+    // the run (its message shown already).
+    std::function<int32_t(int32_t job, dao::Recordset& datensatz)> vorDatensatz;
+    // The result of the record's sub-record table: 0, -99 or an engine error.
+    std::function<int32_t(int32_t job, dao::Recordset& datensatz)> nachDatensatz;
+    std::function<void()> ende;
 };
+inline constexpr int32_t SonderschrittUeberspringen = 1;
 ReportSonderschritte& ReportSonderschritteAktuell();
 
 void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurAuswahl,

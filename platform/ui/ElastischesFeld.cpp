@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -98,8 +99,102 @@ void ElastischesFeld::resizeEvent(QResizeEvent* e) {
 void ElastischesFeld::childEvent(QChildEvent* e) {
     QFrame::childEvent(e);
     if (e->type() == QEvent::ChildRemoved && e->child()->isWidgetType()) {
-        m_kinder.remove(static_cast<QWidget*>(e->child()));
+        auto* k = static_cast<QWidget*>(e->child());
+        m_kinder.remove(k);
+        if (m_beschriftungen.remove(k)) update();
+        delete m_kurzwahlen.take(k);
     }
+}
+
+// --- child captions ---------------------------------------------------------------
+
+void ElastischesFeld::setKindBeschriftung(QWidget* kind, const QString& text) {
+    if (!kind) return;
+    delete m_kurzwahlen.take(kind);
+    if (text.isEmpty()) {
+        m_beschriftungen.remove(kind);
+    } else {
+        m_beschriftungen.insert(kind, text);
+        kind->installEventFilter(this);
+        // The marked letter with Alt moves the focus to the child.
+        const QKeySequence taste = QKeySequence::mnemonic(text);
+        if (!taste.isEmpty() && !m_belegteTasten.contains(taste)) {
+            auto* k = new QShortcut(taste, this);
+            k->setContext(Qt::WidgetWithChildrenShortcut);
+            QPointer<QWidget> ziel = kind;
+            connect(k, &QShortcut::activated, this, [ziel] {
+                if (ziel && ziel->isVisible() && ziel->isEnabled()) ziel->setFocus(Qt::ShortcutFocusReason);
+            });
+            m_kurzwahlen.insert(kind, k);
+        }
+    }
+    update();
+}
+
+void ElastischesFeld::setBelegteTasten(const QList<QKeySequence>& tasten) {
+    m_belegteTasten = tasten;
+    const QHash<QWidget*, QString> alle = m_beschriftungen;
+    for (auto it = alle.constBegin(); it != alle.constEnd(); ++it) setKindBeschriftung(it.key(), it.value());
+}
+
+void ElastischesFeld::setBeschriftungPosition(int16_t position) {
+    m_beschriftungPosition = position >= 0 && position <= 3 ? position : int16_t(0);
+    update();
+}
+
+void ElastischesFeld::setBeschriftungAusrichtung(int16_t ausrichtung) {
+    m_beschriftungAusrichtung = ausrichtung >= 0 && ausrichtung <= 8 ? ausrichtung : int16_t(7);
+    update();
+}
+
+// The captions grow and shrink with the children's fonts.
+QFont ElastischesFeld::beschriftungsschrift() const {
+    QFont f = font();
+    if (m_schriftSkalieren && m_kinderAnpassen && !m_entwurf.isEmpty() && f.pointSizeF() > 0) {
+        const qreal faktor = std::min(width() / qreal(m_entwurf.width()), height() / qreal(m_entwurf.height()));
+        f.setPointSizeF(std::max(4.0, f.pointSizeF() * faktor));
+    }
+    return f;
+}
+
+namespace {
+constexpr int kAbstand = 3;  // pixels between caption and child
+
+Qt::Alignment ausrichtungVon(int16_t a) {
+    const Qt::Alignment waagrecht[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    const Qt::Alignment senkrecht[3] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return waagrecht[a / 3] | senkrecht[a % 3];
+}
+}  // namespace
+
+QRect ElastischesFeld::KindBeschriftungsRechteck(QWidget* kind) const {
+    const auto it = m_beschriftungen.constFind(kind);
+    if (it == m_beschriftungen.constEnd() || !kind || kind->isHidden() || kind->parentWidget() != this) return {};
+    const QFontMetrics fm(beschriftungsschrift());
+    QString sichtbar = *it;
+    sichtbar.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int breite = fm.horizontalAdvance(sichtbar) + 2;
+    const int hoehe = fm.height();
+    const QRect g = kind->geometry();
+    switch (m_beschriftungPosition) {
+    case 1: return QRect(g.left(), g.top() - kAbstand - hoehe, g.width(), hoehe);
+    case 2: return QRect(g.right() + 1 + kAbstand, g.top(), breite, g.height());
+    case 3: return QRect(g.left(), g.bottom() + 1 + kAbstand, g.width(), hoehe);
+    default: return QRect(g.left() - kAbstand - breite, g.top(), breite, g.height());
+    }
+}
+
+bool ElastischesFeld::eventFilter(QObject* obj, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (obj->isWidgetType() && m_beschriftungen.contains(static_cast<QWidget*>(obj))) update();
+        break;
+    default: break;
+    }
+    return QFrame::eventFilter(obj, e);
 }
 
 void ElastischesFeld::setCaption(const QString& text) {
@@ -150,6 +245,15 @@ void ElastischesFeld::paintEvent(QPaintEvent* e) {
             p.setPen(Qt::white);
             p.drawText(innen, Qt::AlignCenter, text);
             p.setClipping(false);
+        }
+    }
+    if (!m_beschriftungen.isEmpty()) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(beschriftungsschrift());
+        const Qt::Alignment a = ausrichtungVon(m_beschriftungAusrichtung);
+        for (auto it = m_beschriftungen.constBegin(); it != m_beschriftungen.constEnd(); ++it) {
+            const QRect r = KindBeschriftungsRechteck(it.key());
+            if (!r.isEmpty()) p.drawText(r, int(a) | Qt::TextShowMnemonic | Qt::TextSingleLine, it.value());
         }
     }
     if (!m_caption.isEmpty()) {

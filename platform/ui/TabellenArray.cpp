@@ -1,6 +1,7 @@
 #include "platform/ui/TabellenArray.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "platform/vb/Konvertierung.h"
@@ -34,6 +35,15 @@ void TabellenArray::ReDim(long zeileVon, long zeileBis, long spalteVon, long spa
     m_spalten = spalten;
     m_werte = std::move(neu);
     m_typen = std::move(typen);
+}
+
+void TabellenArray::ZeilenAnfuegen(std::vector<Variant>&& werte) {
+    if (m_spalten <= 0 || werte.empty()) return;
+    const long zeilen = (long(werte.size()) + m_spalten - 1) / m_spalten;
+    werte.resize(size_t(zeilen * m_spalten));
+    if (m_werte.empty()) m_werte = std::move(werte);
+    else m_werte.insert(m_werte.end(), std::make_move_iterator(werte.begin()), std::make_move_iterator(werte.end()));
+    m_zeilen += zeilen;
 }
 
 void TabellenArray::Clear() {

@@ -47,6 +47,10 @@ public:
     // bounds keep their values, else every cell is Empty.
     void ReDim(long zeileVon, long zeileBis, long spalteVon, long spalteBis, bool erhalten = false);
     void Clear();
+    // Appends rows behind the last one: the values row by row, a short last
+    // row filled with Empty. For tables built row by row, without a ReDim
+    // per row.
+    void ZeilenAnfuegen(std::vector<vb::Variant>&& werte);
 
     // dim 1: rows, dim 2: columns. Without rows (or columns) the upper bound
     // is the lower bound - 1.

@@ -2,6 +2,7 @@
 
 #include "MaskenUmgebung.h"
 #include "entry/MaskenJournal.h"
+#include "platform/vb/Datum.h"
 
 namespace {
 const QStringList Felder = {QStringLiteral("LfdNr"), QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"),
@@ -76,6 +77,12 @@ TEST_F(MaskenTest, OeffnetAufDemZeitraum) {
         EXPECT_TRUE(fenster->JournalSqlText.endsWith(QStringLiteral(" ORDER BY LfdNr ASC")));
         schliessen();
     }
+    // A stored free range opens on the year, a negative value on today's month.
+    ASSERT_TRUE(oeffnen(17));
+    EXPECT_EQ(fenster->MaskenZeitraum, 0);
+    schliessen();
+    ASSERT_TRUE(oeffnen(-1));
+    EXPECT_EQ(fenster->MaskenZeitraum, vb::Month(vb::Date()));
 }
 
 TEST_F(MaskenTest, DatenZeigtDieBuchungOderDieErste) {

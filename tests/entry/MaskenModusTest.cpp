@@ -5,6 +5,7 @@
 
 #include "MaskenUmgebung.h"
 #include "core/Einstellungen.h"
+#include "core/Waehrung.h"
 #include "framework/Maskenlayout.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Combo.h"
@@ -64,20 +65,37 @@ TEST_F(MaskenTest, LeererZeitraumOhneBuchungswerkzeuge) {
 
 TEST_F(MaskenTest, StandardlayoutsImBild) {
     for (int b = 1; b <= 3; ++b) ASSERT_TRUE(buchen("1000", b == 2 ? "4900" : "4400", b == 2, b == 2 ? "25" : "80", D(2024, 1, b + 3)));
+    db().SqliteAusfuehren("UPDATE Journal SET Buchungstext = 'Buchung ' || LfdNr, Belegnummer = printf('%05d', LfdNr)", {});
     Optionen().KontenSaldoAnzeige = true;
+    m.HauptwährungNachkomma = 2;
+    ZahlenformateSetzen();
     const QString ziel = QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens");
     for (int16_t form = 0; form <= 3; ++form) {
         IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(int32_t(form)));
+        Optionen().Maskenform = form;
         ASSERT_TRUE(oeffnen());
         fenster->unterfenster()->resize(1200, 800);
         QApplication::processEvents();
         ui::ElastischesFeld* feld = fenster->ElasticOne1;
         const double bw = feld->width(), bh = feld->height();
-        for (int i = 20; i <= MaskenElementAnzahl; ++i) {
+        for (int i = 1; i <= MaskenElementAnzahl; ++i) {
             QWidget* w = fenster->Maskenelement(i);
+            ASSERT_TRUE(w) << i;
             const MaskenFeldLayout& e = MaskenLayout[static_cast<size_t>(i)];
             EXPECT_EQ(w->isHidden(), e.Ausgeblendet) << form << " " << i;
             if (e.Ausgeblendet || e.Breite == 0) continue;
+            // Captions left of their fields, in form 4 above them.
+            const QRect b = feld->KindBeschriftungsRechteck(w);
+            if (!feld->KindBeschriftung(w).isEmpty()) {
+                ASSERT_FALSE(b.isEmpty()) << form << " " << i;
+                if (form == 3) {
+                    EXPECT_LE(b.bottom(), w->geometry().top()) << i;
+                    EXPECT_EQ(b.left(), w->geometry().left()) << i;
+                } else {
+                    EXPECT_LE(b.right(), w->geometry().left()) << i;
+                    EXPECT_EQ(b.top(), w->geometry().top()) << i;
+                }
+            }
             const QRect r = w->geometry();
             EXPECT_NEAR(r.x(), e.Links / 100.0 * bw, 1.0) << form << " " << i;
             EXPECT_NEAR(r.y(), e.Oben / 100.0 * bh, 1.0) << form << " " << i;

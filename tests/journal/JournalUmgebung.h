@@ -10,6 +10,9 @@
 #include <QTest>
 #include <memory>
 
+#include <sqlite3.h>
+
+#include "common/Kindprozess.h"
 #include "common/Testanwendung.h"
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/ui/Datensteuerung.h"
 #include "posting/Kontenwerte.h"
+#include "platform/vb/Textvergleich.h"
 #include "posting/PostingUmgebung.h"
 
 // One booking row of the reference: what the balance rule reads.
@@ -145,6 +149,21 @@ protected:
     }
     void belegnummer(int32_t lfdNr, const QString& nummer) {
         db().SqliteAusfuehren("UPDATE Journal SET Belegnummer = ? WHERE LfdNr = ?", {vb::Variant(nummer), vb::Variant(lfdNr)});
+    }
+    // Another station writes to the client file: a second process on a
+    // connection of its own.
+    void andereStation(const QByteArray& sql) {
+        const QByteArray pfad = db().Name().toUtf8();
+        Kindprozess anderer([&](const Kindprozess::Kanal&) {
+            sqlite3* h = nullptr;
+            if (sqlite3_open(pfad.constData(), &h) != SQLITE_OK) ::_exit(1);
+            sqlite3_busy_timeout(h, 5000);
+            sqlite3_create_collation(h, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int la, const void* a, int lb, const void* b) {
+                return vb::TextVergleichenUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
+            });
+            ::_exit(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 2);
+        });
+        ASSERT_EQ(anderer.beenden(), 0) << sql.constData();
     }
     void ab(const QString& kontoNr, const char* soll, const char* haben = "0") {
         db().SqliteAusfuehren("UPDATE Kontenwerte SET ABSoll = ?, ABHaben = ? WHERE KontoNr = ? AND Buchungsjahr = 2024",

@@ -165,3 +165,52 @@ TEST_F(JournalTest, DirektverbindungZeigtNurEigeneBuchungen) {
     EXPECT_EQ(fensterbestaende(), (std::vector<vb::Currency>{C("10"), C("6")}));
     schliessen();
 }
+
+// The balances near the end come from the query's total, which is read once
+// while the journal stays unchanged: an amount changed by another station or
+// by this program counts at the next load.
+TEST_F(JournalTest, BestandAmEndeSiehtGeaenderteBetraege) {
+    db().SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+                          "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) "
+                          "SELECT i, 45292 + i % 300, printf('%05d', i), CASE WHEN i % 4 = 0 THEN '4400' ELSE '1000' END, "
+                          "CASE WHEN i % 4 = 0 THEN '1000' ELSE '4400' END, CASE WHEN i % 3 = 0 THEN -1 ELSE 0 END, "
+                          "i * 10000, i * 9000 FROM n");
+    oeffnen();
+    const auto ende = [this] {
+        fenster->JournalLaden();
+        fenster->TDBGrid1->ZeilenzahlErmitteln();
+        const long n = fenster->TDBGrid1->Zeilenzahl();
+        EXPECT_EQ(n, 700);
+        return fenster->BestandAn(n - 1);  // before any row in front is read
+    };
+    const auto referenz = [this] {
+        return Referenzbestaende(QStringLiteral("1000"), fenster->Zustand().Anfangsbestand, abfragezeilen()).back();
+    };
+    const struct {
+        const char* schritt;
+        bool andereStation;
+        const char* sql;
+    } faelle[] = {
+        {"geladen", false, nullptr},
+        {"noch einmal geladen", false, nullptr},
+        {"Betrag einer anderen Station", true, "UPDATE Journal SET Brutto = Brutto + 70000 WHERE LfdNr = 5"},
+        {"Gegenkonto einer anderen Station", true, "UPDATE Journal SET Netto = Netto + 30000 WHERE LfdNr = 8"},
+        {"eigener Betrag", false, "UPDATE Journal SET Brutto = Brutto - 20000 WHERE LfdNr = 7"},
+    };
+    for (const auto& f : faelle) {
+        if (f.sql && f.andereStation) andereStation(f.sql);
+        else if (f.sql) db().SqliteAusfuehren(f.sql);
+        const auto b = ende();
+        ASSERT_TRUE(b) << f.schritt;
+        EXPECT_EQ(*b, referenz()) << f.schritt;
+    }
+    // Loaded inside a transaction that is then rolled back: what it read
+    // does not outlive it.
+    const vb::Currency festgeschrieben = *ende();
+    m.Arbeitsbereich.BeginTrans();
+    db().SqliteAusfuehren("UPDATE Journal SET Brutto = Brutto + 50000 WHERE LfdNr = 9");
+    EXPECT_EQ(*ende(), referenz());
+    m.Arbeitsbereich.Rollback();
+    EXPECT_EQ(*ende(), festgeschrieben);
+    EXPECT_EQ(*ende(), referenz());
+}

@@ -176,6 +176,34 @@ TEST_F(SaldenTest, JedeZeileStimmtMitDemJournal) {
     }
 }
 
+// The month's earlier days are read once for all its rows; a booking saved
+// meanwhile by another station or through the program's own connection
+// counts at the next refresh.
+TEST_F(SaldenTest, BuchungEinerAnderenStationZaehltBeimNaechstenAktualisieren) {
+    fuellen();
+    oeffnen();
+    zeileWaehlen(13);
+    const vb::Currency vorher = saldo(0, 1);
+    ASSERT_EQ(vorher, referenz(QStringLiteral("1000"), 13, false));
+    // Back through the month and forth again: the days read for one row serve the others.
+    for (int32_t lfd : {11, 12, 9, 4, 3, 6, 8, 13, 5}) {
+        zeileWaehlen(lfd);
+        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), lfd, false)) << lfd;
+    }
+    zeileWaehlen(13);
+    const QByteArray tag = QByteArray::number(D(2024, 3, 2));
+    andereStation("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) VALUES (100, " + tag +
+                  ", '1000', '4400', 0, 250000, 250000)");
+    zeileWaehlen(13);
+    EXPECT_EQ(saldo(0, 1), vorher + C("25"));
+    db().SqliteAusfuehren("UPDATE Journal SET Brutto = Brutto + 10000 WHERE LfdNr = 100");
+    zeileWaehlen(13);
+    EXPECT_EQ(saldo(0, 1), vorher + C("26"));
+    andereStation("DELETE FROM Journal WHERE LfdNr = 100");
+    zeileWaehlen(13);
+    EXPECT_EQ(saldo(0, 1), vorher);
+}
+
 TEST_F(SaldenTest, AenderungZaehltDieAlteFassungNichtMit) {
     fuellen();
     oeffnen();

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QSet>
 
-#include "ListenUmgebung.h"
+#include "ListenfensterUmgebung.h"
 #include "core/Einstellungen.h"
 #include "framework/GridAllgemein.h"
 #include "framework/Hauptfensterdienste.h"
@@ -15,64 +15,6 @@
 #include "platform/ui/Tastencode.h"
 
 namespace {
-
-class ListenfensterTest : public ListenTest {
-protected:
-    std::vector<QPointer<StammTabellen>> fenster_;
-
-    void SetUp() override {
-        ListenTest::SetUp();
-        konto(U("1000"), "B", "Kasse");
-        konto(U("4400"), "E", "Erlöse");
-        konto(U("6000"), "A", "Miete");
-        werte("1000", 2024, {{1, {"100", nullptr}}});
-        werte("4400", 2024, {{1, {nullptr, "100"}}}, "1000");
-        werte("6000", 2024, {{2, {"40", nullptr}}}, "500");
-        for (int nr : {3, 5, 7}) {
-            dao::Recordset rs = db().OpenRecordset(QStringLiteral("Kunden"), dao::dbOpenTable);
-            rs.AddNew();
-            rs.SetzeWert(QStringLiteral("Nr"), vb::Variant(int32_t(nr)));
-            rs.SetzeWert(QStringLiteral("Suchname"), vb::Variant(QStringLiteral("K%1").arg(nr)));
-            rs.SetzeWert(QStringLiteral("Umsatz"), vb::Variant(C("12.5")));
-            rs.Update();
-        }
-    }
-    void TearDown() override {
-        for (auto& f : fenster_)
-            if (f) delete f.data();
-        PopupAuswahlZeigen = nullptr;
-        RechnerAufrufen = nullptr;
-        ListenTest::TearDown();
-    }
-
-    // A list window as the main window opens it: Daten, loading, first activation.
-    StammTabellen* oeffnen(int16_t art) {
-        auto* f = new StammTabellen;
-        fenster_.emplace_back(f);
-        f->Daten(art);
-        f->resize(1200, 700);
-        f->Zeigen(nullptr);
-        f->Form_Activate();
-        return f;
-    }
-    void schliessen(StammTabellen* f) {
-        f->Entladen();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    long zeilen(StammTabellen* f) {
-        dao::Recordset rs = f->Data1->Recordset();
-        if (!rs.istOffen()) return -1;
-        return rs.RecordCount();
-    }
-    static ui::Tool* tool(StammTabellen* f, const char* name) {
-        return f->Werkzeugband ? f->Werkzeugband->ToolNamens(U(name)) : nullptr;
-    }
-    int meldungenMit(const char* anfang) {
-        int n = 0;
-        for (const auto& e : anzeige.meldungen) n += e.text.startsWith(U(anfang));
-        return n;
-    }
-};
 
 struct Fensterfall {
     int16_t art;

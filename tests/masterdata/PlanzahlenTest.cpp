@@ -1,6 +1,9 @@
 // The plan-figures window, the budget value dialog and the global change of
 // plan figures, on a client with expense and revenue accounts.
 
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <cmath>
 #include <QLabel>
 #include <QTimer>
 
@@ -179,6 +182,26 @@ TEST_F(PlanTest, StartjahrUndBetragsfelderUndEinstellungen) {
         f.close();
     });
     f.ZeigenModal();
+}
+
+// Whenever the layout has arranged the check box, its check square is half
+// the box's height, also after the window changed its size.
+TEST_F(PlanTest, KontrollquadratHalbSoHochWieDasKaestchen) {
+    imFenster([&](Planzahlen& f) {
+        for (const QSize groesse : {QSize(1000, 600), QSize(700, 400), QSize(1400, 900)}) {
+            f.resize(groesse);
+            QFont schrift = f.VorhandeneWerte->font();
+            schrift.setPointSizeF(groesse.height() / 40.0);
+            f.VorhandeneWerte->setFont(schrift);
+            QApplication::processEvents();
+            QStyleOptionButton opt;
+            opt.initFrom(f.VorhandeneWerte);
+            const QRect quadrat = f.VorhandeneWerte->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, f.VorhandeneWerte);
+            const int erwartet = std::max(6, int(std::nearbyint(f.VorhandeneWerte->height() / 2.0)));
+            EXPECT_EQ(quadrat.height(), erwartet) << groesse.width();
+            EXPECT_EQ(quadrat.width(), erwartet) << groesse.width();
+        }
+    });
 }
 
 TEST_F(PlanTest, BildZeigtGelbeIstWerte) {

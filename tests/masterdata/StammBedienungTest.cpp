@@ -163,6 +163,8 @@ TEST_F(StammBedienung, BearbeitungsmodusVerbirgtUndStelltWiederHer) {
 // state; a new record unbinds the navigator.
 TEST_F(StammBedienung, ArtEigeneSteuerelemente) {
     konten(3);
+    // The chart button needs the chart window.
+    JahresgrafikZeigen = [](const Grafiktabelle&, const QString&, int16_t, const QString&, const QString&) {};
     StammMaske* f = oeffnen(1);
     EXPECT_TRUE(f->Command1[3]->isEnabled());
     EXPECT_FALSE(f->ABWert[0]->isEnabled());

@@ -70,6 +70,17 @@ protected:
 };
 
 TEST_F(StammBild, Kontenfenster) {
+    // The cash account's year: an opening balance, two months and a budget.
+    {
+        dao::Recordset rs = db().OpenRecordset(QStringLiteral("Kontenwerte"), dao::dbOpenTable);
+        rs.AddNew();
+        rs.SetzeWert(QStringLiteral("KontoNr"), vb::Variant(QStringLiteral("1000")));
+        rs.SetzeWert(QStringLiteral("Buchungsjahr"), vb::Variant(int16_t(2024)));
+        const std::pair<const char*, double> werte[] = {
+            {"ABSoll", 1500}, {"Monat01Soll", 820.5}, {"Monat01Haben", 310}, {"Monat02Haben", 95.25}, {"Budget", 1200}};
+        for (const auto& [feld, w] : werte) rs.SetzeWert(QString::fromLatin1(feld), vb::Variant(vb::Currency::ausDouble(w)));
+        rs.Update();
+    }
     StammMaske* f = oeffnen(1);
     const QImage allgemein = foto(f, QStringLiteral("stammdaten_konten.png"));
     EXPECT_GT(farben(allgemein, f, f->TDBGrid1), 3);
@@ -83,6 +94,10 @@ TEST_F(StammBild, Kontenfenster) {
         EXPECT_GT(farben(jahr, f, f->Command1[size_t(i)]), 3);
     }
     EXPECT_EQ(f->TabOne1->TabCaption(1), QStringLiteral("&2-Jahreswerte 2024"));
+    // The month table shows the year of the account on screen.
+    EXPECT_EQ(f->TDBGrid2[0]->Zelltext(0, 1), QStringLiteral("820,50"));
+    EXPECT_EQ(f->TDBGrid2[0]->Zelltext(13, 3), QStringLiteral("Budgetrest"));
+    EXPECT_GT(farben(jahr, f, f->TDBGrid2[0]), 3);
 }
 
 TEST_F(StammBild, VorlagenfensterMitUStKontoInDerZeileDesProzentsatzes) {

@@ -7,6 +7,7 @@
 #include "app/MDIForm1.h"
 #include "app/Programmteile.h"
 #include "platform/ui/Ereignisse.h"
+#include "reports/Grafik1.h"
 
 namespace {
 
@@ -53,6 +54,41 @@ TEST_F(StammTest, AusDemHauptmenue) {
         ui::DoEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(offen().size(), 6u);
+        h.arbeitsbereich()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ProgrammteileLeeren();
+}
+
+// The year chart of an account opens a new value chart window with the
+// table, the series choice offered and the account's text as caption.
+TEST_F(StammTest, JahresgrafikOeffnetDasWertefenster) {
+    ProgrammteileEinrichten();
+    {
+        MDIForm1 h;
+        h.Laden();
+        h.show();
+        ASSERT_TRUE(bool(JahresgrafikZeigen));
+        Grafiktabelle t(3, std::vector<vb::Variant>(2));
+        t[0][1] = vb::Variant(QStringLiteral("Soll"));
+        t[1][0] = vb::Variant(QStringLiteral("Januar"));
+        t[1][1] = vb::Variant(12.5);
+        t[2][0] = vb::Variant(QStringLiteral("Februar"));
+        t[2][1] = vb::Variant(-3.0);
+        for (int i = 0; i < 2; ++i)
+            JahresgrafikZeigen(t, QStringLiteral("Konten"), -1, QStringLiteral("Alle;Soll"),
+                               QStringLiteral("1000 Kasse 2024"));
+        ui::DoEvents();
+        std::vector<Grafik1*> fenster;
+        for (QMdiSubWindow* s : h.arbeitsbereich()->subWindowList())
+            if (auto* g = qobject_cast<Grafik1*>(s->widget())) fenster.push_back(g);
+        ASSERT_EQ(fenster.size(), 2u);
+        Grafik1* g = fenster.back();
+        EXPECT_TRUE(g->MitWertAuswahlAnzeige);
+        EXPECT_EQ(g->WertAuswahlTexte, QStringLiteral("Alle;Soll"));
+        EXPECT_EQ(g->Titel, QStringLiteral("1000 Kasse 2024"));
+        EXPECT_EQ(g->Werte.Value(2, 0).textWert(), QStringLiteral("Februar"));
+        EXPECT_DOUBLE_EQ(g->Werte.Value(1, 1).doubleWert(), 12.5);
         h.arbeitsbereich()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

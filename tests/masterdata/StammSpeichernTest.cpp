@@ -6,6 +6,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Textfeld.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Zahlenfeld.h"
 
 namespace {
@@ -418,6 +419,29 @@ TEST_F(StammTasten, ArtikelpreiseImFeld) {
         delete f;
         fenster.clear();
     }
+}
+
+// A number outside the field's limits is reported in edit mode only, with
+// the field, the input and the limits.
+TEST_F(StammSpeichern, Bereichsmeldung) {
+    sql(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (5, 'Lager')"));
+    StammMaske* f = oeffnen(5);
+    ui::Zahlenfeld* feld = f->TDBNumber1[6];
+    const QString grenze = vb::ZahlAlsText(feld->MaxValue());
+    {
+        ui::AntwortSkript skript;
+        feld->setText(QStringLiteral("99999999999"));
+        EXPECT_TRUE(skript.meldungen().empty());
+    }
+    klick(f, "Ändern");
+    ASSERT_TRUE(f->Bearbeitung);
+    ui::AntwortSkript skript;
+    feld->setText(QStringLiteral("99999999999"));  // taken at once: the field has no focus
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_EQ(skript.meldungen()[0].prompt,
+              QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!\r\rEingabefeld: Nummer\rIhre Eingabe: "
+                             "99999999999\r\rMinimalwert: 0\rMaximalwert: ") +
+                  grenze + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!"));
 }
 
 }  // namespace

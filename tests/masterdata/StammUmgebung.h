@@ -70,6 +70,9 @@ protected:
         fenster.clear();
         TitelhinweisZeigen = nullptr;
         PopupAuswahlZeigen = nullptr;
+        JahresgrafikZeigen = nullptr;
+        EmailAnKundeZeigen = nullptr;
+        StammReportAuswahl = nullptr;
         daten.reset();
         schirm.reset();
         Optionen() = vorherOptionen;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 
@@ -82,4 +84,87 @@ TEST(ElastischesFeld, KinderBehaltenIhrenAnteil) {
     EXPECT_EQ(e->FloodPercent(), 100);
     e->setFloodPercent(-5);
     EXPECT_EQ(e->FloodPercent(), -1);
+}
+
+// Child captions beside, above, right of and below their child, aligned
+// within their cell; the marked letter moves the focus to the child.
+TEST(ElastischesFeld, KindbeschriftungenJePositionUndAusrichtung) {
+    Testformular f;
+    auto* e = f.neu<ElastischesFeld>();
+    f.zeigen();
+    f.layout->removeWidget(e);
+    e->setGeometry(0, 0, 400, 200);
+    auto* kind = new QLineEdit(e);
+    kind->setGeometry(150, 80, 100, 30);
+    kind->show();
+    EXPECT_TRUE(e->KindBeschriftungsRechteck(kind).isEmpty());
+    e->setKindBeschriftung(kind, QStringLiteral("&Datum"));
+    const QRect g = kind->geometry();
+    struct Fall {
+        int16_t position;
+        bool waagrecht;  // beside the child
+    };
+    for (const Fall& fall : {Fall{0, true}, Fall{1, false}, Fall{2, true}, Fall{3, false}}) {
+        e->setBeschriftungPosition(fall.position);
+        const QRect r = e->KindBeschriftungsRechteck(kind);
+        ASSERT_FALSE(r.isEmpty()) << fall.position;
+        if (fall.waagrecht) {
+            EXPECT_EQ(r.top(), g.top());
+            EXPECT_EQ(r.height(), g.height());
+        } else {
+            EXPECT_EQ(r.left(), g.left());
+            EXPECT_EQ(r.width(), g.width());
+        }
+        switch (fall.position) {
+        case 0: EXPECT_LT(r.right(), g.left()); break;
+        case 1: EXPECT_LT(r.bottom(), g.top()); break;
+        case 2: EXPECT_GT(r.left(), g.right()); break;
+        default: EXPECT_GT(r.top(), g.bottom()); break;
+        }
+    }
+    // Above the child: left-aligned text starts at the cell's left, right-aligned ends at its right.
+    e->setBeschriftungPosition(1);
+    const QRect zelle = e->KindBeschriftungsRechteck(kind);
+    const auto tinte = [&](int16_t ausrichtung) {
+        e->setBeschriftungAusrichtung(ausrichtung);
+        const QImage bild = e->grab().toImage();
+        int links = zelle.right(), rechts = zelle.left();
+        const QRgb grund = bild.pixel(zelle.left() + 1, zelle.top() - 2);
+        for (int y = zelle.top(); y <= zelle.bottom(); ++y)
+            for (int x = zelle.left(); x <= zelle.right(); ++x)
+                if (bild.pixel(x, y) != grund) {
+                    links = std::min(links, x);
+                    rechts = std::max(rechts, x);
+                }
+        return std::pair{links, rechts};
+    };
+    const auto [l0, r0] = tinte(0);
+    const auto [l6, r6] = tinte(6);
+    EXPECT_LE(l0, zelle.left() + 4);
+    EXPECT_GE(r6, zelle.right() - 4);
+    EXPECT_GT(l6, l0 + 20);
+    EXPECT_EQ(e->BeschriftungAusrichtung(), 6);
+    e->setBeschriftungAusrichtung(12);
+    EXPECT_EQ(e->BeschriftungAusrichtung(), 7);
+    // Alt and the marked letter.
+    auto* anderes = new QLineEdit(e);
+    anderes->setGeometry(10, 10, 50, 20);
+    anderes->show();
+    f.fenster.activateWindow();
+    anderes->setFocus();
+    QTest::keyClick(anderes, Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(kind->hasFocus());
+    // With the fonts scaled the captions grow along.
+    const int hoehe = e->KindBeschriftungsRechteck(kind).height();
+    e->EntwurfMerken();
+    e->setSchriftSkalieren(true);
+    e->resize(800, 400);
+    EXPECT_GT(e->KindBeschriftungsRechteck(kind).height(), hoehe * 3 / 2);
+    e->setSchriftSkalieren(false);
+    kind->hide();
+    EXPECT_TRUE(e->KindBeschriftungsRechteck(kind).isEmpty());
+    e->setAutoSizeChildren(0);
+    EXPECT_FALSE(e->ResizeChildren());
+    e->setAutoSizeChildren(7);
+    EXPECT_EQ(e->AutoSizeChildren(), 7);
 }

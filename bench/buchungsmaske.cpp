@@ -1,0 +1,149 @@
+// The booking mask on a client of 500,000 bookings: four earlier years of
+// 100,000 each and a booking year of 100,000, of which March holds 10,000;
+// nearly every booking is on the cash account 1000. Measured: opening the
+// mask on the whole year until the first booking shows with its balances,
+// choosing March until list, displays and balances show, and the balances
+// of all three positions of March's last booking (run on every keystroke).
+// The mask shows standard layout 3, which has every balance and amount.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <memory>
+
+#include "bench/BenchMandant.h"
+#include "core/Optionen.h"
+#include "entry/Buchungsmaske.h"
+#include "framework/Maskenlayout.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridQuelle.h"
+#include "platform/vb/Datum.h"
+#include "platform/vb/Konvertierung.h"
+#include "posting/Kontenwerte.h"
+
+namespace {
+
+class Fenster : public Buchungsmaske {
+public:
+    using Buchungsmaske::Form_Activate;
+    using Buchungsmaske::Form_Load;
+};
+
+struct Umgebung {
+    BenchMandant mandant;
+    MandantZustand& m = mandant.m;
+
+    Umgebung() {
+        m.GeschaeftsjahrBeginn = vb::DateSerial(2024, 1, 1);
+        m.GeschaeftsjahrEnde = vb::DateSerial(2024, 12, 31);
+        m.AktuellerZeitraum = 0;
+        m.BenutzerverwaltungAktiv = false;
+        Optionen() = ProgrammOptionen{};
+        Optionen().KontenSaldoAnzeige = true;
+        Optionen().Maskenform = 2;
+        dao::Database& db = m.MandantDatenbank;
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) "
+                            "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) "
+                            "SELECT CAST(1000 + i AS TEXT), 'Konto ' || i, CASE WHEN i < 10 THEN 'B' WHEN i % 2 = 0 THEN 'A' ELSE 'E' END FROM n");
+        db.SqliteAusfuehren("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('1576', 'Vorsteuer', 'V')");
+        // Day numbers: 2020-01-01 is 43831; a year of 100,000 bookings in
+        // date order; in 2024 March (day 60 to 90) takes 10,000 of them.
+        db.SqliteAusfuehren(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000), "
+            "t(i, tag) AS (SELECT i, CASE WHEN i <= 400000 THEN "
+            "  CASE (i - 1) / 100000 WHEN 0 THEN 43831 WHEN 1 THEN 44197 WHEN 2 THEN 44562 ELSE 44927 END "
+            "    + ((i - 1) % 100000) * 365 / 100000 "
+            "ELSE CASE WHEN i - 400001 < 60 * 90000 / 335 THEN 45292 + (i - 400001) * 335 / 90000 "
+            "  WHEN i - 400001 < 60 * 90000 / 335 + 10000 THEN 45352 + (i - 400001 - 60 * 90000 / 335) * 31 / 10000 "
+            "  ELSE 45292 + 31 + (i - 400001 - 10000) * 335 / 90000 END END FROM n) "
+            "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, Gegenkonto, UStKonto, "
+            "EA, Brutto, Netto, UStBetrag, UStProzent) SELECT i, tag, printf('%06d', i), 'Buchung ' || i, "
+            "CASE WHEN i % 4 = 0 THEN CAST(1010 + i % 190 AS TEXT) ELSE '1000' END, "
+            "CASE WHEN i % 4 = 0 THEN '1000' ELSE CAST(1010 + i % 190 AS TEXT) END, '1576', "
+            "CASE WHEN i % 3 = 0 THEN -1 ELSE 0 END, (1190 + i % 5000) * 100, (1000 + i % 5000) * 100, 190 * 100, 19 FROM t");
+        for (int16_t jahr = 2020; jahr <= 2024; ++jahr) KontenwerteErgaenzen(jahr);
+    }
+};
+
+Umgebung& umgebung() {
+    static Umgebung u;
+    return u;
+}
+
+std::unique_ptr<Fenster> oeffnen() {
+    auto f = std::make_unique<Fenster>();
+    f->resize(1200, 800);
+    f->Form_Load();
+    f->Form_Activate();
+    return f;
+}
+
+// What the list shows of its first screen.
+void bildschirmLesen(ui::TDBGrid& g) {
+    for (long z = 0; z < 30; ++z)
+        for (int c = 0; c < g.Columns().Count(); ++c) benchmark::DoNotOptimize(g.Zelltext(z, c));
+}
+
+void BM_MaskeOeffnenJahr(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    u.m.AktuellerZeitraum = 0;
+    for (auto _ : state) {
+        std::unique_ptr<Fenster> f = oeffnen();
+        bildschirmLesen(*f->TDBGrid1);
+        if (f->Saldo[0]->text().isEmpty()) state.SkipWithError("kein Saldo");
+        state.PauseTiming();
+        QApplication::processEvents();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MaskeOeffnenJahr)->Unit(benchmark::kMillisecond);
+
+void BM_ZeitraumMonatWaehlen(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    u.m.AktuellerZeitraum = 0;
+    std::unique_ptr<Fenster> f = oeffnen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f->Zeitraum->setBookmark(ui::ArrayLesezeichen(0));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        f->Zeitraum->setBookmark(ui::ArrayLesezeichen(3));
+        bildschirmLesen(*f->TDBGrid1);
+        if (f->MaskenZeitraum != 3 || f->Saldo[0]->text().isEmpty()) state.SkipWithError("Monat nicht gezeigt");
+    }
+    QApplication::processEvents();
+}
+BENCHMARK(BM_ZeitraumMonatWaehlen)->Unit(benchmark::kMillisecond);
+
+// The mask on March, at its last booking.
+std::unique_ptr<Fenster> letzteMaerzbuchung() {
+    Umgebung& u = umgebung();
+    u.m.AktuellerZeitraum = 3;
+    std::unique_ptr<Fenster> f = oeffnen();
+    u.m.AktuellerZeitraum = 0;
+    f->Data1->MoveLast();
+    QApplication::processEvents();
+    return f;
+}
+
+void BM_SaldenLetzteBuchungDesMonats(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = letzteMaerzbuchung();
+    for (auto _ : state) f->SaldenAnzeigen(-1);
+    state.counters["LfdNr"] = static_cast<double>(vb::CLng(f->Data1->Recordset().Wert("LfdNr")));
+}
+BENCHMARK(BM_SaldenLetzteBuchungDesMonats)->Unit(benchmark::kMillisecond);
+
+// Beside it the same three balances with a query per position, as a single
+// position's update runs them.
+void BM_SaldenJePositionEinzeln(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = letzteMaerzbuchung();
+    for (auto _ : state)
+        for (int p = 0; p <= 2; ++p) f->SaldenAnzeigen(p);
+}
+BENCHMARK(BM_SaldenJePositionEinzeln)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "journal/Abfragespeicher.h"
+
+#include <sqlite3.h>
+
+#include "posting/Abfrage.h"
+
+Abfragespeicher::Datenstand Abfragespeicher::standVon(const dao::Database& db) {
+    Datenstand s;
+    if (!db.istOffen()) return s;
+    sqlite3* h = db.sqliteHandle();
+    // Inside a transaction what is read may still be rolled back, which
+    // neither number shows afterwards.
+    if (!h || !sqlite3_get_autocommit(h)) return s;
+    try {
+        // The statement itself starts a read, so that another station's
+        // commit since the last one is seen.
+        QByteArray schema = db.schemaName().toUtf8();
+        schema.replace('"', "\"\"");
+        dao::Anweisung v(db, "PRAGMA \"" + schema + "\".data_version", true);
+        if (!v.Schritt()) return {};
+        s.datenversion = sqlite3_column_int64(v.handle(), 0);
+        v.Zuruecksetzen();
+    } catch (...) {
+        return {};  // not known: nothing kept counts as current
+    }
+    s.aenderungen = sqlite3_total_changes64(h);
+    return s;
+}
+
+long Abfragespeicher::Stand(const dao::Database& db) {
+    const Datenstand jetzt = standVon(db);
+    const std::shared_ptr<dao::detail::DatenbankKern> kern = m_kern.lock();
+    if (jetzt.datenversion < 0 || !(jetzt == m_stand) || !kern || kern != db.kernPtr()) {
+        m_eintraege.clear();
+        m_stand = jetzt;
+        m_kern = db.kernPtr();
+        ++m_standnummer;
+    }
+    // Without a readable state nothing read counts as current.
+    if (m_stand.datenversion < 0) ++m_standnummer;
+    return m_standnummer;
+}
+
+const Abfragespeicher::Zeilen& Abfragespeicher::Lesen(const dao::Database& db, const QString& sql) {
+    Stand(db);
+    if (const auto it = m_eintraege.find(sql); it != m_eintraege.end() && m_stand.datenversion >= 0) return it->second;
+    Zeilen zeilen;
+    Abfrage a(db, sql);
+    while (a.Naechste()) {
+        std::vector<vb::Variant> z;
+        z.reserve(static_cast<size_t>(a.Spalten()));
+        for (int i = 0; i < a.Spalten(); ++i) z.push_back(a.Wert(i));
+        zeilen.push_back(std::move(z));
+    }
+    ++m_gelesen;
+    if (m_stand.datenversion < 0) return m_ungespeichert = std::move(zeilen);
+    if (m_eintraege.size() >= m_grenze) m_eintraege.clear();
+    return m_eintraege[sql] = std::move(zeilen);
+}

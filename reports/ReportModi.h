@@ -1,0 +1,33 @@
+#pragma once
+
+// The two modes of ReportAusgeben that print every record as a document of
+// its own with a table of sub-records: the account sheet (also the cash
+// book; each record an account, the table its bookings) and the invoice
+// (each record an invoice header, the table its lines). Page variables,
+// carry-overs and balances follow the table over its pages; each document
+// starts again at page 1.
+
+#include <QString>
+
+#include "platform/dao/Dao.h"
+#include "reports/ReportAusgabe.h"
+
+// The steps of both modes at the three places of ReportAusgeben; the
+// output's default.
+ReportSonderschritte ReportModiDerAusgabe();
+
+// The database the bookings of account sheets come from: the linked one
+// while the direct link is on, else the client's.
+dao::Database& KontoblattDatenbank();
+// The condition that selects an account's bookings: the account in one of
+// its three roles, under the direct link a split booking through one of its
+// split lines instead.
+QString KontoblattKontobedingung(const QString& konto);
+// The booking query of one account, with the sheet's condition, grouping
+// and order from ReportEinstellung.
+QString KontoblattAbfrage(const QString& konto, const QString& kontobedingung, bool monatlich);
+// The fields of an account's booking query without reading a row.
+QString KontoblattStrukturabfrage(bool monatlich);
+
+// The message when a document's sub-records cannot be read.
+QString UnterdatenFehlermeldung(bool rechnung, const QString& schluessel, int nummer, const QString& text);
