@@ -35,6 +35,15 @@ void geaendertZeigen(QWidget* w, const vb::Variant& v) {
     ui::GebundenGeaendertSetzen(w, true);
 }
 
+// All template amounts anew; the fields it writes do not start their own
+// recalculation.
+void alleBetraege(StammMaske& f) {
+    const bool vorher = f.BetragBerechnung;
+    f.BetragBerechnung = true;
+    f.VorlagenBetraegeBerechnen(-1);
+    f.BetragBerechnung = vorher;
+}
+
 }  // namespace
 
 dao::Database StammMaske::Fensterdatenbank() const {
@@ -133,7 +142,7 @@ void StammMaske::KontoUSt_ItemChange() {
     const double satz = zahl(p);
     if (Stammdatenart == 3) {
         geaendertZeigen(UStProzentsatz, vb::Variant(satz));
-        VorlagenBetraegeBerechnen(-1);
+        alleBetraege(*this);
     } else {
         geaendertZeigen(TDBNumber1[9], vb::Variant(satz));
     }
@@ -143,7 +152,7 @@ void StammMaske::KontoUSt_KeyUp(int KeyCode) {
     if (!Bearbeitung || Stammdatenart != 3) return;
     auto ohneSatz = [this] {
         geaendertZeigen(UStProzentsatz, vb::Variant(0.0));
-        VorlagenBetraegeBerechnen(-1);
+        alleBetraege(*this);
     };
     if (KontoUSt->Text().trimmed().isEmpty()) {
         KontoUSt->setBoundText(QString());
@@ -164,7 +173,7 @@ void StammMaske::KontoUSt_KeyUp(int KeyCode) {
 void StammMaske::KontoUSt_NotInList() {
     if (!Bearbeitung || Stammdatenart != 3) return;
     geaendertZeigen(UStProzentsatz, vb::Variant(0.0));
-    VorlagenBetraegeBerechnen(-1);
+    alleBetraege(*this);
 }
 
 // --- the template's fields ------------------------------------------------------
@@ -176,9 +185,7 @@ void StammMaske::BetragsfelderFreigeben() {
     int modus = SSDBOptSet1[2]->Value();
     if (modus < 0 || modus > 3) modus = 0;
     for (int i = 0; i < 3; ++i) TDBNumber1[size_t(2 + i)]->setEnabled(frei[modus][i]);
-    BetragBerechnung = true;
-    VorlagenBetraegeBerechnen(-1);
-    BetragBerechnung = false;
+    alleBetraege(*this);
     ElasticOne1[8]->update();
 }
 
