@@ -1,7 +1,8 @@
 // Speed of the master-data window: opening the accounts window on a large
 // client until list and first record show, a filter-row change over 10,000
 // customers up to the first screen of rows, and the price recalculation of
-// 10,000 articles; the save of an account with a changed name, and the
+// 10,000 articles; the save of an account with a changed name (with and
+// without the edit mode before it), and the
 // renumbering of an account used by 2,000 bookings with its cascades; the
 // change of record with the year page shown, and the usage checks before a
 // deletion on the 500,000 bookings.
@@ -201,6 +202,31 @@ void BM_KontoNameSpeichern(benchmark::State& state) {
             state.SkipWithError("nicht gespeichert");
 }
 BENCHMARK(BM_KontoNameSpeichern)->Unit(benchmark::kMillisecond);
+
+// The save alone: edit mode and the typed name are set up untimed.
+void BM_KontoNameNurSpeichern(benchmark::State& state) {
+    mandant();
+    auto f = oeffnen(1);
+    dao::Recordset rs = f->Data1->Recordset().Clone();
+    rs.FindFirst(QStringLiteral("KontoNr = '10004'"));
+    if (rs.NoMatch()) {
+        state.SkipWithError("kein Konto");
+        return;
+    }
+    f->Data1->BookmarkSetzen(rs.Bookmark());
+    size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (ui::Tool* t = f->Werkzeug(QStringLiteral("Ändern"))) f->ActiveBar21_ToolClick(*t);
+        ui::GebundenenWertZeigen(f->TDBText1[1], Variant(QStringLiteral("Name %1").arg(n++)));
+        ui::GebundenGeaendertSetzen(f->TDBText1[1], true);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (ui::Tool* t = f->Werkzeug(QStringLiteral("Neu"))) f->ActiveBar21_ToolClick(*t);
+        if (f->Bearbeitung) state.SkipWithError("nicht gespeichert");
+    }
+}
+BENCHMARK(BM_KontoNameNurSpeichern)->Unit(benchmark::kMillisecond);
 
 // Renumbers the account back and forth. One renumbering runs before the
 // timing: whatever the first one sets up once per open database (the

@@ -170,7 +170,8 @@ bool SuchlisteF5::abfragen() {
     m_sql = SuchlistenSql(m_basis, m_bedingung, m_filter, vorlage, m_art.sortFeld, m_art.richtung);
     dao::Recordset neu;
     try {
-        neu = AktiverMandant().MandantDatenbank.OpenRecordset(m_sql, dao::dbOpenDynaset, dao::dbReadOnly);
+        dao::Database db = m_db.istOffen() ? m_db : AktiverMandant().MandantDatenbank;
+        neu = db.OpenRecordset(m_sql, dao::dbOpenDynaset, dao::dbReadOnly);
         RecordsetVollLaden(neu);
     } catch (const vb::Fehler& e) {
         ui::MsgBox(QStringLiteral("Fehler bei der Datenermittlung!\r\rFehler: %1\rBeschreibung: %2")

@@ -59,6 +59,9 @@ public:
     ~SuchlisteF5() override;
 
     void SonderTitel(const QString& titel) { m_art.titel = titel; }
+    // The database the list queries, that of the caller's recordset; one
+    // that is not open stands for the client database.
+    void SuchDatenbank(const dao::Database& db) { m_db = db; }
     void SuchArt(dao::Recordset& rs, const QString& Schluesselfeld, const QString& Abfragebasis, const QFont& Schrift,
                  const vb::Variant& Startwert, const QString& Bedingung, const QString& Suchtext,
                  const QString& Navigatortitel, int16_t Art);
@@ -90,6 +93,7 @@ private:
 
     dao::Recordset m_rs;
     dao::Recordset m_liste;
+    dao::Database m_db;
     QString m_schluessel, m_basis, m_bedingung, m_navigator, m_filter, m_suchSpalte, m_sql;
     vb::Variant m_start;
     int16_t m_artCode = 0;

@@ -12,6 +12,7 @@ dao::Lesezeichen SuchlisteF5Aufrufen(const SuchlisteF5Angaben& a) {
     dao::Recordset rs = a.RecSet;
     fenster.SuchArt(rs, a.SuchFeld, a.SQLText, a.ft, a.VorgabeSuchRec, a.AufrufSuchVorgabe, a.F3SuchText, a.Videofeld,
                     a.StammArt);
+    fenster.SuchDatenbank(a.SuchDatenbank);
     fenster.ZeigenModal();
     const std::optional<dao::Lesezeichen> lz = fenster.SuchBookmark();
     return lz ? *lz : dao::Lesezeichen();

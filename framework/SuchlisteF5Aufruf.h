@@ -20,6 +20,7 @@ struct SuchlisteF5Angaben {
     QString F3SuchText;             // typed beforehand, empty for none
     QString Videofeld;
     int16_t StammArt = 0;
+    dao::Database SuchDatenbank;    // the database the list queries; not open: the client's
 };
 
 // Shows the F5 search list modally and returns the bookmark of the chosen

@@ -1,5 +1,7 @@
 #include "masterdata/Infofeld.h"
 
+#include <QMouseEvent>
+
 #include "platform/vb/Format.h"
 #include "platform/vb/Konvertierung.h"
 
@@ -17,4 +19,13 @@ void Infofeld::gebundenenWertZeigen(const vb::Variant& wert) {
     } else {
         setText(vb::Format(wert, m_format));
     }
+}
+
+void Infofeld::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        emit DblClick();
+        e->accept();
+        return;
+    }
+    QLabel::mouseDoubleClickEvent(e);
 }

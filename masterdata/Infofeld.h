@@ -25,6 +25,12 @@ public:
     bool DataChanged() const override { return false; }
     void setDataChanged(bool) override {}
 
+signals:
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
 private:
     QString m_dataField, m_tag, m_format;
     vb::Variant m_wert;

@@ -27,6 +27,7 @@ StammMaske::StammMaske(QWidget* parent) : ui::Arbeitsfenster(QStringLiteral("Sta
     steuerelementeAnlegen();
     Data1->Validate = [this](int& aktion, int& speichern) { Data1_Validate(aktion, speichern); };
     feldereignisseVerbinden();
+    artEreignisseVerbinden();
     KeyPreview = true;
 }
 

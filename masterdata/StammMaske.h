@@ -92,6 +92,29 @@ public:
     void ArtikelPreiseBerechnen(int index);
     void Umsatzinfo_DblClick(int index);
     void KontoGegen_ItemChange();
+    // The cost-centre field of a template opens the cost-centre search
+    // list in place of its calculator.
+    void TDBNumber1_DropOpen(int index, bool& abbrechen);
+    void KostenstelleSuchen(ui::Zahlenfeld* feld);
+    void KontoUSt_ItemChange();
+    void KontoUSt_KeyUp(int KeyCode);
+    void KontoUSt_NotInList();
+    // The template's amount fields open to input by the mode.
+    void BetragsfelderFreigeben();
+    // The outgoing and counter account lists: all accounts for a free
+    // booking, else the allowed groups.
+    void FreieBuchungUmschalten();
+    void C1Elastic1_ResizeChildren();
+    void C1Elastic1_ResizeGridCol(int listenbreite);
+    void ElasticOne1_ResizeChildren(int index);
+    void ElasticOne1_RealignFrame(int index);
+    // The bookmark the last search list handed back; empty for none.
+    dao::Lesezeichen SuchPosition;
+    // The database of the window's records: the linked one under the
+    // direct link for the kinds that live there.
+    dao::Database Fensterdatenbank() const;
+    // A field of the account with this number, Null when there is none.
+    vb::Variant Kontofeld(QString nr, const QString& feld) const;
     // Set while a recalculation writes fields.
     bool BetragBerechnung = false;
     // The cancel of an edit (the tool "Schließen" in edit mode).
@@ -209,6 +232,7 @@ private:
     bool m_jahreswerteLaden = false;
     void werkzeugAusloesen(const char* name);
     void feldereignisseVerbinden();
+    void artEreignisseVerbinden();
     void neu(ui::Tool& tool);
     void speichern(ui::Tool& tool);
     void aendern();

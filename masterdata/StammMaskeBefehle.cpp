@@ -333,13 +333,28 @@ void StammMaske::speichern(ui::Tool& tool) {
     tool.setEnabled(false);
     NeuKopieren = false;
     SpeicherungGeprueft = false;
+    // The VAT-account list shows input and output VAT accounts only: another
+    // account saved under its old number leaves it as it is.
+    bool ustListe = Stammdatenart == 1;
+    if (ustListe && !NeuerDatensatz) {
+        auto ustArt = [](const vb::Variant& art) {
+            const QString a = text(art).trimmed().toUpper();
+            return a == QLatin1String("V") || a == QLatin1String("M");
+        };
+        try {
+            ustListe = ustArt(Data1->Recordset().Wert(QStringLiteral("Kontoart"))) ||
+                       ustArt(ui::GebundenerWert(SSDBOptSet1[0])) ||
+                       text(ui::GebundenerWert(TDBText1[0])).trimmed() != AlteKontoNr;
+        } catch (const vb::Fehler&) {
+        }
+    }
     const bool ok = Data1->Speichern() && SpeicherungGeprueft;
     if (ok) {
         BearbeitungsmodusSetzen(true, false);
         DatensatzSchalterSetzen(false);
         switch (Stammdatenart) {
         case 1:
-            if (KontenAuswahllisten[2]) KontenAuswahllisten[2]->theComboDataRefresh(true);
+            if (ustListe && KontenAuswahllisten[2]) KontenAuswahllisten[2]->theComboDataRefresh(true);
             break;
         case 106: UStKuerzelLaden(); break;
         case 107: {
@@ -417,8 +432,10 @@ void StammMaske::historie() {
         a.AufrufSuchVorgabe = QStringLiteral("ArtikelNr = '") + nr + u'\'';
         a.SuchFeld = QStringLiteral("Vorgang.RgNr");
     }
+    // The invoices are the client's own, also under the direct link.
+    a.SuchDatenbank = AktiverMandant().MandantDatenbank;
     try {
-        a.RecSet = AktiverMandant().MandantDatenbank.OpenRecordset(a.SQLText, dao::dbOpenDynaset);
+        a.RecSet = a.SuchDatenbank.OpenRecordset(a.SQLText, dao::dbOpenDynaset);
     } catch (const vb::Fehler&) {
         if (tool) abschluss(*tool);
         return;

@@ -150,17 +150,13 @@ void StammMaske::steuerelementeAnlegen() {
 
     seitenAnlegen();
     // The right mouse button on the tabs and the record pages opens the
-    // window's context menu; moving the divider changes the list's share.
+    // window's context menu.
     auto menue = [this](QWidget* w) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this] { KontextmenueZeigen(); });
     };
     menue(TabOne1);
     for (const Seite& s : Seiten) menue(ElasticOne1[size_t(s.panel)]);
-    connect(Teiler, &QSplitter::splitterMoved, this, [this](int pos, int) {
-        const int gesamt = C1Elastic1->width();
-        if (gesamt > 0 && SuchlisteAnzeige < 2) SuchlisteBreite = std::clamp(100.0f * float(pos) / float(gesamt), 5.0f, 70.0f);
-    });
     auto zeile = [this](QWidget* seite, int reihe, QWidget* f, const QString& tag, int spalte = 0, int breite = 1) {
         QGridLayout* l = raster(seite);
         if (QWidget* lab = beschriften(f, tag)) l->addWidget(lab, reihe, spalte);

@@ -124,6 +124,10 @@ void StammMaske::artSteuerelementeSetzen(bool Gesperrt, bool Neueingabe) {
         if (!Gesperrt) g.setCol(0);
         Command1[5]->setEnabled(!Gesperrt);
         if (!Gesperrt && SSDBOptSet1[2]->Value() == -1) SSDBOptSet1[2]->setValue(0);
+        if (!Gesperrt) {
+            BetragsfelderFreigeben();
+            FreieBuchungUmschalten();
+        }
         break;
     }
     case 107:
@@ -176,20 +180,6 @@ void StammMaske::kontenAuswahllistenAnlegen() {
 void StammMaske::DatensatzSchalterSetzen(bool Erzwingen) {
     const bool daten = Erzwingen || HatDaten();
     if (ui::Band* band = mitb()) {
-        for (int i = 0; i < band->ToolAnzahl(); ++i) {
-            ui::Tool* t = band->ToolAt(i);
-            if (!t || t->ControlType() == ui::ToolTrennlinie) continue;
-            const QString& n = t->Name();
-            if (Erzwingen) {
-                t->setEnabled(true);
-                t->setVisible(true);
-                continue;
-            }
-            if (n == QLatin1String("Neu") || n == QLatin1String("Suchen") || n == QStringLiteral("Schließen") ||
-                n == QLatin1String("Import"))
-                continue;
-            t->setEnabled(daten);
-        }
         // The windows these tools lead to may not be there.
         const std::pair<const char*, bool> ziele[] = {{"Kontoblatt", bool(KontoblattZeigen)},
                                                       {"Rechnung", bool(RechnungFuerKundeZeigen)},
@@ -197,9 +187,35 @@ void StammMaske::DatensatzSchalterSetzen(bool Erzwingen) {
                                                       {"Historie", bool(RechnungSuchNrZeigen)},
                                                       {"Drucken", bool(StammReportAuswahl)},
                                                       {"Listen", bool(StammReportAuswahl)}};
-        for (const auto& [name, da] : ziele)
-            if (ui::Tool* t = band->ToolNamens(QString::fromUtf8(name)); t && !da && !Erzwingen) t->setEnabled(false);
-        ActiveBar21->RecalcLayout();
+        // A tool set to what it shows already is not drawn again.
+        bool geaendert = false;
+        auto setzen = [&geaendert](ui::Tool* t, bool frei, bool sichtbar) {
+            if (t->Enabled() != frei) {
+                t->setEnabled(frei);
+                geaendert = true;
+            }
+            if (t->Visible() != sichtbar) {
+                t->setVisible(sichtbar);
+                geaendert = true;
+            }
+        };
+        for (int i = 0; i < band->ToolAnzahl(); ++i) {
+            ui::Tool* t = band->ToolAt(i);
+            if (!t || t->ControlType() == ui::ToolTrennlinie) continue;
+            const QString& n = t->Name();
+            if (Erzwingen) {
+                setzen(t, true, true);
+                continue;
+            }
+            if (n == QLatin1String("Neu") || n == QLatin1String("Suchen") || n == QStringLiteral("Schließen") ||
+                n == QLatin1String("Import"))
+                continue;
+            bool ziel = true;
+            for (const auto& [name, da] : ziele)
+                if (n == QString::fromUtf8(name)) ziel = da;
+            setzen(t, daten && ziel, t->Visible());
+        }
+        if (geaendert) ActiveBar21->RecalcLayout();
     }
     if (Command1[6]) Command1[6]->setEnabled(bool(EmailAnKundeZeigen));
     if (Command1[3] && !JahresgrafikZeigen) Command1[3]->setEnabled(false);

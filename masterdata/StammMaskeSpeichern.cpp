@@ -465,7 +465,8 @@ void StammMaske::VorlagenBetraegeBerechnen(int geaendert) {
         {TDBNumber1[2], n.Brutto}, {TDBNumber1[3], n.UStBetrag}, {TDBNumber1[4], n.Netto}};
     const vb::Currency alt[] = {b.Brutto, b.UStBetrag, b.Netto};
     for (size_t i = 0; i < 3; ++i) {
-        if (felder[i].second == alt[i] && !felder[i].first->Value().istNull()) continue;
+        // An amount that stays (an empty one counts as 0) is not the user's change.
+        if (felder[i].second == alt[i]) continue;
         felder[i].first->setValue(vb::Variant(felder[i].second.toDouble()));
         ui::GebundenGeaendertSetzen(felder[i].first, true);
     }

@@ -126,7 +126,9 @@ void StammMaske::SuchlisteZeigen() {
     a.AufrufSuchVorgabe = AktuelleBedingung;
     a.Videofeld = Anzeigefeld;
     a.StammArt = Stammdatenart;
-    const dao::Lesezeichen lz = SuchlisteF5Aufrufen(a);
+    a.SuchDatenbank = Fensterdatenbank();
+    SuchPosition = SuchlisteF5Aufrufen(a);
+    const dao::Lesezeichen lz = SuchPosition;
     if (!lz.isEmpty()) {
         Data1->BookmarkSetzen(lz);
         TDBGrid1->SelBookmarks().Clear();
@@ -172,26 +174,12 @@ void StammMaske::Umsatzinfo_DblClick(int index) {
 
 void StammMaske::KontoGegen_ItemChange() {
     if (!Bearbeitung || Stammdatenart != 3) return;
-    const MandantZustand& m = AktiverMandant();
-    dao::Database db = MitDirektverbindung ? m.DirektDatenbank : m.MandantDatenbank;
-    auto kontofeld = [&db](QString nr, const char* feld) {
-        if (nr.trimmed().isEmpty()) return vb::Variant::Null();
-        try {
-            dao::Recordset k = db.OpenRecordset(QStringLiteral("SELECT ") + QString::fromLatin1(feld) +
-                                                    QStringLiteral(" FROM Konten WHERE KontoNr = '") +
-                                                    nr.replace(u'\'', QStringLiteral("''")) + u'\'',
-                                                dao::dbOpenSnapshot);
-            return k.Eof() ? vb::Variant::Null() : k.Wert(0);
-        } catch (const vb::Fehler&) {
-            return vb::Variant::Null();
-        }
-    };
-    const vb::Variant a = kontofeld(KontoGegen->BoundText(), "AutomatikUST");
+    const vb::Variant a = Kontofeld(KontoGegen->BoundText(), QStringLiteral("AutomatikUST"));
     const QString automatik = a.istNull() || a.istEmpty() ? QString() : vb::CStr(a).trimmed();
     double p = 0;
     if (!automatik.isEmpty()) {
         // The automatic account brings its rate along.
-        const vb::Variant satz = kontofeld(automatik, "USTProzent");
+        const vb::Variant satz = Kontofeld(automatik, QStringLiteral("USTProzent"));
         if (!satz.istNull() && !satz.istEmpty()) p = vb::CDbl(satz);
     }
     KontoUSt->setBoundText(automatik);
