@@ -286,7 +286,12 @@ void clsTDBCombo::sucheZeigen(bool f3) {
     }
     if (m_combo->IsOpen()) m_combo->CloseCombo();
     SuchlisteF5Angaben a;
-    if (m_daten) a.RecSet = m_daten->Recordset();
+    // The list queries the database its rows come from (the linked one
+    // under the direct link), not always the client's.
+    if (m_daten) {
+        a.RecSet = m_daten->Recordset();
+        a.SuchDatenbank = m_daten->Database;
+    }
     a.SuchFeld = m_combo->BoundColumn();
     a.SQLText = m_sql;
     a.ft = m_combo->window() ? m_combo->window()->font() : m_combo->font();

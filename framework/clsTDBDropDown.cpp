@@ -221,7 +221,12 @@ void clsTDBDropDown::sucheZeigen(bool f3) {
     ui::DoEvents();
     if (!m_dd) return;
     SuchlisteF5Angaben a;
-    if (m_daten) a.RecSet = m_daten->Recordset();
+    // The list queries the database its rows come from (the linked one
+    // under the direct link), not always the client's.
+    if (m_daten) {
+        a.RecSet = m_daten->Recordset();
+        a.SuchDatenbank = m_daten->Database;
+    }
     a.SuchFeld = m_dd->ListField();
     a.SQLText = m_sql;
     a.ft = m_dd->font();

@@ -191,6 +191,7 @@ TEST_F(Wrapper, KopfklickSortiertUndBehaeltDenEintrag) {
 
 TEST_F(Wrapper, SuchlisteMitF5UndF3) {
     konten({{"1000", "Kasse"}, {"1200", "Bank"}, {"1800", "Privat"}});
+    daten->Database = db;
     einrichten();
     zeigen();
     std::vector<SuchlisteF5Angaben> auftraege;
@@ -212,6 +213,10 @@ TEST_F(Wrapper, SuchlisteMitF5UndF3) {
     EXPECT_EQ(auftraege[0].VorgabeSuchRec.textWert(), QStringLiteral("1000"));
     EXPECT_EQ(auftraege[0].F3SuchText, QString());
     EXPECT_EQ(auftraege[0].StammArt, 1);
+    // The list searches where the combo's rows come from (the linked
+    // database under the direct link).
+    EXPECT_FALSE(daten->Database.Name().isEmpty());
+    EXPECT_EQ(auftraege[0].SuchDatenbank.Name(), daten->Database.Name());
     EXPECT_EQ(combo->BoundText(), QStringLiteral("1000"));  // cancelled: as it was
     // Choosing a record in the search list's recordset makes it the entry.
     dao::Recordset rs = auftraege[0].RecSet;
@@ -331,6 +336,7 @@ TEST_F(Wrapper, DropDownGroesseTastenUndSuche) {
     grid->setArray(&zeilen);
     auto* dd = new ui::TDBDropDown(fenster.get());
     dd->Anhaengen(grid, 0);
+    daten->Database = db;
     clsTDBDropDown d;
     d.theCombo(dd, daten, Kontenabfrage, QStringLiteral("KontoNr"), QStringLiteral("ASC"), QStringLiteral("KontenDD"),
                1, QStringLiteral("KontoNr"), {}, grid);
@@ -376,6 +382,7 @@ TEST_F(Wrapper, DropDownGroesseTastenUndSuche) {
     d.theComboKeyDown(taste = 116, 0);
     ASSERT_EQ(auftraege.size(), 1u);
     EXPECT_EQ(auftraege[0].VorgabeSuchRec.textWert(), QStringLiteral("1200"));
+    EXPECT_EQ(auftraege[0].SuchDatenbank.Name(), daten->Database.Name());
     EXPECT_EQ(grid->Columns(0).Text(), QStringLiteral("1200"));
     dao::Recordset rs = auftraege[0].RecSet;
     rs.MoveLast();
