@@ -345,6 +345,17 @@ void BuchungsTabelle::vorlageEinsetzen(ui::TDBDropDown* L) {
 }
 
 void BuchungsTabelle::TDBGrid1_Error(int DataError, int& Response) {
+    // A refused row write: its message in the window's way, once.
+    if (!m_schreibfehler.isEmpty()) {
+        if (!m_meldungGezeigt) Meldung(m_schreibfehler);
+        m_schreibfehler.clear();
+        Response = ui::dbgResponseIgnore;
+        return;
+    }
+    if (DataError == 16389) {
+        Response = ui::dbgResponseIgnore;
+        return;
+    }
     // Input the cell's field cannot take: said in the window's words, the
     // rest of the row kept.
     if (DataError != vb::vbTypenUnvertraeglich) return;
