@@ -245,6 +245,8 @@ private:
     QString m_schreibfehler;         // the message of the last refused write
     int32_t m_platzhalterLfdNr = 0;  // the placeholder of the new booking being entered
     int32_t m_lfdNrVorNeuanlage = 0;
+    int32_t m_zusatzLfdNr = 0;        // a row the journal query shows beyond its condition
+    int32_t m_geschriebeneLfdNr = 0;  // the booking the last row write saved
 
     QMainWindow* m_leistenhost = nullptr;
     int m_listenladevorgaenge = 0;

@@ -189,6 +189,7 @@ void BuchungsTabelle::Abbruch(ui::Tool* tool) {
             Meldung(rohsql::Fehlerzeilen(QStringLiteral("Die begonnene Buchung konnte nicht entfernt werden!"), e));
         }
         m_platzhalterLfdNr = 0;
+        m_zusatzLfdNr = 0;
         const bool bereit = FensterBereit;
         FensterBereit = false;
         JournalLaden();
@@ -286,12 +287,27 @@ void BuchungsTabelle::Neu(ui::Tool* tool, bool mitRecht) {
         JournalLaden();
         return;
     }
-    // The grid shows the new row and stands on it.
-    m_folgt = true;
-    TDBGrid1->Refresh();
-    TDBGrid1->ZeilenzahlErmitteln();
-    TDBGrid1->setBookmark(neu);
-    m_folgt = false;
+    // The grid shows the new row and stands on it. The query reads a row
+    // through its condition: a placeholder outside the period or the search
+    // is taken into it by its running number while it is entered.
+    bool sichtbar = false;
+    try {
+        rs.SetBookmark(neu);
+        sichtbar = vb::CLng(rs.Wert(QStringLiteral("LfdNr"))) == m_platzhalterLfdNr;
+    } catch (const vb::Fehler&) {
+    }
+    if (sichtbar) {
+        m_folgt = true;
+        TDBGrid1->Refresh();
+        TDBGrid1->ZeilenzahlErmitteln();
+        TDBGrid1->setBookmark(neu);
+        m_folgt = false;
+    } else {
+        m_zusatzLfdNr = m_platzhalterLfdNr;
+        JournalLaden();
+        BuchungFinden(m_platzhalterLfdNr);
+        rs = Data1->Recordset();
+    }
     // 8: the placeholder stays locked for other stations until it is saved
     // or cancelled, whatever the locking mode.
     try {
@@ -351,21 +367,18 @@ void BuchungsTabelle::Speichern(ui::Tool* tool) {
     if (NeueBuchung) SpeichernPerBefehl = true;
     const bool neu = NeueBuchung;
     // 3
+    m_geschriebeneLfdNr = 0;
     bool ok = TDBGrid1->Update();
     dao::Recordset rs = Data1->Recordset();
     // A change without any typed cell: nothing to write, the row is let go.
-    if (ok && !neu) {
+    if (ok && m_geschriebeneLfdNr == 0) {
         try {
             if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
+            rs.SetLockEdits(false);
         } catch (const vb::Fehler&) {
         }
-    }
-    if (ok && neu) {
-        try {
-            ok = rs.EditMode() == dao::dbEditNone && !wahr(rs.Wert(QStringLiteral("Neubuchung")));
-        } catch (const vb::Fehler&) {
-            ok = false;
-        }
+        // A new booking is saved only by writing its row.
+        if (neu) ok = false;
     }
     // 4
     if (!ok) {
@@ -376,15 +389,18 @@ void BuchungsTabelle::Speichern(ui::Tool* tool) {
         return;
     }
     // 5a: the history copy went with the row. b
-    int32_t lfdNr = 0;
-    try {
-        lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
-    } catch (const vb::Fehler&) {
+    int32_t lfdNr = m_geschriebeneLfdNr;
+    if (lfdNr == 0) {
+        try {
+            lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
+        } catch (const vb::Fehler&) {
+        }
     }
     if (BelegdruckNachSpeichern) Belegdruck();
     // c
     ModusSetzen(true, false);
     m_platzhalterLfdNr = 0;
+    m_zusatzLfdNr = 0;
     // d: the balances from the saved row on, then the next booking at once.
     JournalLaden();
     BuchungFinden(lfdNr);

@@ -226,6 +226,7 @@ bool BuchungsTabelle::zeileSchreiben(const ui::GridLesezeichen& lz, const std::v
     MandantZustand& m = AktiverMandant();
     m_meldungGezeigt = false;
     m_schreibfehler.clear();
+    m_geschriebeneLfdNr = 0;
     dao::Recordset rs = Data1->Recordset();
     const bool neu = Eingabemodus && NeueBuchung;
     const bool aenderung = Eingabemodus && !NeueBuchung;
@@ -255,18 +256,26 @@ bool BuchungsTabelle::zeileSchreiben(const ui::GridLesezeichen& lz, const std::v
         ok = BuchungSchreibenUndVerbuchen(
             BuchungswerteAltNeu, false,
             [&] {
+                const int32_t lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
+                const QString belegnummer = text(rs.Wert(QStringLiteral("Belegnummer")));
                 rs.Update();
-                // A change keeps its history on every path it is saved by.
-                if (aenderung && m.GoBDProtokoll >= 1 && !FeldwerteVorher.empty() &&
-                    !JournalHistorieSpeichern(FeldwerteVorher, rs, false)) {
-                    m_meldungGezeigt = true;
-                    throw vb::Fehler(3000, QStringLiteral("Die Historie der Buchung konnte nicht gespeichert werden."));
+                // A change keeps its history on every path it is saved by. The
+                // row is read on its own: a date moved out of the period leaves
+                // the journal query.
+                if (aenderung && m.GoBDProtokoll >= 1 && !FeldwerteVorher.empty()) {
+                    dao::Recordset zeile = datenbank().OpenRecordset(
+                        QStringLiteral("SELECT * FROM Journal WHERE LfdNr = ") + QString::number(lfdNr), dao::dbOpenDynaset, 0,
+                        dao::dbOptimistic);
+                    if (!JournalHistorieSpeichern(FeldwerteVorher, zeile, false)) {
+                        m_meldungGezeigt = true;
+                        throw vb::Fehler(3000, QStringLiteral("Die Historie der Buchung konnte nicht gespeichert werden."));
+                    }
                 }
                 if (kreislaufVermerken) {
                     vb::ErrObjekt f;
-                    if (!BelegnummerVermerken(kreislauf, text(rs.Wert(QStringLiteral("Belegnummer"))), &f))
-                        throw vb::Fehler(f.Number, f.Description);
+                    if (!BelegnummerVermerken(kreislauf, belegnummer, &f)) throw vb::Fehler(f.Number, f.Description);
                 }
+                m_geschriebeneLfdNr = lfdNr;
             },
             &fehler);
     }
@@ -302,13 +311,10 @@ void BuchungsTabelle::TDBGrid1_AfterUpdate() {
     if (Eingabemodus) belegkreislaeufeZeigen();
     // 4
     if (Eingabemodus && NeueBuchung && !SpeichernPerBefehl) {
-        int32_t lfdNr = 0;
-        try {
-            lfdNr = vb::CLng(Data1->Recordset().Wert(QStringLiteral("LfdNr")));
-        } catch (const vb::Fehler&) {
-        }
         ModusSetzen(true, false);
-        JournalNeuLadenNachher(lfdNr);
+        m_platzhalterLfdNr = 0;
+        m_zusatzLfdNr = 0;
+        JournalNeuLadenNachher(m_geschriebeneLfdNr);
     }
 }
 
