@@ -247,6 +247,7 @@ private:
     int32_t m_lfdNrVorNeuanlage = 0;
     int32_t m_zusatzLfdNr = 0;        // a row the journal query shows beyond its condition
     int32_t m_geschriebeneLfdNr = 0;  // the booking the last row write saved
+    vb::Currency m_geschriebenerBetrag;  // ... and what it adds to the account shown
 
     QMainWindow* m_leistenhost = nullptr;
     int m_listenladevorgaenge = 0;

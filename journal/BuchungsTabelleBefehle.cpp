@@ -258,7 +258,11 @@ void BuchungsTabelle::Neu(ui::Tool* tool, bool mitRecht) {
             rs.SetzeWert(QStringLiteral("EA"), vb::Variant(false));
             rs.SetzeWert(QStringLiteral("Neubuchung"), vb::Variant(true));
             if (m.Direktverbindung) rs.SetzeWert(QStringLiteral("TaldrinBuchung"), vb::Variant(true));
-            rs.SetzeWert(QStringLiteral("Belegdatum"), vb::Variant::Datum(std::floor(vb::Date())));
+            // Today, or where today is outside the fiscal year the date step 11
+            // gives anyway, so that the row lies in the period shown.
+            rs.SetzeWert(QStringLiteral("Belegdatum"), vb::Variant::Datum(NeuesBelegdatum(
+                                                            std::floor(vb::Date()), std::floor(vb::Date()), m.AktuellesBuchungsjahr,
+                                                            m.GeschaeftsjahrBeginn, m.GeschaeftsjahrEnde, AnzeigeZeitraum)));
             rs.Update();
             neu = rs.LastModified();
             rs.SetBookmark(neu);
@@ -297,11 +301,16 @@ void BuchungsTabelle::Neu(ui::Tool* tool, bool mitRecht) {
     } catch (const vb::Fehler&) {
     }
     if (sichtbar) {
+        // At the end of the key set until the journal is read again.
         m_folgt = true;
         TDBGrid1->Refresh();
         TDBGrid1->ZeilenzahlErmitteln();
         TDBGrid1->setBookmark(neu);
         m_folgt = false;
+        // One more row, of no amount yet.
+        if (TDBGrid1->AktuelleZeile() >= 0) Bestaende.AbPositionNachtragen(TDBGrid1->AktuelleZeile(), vb::Currency(), 1);
+        AbrufLesezeichen.clear();
+        m_zuletztGeholt = -1;
     } else {
         m_zusatzLfdNr = m_platzhalterLfdNr;
         JournalLaden();
@@ -368,6 +377,7 @@ void BuchungsTabelle::Speichern(ui::Tool* tool) {
     const bool neu = NeueBuchung;
     // 3
     m_geschriebeneLfdNr = 0;
+    const long position = TDBGrid1->AktuelleZeile();
     bool ok = TDBGrid1->Update();
     dao::Recordset rs = Data1->Recordset();
     // A change without any typed cell: nothing to write, the row is let go.
@@ -401,14 +411,18 @@ void BuchungsTabelle::Speichern(ui::Tool* tool) {
     ModusSetzen(true, false);
     m_platzhalterLfdNr = 0;
     m_zusatzLfdNr = 0;
-    // d: the balances from the saved row on, then the next booking at once.
-    JournalLaden();
-    BuchungFinden(lfdNr);
+    // d: a new booking stays where it was entered, the balances are summed
+    // again from the query, and the next booking starts at once; a change
+    // is shown in its new place.
     if (neu) {
+        // The placeholder had no amount: the total grows by the booking's.
+        if (position >= 0) Bestaende.AbPositionNachtragen(position, m_geschriebenerBetrag, 0);
         Neu(nullptr, false);
         freigeben();
         return;
     }
+    JournalLaden();
+    BuchungFinden(lfdNr);
     // e
     SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
     TDBGrid1->setFocus();
@@ -498,7 +512,11 @@ bool BuchungsTabelle::buchungLoeschen() {
     dao::Recordset rs = Data1->Recordset();
     vb::ErrObjekt fehler;
     bool historieGemeldet = false;
-    int32_t naechste = 0;
+    long position = -1;
+    try {
+        position = rs.AbsolutePosition();
+    } catch (const vb::Fehler&) {
+    }
     {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
         try {
@@ -534,15 +552,23 @@ bool BuchungsTabelle::buchungLoeschen() {
         if (!historieGemeldet) Meldung(fehlerzeilen(QStringLiteral("Die Buchung wurde nicht gelöscht!"), fehler));
         return false;
     }
-    // The row after the deleted one, or the new last row.
+    // The row after the deleted one, or the new last row: the same place
+    // in the journal read again.
+    JournalLaden();
     try {
-        rs.MoveNext();
-        if (rs.Eof() && !(rs.Bof() && rs.Eof())) rs.MoveLast();
-        if (!rs.Bof() && !rs.Eof()) naechste = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
+        dao::Recordset neu = Data1->Recordset();
+        if (position >= 0 && !(neu.Bof() && neu.Eof())) {
+            neu.SetAbsolutePosition(position);
+            if (neu.Eof()) neu.MoveLast();
+        }
+        if (!neu.Bof() && !neu.Eof()) {
+            if (position >= TDBGrid1->Zeilenzahl()) TDBGrid1->ZeilenzahlErmitteln();
+            TDBGrid1->setBookmark(neu.Bookmark());
+            TKontoAktualisieren();
+            BuchungsinfoAnzeigen();
+        }
     } catch (const vb::Fehler&) {
     }
-    JournalLaden();
-    BuchungFinden(naechste);
     WerkzeugeFreigeben(false);
     return true;
 }

@@ -257,6 +257,10 @@ bool BuchungsTabelle::zeileSchreiben(const ui::GridLesezeichen& lz, const std::v
             BuchungswerteAltNeu, false,
             [&] {
                 const int32_t lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
+                m_geschriebenerBetrag =
+                    Journalbetrag(Finanzkontonummer(), rs.Wert(QStringLiteral("EA")), rs.Wert(QStringLiteral("Brutto")),
+                                  rs.Wert(QStringLiteral("Netto")), rs.Wert(QStringLiteral("Ausgangskonto")),
+                                  rs.Wert(QStringLiteral("Gegenkonto")));
                 const QString belegnummer = text(rs.Wert(QStringLiteral("Belegnummer")));
                 rs.Update();
                 // A change keeps its history on every path it is saved by. The

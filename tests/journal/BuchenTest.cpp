@@ -100,8 +100,11 @@ TEST_F(BuchenTest, NeuAendernVerlassenUndLoeschenHaltenDieKontenwerte) {
     EXPECT_EQ(zeilen(QStringLiteral("SELECT Brutto, Gegenkonto, EA FROM Journal WHERE LfdNr = %1").arg(nr).toUtf8().constData()),
               QStringLiteral("1000000|4400|0|\n"));
     kontenwerteStimmen();
-    // The next booking is ready at once; Abbruch takes its placeholder away.
+    // The next booking is ready at once, the balances go on from the saved
+    // row; Abbruch takes the placeholder away.
     EXPECT_TRUE(fenster->Zustand().Eingabemodus && fenster->Zustand().NeueBuchung);
+    EXPECT_EQ(fensterbestaende(), Referenzbestaende(QStringLiteral("1000"), fenster->Zustand().Anfangsbestand, abfragezeilen()));
+    EXPECT_EQ(fensterbestaende().size(), 5u);
     EXPECT_EQ(platzhalter(), 1);
     klick("Schließen");
     EXPECT_FALSE(fenster->Zustand().Eingabemodus);
