@@ -513,6 +513,7 @@ bool BuchungsTabelle::buchungLoeschen() {
     vb::ErrObjekt fehler;
     bool historieGemeldet = false;
     long position = -1;
+    vb::Currency betrag;
     try {
         position = rs.AbsolutePosition();
     } catch (const vb::Fehler&) {
@@ -527,6 +528,9 @@ bool BuchungsTabelle::buchungLoeschen() {
             rs.SetLockEdits(false);
             BuchungswerteLeeren(BuchungswerteAltNeu);
             BuchungswerteMerken(1, BuchungswerteAltNeu, rs);
+            betrag = Journalbetrag(Finanzkontonummer(), rs.Wert(QStringLiteral("EA")), rs.Wert(QStringLiteral("Brutto")),
+                                   rs.Wert(QStringLiteral("Netto")), rs.Wert(QStringLiteral("Ausgangskonto")),
+                                   rs.Wert(QStringLiteral("Gegenkonto")));
             FeldwerteVorher.assign(1, vb::Variant());
             const bool ok = BuchungSchreibenUndVerbuchen(
                 BuchungswerteAltNeu, false,
@@ -552,22 +556,32 @@ bool BuchungsTabelle::buchungLoeschen() {
         if (!historieGemeldet) Meldung(fehlerzeilen(QStringLiteral("Die Buchung wurde nicht gelöscht!"), fehler));
         return false;
     }
-    // The row after the deleted one, or the new last row: the same place
-    // in the journal read again.
-    JournalLaden();
+    // The row after the deleted one, or the new last row; the balances from
+    // the deleted row's place on, the total less its amount.
+    const long zeilen = TDBGrid1->Zeilenzahl();
+    m_folgt = true;
+    TDBGrid1->Refresh();
+    if (TDBGrid1->Zeilenzahl() == zeilen - 1) {
+        if (position >= 0) Bestaende.AbPositionNachtragen(position, -betrag, -1);
+    } else {
+        BestaendeBerechnen();
+    }
+    AbrufLesezeichen.clear();
+    m_zuletztGeholt = -1;
     try {
-        dao::Recordset neu = Data1->Recordset();
-        if (position >= 0 && !(neu.Bof() && neu.Eof())) {
-            neu.SetAbsolutePosition(position);
-            if (neu.Eof()) neu.MoveLast();
+        if (!(rs.Bof() && rs.Eof())) {
+            rs.MoveNext();
+            if (rs.Eof()) rs.MoveLast();
         }
-        if (!neu.Bof() && !neu.Eof()) {
-            if (position >= TDBGrid1->Zeilenzahl()) TDBGrid1->ZeilenzahlErmitteln();
-            TDBGrid1->setBookmark(neu.Bookmark());
-            TKontoAktualisieren();
-            BuchungsinfoAnzeigen();
-        }
+        if (!rs.Bof() && !rs.Eof()) TDBGrid1->setBookmark(rs.Bookmark());
     } catch (const vb::Fehler&) {
+    }
+    m_folgt = false;
+    if (!journalHatZeilen()) {
+        JournalLaden();
+    } else {
+        TKontoAktualisieren();
+        BuchungsinfoAnzeigen();
     }
     WerkzeugeFreigeben(false);
     return true;

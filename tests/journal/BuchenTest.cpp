@@ -136,10 +136,13 @@ TEST_F(BuchenTest, NeuAendernVerlassenUndLoeschenHaltenDieKontenwerte) {
     // The running balance of the window as the reference has it.
     EXPECT_EQ(fensterbestaende(), Referenzbestaende(QStringLiteral("1000"), fenster->Zustand().Anfangsbestand, abfragezeilen()));
 
-    // Deletion with its reversal.
+    // Deletion with its reversal; the grid stands on the row that followed.
     aufBuchung(nr);
+    const long zeilenVorher = fenster->TDBGrid1->Zeilenzahl();
     anzeige.antworte(ui::vbYes);
     klick("Korrektur");
+    EXPECT_EQ(fenster->TDBGrid1->Zeilenzahl(), zeilenVorher - 1);
+    EXPECT_EQ(fensterbestaende().size(), static_cast<size_t>(zeilenVorher - 1));
     EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr = %1").arg(nr).toUtf8().constData()), 0);
     kontenwerteStimmen();
     EXPECT_EQ(fensterbestaende(), Referenzbestaende(QStringLiteral("1000"), fenster->Zustand().Anfangsbestand, abfragezeilen()));
