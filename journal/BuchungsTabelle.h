@@ -227,6 +227,8 @@ private:
     // The VAT percent of an account from KontenRecordset; nullopt when
     // the account is not there.
     std::optional<vb::Variant> kontoUStProzent(const QString& konto);
+    // A field of the account in KontenRecordset; nullopt when it is not there.
+    std::optional<vb::Variant> kontofeld(const QString& konto, const QString& feld);
 
     void journalquelleVerbinden();
     std::optional<QString> kontoart(const QString& konto);

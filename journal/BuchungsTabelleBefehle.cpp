@@ -15,6 +15,7 @@
 #include "journal/BuchungsTabelle.h"
 #include "journal/BuchungsTabellenHaken.h"
 #include "journal/Buchungspruefung.h"
+#include "journal/Zellwerte.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
@@ -39,14 +40,8 @@ std::function<void(dao::Recordset&, QWidget*, const QFont&)> BuchungsbelegDrucke
 
 namespace {
 
-bool leer(const vb::Variant& v) { return v.istNull() || v.istEmpty() || (v.istText() && v.textWert().isEmpty()); }
-bool wahr(const vb::Variant& v) {
-    try {
-        return !leer(v) && vb::CBool(v);
-    } catch (const vb::Fehler&) {
-        return false;
-    }
-}
+using zellwerte::leer;
+using zellwerte::wahr;
 QString fehlerzeilen(const QString& satz, const vb::ErrObjekt& e) { return rohsql::Fehlerzeilen(satz, e.Number, e.Description); }
 void merken(vb::ErrObjekt& err, const vb::Fehler& e) {
     err.Number = e.Nummer();

@@ -11,6 +11,7 @@
 #include "core/Zeitraum.h"
 #include "journal/BuchungsTabelle.h"
 #include "journal/Buchungspruefung.h"
+#include "journal/Zellwerte.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datensteuerung.h"
@@ -26,14 +27,7 @@
 
 namespace {
 
-bool leer(const vb::Variant& v) { return v.istNull() || v.istEmpty() || (v.istText() && v.textWert().isEmpty()); }
-QString text(const vb::Variant& v) {
-    try {
-        return leer(v) ? QString() : vb::CStr(v);
-    } catch (const vb::Fehler&) {
-        return QString();
-    }
-}
+using zellwerte::text;
 
 // The journal dynaset as the grid reads it, with the row write handed to
 // the window. Rows are added by Neu and deleted by Korrektur only.
@@ -157,16 +151,9 @@ void BuchungsTabelle::journalquelleVerbinden() {
 // --- the checks ------------------------------------------------------------------
 
 std::optional<QString> BuchungsTabelle::kontoart(const QString& konto) {
-    if (konto.isEmpty()) return std::nullopt;
-    try {
-        dao::Recordset& rs = AktiverMandant().KontenRecordset;
-        if (!rs.istOffen()) return std::nullopt;
-        rs.Seek("=", std::vector<vb::Variant>{vb::Variant(konto)});
-        if (rs.NoMatch()) return std::nullopt;
-        return text(rs.Wert(QStringLiteral("Kontoart")));
-    } catch (const vb::Fehler&) {
-        return std::nullopt;
-    }
+    const std::optional<vb::Variant> art = kontofeld(konto, QStringLiteral("Kontoart"));
+    if (!art) return std::nullopt;
+    return text(*art);
 }
 
 void BuchungsTabelle::spalteWaehlen(const QString& name) {

@@ -1,5 +1,7 @@
 #include "journal/Buchungspruefung.h"
 
+#include "journal/Zellwerte.h"
+
 #include <cmath>
 
 #include "platform/vb/Datum.h"
@@ -8,21 +10,9 @@
 
 namespace {
 
-bool leer(const vb::Variant& v) { return v.istNull() || v.istEmpty() || (v.istText() && v.textWert().isEmpty()); }
-QString text(const vb::Variant& v) {
-    try {
-        return leer(v) ? QString() : vb::CStr(v);
-    } catch (const vb::Fehler&) {
-        return QString();
-    }
-}
-vb::Currency betrag(const vb::Variant& v) {
-    try {
-        return leer(v) ? vb::Currency() : vb::CCur(v);
-    } catch (const vb::Fehler&) {
-        return vb::Currency();
-    }
-}
+using zellwerte::betrag;
+using zellwerte::leer;
+using zellwerte::text;
 
 const QString Korrigieren = QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!");
 
@@ -81,11 +71,7 @@ Zeilenbefund BuchungszeilePruefen(const Buchungszeilenwerte& z, const Zeilenprue
         return befund(7, QStringLiteral("Der USt-Betrag ist als Minuswert angegeben!") + Korrigieren, {});
     // 8
     if (u.UStSeitePruefen && steuer != null && !ust.isEmpty()) {
-        bool ea = false;
-        try {
-            ea = !leer(z.EA) && vb::CBool(z.EA);
-        } catch (const vb::Fehler&) {
-        }
+        const bool ea = zellwerte::wahr(z.EA);
         const std::optional<QString> art = u.Kontoart ? u.Kontoart(ust) : std::nullopt;
         const bool richtig = art && art->toUpper() == (ea ? QStringLiteral("V") : QStringLiteral("M"));
         if (!richtig) return {8, UStSeiteFrage(), GegKto, true};

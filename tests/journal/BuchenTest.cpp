@@ -433,16 +433,16 @@ TEST_F(BuchenTest, ZweiteStation) {
     // Saving a change of the held row is refused, edit mode stays, nothing posted.
     aufBuchung(1);
     klick("Ändern");
-    if (fenster->Zustand().Eingabemodus) {
-        setzen("Einnahme", vb::Variant(C("99")));
-        anzeige.meldungen.clear();
-        klick("Neu");
-        EXPECT_TRUE(fenster->Zustand().Eingabemodus);
-        ASSERT_FALSE(anzeige.meldungen.empty());
-        EXPECT_TRUE(anzeige.meldungen.back().text.startsWith(QStringLiteral("Die Buchung wurde nicht gespeichert!")))
-            << anzeige.meldungen.back().text.toStdString();
-        klick("Schließen");
-    }
+    ASSERT_TRUE(fenster->Zustand().Eingabemodus);
+    setzen("Einnahme", vb::Variant(C("99")));
+    anzeige.meldungen.clear();
+    klick("Neu");
+    EXPECT_TRUE(fenster->Zustand().Eingabemodus);
+    ASSERT_FALSE(anzeige.meldungen.empty());
+    const QString meldung = anzeige.meldungen.back().text;
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Die Buchung wurde nicht gespeichert!"))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Nr: 3186")) || meldung.contains(QStringLiteral("Nr: 3260"))) << meldung.toStdString();
+    klick("Schließen");
     EXPECT_EQ(stand(), vorher);
     // Deleting it deletes nothing.
     aufBuchung(1);
