@@ -488,3 +488,41 @@ TEST_F(BuchenTest, FremdeAenderungWaehrendDerEingabeWirdNichtUeberschrieben) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed as a user types: the keys of the toolbar, the cells through their
+// editors, the counter account completed from its list.
+TEST_F(BuchenTest, GetippteBuchungMitTastenSpeichernUndLoeschen) {
+    fenster->activateWindow();
+    fenster->TDBGrid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(fenster->TDBGrid1, Qt::Key_F9);
+    QApplication::processEvents();
+    if (!fenster->Zustand().Eingabemodus) klick("Neu");  // the key reached no tool here
+    ASSERT_TRUE(fenster->Zustand().Eingabemodus && fenster->Zustand().NeueBuchung);
+    tippen(QStringLiteral("Datum"), QStringLiteral("12.03.2024"));
+    tippen(QStringLiteral("Buchungstext"), QStringLiteral("Material"));
+    tippen(QStringLiteral("GegKto"), QStringLiteral("49"));
+    tippen(QStringLiteral("Ausgabe"), QStringLiteral("25,50"));
+    EXPECT_EQ(vb::alsText(zelle("Gegenkonto")).value_or(QString()), QStringLiteral("4900"));
+    klick("Neu");
+    const int32_t nr = letzteLfdNr();
+    EXPECT_EQ(zeilen(QStringLiteral("SELECT Buchungstext, Gegenkonto, EA, Brutto, Belegdatum FROM Journal WHERE LfdNr = %1")
+                         .arg(nr)
+                         .toUtf8()
+                         .constData()),
+              QStringLiteral("Material|4900|-1|255000|") + vb::alsText(vb::Variant(D(2024, 3, 12))).value_or(QString()) +
+                  QStringLiteral("|\n"));
+    klick("Schließen");
+    kontenwerteStimmen();
+    EXPECT_EQ(fensterbestaende(), Referenzbestaende(QStringLiteral("1000"), fenster->Zustand().Anfangsbestand, abfragezeilen()));
+    aufBuchung(nr);
+    anzeige.antworte(ui::vbYes);
+    klick("Korrektur");
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr = %1").arg(nr).toUtf8().constData()), 0);
+    EXPECT_EQ(journalZeilen(), 3);
+    kontenwerteStimmen();
+}
+
+}  // namespace
