@@ -167,3 +167,9 @@ void Bestandsrechner::AbPositionVerwerfen(long position) {
     for (auto it = m_bloecke.lower_bound(b); it != m_bloecke.end();) it = m_bloecke.erase(it);
     m_zuletzt.erase(std::remove_if(m_zuletzt.begin(), m_zuletzt.end(), [b](long x) { return x >= b; }), m_zuletzt.end());
 }
+
+void Bestandsrechner::AbPositionNachtragen(long position, const vb::Currency& betrag, long zeilen) {
+    std::optional<std::optional<std::pair<vb::Currency, long>>> g = m_gesamt;
+    AbPositionVerwerfen(position);
+    if (g && *g) m_gesamt = std::make_optional(std::make_pair((*g)->first + betrag, (*g)->second + zeilen));
+}

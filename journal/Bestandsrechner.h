@@ -47,6 +47,9 @@ public:
     long ErsteNegativePosition();
     // What was summed from position on (and the total) no longer holds.
     void AbPositionVerwerfen(long position);
+    // The same for a change whose effect on the total is known: a total
+    // already read moves by betrag and zeilen instead of being read again.
+    void AbPositionNachtragen(long position, const vb::Currency& betrag, long zeilen);
 
     // Rows whose amounts were read since Setzen (for the benchmark).
     long gelesen() const { return m_gelesen; }

@@ -200,6 +200,9 @@ void BuchungsTabelle::steuerelementeAnlegen() {
 }
 
 void BuchungsTabelle::ereignisseVerbinden() {
+    // First, so that the data control stands on the grid's row before the
+    // window's own handlers of the row change run.
+    journalquelleVerbinden();
     for (int i = 0; i < 4; ++i) ElasticOne1[static_cast<size_t>(i)]->Resize = [this, i] { ElasticOne1_ResizeChildren(i); };
     auto* maus = new Mausweiche(this);
     maus->weiter = [this](QObject* o, QMouseEvent* e) {
@@ -342,7 +345,6 @@ void BuchungsTabelle::Form_Load() {
     VorlagenAnzeige->setValue(schalter("VorlagenAnzeige"));
     // 16, 17: the journal itself is read on the first activation.
     TDBGrid1->ClearFields();
-    TDBGrid1->setDataSource(Data1);
     journalOeffnen(QStringLiteral("LfdNr = NULL"));
     SSDBData1->setDatensteuerung(Data1);
     SSDBData1->setCaptionFeld(QStringLiteral("Buchungstext"));
@@ -460,11 +462,11 @@ void BuchungsTabelle::Form_Activate() {
 }
 
 void BuchungsTabelle::Form_QueryUnload() {
-    // Entry is left without saving; the layout then holds every tool.
-    if (Eingabemodus) {
-        if (TDBGrid1->DataChanged()) TDBGrid1->CancelUpdate();
-        Eingabemodus = false;
-        NeueBuchung = false;
+    // An entry is cancelled without asking: its placeholder goes, nothing
+    // is posted. The layout then holds every tool.
+    if (Eingabemodus || NeueBuchung) {
+        FensterBereit = false;
+        Abbruch(nullptr);
     }
     WerkzeugeFreigeben(true);
 }
@@ -498,9 +500,4 @@ void BuchungsTabelle::Form_KeyDown(int& KeyCode, int Shift) {
         KeyCode = 0;
         ui::HilfeZeigen(this, ui::Hilfedatei(), ui::HilfeKontext, HelpContextID);
     }
-}
-
-void BuchungsTabelle::ActiveBar21_ToolClick(ui::Tool& tool) {
-    // The commands follow with the entry part; closing works already.
-    if (tool.Name() == QStringLiteral("Schließen")) Entladen();
 }

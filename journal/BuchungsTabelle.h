@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "framework/MenuBar.h"
 #include "journal/Abfragespeicher.h"
@@ -16,6 +18,7 @@ class QMainWindow;
 
 namespace ui {
 class Befehlsleiste;
+class Tool;
 class Band;
 class Datensteuerung;
 class Datumsfeld;
@@ -34,6 +37,16 @@ class Zahlenfeld;
 // One instance at a time (Instanz). The controls keep the names of the
 // window's design; the handlers keep their event names.
 struct Monatsbuchungsort;
+// The repair of abandoned new bookings: every placeholder row that no live
+// station holds locked is deleted, in one transaction (under the direct
+// link only this program's rows).
+struct Reparaturergebnis {
+    bool ok = true;
+    int entfernt = 0;  // deleted
+    int belegt = 0;    // being entered at a station, kept
+    vb::ErrObjekt fehler;
+};
+Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung);
 
 class BuchungsTabelle : public ui::Arbeitsfenster, protected BuchungsTabellenZustand {
     Q_OBJECT
@@ -147,6 +160,31 @@ public:
 
     void Form_KeyDown(int& KeyCode, int Shift) override;
 
+    // --- row validation and the commands
+    void TDBGrid1_BeforeUpdate(int& Cancel);
+    void TDBGrid1_AfterUpdate();
+    void Data1_Reposition();
+    void Data1_Validate(int& Action, int& Save);
+    void Data1_Error(int DataErr, int& Response);
+    void Abbruch(ui::Tool* tool);
+    void Neu(ui::Tool* tool, bool mitRecht);
+    void Speichern(ui::Tool* tool);
+    void Aendern();
+    void Korrektur();
+    void Buchungsoptionen();
+    void Suchen();
+    void Belegdruck();
+    void Historie();
+    // After the current handler: the journal read again and the booking
+    // lfdNr (0: the one then current) made current.
+    void JournalNeuLadenNachher(int32_t lfdNr = 0);
+    bool BuchungFinden(int32_t lfdNr);
+    // The commands of the cash book, the voucher swap and the negative
+    // balance check (made known by their parts; empty: nothing happens).
+    std::function<void()> Kassenbuch;
+    std::function<void(bool vorwaerts)> BelegTauschen;
+    std::function<void()> Minuspruefung;
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -191,6 +229,29 @@ private:
     // The VAT percent of an account from KontenRecordset; nullopt when
     // the account is not there.
     std::optional<vb::Variant> kontoUStProzent(const QString& konto);
+    // A field of the account in KontenRecordset; nullopt when it is not there.
+    std::optional<vb::Variant> kontofeld(const QString& konto, const QString& feld);
+
+    void journalquelleVerbinden();
+    std::optional<QString> kontoart(const QString& konto);
+    void spalteWaehlen(const QString& name);
+    // The grid's row write: row, posting, history copy and voucher circuit
+    // in one transaction; false with the number and message when refused.
+    bool zeileSchreiben(const QByteArray& lz, const std::vector<std::pair<int, vb::Variant>>& werte, long& nummer,
+                        QString& meldung);
+    void belegkreislaeufeZeigen();
+    QFont fensterschrift() const;
+    bool nurLesenAbgelehnt();
+    bool buchungLoeschen();
+
+    bool m_folgt = false;            // grid and data control are following each other
+    bool m_meldungGezeigt = false;   // the refused write has shown its message already
+    QString m_schreibfehler;         // the message of the last refused write
+    int32_t m_platzhalterLfdNr = 0;  // the placeholder of the new booking being entered
+    int32_t m_lfdNrVorNeuanlage = 0;
+    int32_t m_zusatzLfdNr = 0;        // a row the journal query shows beyond its condition
+    int32_t m_geschriebeneLfdNr = 0;  // the booking the last row write saved
+    vb::Currency m_geschriebenerBetrag;  // ... and what it adds to the account shown
 
     QMainWindow* m_leistenhost = nullptr;
     int m_listenladevorgaenge = 0;

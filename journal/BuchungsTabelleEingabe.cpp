@@ -12,6 +12,7 @@
 #include "core/Waehrung.h"
 #include "journal/BuchungsTabelle.h"
 #include "journal/Spaltenaufbau.h"
+#include "journal/Zellwerte.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/DropDown.h"
 #include "platform/ui/Grid.h"
@@ -22,21 +23,9 @@
 
 namespace {
 
-bool leer(const vb::Variant& v) { return v.istNull() || v.istEmpty() || (v.istText() && v.textWert().trimmed().isEmpty()); }
-QString text(const vb::Variant& v) {
-    try {
-        return leer(v) ? QString() : vb::CStr(v);
-    } catch (const vb::Fehler&) {
-        return QString();
-    }
-}
-vb::Currency betrag(const vb::Variant& v) {
-    try {
-        return leer(v) ? vb::Currency() : vb::CCur(v);
-    } catch (const vb::Fehler&) {
-        return vb::Currency();
-    }
-}
+using zellwerte::betrag;
+using zellwerte::leer;
+using zellwerte::text;
 const vb::Variant Leer{QString()};
 
 // The handler's own writes into the row raise no cell events.
@@ -111,13 +100,17 @@ bool BuchungsTabelle::listeHaelt(ui::TDBDropDown* liste, const vb::Variant& wert
 }
 
 std::optional<vb::Variant> BuchungsTabelle::kontoUStProzent(const QString& konto) {
+    return kontofeld(konto, QStringLiteral("USTProzent"));
+}
+
+std::optional<vb::Variant> BuchungsTabelle::kontofeld(const QString& konto, const QString& feld) {
     if (konto.isEmpty()) return std::nullopt;
     try {
         dao::Recordset& rs = AktiverMandant().KontenRecordset;
         if (!rs.istOffen()) return std::nullopt;
         rs.Seek("=", std::vector<vb::Variant>{vb::Variant(konto)});
         if (rs.NoMatch()) return std::nullopt;
-        return rs.Wert(QStringLiteral("USTProzent"));
+        return rs.Wert(feld);
     } catch (const vb::Fehler&) {
         return std::nullopt;
     }
@@ -345,6 +338,17 @@ void BuchungsTabelle::vorlageEinsetzen(ui::TDBDropDown* L) {
 }
 
 void BuchungsTabelle::TDBGrid1_Error(int DataError, int& Response) {
+    // A refused row write: its message in the window's way, once.
+    if (!m_schreibfehler.isEmpty()) {
+        if (!m_meldungGezeigt) Meldung(m_schreibfehler);
+        m_schreibfehler.clear();
+        Response = ui::dbgResponseIgnore;
+        return;
+    }
+    if (DataError == 16389) {
+        Response = ui::dbgResponseIgnore;
+        return;
+    }
     // Input the cell's field cannot take: said in the window's words, the
     // rest of the row kept.
     if (DataError != vb::vbTypenUnvertraeglich) return;

@@ -25,7 +25,11 @@ struct Abfragefehler {
 }  // namespace
 
 bool BuchungsTabelle::journalOeffnen(const QString& bedingung) {
-    const QString sql = JournalGrundabfrageText() + QStringLiteral(" WHERE ") + bedingung + QStringLiteral(" ORDER BY ") +
+    // The placeholder being entered stays in view whatever its date.
+    const QString wo = m_zusatzLfdNr > 0 ? QStringLiteral("(") + bedingung + QStringLiteral(") OR LfdNr = ") +
+                                               QString::number(m_zusatzLfdNr)
+                                         : bedingung;
+    const QString sql = JournalGrundabfrageText() + QStringLiteral(" WHERE ") + wo + QStringLiteral(" ORDER BY ") +
                         JournalSortierung();
     // The journal always sees other stations' saves and locks a row only
     // while it is written, whatever the program's locking mode.

@@ -73,37 +73,6 @@ protected:
         fenster->ModusSetzen(false, false);
         QApplication::processEvents();
     }
-    int spalte(const QString& titel) {
-        for (int i = 0; i < fenster->TDBGrid1->Columns().Count(); ++i) {
-            const ui::Column& s = fenster->TDBGrid1->Columns(i);
-            if (s.Visible() && s.Caption() == titel) return i;
-        }
-        ADD_FAILURE() << titel.toStdString();
-        return -1;
-    }
-    // Types text into the cell of the column captioned titel and leaves it.
-    void tippen(const QString& titel, const QString& text) {
-        ui::TDBGrid* g = fenster->TDBGrid1;
-        const int col = spalte(titel);
-        if (col < 0) return;
-        g->setCol(col);
-        g->setEditActive(true);
-        QApplication::processEvents();
-        QLineEdit* e = nullptr;
-        if (QWidget* ed = g->Columns(col).Editor())
-            e = qobject_cast<QLineEdit*>(ed) ? qobject_cast<QLineEdit*>(ed) : ed->findChild<QLineEdit*>();
-        else
-            e = g->ansicht()->zelle()->editor();
-        ASSERT_NE(e, nullptr) << titel.toStdString();
-        e->setFocus();
-        e->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(e, Qt::Key_Delete);
-        else
-            QTest::keyClicks(e, text);
-        g->setEditActive(false);
-        QApplication::processEvents();
-    }
     QString feld(const char* name) { return wertText(fenster->TDBGrid1->Columns(QString::fromUtf8(name)).Value()); }
     void setzen(const char* name, const vb::Variant& w) { fenster->TDBGrid1->Columns(QString::fromUtf8(name)).setValue(w); }
 };
@@ -206,7 +175,7 @@ TEST_F(EingabeTest, GegenkontoUndUStKonto) {
     EXPECT_EQ(feld("UStKonto"), QString());
     EXPECT_EQ(feld("UStBetrag"), QStringLiteral("0"));
     // A VAT account typed without the list standing on it still gets its rate.
-    fenster->TDBGrid1->Columns(spalte(QStringLiteral("UStKto"))).setAutoCompletion(false);
+    fenster->TDBGrid1->Columns(spalteNr(QStringLiteral("UStKto"))).setAutoCompletion(false);
     tippen(QStringLiteral("UStKto"), QStringLiteral("1776"));
     EXPECT_EQ(feld("UStProzent"), QStringLiteral("19"));
     EXPECT_EQ(feld("UStBetrag"), QStringLiteral("19"));
@@ -243,7 +212,7 @@ TEST_F(EingabeTest, EinnahmeUndAusgabeSetzenDieSeite) {
         EXPECT_EQ(feld("EA"), QString::fromLatin1(f.ea)) << fall.toStdString();
         EXPECT_EQ(feld("Brutto"), QString::fromLatin1(f.brutto)) << fall.toStdString();
         const QString andere = QString::fromLatin1(f.spalte) == QStringLiteral("Einnahme") ? QStringLiteral("Ausgabe") : QStringLiteral("Einnahme");
-        EXPECT_EQ(wertText(fenster->TDBGrid1->Columns(spalte(andere)).Value()), QString()) << fall.toStdString();
+        EXPECT_EQ(wertText(fenster->TDBGrid1->Columns(spalteNr(andere)).Value()), QString()) << fall.toStdString();
         fenster->TDBGrid1->CancelUpdate();
         fenster->ModusSetzen(true, false);
     }
@@ -296,7 +265,7 @@ TEST_F(EingabeTest, FalscheEingabenWerdenAngehalten) {
         int laenge;
     } laengen[] = {{"Beleg", 5}, {"Buchungstext", 50}, {"GegKto", 10}, {"IdentNr", 5}};
     for (const auto& l : laengen) {
-        const int col = spalte(QString::fromLatin1(l.spalte));
+        const int col = spalteNr(QString::fromLatin1(l.spalte));
         if (col < 0) continue;
         tippen(QString::fromLatin1(l.spalte), QString(l.laenge + 1, u'7'));
         EXPECT_EQ(fenster->TDBGrid1->Columns(col).Text().size(), l.laenge) << l.spalte;

@@ -5,6 +5,7 @@
 // journal window on it; plus the reference of the running balance.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "platform/ui/Datensteuerung.h"
 #include "posting/Kontenwerte.h"
 #include "platform/vb/Textvergleich.h"
+#include "platform/ui/GridIntern.h"
 #include "posting/PostingUmgebung.h"
 
 // One booking row of the reference: what the balance rule reads.
@@ -132,6 +134,38 @@ protected:
                          vb::alsBool(k.Wert("EA")).value_or(false), k.Wert("Brutto"), k.Wert("Netto"),
                          k.Wert("Ausgangskonto"), k.Wert("Gegenkonto")});
         return z;
+    }
+    // The visible column captioned titel.
+    int spalteNr(const QString& titel) {
+        for (int i = 0; i < fenster->TDBGrid1->Columns().Count(); ++i) {
+            const ui::Column& s = fenster->TDBGrid1->Columns(i);
+            if (s.Visible() && s.Caption() == titel) return i;
+        }
+        ADD_FAILURE() << titel.toStdString();
+        return -1;
+    }
+    // Types text into the cell of the column captioned titel and leaves it.
+    void tippen(const QString& titel, const QString& text) {
+        ui::TDBGrid* g = fenster->TDBGrid1;
+        const int col = spalteNr(titel);
+        if (col < 0) return;
+        g->setCol(col);
+        g->setEditActive(true);
+        QApplication::processEvents();
+        QLineEdit* e = nullptr;
+        if (QWidget* ed = g->Columns(col).Editor())
+            e = qobject_cast<QLineEdit*>(ed) ? qobject_cast<QLineEdit*>(ed) : ed->findChild<QLineEdit*>();
+        else
+            e = g->ansicht()->zelle()->editor();
+        ASSERT_NE(e, nullptr) << titel.toStdString();
+        e->setFocus();
+        e->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        else
+            QTest::keyClicks(e, text);
+        g->setEditActive(false);
+        QApplication::processEvents();
     }
     int32_t naechste = 1;
     // A booking of amount brutto (net = gross, no VAT) on the date.
