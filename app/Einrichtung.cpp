@@ -18,6 +18,9 @@
 #include "entry/Buchungsbeleg.h"
 #include "entry/Buchungsmaske.h"
 #include "journal/BuchungsTabelle.h"
+#include "journal/BuchungsTabellenHaken.h"
+#include "entry/BuchungsHistorie.h"
+#include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
 #include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
@@ -116,6 +119,15 @@ void ProgrammteileEinrichten() {
         auto* maske = new Buchungsmaske(h);
         maske->Daten(lfdNr);
         h->ArbeitsfensterZeigen(maske);
+    };
+    // The journal window's side windows: the options (locked to the journal's
+    // use), the history of a booking and the voucher print.
+    buchungstabelle::BuchungsOptionenZeigen = [](const QFont&) { ::BuchungsOptionenZeigen(Hauptfenster(), 1); };
+    buchungstabelle::BuchungsHistorieZeigen = [](int32_t lfdNr, const QFont& schrift) {
+        ::BuchungsHistorieZeigen(lfdNr, schrift, Hauptfenster());
+    };
+    buchungstabelle::BuchungsbelegDrucken = [](dao::Recordset& journal, QWidget* fenster, const QFont& schrift) {
+        ::BuchungsbelegDrucken(journal, fenster, &schrift);
     };
     // The voucher print of the journal list's current booking.
     BuchungsbelegDruckenAufrufen = [](dao::Recordset& buchung, QWidget* fenster, const QFont& schrift) {
