@@ -218,6 +218,21 @@ TEST_F(KontoblattDruckTest, EndlosdruckEinDokumentJeKontoGruppiert) {
     EXPECT_EQ(zeilenMit(eines, QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo 6.265,94")});
 }
 
+TEST_F(KontoblattDruckTest, MonatssummenJeKonto) {
+    oeffnen(false, 0);
+    kontoWaehlen(QStringLiteral("1200"));
+    fenster->Monatsgruppierung->setValue(1);
+    fenster->Monatsgruppierung_Click();
+    QStringList liste;
+    const QStringList seiten = drucken(QString(), QStringLiteral("monate.pdf"), &liste);
+    EXPECT_EQ(liste, QStringList{QStringLiteral("G1Kontenblatt1.LST : Kontenblatt nach Monaten (Standard)")});
+    ASSERT_EQ(seiten.size(), 1) << seiten.join(u'\f').toStdString();
+    EXPECT_TRUE(seiten[0].contains(QStringLiteral("Kontenblatt 1200 Bank"))) << seiten[0].toStdString();
+    EXPECT_EQ(zeilenMit(seiten[0], QStringLiteral("05 2024")), QStringList{QStringLiteral("05 2024 2.500,50 1.234,56")})
+        << seiten[0].toStdString();
+    EXPECT_EQ(zeilenMit(seiten[0], QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo 6.265,94")});
+}
+
 TEST_F(KontoblattDruckTest, ExportUeberDieBuchungenDesBlatts) {
     QString sql;
     bool direkt = true, erreicht = false;
