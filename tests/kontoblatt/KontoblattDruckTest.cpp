@@ -179,6 +179,15 @@ TEST_F(KontoblattDruckTest, KassenbuchDesAktuellenKontosMitDenZahlenDesFensters)
     EXPECT_EQ(zeilenMit(s, QStringLiteral("Summe Zeitraum")), QStringList{QStringLiteral("Summe Zeitraum 2.500,50 1.234,56")});
     EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo 6.265,94")});
     EXPECT_FALSE(ReportEinstellung.KontoblattModus);
+
+    // With a filter the print shows the rows the window shows, and their sums.
+    fenster->BuchungenFilter = QStringLiteral("Brutto > 1500");
+    fenster->BuchungenLaden();
+    const QString gefiltert = drucken(QString(), QStringLiteral("kasse2.pdf")).join(u'\f');
+    EXPECT_TRUE(gefiltert.contains(QStringLiteral("B071")));
+    EXPECT_FALSE(gefiltert.contains(QStringLiteral("B072"))) << gefiltert.toStdString();
+    EXPECT_EQ(zeilenMit(gefiltert, QStringLiteral("Summe Zeitraum")), QStringList{QStringLiteral("Summe Zeitraum 2.500,50 0,00")});
+    EXPECT_EQ(zeilenMit(gefiltert, QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo 7.500,50")});
 }
 
 TEST_F(KontoblattDruckTest, EndlosdruckEinDokumentJeKontoGruppiert) {
