@@ -392,7 +392,8 @@ void Kontoblatt::Drucken() {
             if (re.Kontenbereich == AktuellesKonto) {
                 konten = Data1->Recordset().Clone();
                 nurAuswahl = true;
-                lesezeichen.push_back(Data1->Recordset().Bookmark());
+                // The output and the continuous table count bookmarks from 1.
+                lesezeichen = {dao::Lesezeichen(), Data1->Recordset().Bookmark()};
                 if (!re.Wiederholen) {
                     const vb::Currency werte[] = {ABSoll, ABHaben, JVZAltSoll, JVZAltHaben, JVZNeuSoll, JVZNeuHaben};
                     for (size_t i = 0; i < 6; ++i) v[i + 1].Wert = vb::Variant(betragText(werte[i]));
