@@ -388,6 +388,9 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
     }
 
     auto amEnde = [&] {
+        // A selection without a bookmark prints nothing, not the record the
+        // clone happens to stand on.
+        if (NurAuswahl && !rasterModus && Lesezeichen.size() < 2) return true;
         try {
             return !l.klonOffen || l.klon.Eof();
         } catch (...) {

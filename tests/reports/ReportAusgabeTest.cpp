@@ -201,6 +201,9 @@ TEST_F(ReportAusgabe, GeskripteteAblaeufe) {
              l.auswahl = {3, 1};
          },
          U("DruckBeginnen Drucken ZeileDrucken ZeileDrucken TabelleAbschliessen DruckBeenden"), {U("3"), U("1")}, 1, {}},
+        {"nur Auswahl ohne Lesezeichen: keine Zeile",
+         [](Skriptmaschine&, Lauf& l) { l.nurAuswahl = true; },
+         U("DruckBeginnen TabelleAbschliessen DruckBeenden"), {}, 1, {}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
