@@ -607,6 +607,14 @@ void GridAnsicht::currentChanged(const QModelIndex& aktuell, const QModelIndex& 
     viewport()->update();
 }
 
+void GridAnsicht::focusInEvent(QFocusEvent* e) {
+    QTableView::focusInEvent(e);
+    // The focus goes to the split that shows the current cell.
+    GridAnsicht* p = partner();
+    const QModelIndex i = currentIndex();
+    if (p && i.isValid() && isColumnHidden(i.column()) && !p->isColumnHidden(i.column())) p->setFocus(e->reason());
+}
+
 namespace {
 // The first or the last column a view shows, in display order; -1 none.
 int randspalte(const QTableView* v, bool erste) {

@@ -142,6 +142,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) override;
     QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) override;
+    void focusInEvent(QFocusEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;

@@ -130,6 +130,12 @@ TEST_F(GridTeilungTest, ZeilenRollenGemeinsamUndDieAktuelleZeileGiltInBeiden) {
     EXPECT_EQ(fokus(), links());
     EXPECT_EQ(grid->Columns(0).Text(), QStringLiteral("K24-0"));
 
+    // The focus coming back to the grid goes to the split of the current cell.
+    f.weg();
+    grid->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(fokus(), links());
+
     // A current row out of sight in the fixed columns scrolls both.
     grid->setAktuelleZeile(2);
     QApplication::processEvents();
