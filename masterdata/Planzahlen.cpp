@@ -266,8 +266,20 @@ void Planzahlen::TabelleAufbauen() {
         ist.setAllowFocus(false);
         ist.setBackColor(QColor(255, 255, 0));
     }
-    TDBGrid1->Splits()(0).Caption = QStringLiteral("Allgemeine Angaben");
-    TDBGrid1->Splits().Add(1).Caption = QStringLiteral("Kontenjahreswerte");
+    // Account number and name stay in place on the left; the years scroll on the right.
+    ui::Split& links = TDBGrid1->Splits()(0);
+    links.Caption = QStringLiteral("Allgemeine Angaben");
+    links.AllowSizing = false;
+    links.Size = 1;
+    links.Ausgeblendet.clear();
+    for (int c = 2; c < spalten.Count(); ++c) links.setColumnVisible(c, false);
+    ui::Split& jahre = TDBGrid1->Splits().Add(1);
+    jahre.Caption = QStringLiteral("Kontenjahreswerte");
+    jahre.AllowSizing = true;
+    jahre.Size = 2;
+    jahre.ExtendRightColumn = false;
+    jahre.setColumnVisible(0, false);
+    jahre.setColumnVisible(1, false);
 
     try {
         planzahlen::TabelleFuellen(PlanTabelle, Startjahr, n);

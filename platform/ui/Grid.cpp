@@ -61,8 +61,15 @@ TDBGrid::~TDBGrid() {
     m_ansicht->horizontalHeader()->disconnect(this);
     m_ansicht->verticalHeader()->disconnect(this);
     m_ansicht->horizontalScrollBar()->disconnect();
-    m_ansicht->verticalScrollBar()->disconnect(this);
+    m_ansicht->verticalScrollBar()->disconnect();
     m_hRollbalken->disconnect();
+    if (m_links) {
+        m_links->horizontalHeader()->disconnect(this);
+        m_links->verticalHeader()->disconnect(this);
+        m_links->verticalScrollBar()->disconnect();
+        delete m_links;
+        m_links = nullptr;
+    }
     delete m_ansicht;
     m_ansicht = nullptr;
     delete m_fuss;
@@ -83,8 +90,21 @@ void TDBGrid::ansichtAufbauen() {
     m_fuss = new GridFuss(this);
     m_fuss->hide();
     m_hRollbalken = new QScrollBar(Qt::Horizontal, this);
+    // The views of the splits side by side; the left one comes with two splits.
+    m_teilung = new QHBoxLayout;
+    m_teilung->setContentsMargins(0, 0, 0, 0);
+    m_teilung->setSpacing(0);
+    auto* rechts = new QVBoxLayout;
+    rechts->setContentsMargins(0, 0, 0, 0);
+    rechts->setSpacing(0);
+    m_splitTitel[1] = new QLabel(this);
+    m_splitTitel[1]->setAlignment(Qt::AlignCenter);
+    m_splitTitel[1]->hide();
+    rechts->addWidget(m_splitTitel[1]);
+    rechts->addWidget(m_ansicht, 1);
+    m_teilung->addLayout(rechts, 1);
     lage->addWidget(m_titel);
-    lage->addWidget(m_ansicht, 1);
+    lage->addLayout(m_teilung, 1);
     lage->addWidget(m_fuss);
     lage->addWidget(m_hRollbalken);
     setFocusProxy(m_ansicht);
@@ -95,7 +115,7 @@ void TDBGrid::ansichtAufbauen() {
     connect(innen, &QScrollBar::rangeChanged, this, [this](int von, int bis) {
         m_hRollbalken->setRange(von, bis);
         m_hRollbalken->setPageStep(m_ansicht->horizontalScrollBar()->pageStep());
-        m_hRollbalken->setVisible(bis > von);
+        m_hRollbalken->setVisible(bis > von && !geteilt());
     });
     connect(innen, &QScrollBar::valueChanged, m_hRollbalken, &QScrollBar::setValue);
     connect(m_hRollbalken, &QScrollBar::valueChanged, innen, &QScrollBar::setValue);
@@ -111,21 +131,7 @@ void TDBGrid::ansichtAufbauen() {
         if (!m_inEreignis) emit HeadClick(logisch);
     });
     QHeaderView* zeilen = m_ansicht->verticalHeader();
-    connect(zeilen, &QHeaderView::sectionResized, this, [this](int, int, int neu) {
-        if (m_inEreignis || neu <= 0) return;
-        const int alt = zeilenhoehePixel();
-        int cancel = 0;
-        emit RowResize(cancel);
-        m_inEreignis = true;
-        if (cancel)
-            m_ansicht->verticalHeader()->setDefaultSectionSize(alt);
-        else {
-            m_rowHeight = PixelZuTwipsY(neu);
-            m_ansicht->verticalHeader()->setDefaultSectionSize(neu);
-        }
-        m_ansicht->verticalHeader()->resizeSections(QHeaderView::Fixed);
-        m_inEreignis = false;
-    });
+    connect(zeilen, &QHeaderView::sectionResized, this, [this](int, int, int neu) { zeilenhoeheGezogen(neu); });
     connect(m_ansicht->verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int wert) {
         if (!m_scrollTips) return;
         const QString tipp = rolltipp(wert);
@@ -171,7 +177,7 @@ void TDBGrid::setDataSource(Datensteuerung* daten) {
             if (z >= Zeilenzahl()) ZeilenzahlErmitteln();
             m_folgtDaten = true;
             m_ansicht->setCurrentIndex(m_modell->index(static_cast<int>(z), std::max(0, m_col)));
-            m_ansicht->scrollTo(m_ansicht->currentIndex());
+            ansichtVon(m_col)->scrollTo(m_ansicht->currentIndex());
             m_folgtDaten = false;
         } catch (...) {
             m_folgtDaten = false;
@@ -281,7 +287,7 @@ void TDBGrid::RefreshRow(const GridLesezeichen& lz) {
     if (zeile >= 0) m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
 }
 
-void TDBGrid::RefreshCol(int) { m_ansicht->viewport()->update(); }
+void TDBGrid::RefreshCol(int) { ansichtenNeuZeichnen(); }
 
 void TDBGrid::SpaltenAusQuelle() {
     m_columns.m_spalten.clear();
@@ -331,10 +337,12 @@ void TDBGrid::spalteGeaendert(const Column* spalte, bool geometrie) {
             if (spalte->Visible()) kopf->resizeSection(i, std::max(0, TwipsZuPixelX(spalte->Width())));
             m_inEreignis = false;
         }
+        teilungAbgleichen();
         kopfhoeheSetzen();
     }
-    m_ansicht->viewport()->update();
+    ansichtenNeuZeichnen();
     m_ansicht->horizontalHeader()->viewport()->update();
+    if (geteilt()) m_links->horizontalHeader()->viewport()->update();
     fussAktualisieren();
 }
 
@@ -350,6 +358,7 @@ void TDBGrid::spaltenNeu() {
     }
     m_ansicht->verticalHeader()->setDefaultSectionSize(zeilenhoehePixel());
     m_inEreignis = false;
+    teilungEinrichten();
     kopfhoeheSetzen();
     fussAktualisieren();
 }
@@ -366,6 +375,14 @@ void TDBGrid::spaltenbreiteGeaendert(int col, int pixel) {
         s->d.width = alt;
         m_inEreignis = true;
         m_ansicht->horizontalHeader()->resizeSection(col, TwipsZuPixelX(alt));
+        if (m_links) m_links->horizontalHeader()->resizeSection(col, TwipsZuPixelX(alt));
+        m_inEreignis = false;
+    } else if (m_links) {
+        // The other view keeps the column's width too.
+        m_inEreignis = true;
+        for (GridAnsicht* a : {m_ansicht, m_links})
+            if (a->horizontalHeader()->sectionSize(col) != pixel && !a->isColumnHidden(col))
+                a->horizontalHeader()->resizeSection(col, pixel);
         m_inEreignis = false;
     }
     m_ansicht->kopf()->editorPlatzieren();
@@ -403,8 +420,13 @@ void TDBGrid::kopfhoeheSetzen() {
     GridKopf* kopf = m_ansicht->kopf();
     kopf->setVisible(m_columnHeaders || m_filterBar);
     kopf->setFixedHeight(kopf->sizeHint().height());
+    if (m_links) {
+        m_links->kopf()->setVisible(m_columnHeaders || m_filterBar);
+        m_links->kopf()->setFixedHeight(kopf->sizeHint().height());
+    }
     QString titel = m_caption;
-    if (m_splits.Count() > 0 && !m_splits(m_split).Caption.isEmpty())
+    // Split views carry their captions themselves.
+    if (!geteilt() && m_splits.Count() > 0 && !m_splits(m_split).Caption.isEmpty())
         titel = titel.isEmpty() ? m_splits(m_split).Caption : titel + QStringLiteral(" - ") + m_splits(m_split).Caption;
     m_titel->setText(titel);
     m_titel->setVisible(!titel.isEmpty());
@@ -435,7 +457,7 @@ void TDBGrid::setAktuelleZeile(long zeile) {
     const long n = Zeilenzahl() + (m_allowAddNew && m_allowUpdate ? 1 : 0);
     if (zeile < 0 || zeile >= n) return;
     m_ansicht->setCurrentIndex(m_modell->index(static_cast<int>(zeile), std::max(0, m_col)));
-    m_ansicht->scrollTo(m_ansicht->currentIndex());
+    ansichtVon(m_col)->scrollTo(m_ansicht->currentIndex());
 }
 
 void TDBGrid::setCol(int col) {
@@ -512,6 +534,10 @@ GridLesezeichen TDBGrid::GetBookmark(long abstand) const {
 }
 
 int TDBGrid::ColContaining(double x) const {
+    if (geteilt()) {
+        const QPoint p = m_links->viewport()->mapFrom(this, QPoint(TwipsZuPixelX(x), 0));
+        if (p.x() >= 0 && p.x() < m_links->viewport()->width()) return m_links->horizontalHeader()->logicalIndexAt(p.x());
+    }
     const QPoint p = m_ansicht->viewport()->mapFrom(this, QPoint(TwipsZuPixelX(x), 0));
     if (p.x() < 0 || p.x() >= m_ansicht->viewport()->width()) return -1;
     return m_ansicht->horizontalHeader()->logicalIndexAt(p.x());
@@ -545,24 +571,24 @@ void TDBGrid::setFootLines(double v) {
 double TDBGrid::RowHeight() const { return PixelZuTwipsY(zeilenhoehePixel()); }
 void TDBGrid::setRowHeight(double twips) {
     m_rowHeight = std::clamp(twips, 0.0, 20000.0);
-    m_inEreignis = true;
-    m_ansicht->verticalHeader()->setDefaultSectionSize(zeilenhoehePixel());
-    m_ansicht->verticalHeader()->resizeSections(QHeaderView::Fixed);
-    m_inEreignis = false;
+    zeilenhoeheAnwenden(zeilenhoehePixel());
 }
 void TDBGrid::setAlternatingRowStyle(bool v) {
     m_alternating = v;
-    m_ansicht->viewport()->update();
+    ansichtenNeuZeichnen();
 }
 void TDBGrid::setAppearance(int v) {
     m_appearance = v;
-    m_ansicht->setFrameShape(v == dbgFlat ? QFrame::Box : QFrame::StyledPanel);
-    m_ansicht->setShowGrid(true);
+    for (GridAnsicht* a : {m_ansicht, m_links}) {
+        if (!a) continue;
+        a->setFrameShape(v == dbgFlat ? QFrame::Box : QFrame::StyledPanel);
+        a->setShowGrid(true);
+    }
     update();
 }
 void TDBGrid::setMarqueeStyle(int v) {
     m_marquee = v;
-    m_ansicht->viewport()->update();
+    ansichtenNeuZeichnen();
 }
 void TDBGrid::setFilterBar(bool v) {
     m_filterBar = v;
@@ -591,7 +617,9 @@ void TDBGrid::setColumnHeaders(bool v) {
 }
 void TDBGrid::setRecordSelectors(bool v) {
     m_recordSelectors = v;
-    m_ansicht->verticalHeader()->setVisible(v);
+    // With two splits the selectors stand left of the left one only.
+    m_ansicht->verticalHeader()->setVisible(v && !geteilt());
+    if (m_links) m_links->verticalHeader()->setVisible(v);
 }
 void TDBGrid::setCaption(const QString& v) {
     m_caption = v;
@@ -603,8 +631,8 @@ void TDBGrid::setAllowColMove(bool v) {
 }
 void TDBGrid::setAllowRowSizing(bool v) {
     m_allowRowSizing = v;
-    m_ansicht->verticalHeader()->setSectionResizeMode(v || m_designModus ? QHeaderView::Interactive
-                                                                          : QHeaderView::Fixed);
+    for (GridAnsicht* a : {m_ansicht, m_links})
+        if (a) a->verticalHeader()->setSectionResizeMode(v || m_designModus ? QHeaderView::Interactive : QHeaderView::Fixed);
 }
 void TDBGrid::setDesignModus(bool v) {
     m_designModus = v;
@@ -614,7 +642,9 @@ void TDBGrid::setDesignModus(bool v) {
 
 void TDBGrid::setAllowUpdate(bool v) {
     m_allowUpdate = v;
-    m_ansicht->setEditTriggers(v ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+    for (GridAnsicht* a : {m_ansicht, m_links})
+        if (a)
+            a->setEditTriggers(v ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                                        QAbstractItemView::DoubleClicked
                                  : QAbstractItemView::NoEditTriggers);
     m_modell->neu();

@@ -26,6 +26,7 @@
 class QPrinter;
 class QScrollBar;
 class QLabel;
+class QHBoxLayout;
 
 namespace ui {
 
@@ -295,12 +296,26 @@ private:
 
 // --- splits ---------------------------------------------------------------------
 
-// A split: a part of the grid with a caption of its own. The grid shows its
-// columns in one scrolling area; splits carry the caption and the current
-// split index the program switches between.
+// A split: a part of the grid with a caption of its own. With two splits
+// the grid shows each in a view of its own, side by side and sharing the
+// width by Size: the rows scroll together, the columns of each split
+// scroll on their own (a fixed left part beside a scrolling right one).
+// Changes take effect when the grid next builds its columns (binding,
+// ReBind) or at GridSplits::Anwenden.
 struct Split {
     QString Caption;
     int ScrollGroup = 1;
+    double Size = 1;                 // relative share of the grid's width
+    bool AllowSizing = true;
+    bool ExtendRightColumn = false;  // the last column fills the split
+    std::set<int> Ausgeblendet;      // columns this split does not show
+    bool ColumnVisible(int col) const { return Ausgeblendet.count(col) == 0; }
+    void setColumnVisible(int col, bool v) {
+        if (v)
+            Ausgeblendet.erase(col);
+        else
+            Ausgeblendet.insert(col);
+    }
 };
 
 class GridSplits {
@@ -310,6 +325,8 @@ public:
     const Split& operator()(int i) const { return m_splits[static_cast<size_t>(i)]; }
     Split& Add(int index);
     void Remove(int index);
+    // Shows the splits as they are set now.
+    void Anwenden();
 
 private:
     friend class TDBGrid;
@@ -602,6 +619,11 @@ public:
     Style Zellstil(long zeile, int col);
 
     GridAnsicht* ansicht() const { return m_ansicht; }
+    // The view of the fixed left split; nullptr while the grid has no
+    // two splits.
+    GridAnsicht* linkeAnsicht() const;
+    // The view that shows the column (the left one for the left split's).
+    GridAnsicht* ansichtVon(int col) const;
 
 signals:
     void HeadClick(int ColIndex);
@@ -660,6 +682,8 @@ public:
     void spaltenbreiteGeaendert(int col, int pixel);
     void spalteVerschoben(int col, int vonPosition, int nachPosition);
     void fussAktualisieren();
+    // Redraws the cells and the record selectors of every view.
+    void ansichtenNeuZeichnen();
     bool zeileAnfuegen(int col, const vb::Variant& wert);
     int zeilenhoehePixel() const;
     Style grundStil(const QString& name) const { return m_styles.Wirksam(name); }
@@ -684,6 +708,13 @@ private:
     void binden(std::unique_ptr<GridQuelle> quelle);
     void ansichtAufbauen();
     void kopfhoeheSetzen();
+    // Sets up the views for the splits: a second view for the left split
+    // when there are two, else the one view alone.
+    void teilungEinrichten();
+    void teilungAbgleichen();  // left view's columns, order and rows after the main view's
+    bool geteilt() const;
+    void zeilenhoeheAnwenden(int pixel);
+    void zeilenhoeheGezogen(int pixel);  // the user sized a row
     void fehlerMelden(long nummer, const QString& text);
 
     GridColumns m_columns;
@@ -700,6 +731,9 @@ private:
     std::unique_ptr<GridQuelle> m_quelle;
     GridModell* m_modell = nullptr;
     GridAnsicht* m_ansicht = nullptr;
+    GridAnsicht* m_links = nullptr;      // the left split's view, made at the first two splits
+    QLabel* m_splitTitel[2] = {nullptr, nullptr};
+    QHBoxLayout* m_teilung = nullptr;
     GridFuss* m_fuss = nullptr;
     QLabel* m_titel = nullptr;
     QScrollBar* m_hRollbalken = nullptr;

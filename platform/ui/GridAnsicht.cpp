@@ -442,12 +442,13 @@ void GridZelle::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModel
 
 // --- view -------------------------------------------------------------------------
 
-GridAnsicht::GridAnsicht(TDBGrid* grid) : QTableView(grid), m_grid(grid) {
+GridAnsicht::GridAnsicht(TDBGrid* grid, GridAnsicht* haupt) : QTableView(grid), m_grid(grid), m_haupt(haupt) {
     m_kopf = new GridKopf(grid);
     setHorizontalHeader(m_kopf);
     m_zeilenkopf = new GridZeilenkopf(grid);
     setVerticalHeader(m_zeilenkopf);
-    m_zelle = new GridZelle(grid);
+    // One delegate for both views: the grid knows one open cell editor.
+    m_zelle = haupt ? haupt->m_zelle : new GridZelle(grid);
     setItemDelegate(m_zelle);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -484,11 +485,19 @@ GridAnsicht::GridAnsicht(TDBGrid* grid) : QTableView(grid), m_grid(grid) {
     });
 }
 
+GridAnsicht* GridAnsicht::partner() const {
+    if (m_haupt) return m_grid->geteilt() ? m_haupt : nullptr;
+    return m_grid->geteilt() ? m_grid->m_links : nullptr;
+}
+
 void GridAnsicht::editorSchliessen(bool uebernehmen) {
     QWidget* e = m_zelle->editorWidget();
     if (!e) return;
-    if (uebernehmen) commitData(e);
-    closeEditor(e, uebernehmen ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+    // The editor belongs to the view it was opened in.
+    GridAnsicht* v = this;
+    if (GridAnsicht* p = partner(); p && p->viewport()->isAncestorOf(e)) v = p;
+    if (uebernehmen) v->commitData(e);
+    v->closeEditor(e, uebernehmen ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
 }
 
 void GridAnsicht::keyPressEvent(QKeyEvent* e) {
@@ -582,8 +591,70 @@ bool GridAnsicht::eventFilter(QObject* o, QEvent* e) {
 
 void GridAnsicht::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) {
     QTableView::currentChanged(aktuell, vorher);
-    if (aktuell.isValid()) m_grid->aktuelleZelleGeaendert(aktuell.row(), aktuell.column());
+    // Both views hear the shared selection; the main view tells the grid.
+    if (!m_haupt && aktuell.isValid()) m_grid->aktuelleZelleGeaendert(aktuell.row(), aktuell.column());
+    GridAnsicht* p = partner();
+    if (p && aktuell.isValid() && hasFocus() && isColumnHidden(aktuell.column()) &&
+        !p->isColumnHidden(aktuell.column())) {
+        // The current cell went into the other split: the focus follows it.
+        p->setFocus();
+        p->scrollTo(aktuell);
+    }
+    if (p && !m_haupt && aktuell.isValid()) {
+        const int split = m_grid->m_links->isColumnHidden(aktuell.column()) ? 1 : 0;
+        if (split != m_grid->m_split) m_grid->setSplit(split);
+    }
     viewport()->update();
+}
+
+void GridAnsicht::focusInEvent(QFocusEvent* e) {
+    QTableView::focusInEvent(e);
+    // The focus goes to the split that shows the current cell.
+    GridAnsicht* p = partner();
+    const QModelIndex i = currentIndex();
+    if (p && i.isValid() && isColumnHidden(i.column()) && !p->isColumnHidden(i.column())) p->setFocus(e->reason());
+}
+
+namespace {
+// The first or the last column a view shows, in display order; -1 none.
+int randspalte(const QTableView* v, bool erste) {
+    const QHeaderView* kopf = v->horizontalHeader();
+    const int n = kopf->count();
+    for (int i = 0; i < n; ++i) {
+        const int l = kopf->logicalIndex(erste ? i : n - 1 - i);
+        if (!kopf->isSectionHidden(l)) return l;
+    }
+    return -1;
+}
+}  // namespace
+
+QModelIndex GridAnsicht::moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) {
+    const QModelIndex jetzt = currentIndex();
+    const QModelIndex ziel = QTableView::moveCursor(aktion, tasten);
+    GridAnsicht* p = partner();
+    if (!p || !jetzt.isValid()) return ziel;
+    // Left and right, Tab and Shift+Tab go on into the other split where
+    // this one ends.
+    const bool vor = aktion == MoveRight || aktion == MoveNext;
+    const bool zurueck = aktion == MoveLeft || aktion == MovePrevious;
+    if (!vor && !zurueck) return ziel;
+    const bool amRand = !ziel.isValid() || ziel == jetzt || ziel.row() != jetzt.row();
+    if (!amRand) return ziel;
+    int zeile = jetzt.row();
+    int col = -1;
+    if (istLinks() && vor) {
+        col = randspalte(p, true);
+    } else if (!istLinks() && zurueck) {
+        col = randspalte(p, false);
+    } else if (aktion == MoveNext && ziel.isValid() && ziel.row() > jetzt.row()) {
+        zeile = ziel.row();  // Tab past the right split's end: the next row's first cell
+        col = randspalte(p, true);
+    } else if (aktion == MovePrevious && ziel.isValid() && ziel.row() < jetzt.row()) {
+        zeile = ziel.row();
+        col = randspalte(p, false);
+    }
+    if (col < 0) return ziel;
+    return model()->index(zeile, col);
 }
 
 bool GridAnsicht::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e) {
@@ -617,35 +688,43 @@ void GridFuss::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const Style grund = m_grid->grundStil(QStringLiteral("Footing"));
     p.fillRect(rect(), grund.BackColor.isValid() ? grund.BackColor : palette().button().color());
-    GridAnsicht* a = m_grid->m_ansicht;
-    QHeaderView* kopf = a->horizontalHeader();
-    const int versatz = a->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - x();
-    p.setClipRect(QRect(versatz, 0, a->viewport()->width(), height()));
-    for (int i = 0; i < kopf->count(); ++i) {
-        if (kopf->isSectionHidden(i)) continue;
-        const Column* s = m_grid->Columns().Item(i);
-        if (!s) continue;
-        const QRect r(versatz + kopf->sectionViewportPosition(i), 0, kopf->sectionSize(i), height());
-        Style st = grund;
-        if (m_grid->Styles().Enthaelt(s->FooterStyle())) StilUeberlagern(st, m_grid->grundStil(s->FooterStyle()));
-        if (st.BackColor.isValid()) p.fillRect(r, st.BackColor);
-        rahmen(&p, r, m_grid->m_appearance != dbgFlat, palette());
-        if (st.Alignment < 0 || st.Alignment == dbgGeneral) {
-            const Style zelle = m_grid->Zellstil(-1, i);
-            st.Alignment = zelle.Alignment;
+    int links = width();
+    for (GridAnsicht* a : {m_grid->linkeAnsicht(), m_grid->m_ansicht}) {
+        if (!a) continue;
+        QHeaderView* kopf = a->horizontalHeader();
+        const int versatz = a->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - x();
+        links = std::min(links, versatz);
+        p.setClipRect(QRect(versatz, 0, a->viewport()->width(), height()));
+        for (int i = 0; i < kopf->count(); ++i) {
+            if (kopf->isSectionHidden(i)) continue;
+            const Column* s = m_grid->Columns().Item(i);
+            if (!s) continue;
+            const QRect r(versatz + kopf->sectionViewportPosition(i), 0, kopf->sectionSize(i), height());
+            Style st = grund;
+            if (m_grid->Styles().Enthaelt(s->FooterStyle())) StilUeberlagern(st, m_grid->grundStil(s->FooterStyle()));
+            if (st.BackColor.isValid()) p.fillRect(r, st.BackColor);
+            rahmen(&p, r, m_grid->m_appearance != dbgFlat, palette());
+            if (st.Alignment < 0 || st.Alignment == dbgGeneral) {
+                const Style zelle = m_grid->Zellstil(-1, i);
+                st.Alignment = zelle.Alignment;
+            }
+            stilText(&p, r, st, anzeigezeilen(s->FooterText()), m_grid->font());
         }
-        stilText(&p, r, st, anzeigezeilen(s->FooterText()), m_grid->font());
     }
     p.setClipping(false);
-    if (versatz > 0) rahmen(&p, QRect(0, 0, versatz, height()), m_grid->m_appearance != dbgFlat, palette());
+    if (links > 0) rahmen(&p, QRect(0, 0, links, height()), m_grid->m_appearance != dbgFlat, palette());
 }
 
 bool GridFuss::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* h = static_cast<QHelpEvent*>(e);
-        GridAnsicht* a = m_grid->m_ansicht;
-        const int versatz = a->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - x();
-        const int logisch = a->horizontalHeader()->logicalIndexAt(h->pos().x() - versatz);
+        int logisch = -1;
+        for (GridAnsicht* a : {m_grid->linkeAnsicht(), m_grid->m_ansicht}) {
+            if (!a) continue;
+            const int versatz = a->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - x();
+            if (h->pos().x() < versatz || h->pos().x() >= versatz + a->viewport()->width()) continue;
+            logisch = a->horizontalHeader()->logicalIndexAt(h->pos().x() - versatz);
+        }
         const QString tipp = logisch >= 0 ? m_grid->tippFuer(logisch, dbgRowFooter, true) : QString();
         tippZeigen(h->globalPos(), tipp, this);
         return true;

@@ -24,7 +24,7 @@ void TDBGrid::setEditActive(bool v) {
     if (FilterActive()) return;  // the filter cell is edited while the bar has the focus
     if (v) {
         if (!m_ansicht->zelle()->editorOffen() && m_ansicht->currentIndex().isValid())
-            m_ansicht->edit(m_ansicht->currentIndex());
+            ansichtVon(m_ansicht->currentIndex().column())->edit(m_ansicht->currentIndex());
     } else {
         m_ansicht->editorSchliessen(true);
     }

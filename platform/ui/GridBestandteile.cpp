@@ -268,6 +268,7 @@ Column& GridColumns::Add(int index) {
         if (von != static_cast<int>(pos)) kopf->moveSection(von, static_cast<int>(pos));
     }
     m_grid->m_inEreignis = false;
+    m_grid->teilungAbgleichen();
     return *neu;
 }
 
@@ -286,6 +287,7 @@ void GridColumns::Remove(int index) {
         if (von != static_cast<int>(pos)) kopf->moveSection(von, static_cast<int>(pos));
     }
     m_grid->m_inEreignis = false;
+    m_grid->teilungAbgleichen();
 }
 
 void GridColumns::Clear() {
@@ -313,23 +315,20 @@ void GridSelBookmarks::Add(const GridLesezeichen& lz) {
     if (lz.isEmpty() || m_menge.contains(lz)) return;
     m_liste.push_back(lz);
     m_menge.insert(lz);
-    m_grid->m_ansicht->viewport()->update();
-    m_grid->m_ansicht->zeilenkopf()->viewport()->update();
+    m_grid->ansichtenNeuZeichnen();
 }
 
 void GridSelBookmarks::Remove(int i) {
     if (i < 0 || i >= Count()) return;
     m_menge.remove(m_liste[static_cast<size_t>(i)]);
     m_liste.erase(m_liste.begin() + i);
-    m_grid->m_ansicht->viewport()->update();
-    m_grid->m_ansicht->zeilenkopf()->viewport()->update();
+    m_grid->ansichtenNeuZeichnen();
 }
 
 void GridSelBookmarks::Clear() {
     m_liste.clear();
     m_menge.clear();
-    m_grid->m_ansicht->viewport()->update();
-    m_grid->m_ansicht->zeilenkopf()->viewport()->update();
+    m_grid->ansichtenNeuZeichnen();
 }
 
 }  // namespace ui

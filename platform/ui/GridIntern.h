@@ -118,8 +118,13 @@ private:
 class GridAnsicht final : public QTableView {
     Q_OBJECT
 public:
-    explicit GridAnsicht(TDBGrid* grid);
+    // With haupt: the view of the fixed left split beside the main view,
+    // on its model, selection and cell delegate.
+    explicit GridAnsicht(TDBGrid* grid, GridAnsicht* haupt = nullptr);
     GridKopf* kopf() const { return m_kopf; }
+    // The other view of a grid with two splits, nullptr without.
+    GridAnsicht* partner() const;
+    bool istLinks() const { return m_haupt != nullptr; }
     GridZeilenkopf* zeilenkopf() const { return m_zeilenkopf; }
     GridZelle* zelle() const { return m_zelle; }
     QWidget* ecke() const { return m_ecke; }
@@ -136,6 +141,8 @@ protected:
     bool viewportEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) override;
+    QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) override;
+    void focusInEvent(QFocusEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
@@ -146,6 +153,7 @@ private:
     GridZeilenkopf* m_zeilenkopf;
     GridZelle* m_zelle;
     QWidget* m_ecke = nullptr;
+    GridAnsicht* m_haupt = nullptr;
 };
 
 // The footer row under the rows, aligned with the columns.

@@ -253,7 +253,19 @@ QJsonObject TDBGrid::LayoutAlsJson() const {
     o[QStringLiteral("CellTips")] = m_cellTips;
     o[QStringLiteral("ScrollTips")] = m_scrollTips;
     QJsonArray splits;
-    for (int i = 0; i < m_splits.Count(); ++i) splits.append(QJsonObject{{QStringLiteral("Caption"), m_splits(i).Caption}});
+    for (int i = 0; i < m_splits.Count(); ++i) {
+        const Split& sp = m_splits(i);
+        QJsonObject so{{QStringLiteral("Caption"), sp.Caption}};
+        if (sp.Size != 1) so[QStringLiteral("Size")] = sp.Size;
+        if (!sp.AllowSizing) so[QStringLiteral("AllowSizing")] = false;
+        if (sp.ExtendRightColumn) so[QStringLiteral("ExtendRightColumn")] = true;
+        if (!sp.Ausgeblendet.empty()) {
+            QJsonArray aus;
+            for (int c : sp.Ausgeblendet) aus.append(c);
+            so[QStringLiteral("HiddenColumns")] = aus;
+        }
+        splits.append(so);
+    }
     o[QStringLiteral("Splits")] = splits;
     QJsonArray stile;
     auto& alle = const_cast<GridStyles&>(m_styles);
@@ -292,7 +304,20 @@ bool TDBGrid::LayoutAusJson(const QJsonObject& o) {
     const QJsonArray splits = o.value(QStringLiteral("Splits")).toArray();
     if (!splits.isEmpty() && splits.size() <= 16) {
         m_splits.m_splits.clear();
-        for (const QJsonValue& s : splits) m_splits.m_splits.push_back(Split{text(s.toObject(), "Caption"), 1});
+        for (const QJsonValue& s : splits) {
+            const QJsonObject so = s.toObject();
+            Split sp;
+            sp.Caption = text(so, "Caption");
+            const double groesse = so.value(QStringLiteral("Size")).toDouble(1);
+            sp.Size = groesse > 0 && groesse <= 100 ? groesse : 1;
+            sp.AllowSizing = wahr(so, "AllowSizing", true);
+            sp.ExtendRightColumn = wahr(so, "ExtendRightColumn", false);
+            for (const QJsonValue& c : so.value(QStringLiteral("HiddenColumns")).toArray()) {
+                const int col = c.toInt(-1);
+                if (col >= 0 && col < 100000) sp.Ausgeblendet.insert(col);
+            }
+            m_splits.m_splits.push_back(std::move(sp));
+        }
         m_split = std::min(m_split, m_splits.Count() - 1);
     }
     for (const QJsonValue& s : o.value(QStringLiteral("Styles")).toArray()) {
@@ -323,6 +348,7 @@ bool TDBGrid::LayoutAusJson(const QJsonObject& o) {
         if (von >= 0 && von != static_cast<int>(pos)) kopf->moveSection(von, static_cast<int>(pos));
     }
     m_inEreignis = false;
+    teilungAbgleichen();
     m_col = std::clamp(m_col, 0, std::max(0, m_columns.Count() - 1));
     return true;
 }

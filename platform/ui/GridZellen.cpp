@@ -69,7 +69,7 @@ void TDBGrid::aktuelleZelleGeaendert(long zeile, int col) {
         } catch (...) {
         }
     }
-    m_ansicht->zeilenkopf()->viewport()->update();
+    ansichtenNeuZeichnen();
     emit RowColChange(alt, alteSpalte);
 }
 

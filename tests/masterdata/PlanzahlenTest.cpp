@@ -5,6 +5,7 @@
 #include <QStyleOptionButton>
 #include <cmath>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "StammUmgebung.h"
@@ -14,6 +15,7 @@
 #include "masterdata/Planzahlen.h"
 #include "masterdata/PlanzahlenDaten.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridIntern.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "posting/Kontenwerte.h"
@@ -219,6 +221,45 @@ TEST_F(PlanTest, BildZeigtGelbeIstWerte) {
                 if (bild.pixelColor(x, y) == QColor(255, 255, 0)) ++gelb;
         EXPECT_GT(gelb, 50);
     });
+}
+
+// Account number and name stand in a fixed left split a third of the
+// grid wide; the year columns scroll beside them, on the same rows.
+TEST_F(PlanTest, KontoUndBezeichnungBleibenLinksStehen) {
+    imFenster(
+        [&](Planzahlen& f) {
+            QApplication::processEvents();
+            ui::GridAnsicht* links = f.TDBGrid1->linkeAnsicht();
+            ui::GridAnsicht* jahre = f.TDBGrid1->ansicht();
+            ASSERT_NE(links, nullptr);
+            EXPECT_EQ(f.TDBGrid1->Splits()(0).Caption, QStringLiteral("Allgemeine Angaben"));
+            EXPECT_EQ(f.TDBGrid1->Splits()(1).Caption, QStringLiteral("Kontenjahreswerte"));
+            EXPECT_NEAR(links->width() * 2, jahre->width(), 2);
+            for (int c = 0; c < f.TDBGrid1->Columns().Count(); ++c) {
+                EXPECT_EQ(links->isColumnHidden(c), c >= 2) << c;
+                EXPECT_EQ(jahre->isColumnHidden(c), c < 2) << c;
+            }
+            const QRect linkerTeil(links->mapTo(&f, QPoint(0, 0)), links->size());
+            const QImage vorher = f.grab().toImage();
+            jahre->horizontalScrollBar()->setValue(jahre->horizontalScrollBar()->maximum());
+            QApplication::processEvents();
+            EXPECT_GT(jahre->columnAt(0), 2);
+            EXPECT_EQ(links->columnAt(0), 0);
+            EXPECT_EQ(f.grab().toImage().copy(linkerTeil), vorher.copy(linkerTeil));
+
+            // One current row for both; a plan cell still edits and writes.
+            const long z = zeileVon(f, QStringLiteral("4200"));
+            f.TDBGrid1->setAktuelleZeile(z);
+            f.TDBGrid1->setCol(2);
+            EXPECT_EQ(links->currentIndex().row(), z);
+            EXPECT_EQ(f.TDBGrid1->Columns(1).Text(), QStringLiteral("Strom"));
+            f.TDBGrid1->zellwertSetzen(z, 2, Variant(QStringLiteral("640")));
+            f.TDBGrid1->Update();
+            EXPECT_EQ(betrag(QStringLiteral("4200"), 2025, QStringLiteral("Budget")), eur(640));
+            // Printing keeps every column.
+            EXPECT_TRUE(f.TDBGrid1->Columns(0).Visible());
+        },
+        4);
 }
 
 // --- budget value dialog
