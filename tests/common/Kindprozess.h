@@ -6,6 +6,7 @@
 // permission, and CI runs as root.
 
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,6 +84,9 @@ public:
     explicit Kindprozess(std::function<void(const Kanal&)> ablauf, bool ohneRechte = false) {
         int zumKind[2], vomKind[2];
         if (::pipe(zumKind) != 0 || ::pipe(vomKind) != 0) std::abort();
+        // A thread inside the allocator at the fork leaves its lock held in
+        // the child for good; give passing threads a moment to end first.
+        einfaedigWarten();
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(zumKind[1]);
@@ -119,8 +123,9 @@ public:
         std::string z = wort + '\n';
         [[maybe_unused]] ssize_t n = ::write(m_schreiben, z.data(), z.size());
     }
-    // The child's next report; "" when it ended.
-    std::string hoeren() const { return zeileLesen(m_lesen); }
+    // The child's next report; "" when it ended or stayed silent for two
+    // minutes (a hung child fails the test instead of stalling the run).
+    std::string hoeren() const { return zeileLesen(m_lesen, 120000); }
 
     void toeten() {
         ::kill(m_pid, SIGKILL);
@@ -145,10 +150,24 @@ private:
                ::setuid(0) != 0;
     }
 
-    static std::string zeileLesen(int fd) {
+    static void einfaedigWarten() {
+        for (int i = 0; i < 200; ++i) {
+            std::error_code ec;
+            auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+            if (ec || std::distance(it, std::filesystem::directory_iterator()) <= 1) return;
+            ::usleep(10000);
+        }
+    }
+
+    static std::string zeileLesen(int fd, int wartezeitMs = -1) {
         std::string z;
         char c;
-        while (::read(fd, &c, 1) == 1) {
+        for (;;) {
+            if (wartezeitMs >= 0) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, wartezeitMs) <= 0) return z;
+            }
+            if (::read(fd, &c, 1) != 1) break;
             if (c == '\n') return z;
             z += c;
         }

@@ -1,6 +1,7 @@
 // Modes and layouts of the booking mask: tools, fields, element places.
 
 #include <QDir>
+#include "common/Bildordner.h"
 #include <QLabel>
 
 #include "MaskenUmgebung.h"
@@ -69,7 +70,7 @@ TEST_F(MaskenTest, StandardlayoutsImBild) {
     Optionen().KontenSaldoAnzeige = true;
     m.HauptwährungNachkomma = 2;
     ZahlenformateSetzen();
-    const QString ziel = QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens");
+    const QString ziel = Bildordner();
     for (int16_t form = 0; form <= 3; ++form) {
         IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(int32_t(form)));
         Optionen().Maskenform = form;

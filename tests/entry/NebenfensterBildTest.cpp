@@ -1,4 +1,5 @@
 #include <QDir>
+#include "common/Bildordner.h"
 #include <QListWidget>
 
 #include "NebenfensterUmgebung.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString Ziel = QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens");
+const QString Ziel = Bildordner();
 
 // Every control of the page lies wholly inside it: nothing is cut off.
 void ganzSichtbar(QWidget* seite) {

@@ -1,4 +1,5 @@
 #include "Reportmandant.h"
+#include "common/Bildordner.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,7 @@ TEST_F(DruckLLTest, SchliessenDurchDenRahmenIstAbbruch) {
 
 // The dialog as the user sees it, with and without the account-sheet frame.
 TEST_F(DruckLLTest, BildMitUndOhneKontoblattrahmen) {
-    const QString ziel = QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens");
+    const QString ziel = Bildordner();
     QDir().mkpath(ziel);
     for (bool konto : {false, true}) {
         SCOPED_TRACE(konto);
