@@ -679,6 +679,7 @@ private:
         bool gueltig = false;
         uint64_t stand = 0;
         std::chrono::steady_clock::time_point zeit;
+        long geprueft = -1;  // the position last found within the while
     };
 
     // ---- statements, prepared once per cursor
@@ -724,24 +725,30 @@ private:
             ++wegDanach;
         }
         const long offset = letzte < 0 ? 0 : letzte - (static_cast<long>(m.wegListe.size()) - wegDanach);
-        Stmt& s = anweisung("schluessel", [&] {
-            QByteArray sql = "SELECT ";
-            for (int j = 0; j < m_plan->breite; ++j) sql += (j ? ", " : "") + schluesselName(j);
-            return sql + " FROM (" + m_plan->basis + ") AS \"q\" LIMIT ?1 OFFSET ?2";
+        // The rest is read without LIMIT: with one SQLite sorts into a B-tree
+        // instead of its sorter, which on a large unindexed order spills to
+        // disk and costs several times as much. The rows before are stepped
+        // over here, each checked against the key set.
+        Stmt& s = limit < 0 ? alleSchluessel() : anweisung("schluessel", [&] {
+            return schluesselAuswahl() + " LIMIT ?1 OFFSET ?2";
         });
         Zuruecksetzer z{s.get()};
-        sqlite3_bind_int64(s.get(), 1, limit < 0 ? -1 : limit + (letzte >= 0 ? 1 : 0));
-        sqlite3_bind_int64(s.get(), 2, offset);
+        if (limit >= 0) {
+            sqlite3_bind_int64(s.get(), 1, limit + (letzte >= 0 ? 1 : 0));
+            sqlite3_bind_int64(s.get(), 2, offset);
+        }
         std::vector<int64_t> k(static_cast<size_t>(m_plan->breite));
         long gelesen = 0;
-        if (letzte >= 0) {
+        for (long q = limit < 0 ? 0 : letzte; letzte >= 0; ++q) {
+            while (m.weg[static_cast<size_t>(q)]) ++q;  // the last row read is no deleted one: q stays up to it
             const bool da = schritt(m_h, s.get());
             if (da) schluesselLesen(s.get(), 0, k.data());
-            if (!da || std::memcmp(k.data(), m.schluessel(letzte), sizeof(int64_t) * k.size()) != 0) {
+            if (!da || std::memcmp(k.data(), m.schluessel(q), sizeof(int64_t) * k.size()) != 0) {
                 sqlite3_reset(s.get());
                 zusammenfuehren();
                 return;
             }
+            if (q == letzte) break;
         }
         while (schritt(m_h, s.get())) {
             schluesselLesen(s.get(), 0, k.data());
@@ -751,6 +758,17 @@ private:
         if (limit < 0 || gelesen < limit) m.vollstaendig = true;
     }
 
+    // SELECT the keys FROM the query, in its order.
+    QByteArray schluesselAuswahl() const {
+        QByteArray sql = "SELECT ";
+        for (int j = 0; j < m_plan->breite; ++j) sql += (j ? ", " : "") + schluesselName(j);
+        return sql + " FROM (" + m_plan->basis + ") AS \"q\"";
+    }
+
+    Stmt& alleSchluessel() {
+        return anweisung("alle", [&] { return schluesselAuswahl(); });
+    }
+
     // The rows moved since the last chunk: all keys anew, those not yet
     // known appended in the query's order.
     void zusammenfuehren() {
@@ -758,11 +776,7 @@ private:
         QSet<QByteArray> bekannt;
         bekannt.reserve(m.zeilen());
         for (long p = 0; p < m.zeilen(); ++p) bekannt.insert(m.bytes(p));
-        Stmt& s = anweisung("alle", [&] {
-            QByteArray sql = "SELECT ";
-            for (int j = 0; j < m_plan->breite; ++j) sql += (j ? ", " : "") + schluesselName(j);
-            return sql + " FROM (" + m_plan->basis + ") AS \"q\"";
-        });
+        Stmt& s = alleSchluessel();
         Zuruecksetzer z{s.get()};
         std::vector<int64_t> k(static_cast<size_t>(m_plan->breite));
         const qsizetype laenge = static_cast<qsizetype>(sizeof(int64_t) * k.size());
@@ -808,6 +822,7 @@ private:
         m_richtungVor = m_lage != Auf || p >= m_pos;
         m_pos = p;
         m_lage = Auf;
+        m_fenster.geprueft = -1;
         m_menge->hoechste = std::max(m_menge->hoechste, p);
     }
 
@@ -871,10 +886,17 @@ private:
 
     // The row of position p in the window, reading the window when needed;
     // -1 when the row is gone.
+    // The while is checked once per row reached, not for every value read
+    // from it: the values of the current row stay as they were fetched.
     int fensterZeile(long p) {
         Fenster& f = m_fenster;
-        const auto jetzt = std::chrono::steady_clock::now();
-        if (!f.gueltig || f.stand != stand() || jetzt - f.zeit > fensterFrist || !imFenster(p)) fensterLesen(p, jetzt);
+        if (!f.gueltig || f.stand != stand() || !imFenster(p)) {
+            fensterLesen(p, std::chrono::steady_clock::now());
+        } else if (p != f.geprueft) {
+            const auto jetzt = std::chrono::steady_clock::now();
+            if (jetzt - f.zeit > fensterFrist) fensterLesen(p, jetzt);
+        }
+        f.geprueft = p;
         return f.zeileVon[static_cast<size_t>(p - f.von)];
     }
 
