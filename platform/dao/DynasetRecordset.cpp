@@ -4,10 +4,11 @@
 // in the query's order. It is read lazily: the first rows when the dynaset
 // opens, more in growing chunks as the cursor moves on, the rest at once for
 // MoveLast. No statement stays open between calls (an open read would keep
-// other stations from committing): a chunk continues by OFFSET from the last
-// row read, and checks that this row is still where it was; when the rows
-// moved meanwhile (another station added or removed some) the rest is read
-// in one go and merged, so that no row is shown twice or lost.
+// other stations from committing): a chunk reads the query again from its
+// start, checks that the rows read before are still where they were, and
+// goes on after them; when the rows moved meanwhile (another station added,
+// removed or changed some) the rest is read in one go and merged, so that no
+// row is shown twice or lost.
 //
 // The values are read by key, a small window of rows at a time, so that a
 // grid showing fifty rows reads fifty rows. A window stays valid while
@@ -725,21 +726,19 @@ private:
             ++wegDanach;
         }
         const long offset = letzte < 0 ? 0 : letzte - (static_cast<long>(m.wegListe.size()) - wegDanach);
-        // The rest is read without LIMIT: with one SQLite sorts into a B-tree
-        // instead of its sorter, which on a large unindexed order spills to
-        // disk and costs several times as much. The rows before are stepped
-        // over here, each checked against the key set.
+        // The rows before are stepped over here, each checked against the
+        // key set (an OFFSET would check only the last). The rest is read
+        // without LIMIT: with one SQLite sorts into a B-tree instead of its
+        // sorter, which on a large unindexed order spills to disk and costs
+        // several times as much.
         Stmt& s = limit < 0 ? alleSchluessel() : anweisung("schluessel", [&] {
-            return schluesselAuswahl() + " LIMIT ?1 OFFSET ?2";
+            return schluesselAuswahl() + " LIMIT ?1";
         });
         Zuruecksetzer z{s.get()};
-        if (limit >= 0) {
-            sqlite3_bind_int64(s.get(), 1, limit + (letzte >= 0 ? 1 : 0));
-            sqlite3_bind_int64(s.get(), 2, offset);
-        }
+        if (limit >= 0) sqlite3_bind_int64(s.get(), 1, limit + (letzte >= 0 ? offset + 1 : 0));
         std::vector<int64_t> k(static_cast<size_t>(m_plan->breite));
         long gelesen = 0;
-        for (long q = limit < 0 ? 0 : letzte; letzte >= 0; ++q) {
+        for (long q = 0; letzte >= 0; ++q) {
             while (m.weg[static_cast<size_t>(q)]) ++q;  // the last row read is no deleted one: q stays up to it
             const bool da = schritt(m_h, s.get());
             if (da) schluesselLesen(s.get(), 0, k.data());
