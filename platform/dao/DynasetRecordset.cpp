@@ -680,7 +680,7 @@ private:
         bool gueltig = false;
         uint64_t stand = 0;
         std::chrono::steady_clock::time_point zeit;
-        long geprueft = -1;  // the position last found within the while
+        long geprueft = -1;  // the position last found young enough
     };
 
     // ---- statements, prepared once per cursor
@@ -884,9 +884,8 @@ private:
     }
 
     // The row of position p in the window, reading the window when needed;
-    // -1 when the row is gone.
-    // The while is checked once per row reached, not for every value read
-    // from it: the values of the current row stay as they were fetched.
+    // -1 when the row is gone. The window's age is looked at once per row
+    // reached, not for every value read from it.
     int fensterZeile(long p) {
         Fenster& f = m_fenster;
         if (!f.gueltig || f.stand != stand() || !imFenster(p)) {

@@ -2,6 +2,8 @@
 // clones, find, changes through the query, joins and filters.
 
 #include <QSet>
+#include <chrono>
+#include <thread>
 
 #include "DaoTestHilfe.h"
 #include "platform/vb/Konvertierung.h"
@@ -484,5 +486,22 @@ TEST_F(DaoDynaset, AenderungenAndererStationenWerdenSichtbar) {
     rs.SetzeWert(QStringLiteral("Buchungstext"), Variant("hier"));
     rs.Update();  // nobody changed it since Edit
     EXPECT_EQ(sqlWert(dort, "SELECT Buchungstext FROM Journal WHERE LfdNr = 2").textWert(), QStringLiteral("hier"));
+    ws.Close();
+}
+
+// Without a refresh, another station's change shows at the latest when a
+// row is reached after the rows were read a while ago (two seconds).
+TEST_F(DaoDynaset, FremdeAenderungNachDerFristAnDerNaechstenZeile) {
+    buchungen(10);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr, Buchungstext FROM Journal ORDER BY LfdNr"), dbOpenDynaset);
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("Text 1"));
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database dort = ws.OpenDatabase(db.Name());
+    dort.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'dort' WHERE LfdNr IN (1, 2, 3)"), dbFailOnError);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("dort"));
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("dort"));
     ws.Close();
 }
