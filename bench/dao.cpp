@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "platform/dao/Dao.h"
 
@@ -224,6 +225,37 @@ void BM_DynasetMoveLast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DynasetMoveLast)->Unit(benchmark::kMillisecond);
+
+// MoveLast of a query whose order no index serves: the whole key set
+// sorted by SQLite.
+void BM_DynasetMoveLastOhneIndex(benchmark::State& state) {
+    Journal& j = grossesJournal();
+    const QString sql = QStringLiteral("SELECT * FROM Journal ORDER BY Netto DESC, Buchungstext, LfdNr");
+    for (auto _ : state) {
+        Recordset rs = j.db.OpenRecordset(sql, dbOpenDynaset);
+        rs.MoveLast();
+        if (rs.RecordCount() != grosseZeilen) state.SkipWithError("RecordCount falsch");
+    }
+}
+BENCHMARK(BM_DynasetMoveLastOhneIndex)->Unit(benchmark::kMillisecond);
+
+// A report's loop: 20,000 rows walked, every field of each read.
+void BM_DynasetBerichtsschleife(benchmark::State& state) {
+    Journal& j = grossesJournal();
+    int64_t n = 0;
+    for (auto _ : state) {
+        Recordset rs = j.db.OpenRecordset(journalAbfrage, dbOpenDynaset);
+        std::vector<Field> felder;
+        for (int i = 0; i < rs.Fields().Count(); ++i) felder.push_back(rs.Fields(i));
+        for (int z = 0; z < 20000; ++z, rs.MoveNext())
+            for (Field& f : felder) {
+                benchmark::DoNotOptimize(f.Value());
+                ++n;
+            }
+    }
+    state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_DynasetBerichtsschleife)->Unit(benchmark::kMillisecond);
 
 // FindFirst of a booking near the end of the query's order.
 void BM_DynasetFindFirstNaheEnde(benchmark::State& state) {

@@ -4,10 +4,11 @@
 // in the query's order. It is read lazily: the first rows when the dynaset
 // opens, more in growing chunks as the cursor moves on, the rest at once for
 // MoveLast. No statement stays open between calls (an open read would keep
-// other stations from committing): a chunk continues by OFFSET from the last
-// row read, and checks that this row is still where it was; when the rows
-// moved meanwhile (another station added or removed some) the rest is read
-// in one go and merged, so that no row is shown twice or lost.
+// other stations from committing): a chunk reads the query again from its
+// start, checks that the rows read before are still where they were, and
+// goes on after them; when the rows moved meanwhile (another station added,
+// removed or changed some) the rest is read in one go and merged, so that no
+// row is shown twice or lost.
 //
 // The values are read by key, a small window of rows at a time, so that a
 // grid showing fifty rows reads fifty rows. A window stays valid while
@@ -679,6 +680,7 @@ private:
         bool gueltig = false;
         uint64_t stand = 0;
         std::chrono::steady_clock::time_point zeit;
+        long geprueft = -1;  // the position last found young enough
     };
 
     // ---- statements, prepared once per cursor
@@ -724,24 +726,28 @@ private:
             ++wegDanach;
         }
         const long offset = letzte < 0 ? 0 : letzte - (static_cast<long>(m.wegListe.size()) - wegDanach);
-        Stmt& s = anweisung("schluessel", [&] {
-            QByteArray sql = "SELECT ";
-            for (int j = 0; j < m_plan->breite; ++j) sql += (j ? ", " : "") + schluesselName(j);
-            return sql + " FROM (" + m_plan->basis + ") AS \"q\" LIMIT ?1 OFFSET ?2";
+        // The rows before are stepped over here, each checked against the
+        // key set (an OFFSET would check only the last). The rest is read
+        // without LIMIT: with one SQLite sorts into a B-tree instead of its
+        // sorter, which on a large unindexed order spills to disk and costs
+        // several times as much.
+        Stmt& s = limit < 0 ? alleSchluessel() : anweisung("schluessel", [&] {
+            return schluesselAuswahl() + " LIMIT ?1";
         });
         Zuruecksetzer z{s.get()};
-        sqlite3_bind_int64(s.get(), 1, limit < 0 ? -1 : limit + (letzte >= 0 ? 1 : 0));
-        sqlite3_bind_int64(s.get(), 2, offset);
+        if (limit >= 0) sqlite3_bind_int64(s.get(), 1, limit + (letzte >= 0 ? offset + 1 : 0));
         std::vector<int64_t> k(static_cast<size_t>(m_plan->breite));
         long gelesen = 0;
-        if (letzte >= 0) {
+        for (long q = 0; letzte >= 0; ++q) {
+            while (m.weg[static_cast<size_t>(q)]) ++q;  // the last row read is no deleted one: q stays up to it
             const bool da = schritt(m_h, s.get());
             if (da) schluesselLesen(s.get(), 0, k.data());
-            if (!da || std::memcmp(k.data(), m.schluessel(letzte), sizeof(int64_t) * k.size()) != 0) {
+            if (!da || std::memcmp(k.data(), m.schluessel(q), sizeof(int64_t) * k.size()) != 0) {
                 sqlite3_reset(s.get());
                 zusammenfuehren();
                 return;
             }
+            if (q == letzte) break;
         }
         while (schritt(m_h, s.get())) {
             schluesselLesen(s.get(), 0, k.data());
@@ -751,6 +757,17 @@ private:
         if (limit < 0 || gelesen < limit) m.vollstaendig = true;
     }
 
+    // SELECT the keys FROM the query, in its order.
+    QByteArray schluesselAuswahl() const {
+        QByteArray sql = "SELECT ";
+        for (int j = 0; j < m_plan->breite; ++j) sql += (j ? ", " : "") + schluesselName(j);
+        return sql + " FROM (" + m_plan->basis + ") AS \"q\"";
+    }
+
+    Stmt& alleSchluessel() {
+        return anweisung("alle", [&] { return schluesselAuswahl(); });
+    }
+
     // The rows moved since the last chunk: all keys anew, those not yet
     // known appended in the query's order.
     void zusammenfuehren() {
@@ -758,11 +775,7 @@ private:
         QSet<QByteArray> bekannt;
         bekannt.reserve(m.zeilen());
         for (long p = 0; p < m.zeilen(); ++p) bekannt.insert(m.bytes(p));
-        Stmt& s = anweisung("alle", [&] {
-            QByteArray sql = "SELECT ";
-            for (int j = 0; j < m_plan->breite; ++j) sql += (j ? ", " : "") + schluesselName(j);
-            return sql + " FROM (" + m_plan->basis + ") AS \"q\"";
-        });
+        Stmt& s = alleSchluessel();
         Zuruecksetzer z{s.get()};
         std::vector<int64_t> k(static_cast<size_t>(m_plan->breite));
         const qsizetype laenge = static_cast<qsizetype>(sizeof(int64_t) * k.size());
@@ -808,6 +821,7 @@ private:
         m_richtungVor = m_lage != Auf || p >= m_pos;
         m_pos = p;
         m_lage = Auf;
+        m_fenster.geprueft = -1;
         m_menge->hoechste = std::max(m_menge->hoechste, p);
     }
 
@@ -870,11 +884,17 @@ private:
     }
 
     // The row of position p in the window, reading the window when needed;
-    // -1 when the row is gone.
+    // -1 when the row is gone. The window's age is looked at once per row
+    // reached, not for every value read from it.
     int fensterZeile(long p) {
         Fenster& f = m_fenster;
-        const auto jetzt = std::chrono::steady_clock::now();
-        if (!f.gueltig || f.stand != stand() || jetzt - f.zeit > fensterFrist || !imFenster(p)) fensterLesen(p, jetzt);
+        if (!f.gueltig || f.stand != stand() || !imFenster(p)) {
+            fensterLesen(p, std::chrono::steady_clock::now());
+        } else if (p != f.geprueft) {
+            const auto jetzt = std::chrono::steady_clock::now();
+            if (jetzt - f.zeit > fensterFrist) fensterLesen(p, jetzt);
+        }
+        f.geprueft = p;
         return f.zeileVon[static_cast<size_t>(p - f.von)];
     }
 

@@ -2,8 +2,11 @@
 // clones, find, changes through the query, joins and filters.
 
 #include <QSet>
+#include <chrono>
+#include <thread>
 
 #include "DaoTestHilfe.h"
+#include "platform/vb/Konvertierung.h"
 
 using namespace daotest;
 
@@ -115,6 +118,70 @@ TEST_F(DaoDynaset, FremdeAenderungenZwischenDenAbschnitten) {
     for (long nr : folge("SELECT LfdNr FROM Journal WHERE LfdNr > 0")) EXPECT_TRUE(gesehen.contains(nr)) << nr;
     EXPECT_FALSE(gesehen.contains(1500));
     ws.Close();
+}
+
+// Read in chunks as the cursor goes, or all at once, the key set gives the
+// same rows in the same order, also where no index serves the order and
+// equal sort values straddle a chunk's end.
+TEST_F(DaoDynaset, AbschnitteGebenDieselbeFolgeWieAllesAufEinmal) {
+    buchungen(3000);
+    const char* abfragen[] = {
+        "SELECT LfdNr, Len(Buchungstext) AS S FROM Journal ORDER BY Len(Buchungstext)",
+        "SELECT LfdNr, Int(Brutto / 100) AS S, Buchungstext FROM Journal WHERE LfdNr > 20 ORDER BY Int(Brutto / 100), "
+        "Buchungstext DESC",
+        "SELECT LfdNr, Belegdatum AS S FROM Journal ORDER BY Belegdatum, Belegnummer, LfdNr",
+    };
+    auto alle = [](Recordset& rs) {
+        std::vector<long> v;
+        double vorher = -1e300;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            const double s = vb::CDbl(rs.Wert(QStringLiteral("S")));
+            EXPECT_LE(vorher, s) << lfd(rs);
+            vorher = s;
+            v.push_back(lfd(rs));
+        }
+        return v;
+    };
+    for (const char* sql : abfragen) {
+        SCOPED_TRACE(sql);
+        Recordset aufEinmal = db.OpenRecordset(QString::fromUtf8(sql), dbOpenDynaset);
+        aufEinmal.MoveLast();
+        const std::vector<long> soll = alle(aufEinmal);
+        EXPECT_EQ(static_cast<long>(soll.size()), aufEinmal.RecordCount());
+        EXPECT_EQ(QSet<long>(soll.begin(), soll.end()).size(), static_cast<qsizetype>(soll.size()));
+
+        Recordset schritte = db.OpenRecordset(QString::fromUtf8(sql), dbOpenDynaset);  // chunk after chunk
+        EXPECT_EQ(alle(schritte), soll);
+        Recordset rest = db.OpenRecordset(QString::fromUtf8(sql), dbOpenDynaset);  // two chunks, then the rest
+        rest.Move(200);
+        rest.MoveLast();
+        EXPECT_EQ(rest.RecordCount(), static_cast<long>(soll.size()));
+        EXPECT_EQ(alle(rest), soll);
+    }
+}
+
+// Another station moves one row out of the rows already read and another
+// into them: the last row read still stands where it stood, yet no row may
+// show twice and none be lost, whether the next chunk or the rest follows.
+TEST_F(DaoDynaset, FremdVerschobeneZeilenZwischenDenAbschnitten) {
+    buchungen(2000);
+    for (bool rest : {false, true}) {
+        SCOPED_TRACE(rest ? "der Rest" : "der nächste Abschnitt");
+        db.Execute(QStringLiteral("UPDATE Journal SET Brutto = LfdNr * 1.5"), dbFailOnError);
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr, Brutto FROM Journal ORDER BY Brutto"), dbOpenDynaset);
+        EXPECT_EQ(lfd(rs), 1);
+        Workspace ws = DBEngine::CreateWorkspace();
+        Database dort = ws.OpenDatabase(db.Name());
+        dort.Execute(QStringLiteral("UPDATE Journal SET Brutto = 99999 WHERE LfdNr = 5"), dbFailOnError);
+        dort.Execute(QStringLiteral("UPDATE Journal SET Brutto = 0 WHERE LfdNr = 1500"), dbFailOnError);
+        if (rest) rs.MoveLast();
+        std::vector<long> gesehen;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) gesehen.push_back(lfd(rs));
+        EXPECT_EQ(static_cast<long>(gesehen.size()), 2000);
+        EXPECT_EQ(QSet<long>(gesehen.begin(), gesehen.end()).size(), 2000);
+        EXPECT_EQ(rs.RecordCount(), 2000);
+        ws.Close();
+    }
 }
 
 TEST_F(DaoDynaset, LesezeichenUndKlon) {
@@ -419,5 +486,22 @@ TEST_F(DaoDynaset, AenderungenAndererStationenWerdenSichtbar) {
     rs.SetzeWert(QStringLiteral("Buchungstext"), Variant("hier"));
     rs.Update();  // nobody changed it since Edit
     EXPECT_EQ(sqlWert(dort, "SELECT Buchungstext FROM Journal WHERE LfdNr = 2").textWert(), QStringLiteral("hier"));
+    ws.Close();
+}
+
+// Without a refresh, another station's change shows at the latest when a
+// row is reached after the rows were read a while ago (two seconds).
+TEST_F(DaoDynaset, FremdeAenderungNachDerFristAnDerNaechstenZeile) {
+    buchungen(10);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr, Buchungstext FROM Journal ORDER BY LfdNr"), dbOpenDynaset);
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("Text 1"));
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database dort = ws.OpenDatabase(db.Name());
+    dort.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'dort' WHERE LfdNr IN (1, 2, 3)"), dbFailOnError);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("dort"));
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("dort"));
     ws.Close();
 }
