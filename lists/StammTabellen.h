@@ -113,6 +113,7 @@ public:
     void StartbelegNr_LostFocus();
     void AnzJahre_Change();
     void Command1_GotFocus();
+    void Command1_Click();
     void SSDBData1_MouseMove(int Button, int Shift, double X, double Y);
     // Enter in a panel control: on to the next one (KeyAscii becomes 0).
     void PanelEnter(int& KeyAscii);
@@ -184,6 +185,7 @@ private:
     // the commands of the toolbar (StammTabellenBefehle.cpp, StammTabellenAusgabe.cpp)
     void markieren(bool ein);
     void hochzaehlen();
+    void dauerbuchungenBuchen();
     void rechnungenLoeschen();
     void suchen();
     void exportieren();
