@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,10 +27,17 @@
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "reports/ReportEinstellungen.h"
 
 class QComboBox;
 class QGridLayout;
 class QLabel;
+
+// The report chooser and output the print goes through; tests record them.
+extern std::function<void(const QString&, bool&, const QFont&)> ListenReportAuswahl;
+extern std::function<void(dao::Recordset&, int32_t&, bool&, std::vector<dao::Lesezeichen>&, bool&, QString&, int32_t&,
+                          ReportVariablen&, int16_t&, QWidget*, ui::TDBGrid*, QString&)>
+    ListenReportAusgeben;
 
 class StammTabellen : public ui::Arbeitsfenster {
     Q_OBJECT
@@ -162,6 +170,17 @@ public:
     // The toolbar definition of the kind.
     QString Menudefinition() const;
 
+    // --- report print (StammTabellenDrucken.cpp)
+    // "Allgemeines.SelektionSpeziell": the second list, the number range and
+    // the dates as the panel shows them.
+    QString Selektionstext() const;
+    // "Allgemeines.SortierungReihenfolge" before a selective print.
+    QString Sortiertext() const;
+    // The invoice form print's statement, the marked invoices when given.
+    QString Rechnungsabfrage(const QString& rechnungsnummern) const;
+    // The cash report's rows behind TDBGrid2 for its print.
+    ui::TabellenArray* Kassendaten() const { return m_kassendaten.get(); }
+
     // What the array evaluations read of the controls.
     Auswertungsfenster& Anbindung() { return *m_anbindung; }
     void FenstertitelSetzen(const QString& titel);
@@ -193,6 +212,9 @@ private:
     void tabelleDrucken();
     void kontoblatt();
     void email();
+    void drucken();
+    void kassendatenFuellen();
+    std::unique_ptr<ui::TabellenArray> m_kassendaten;
     std::vector<dao::Lesezeichen> Lesezeichen;
     void panelEinrichten();  // the set-up per kind
     void periodenliste();

@@ -80,6 +80,8 @@ void StammTabellen::ActiveBar21_ToolClick(ui::Tool& Tool) {
             exportieren();
         } else if (n == QStringLiteral("Belegdruck")) {
             belegdruck();
+        } else if (n == QStringLiteral("Drucken")) {
+            drucken();
         } else if (n == QStringLiteral("DruckenTabelle")) {
             tabelleDrucken();
         } else if (n == QStringLiteral("Kontoblatt")) {
