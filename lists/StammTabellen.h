@@ -181,6 +181,11 @@ public:
     // The cash report's rows behind TDBGrid2 for its print.
     ui::TabellenArray* Kassendaten() const { return m_kassendaten.get(); }
 
+    // --- chart (StammTabellenGrafik.cpp)
+    // The value table of 709, 912 and 3400 with the series choice and the
+    // chart window's caption; none for another kind.
+    std::unique_ptr<ui::TabellenArray> Grafikwerte(QString& reihenliste, bool& reihenauswahl, QString& fenstertitel);
+
     // What the array evaluations read of the controls.
     Auswertungsfenster& Anbindung() { return *m_anbindung; }
     void FenstertitelSetzen(const QString& titel);
@@ -213,6 +218,7 @@ private:
     void kontoblatt();
     void email();
     void drucken();
+    void grafik();
     void kassendatenFuellen();
     std::unique_ptr<ui::TabellenArray> m_kassendaten;
     std::vector<dao::Lesezeichen> Lesezeichen;

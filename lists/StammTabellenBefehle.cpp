@@ -18,6 +18,7 @@
 #include "platform/vb/Konvertierung.h"
 #include "posting/Belegnummernkreise.h"
 #include "posting/Rohsql.h"
+#include "reports/GrafikAufruf.h"
 #include "core/Hilfsfunktionen.h"
 
 namespace {
@@ -39,6 +40,7 @@ bool StammTabellen::WerkzeugVerfuegbar(const QString& name) {
     if (name == QStringLiteral("EMail")) return bool(EmailVersandZeigen);
     if (name == QStringLiteral("Belegdruck")) return bool(BuchungsbelegDruckenAufrufen);
     if (name == QStringLiteral("Kontoblatt")) return bool(KontoblattZeigen);
+    if (name == QStringLiteral("Grafik")) return bool(GrafikfensterOeffnen);
     return true;
 }
 
@@ -80,6 +82,8 @@ void StammTabellen::ActiveBar21_ToolClick(ui::Tool& Tool) {
             exportieren();
         } else if (n == QStringLiteral("Belegdruck")) {
             belegdruck();
+        } else if (n == QStringLiteral("Grafik")) {
+            grafik();
         } else if (n == QStringLiteral("Drucken")) {
             drucken();
         } else if (n == QStringLiteral("DruckenTabelle")) {
