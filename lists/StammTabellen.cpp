@@ -1,4 +1,5 @@
 #include "lists/StammTabellen.h"
+#include "lists/Sammelbeleg.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -39,6 +39,8 @@ extern std::function<void(dao::Recordset&, int32_t&, bool&, std::vector<dao::Les
                           ReportVariablen&, int16_t&, QWidget*, ui::TDBGrid*, QString&)>
     ListenReportAusgeben;
 
+class Sammelbelegdaten;
+
 class StammTabellen : public ui::Arbeitsfenster {
     Q_OBJECT
 public:
@@ -221,6 +223,7 @@ private:
     void grafik();
     void kassendatenFuellen();
     std::unique_ptr<ui::TabellenArray> m_kassendaten;
+    std::unique_ptr<Sammelbelegdaten> m_sammelbeleg;  // 911: this window's result
     std::vector<dao::Lesezeichen> Lesezeichen;
     void panelEinrichten();  // the set-up per kind
     void periodenliste();
