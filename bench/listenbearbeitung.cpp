@@ -1,10 +1,12 @@
 // Speed of the list window's processing commands: marking every row of a
 // renumbering list of 50,000 bookings (the questions answered Yes), and
 // renumbering 10,000 marked bookings with a history copy of each; booking
-// 1,000 marked due standing bookings in one run.
+// 1,000 marked due standing bookings in one run; the collective voucher
+// over 50,000 bookings.
 #include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
+#include "lists/Sammelbeleg.h"
 #include "lists/StammTabellen.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
@@ -125,5 +127,18 @@ void BM_DauerbuchungenBuchen(benchmark::State& state) {
     delete f;
 }
 BENCHMARK(BM_DauerbuchungenBuchen)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Sammelbeleg(benchmark::State& state) {
+    BenchMandant b;
+    buchungenAnlegen(b, int(state.range(0)));
+    // many pairs: counter accounts spread over 500 numbers
+    b.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Gegenkonto = CAST(4000 + LfdNr % 500 AS TEXT)");
+    Sammelbelegdaten s;
+    vb::ErrObjekt f;
+    for (auto _ : state) {
+        if (!s.Ermitteln(vb::DateSerial(2024, 1, 1), vb::DateSerial(2024, 12, 31), f)) state.SkipWithError("Fehler");
+    }
+}
+BENCHMARK(BM_Sammelbeleg)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
