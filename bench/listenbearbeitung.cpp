@@ -1,9 +1,12 @@
 // Speed of the list window's processing commands: marking every row of a
 // renumbering list of 50,000 bookings (the questions answered Yes), and
-// renumbering 10,000 marked bookings with a history copy of each.
+// renumbering 10,000 marked bookings with a history copy of each; booking
+// 1,000 marked due standing bookings in one run; the collective voucher
+// over 50,000 bookings.
 #include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
+#include "lists/Sammelbeleg.h"
 #include "lists/StammTabellen.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
@@ -84,5 +87,58 @@ void BM_Hochzaehlen(benchmark::State& state) {
     delete f;
 }
 BENCHMARK(BM_Hochzaehlen)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DauerbuchungenBuchen(benchmark::State& state) {
+    BenchMandant b;
+    dao::Database& db = b.m.MandantDatenbank;
+    const int vorlagen = int(state.range(0)) / 10;
+    for (int nr = 1; nr <= vorlagen; ++nr) {
+        db.SqliteAusfuehren("INSERT INTO Buchungsvorlagen(Nr, Buchungstext, Ausgangskonto, Gegenkonto, UStKonto, Brutto, "
+                            "Netto, UStBetrag, EA, Dauerbuchung, Rechenart) VALUES(?, 'Miete', ?, '6000', '1576', "
+                            "1190000, 1000000, 190000, ?, -1, 'B')",
+                            {Variant(int16_t(nr)), Variant(QString::number(1000 + nr % 50)), Variant(nr % 2 == 0)});
+        for (int monat = 1; monat <= 10; ++monat)
+            db.SqliteAusfuehren("INSERT INTO Dauerbuchungen(VorlagenNr, Monat, Tag, Status) VALUES(?, ?, 15, 0)",
+                                {Variant(int16_t(nr)), Variant(int16_t(monat))});
+    }
+    auto* f = new StammTabellen;
+    f->Daten(listenart::Dauerbuchungen);
+    f->resize(1200, 700);
+    f->Zeigen(nullptr);
+    f->Form_Activate();
+    long gebucht = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.SqliteAusfuehren("DELETE FROM Journal");
+        db.SqliteAusfuehren("DELETE FROM Kontenwerte");
+        db.SqliteAusfuehren("UPDATE Dauerbuchungen SET Status = 0");
+        f->StartbelegNr->setText(QStringLiteral("1"));
+        f->DatenSelektieren();
+        klick(f, "Markieren ein");
+        state.ResumeTiming();
+        klick(f, "Buchen");  // the question takes its default, Yes
+        state.PauseTiming();
+        dao::Recordset h = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Journal"), dao::dbOpenSnapshot);
+        gebucht = vb::CLng(h.Wert(0));
+        state.ResumeTiming();
+    }
+    state.counters["Buchungen"] = double(gebucht);
+    if (gebucht != state.range(0)) state.SkipWithError("nicht alle gebucht");
+    delete f;
+}
+BENCHMARK(BM_DauerbuchungenBuchen)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Sammelbeleg(benchmark::State& state) {
+    BenchMandant b;
+    buchungenAnlegen(b, int(state.range(0)));
+    // many pairs: counter accounts spread over 500 numbers
+    b.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Gegenkonto = CAST(4000 + LfdNr % 500 AS TEXT)");
+    Sammelbelegdaten s;
+    vb::ErrObjekt f;
+    for (auto _ : state) {
+        if (!s.Ermitteln(vb::DateSerial(2024, 1, 1), vb::DateSerial(2024, 12, 31), f)) state.SkipWithError("Fehler");
+    }
+}
+BENCHMARK(BM_Sammelbeleg)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "lists/StammTabellen.h"
+#include "lists/Sammelbeleg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -172,6 +173,7 @@ void StammTabellen::steuerelementeAnlegen() {
     knopftext(*Command1, QStringLiteral("Gebucht-Status zurücksetzen"));
     Command1->setToolTip(QStringLiteral("Für alle Dauerbuchungen den Gebucht-Status zurücksetzen"));
     Command1->hide();
+    Command1->Click.verbinden([this] { Command1_Click(); });
     m_panel->addWidget(Command1, 3, 0);
     const char* comboTag[] = {"\\2Allg. Selektion", "\\2Spezielle Selektion"};
     const char* comboTip[] = {"Allgemeine Selektion auswählen", "Spezielle Selektion auswählen"};

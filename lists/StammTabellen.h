@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,10 +27,19 @@
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "reports/ReportEinstellungen.h"
 
 class QComboBox;
 class QGridLayout;
 class QLabel;
+
+// The report chooser and output the print goes through; tests record them.
+extern std::function<void(const QString&, bool&, const QFont&)> ListenReportAuswahl;
+extern std::function<void(dao::Recordset&, int32_t&, bool&, std::vector<dao::Lesezeichen>&, bool&, QString&, int32_t&,
+                          ReportVariablen&, int16_t&, QWidget*, ui::TDBGrid*, QString&)>
+    ListenReportAusgeben;
+
+class Sammelbelegdaten;
 
 class StammTabellen : public ui::Arbeitsfenster {
     Q_OBJECT
@@ -113,6 +123,7 @@ public:
     void StartbelegNr_LostFocus();
     void AnzJahre_Change();
     void Command1_GotFocus();
+    void Command1_Click();
     void SSDBData1_MouseMove(int Button, int Shift, double X, double Y);
     // Enter in a panel control: on to the next one (KeyAscii becomes 0).
     void PanelEnter(int& KeyAscii);
@@ -161,6 +172,22 @@ public:
     // The toolbar definition of the kind.
     QString Menudefinition() const;
 
+    // --- report print (StammTabellenDrucken.cpp)
+    // "Allgemeines.SelektionSpeziell": the second list, the number range and
+    // the dates as the panel shows them.
+    QString Selektionstext() const;
+    // "Allgemeines.SortierungReihenfolge" before a selective print.
+    QString Sortiertext() const;
+    // The invoice form print's statement, the marked invoices when given.
+    QString Rechnungsabfrage(const QString& rechnungsnummern) const;
+    // The cash report's rows behind TDBGrid2 for its print.
+    ui::TabellenArray* Kassendaten() const { return m_kassendaten.get(); }
+
+    // --- chart (StammTabellenGrafik.cpp)
+    // The value table of 709, 912 and 3400 with the series choice and the
+    // chart window's caption; none for another kind.
+    std::unique_ptr<ui::TabellenArray> Grafikwerte(QString& reihenliste, bool& reihenauswahl, QString& fenstertitel);
+
     // What the array evaluations read of the controls.
     Auswertungsfenster& Anbindung() { return *m_anbindung; }
     void FenstertitelSetzen(const QString& titel);
@@ -184,6 +211,7 @@ private:
     // the commands of the toolbar (StammTabellenBefehle.cpp, StammTabellenAusgabe.cpp)
     void markieren(bool ein);
     void hochzaehlen();
+    void dauerbuchungenBuchen();
     void rechnungenLoeschen();
     void suchen();
     void exportieren();
@@ -191,6 +219,11 @@ private:
     void tabelleDrucken();
     void kontoblatt();
     void email();
+    void drucken();
+    void grafik();
+    void kassendatenFuellen();
+    std::unique_ptr<ui::TabellenArray> m_kassendaten;
+    std::unique_ptr<Sammelbelegdaten> m_sammelbeleg;  // 911: this window's result
     std::vector<dao::Lesezeichen> Lesezeichen;
     void panelEinrichten();  // the set-up per kind
     void periodenliste();

@@ -15,12 +15,15 @@
 #include "framework/GridSpalten.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/ListenSpaltenziel.h"
+#include "lists/Sammelbeleg.h"
 #include "lists/StammTabellen.h"
+#include "posting/Rohsql.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
+#include "platform/vb/Konvertierung.h"
 #include "core/Zeitraum.h"
 #include "posting/KontenSql.h"
 
@@ -230,9 +233,24 @@ void StammTabellen::datenSelektierenEinmal() {
     if (liste.FensterBereit && GridNeuSortSelekt && !GridNeuSortSelekt->GridSortFeld().isEmpty())
         liste.Sortierfeld = GridNeuSortSelekt->GridSortFeld();
 
-    const Abfrageergebnis e = ListenabfrageBilden(liste, auswahlstand(), felder);
-    if (e.suchvorlageAbgewiesen) Anbindung().SuchvorlageAbwaehlen();
     const QString titel = QStringLiteral("Taldrin / ") + Caption();
+    bool sammelbelegOk = true;
+    if (art == Sammelbeleg) {
+        // this window's own result, rebuilt for the period chosen now
+        if (!m_sammelbeleg) m_sammelbeleg = std::make_unique<Sammelbelegdaten>();
+        vb::Variant von, bis;
+        PeriodeMonate(von, bis);
+        vb::ErrObjekt f;
+        sammelbelegOk = m_sammelbeleg->Ermitteln(vb::CDate(von), vb::CDate(bis), f);
+        liste.Grundabfrage = QStringLiteral("SELECT * FROM ") + m_sammelbeleg->Quelle();
+        if (!sammelbelegOk)
+            Meldung(rohsql::Fehlerzeilen(QStringLiteral("Der Sammelbeleg konnte nicht ermittelt werden."), f.Number,
+                                         f.Description),
+                    knopf::vbExclamation, titel);
+    }
+    Abfrageergebnis e = ListenabfrageBilden(liste, auswahlstand(), felder);
+    if (!sammelbelegOk) e.ok = false;
+    if (e.suchvorlageAbgewiesen) Anbindung().SuchvorlageAbwaehlen();
     if (!e.meldung.isEmpty()) Meldung(e.meldung, knopf::vbExclamation, titel);
 
     // open; what cannot be shown is shown as an empty list, never as the old rows

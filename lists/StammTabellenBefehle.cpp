@@ -9,6 +9,7 @@
 #include "core/Oberflaeche.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/MenuBar.h"
+#include "lists/Dauerbuchungenbuchen.h"
 #include "lists/Listenbearbeitung.h"
 #include "lists/StammTabellen.h"
 #include "platform/ui/Ereignisse.h"
@@ -16,6 +17,9 @@
 #include "platform/ui/TabellenArray.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Belegnummernkreise.h"
+#include "posting/Rohsql.h"
+#include "reports/GrafikAufruf.h"
+#include "core/Hilfsfunktionen.h"
 
 namespace {
 
@@ -36,6 +40,7 @@ bool StammTabellen::WerkzeugVerfuegbar(const QString& name) {
     if (name == QStringLiteral("EMail")) return bool(EmailVersandZeigen);
     if (name == QStringLiteral("Belegdruck")) return bool(BuchungsbelegDruckenAufrufen);
     if (name == QStringLiteral("Kontoblatt")) return bool(KontoblattZeigen);
+    if (name == QStringLiteral("Grafik")) return bool(GrafikfensterOeffnen);
     return true;
 }
 
@@ -67,6 +72,8 @@ void StammTabellen::ActiveBar21_ToolClick(ui::Tool& Tool) {
             markieren(n == QStringLiteral("Markieren ein"));
         } else if (n == QStringLiteral("Hochzählen")) {
             hochzaehlen();
+        } else if (n == QStringLiteral("Buchen")) {
+            if (liste.Listenart == listenart::Dauerbuchungen) dauerbuchungenBuchen();
         } else if (n == QStringLiteral("Löschen")) {
             rechnungenLoeschen();
         } else if (n == QStringLiteral("Suchen")) {
@@ -75,6 +82,10 @@ void StammTabellen::ActiveBar21_ToolClick(ui::Tool& Tool) {
             exportieren();
         } else if (n == QStringLiteral("Belegdruck")) {
             belegdruck();
+        } else if (n == QStringLiteral("Grafik")) {
+            grafik();
+        } else if (n == QStringLiteral("Drucken")) {
+            drucken();
         } else if (n == QStringLiteral("DruckenTabelle")) {
             tabelleDrucken();
         } else if (n == QStringLiteral("Kontoblatt")) {
@@ -205,6 +216,85 @@ void StammTabellen::hochzaehlen() {
     StartbelegNr->setText(naechste);
     const QString meldung = HochzaehlMeldung(e);
     if (!meldung.isEmpty()) Meldung(meldung, knopf::vbInformation, titel);
+}
+
+void StammTabellen::dauerbuchungenBuchen() {
+    const QString titel = fenstertitel(*this);
+    ui::GridSelBookmarks& marken = TDBGrid2->SelBookmarks();
+    ui::TabellenArray* t = Auswertung ? Auswertung->Tabelle() : nullptr;
+    if (marken.Count() == 0 || !t) {
+        Meldung(QStringLiteral("Es sind noch keine Datensätze zum Buchen markiert!\r\r"
+                               "Bitte erst einzelne Datensätze durch Mausklick auf den\r"
+                               "linken Rand markieren oder per 'Markieren ein' alle\r"
+                               "angezeigten Datensätze markieren."),
+                knopf::vbExclamation, titel);
+        return;
+    }
+    if (Meldung(QStringLiteral("Es sind momentan ") + QString::number(marken.Count()) +
+                    QStringLiteral(" Datensätze markiert.\r\rSollen diese jetzt verbucht werden?"),
+                knopf::vbYesNo | knopf::vbQuestion, titel) != knopf::vbYes)
+        return;
+    std::vector<long> zeilen;
+    for (int i = 0; i < marken.Count(); ++i) {
+        long z = 0;
+        if (ui::ArrayZeile(marken.Item(i), z) && z >= t->LowerBound(1) && z <= t->UpperBound(1)) zeilen.push_back(z);
+    }
+    const QString doppelt = DoppelteBelegnummer(*t, zeilen);
+    if (!doppelt.isEmpty()) {
+        Meldung(QStringLiteral("Die Belegnummer \"") + doppelt +
+                    QStringLiteral("\" ist mehreren markierten Datensätzen zugeordnet.\r\r"
+                                   "Bitte die Startbelegnummer prüfen. Es wurde nichts gebucht."),
+                knopf::vbExclamation, titel);
+        return;
+    }
+    ui::MousePointerSetzen(ui::vbHourglass);
+    const Dauerbuchungsergebnis e = DauerbuchungenBuchen(*t, zeilen, StartbelegNr->Text());
+    if (e.abgebrochen) {
+        ui::MousePointerSetzen(ui::vbDefault);
+        Meldung(rohsql::Fehlerzeilen(QStringLiteral("Bei der automatischen Verbuchung sind Fehler aufgetreten!"),
+                                     e.fehler.Number, e.fehler.Description),
+                0);
+    } else {
+        if (e.erzeugt > 0 && !e.hoechsteNummer.isEmpty()) {
+            if (Mh3dCheck1[0]->Value() == 1) {
+                const int16_t kreis = std::max<int16_t>(0, AktiverMandant().AktuellerBelegkreislauf);
+                vb::ErrObjekt fehler;
+                if (!BelegnummerVermerken(kreis, e.hoechsteNummer, &fehler))
+                    Meldung(rohsql::Fehlerzeilen(QStringLiteral("Die Buchungen sind erzeugt, der Belegkreislauf konnte aber "
+                                                                "nicht aktualisiert werden."),
+                                                 fehler.Number, fehler.Description),
+                            knopf::vbExclamation, titel);
+            }
+            schritt([&] {
+                vb::Variant naechste(e.hoechsteNummer);
+                bool zuLang = false;
+                WertHochzaehlen(naechste, StartbelegNr->MaxLength(), &zuLang);
+                StartbelegNr->setText(zuLang ? QString() : vb::CStr(naechste));
+            });
+        }
+        ui::MousePointerSetzen(ui::vbDefault);
+        Meldung(DauerbuchungsMeldung(Caption(), e), 0);
+    }
+    schritt([&] { marken.Clear(); });
+    DatenSelektieren();
+}
+
+void StammTabellen::Command1_Click() {
+    if (liste.Listenart != listenart::Dauerbuchungen || m_befehl) return;
+    if (Meldung(QStringLiteral("Sollen die Dauerbuchungen für eine erneute Benutzung\rzurückgesetzt werden?\r\r"
+                               "Nach einem Jahreswechsel ist z.B. diese Aktion notwendig."),
+                knopf::vbYesNo | knopf::vbQuestion | knopf::vbDefaultButton2,
+                QStringLiteral("Dauerbuchungen zurücksetzen")) != knopf::vbYes)
+        return;
+    ui::MousePointerSetzen(ui::vbHourglass);
+    vb::ErrObjekt fehler;
+    const bool ok = DauerbuchungenZuruecksetzen(fehler);
+    ui::MousePointerSetzen(ui::vbDefault);
+    if (!ok)
+        Meldung(rohsql::Fehlerzeilen(QStringLiteral("Bei der Rücksetzung der Dauerbuchungen sind Fehler aufgetreten!"),
+                                     fehler.Number, fehler.Description),
+                0);
+    DatenSelektieren();
 }
 
 void StammTabellen::rechnungenLoeschen() {

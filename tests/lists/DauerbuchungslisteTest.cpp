@@ -1,25 +1,10 @@
-#include "ListenUmgebung.h"
+#include "Dauerbuchungsumgebung.h"
 #include "framework/GridAllgemein.h"
 
 namespace {
 
-class DauerbuchungenTest : public ListenTest {
+class DauerbuchungenTest : public DauerbuchungsUmgebung<> {
 protected:
-    void vorlage(int nr, bool dauer, const char* brutto, const char* ausgang, const char* gegen, bool ea = false,
-                 const char* text = "Miete") {
-        db().SqliteAusfuehren(
-            "INSERT INTO Buchungsvorlagen(Nr, Buchungstext, Ausgangskonto, Gegenkonto, UStKonto, Brutto, Netto, "
-            "UStBetrag, UStProzent, EA, Dauerbuchung, Kostenstelle, Rechenart) VALUES(?, ?, ?, ?, '1576', ?, ?, ?, ?, ?, ?, 7, 'B')",
-            {vb::Variant(int16_t(nr)), vb::Variant(U(text)), ausgang ? vb::Variant(U(ausgang)) : vb::Variant::Null(),
-             gegen ? vb::Variant(U(gegen)) : vb::Variant::Null(), brutto ? vb::Variant(C(brutto)) : vb::Variant::Null(),
-             vb::Variant(C("100")), vb::Variant(C("19")), vb::Variant(19.0), vb::Variant(ea), vb::Variant(dauer)});
-    }
-    void faellig(int nr, int monat, int tag, bool gebucht = false) {
-        db().SqliteAusfuehren("INSERT INTO Dauerbuchungen(VorlagenNr, Monat, Tag, Status) VALUES(?, ?, ?, ?)",
-                              {vb::Variant(int16_t(nr)), vb::Variant(int16_t(monat)), vb::Variant(int16_t(tag)),
-                               vb::Variant(gebucht)});
-    }
-    vb::Variant datum(int monat, int tag) { return vb::Variant::Datum(vb::DateSerial(2024, monat, tag)); }
     // Rows as "dd.mm. Nr".
     std::vector<QString> reihen() {
         std::vector<QString> r;
@@ -34,7 +19,7 @@ protected:
     }
 
     void SetUp() override {
-        ListenTest::SetUp();
+        DauerbuchungsUmgebung::SetUp();
         vorlage(1, true, "119", "1200", "6300");
         vorlage(2, true, "119", "1000", "4400", true, "Zahlung");
         // not listed: no standing booking, no positive gross amount, an account missing

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "ListenfensterUmgebung.h"
+#include "reports/GrafikAufruf.h"
 #include "core/Einstellungen.h"
 #include "framework/GridAllgemein.h"
 #include "framework/Hauptfensterdienste.h"
@@ -123,7 +124,10 @@ TEST_F(ListenfensterTest, PanelsOfTheKinds) {
 }
 
 TEST_F(ListenfensterTest, TheEvaluationsThroughTheWindow) {
+    // the chart tool is there once the value chart window is
+    GrafikfensterOeffnen = [](const ui::TabellenArray&, const QString&, bool, const QString&, const QString&) {};
     StammTabellen* budget = oeffnen(709);
+    GrafikfensterOeffnen = nullptr;
     ASSERT_NE(budget->Auswertung->Tabelle(), nullptr);
     EXPECT_GE(budget->Auswertung->Tabelle()->UpperBound(1), 2);
     EXPECT_TRUE(tool(budget, "Grafik")->Enabled());
