@@ -229,15 +229,6 @@ void Buchungsmaske::neueBuchungEinrichten() {
     Data1->UpdateControls();
     // Every field of the placeholder is written at the save.
     for (QWidget* w : gebundeneFelder()) ui::GebundenGeaendertSetzen(w, true);
-    bool textKopiert = false;
-    for (const auto& [feld, wert] : kopie) {
-        for (QWidget* w : gebundeneFelder()) {
-            if (ui::DataField(w).compare(feld, Qt::CaseInsensitive) != 0) continue;
-            ui::GebundenenWertZeigen(w, wert);
-            ui::GebundenGeaendertSetzen(w, true);
-        }
-        if (feld == QStringLiteral("Buchungstext")) textKopiert = true;
-    }
     if (frei) {
         Buchungsart->setText(QStringLiteral("FR"));
         Buchungsart->setDataChanged(true);
@@ -257,6 +248,16 @@ void Buchungsmaske::neueBuchungEinrichten() {
     SaldenAnzeige = true;
     for (ui::Zahlenfeld* z : TDBNumber1) z->setValue(vb::Variant(vb::Currency()));
     BearbeitungsmodusSetzen(false, true);
+    // Carried over once the lists are there, so that the accounts are chosen in them.
+    bool textKopiert = false;
+    for (const auto& [feld, wert] : kopie) {
+        for (QWidget* w : gebundeneFelder()) {
+            if (ui::DataField(w).compare(feld, Qt::CaseInsensitive) != 0) continue;
+            ui::GebundenenWertZeigen(w, wert);
+            ui::GebundenGeaendertSetzen(w, true);
+        }
+        if (feld == QStringLiteral("Buchungstext")) textKopiert = true;
+    }
     const QSignalBlocker sperre(FreieBuchung);
     FreieBuchung->setChecked(frei);
     KontoUSt->setEnabled(!frei);
@@ -414,9 +415,14 @@ void Buchungsmaske::befehlKorrektur() {
     BuchungswerteLeeren(BuchungswerteMaske);
     BuchungswerteMerken(1, BuchungswerteMaske, rs);
     const bool ok = BuchungSchreibenUndVerbuchen(BuchungswerteMaske, true, [&] {
+        // The copy from the stored row itself, as another station may have changed it.
+        dao::Recordset zeile = journalDatenbank().OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
+        zeile.Index(QStringLiteral("PrimaryKey"));
+        zeile.Seek(QStringLiteral("="), rs.Wert("LfdNr"));
+        const bool kopiert = !zeile.NoMatch() && JournalHistorieSpeichern({vb::Variant()}, zeile, true);
+        zeile.Close();
         rs.CancelUpdate();
-        if (!JournalHistorieSpeichern({vb::Variant()}, rs, true))
-            throw vb::Fehler(3021, QStringLiteral("Die Historie der Buchung konnte nicht gespeichert werden."));
+        if (!kopiert) throw vb::Fehler(3021, QStringLiteral("Die Historie der Buchung konnte nicht gespeichert werden."));
         rs.Delete();
     });
     if (!ok) {

@@ -41,13 +41,18 @@ void setzen(ui::Zahlenfeld* z, vb::Currency c) { z->setValue(vb::Variant(c)); }
 double zahlAus(const ui::Textfeld* t) {
     const QString s = t->Text().trimmed();
     if (s.isEmpty()) return 0;
-    return vb::alsDouble(vb::Variant(s)).value_or(0);
+    try {
+        return vb::CDbl(vb::Variant(s));
+    } catch (const vb::Fehler&) {
+        return 0;
+    }
 }
 
 }  // namespace
 
 bool Buchungsmaske::Fremdwaehrung() const {
-    const QString w = Währung->BoundText().isEmpty() ? Währung->Text() : Währung->BoundText();
+    // The combo shows the code itself; a typed code counts before the chosen row.
+    const QString w = Währung->Text().trimmed().isEmpty() ? Währung->BoundText() : Währung->Text();
     return w.trimmed().compare(AktiverMandant().Hauptwährung.trimmed(), Qt::CaseInsensitive) != 0 && !w.trimmed().isEmpty();
 }
 

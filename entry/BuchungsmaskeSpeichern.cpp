@@ -142,8 +142,13 @@ bool Buchungsmaske::EingabePruefen() {
         return refuse(QStringLiteral("Der USt-Betrag ist als Pluswert angegeben, der Bruttobetrag als Minuswert!") + Korrigieren,
                       TDBNumber1[0]);
     // A foreign amount is never taken over one to one.
-    if (Fremdwaehrung() && vb::alsDouble(vb::Variant(Kurs->Text().trimmed())).value_or(0) == 0) {
-        const QString w = Währung->BoundText().isEmpty() ? Währung->Text().trimmed() : Währung->BoundText();
+    double kurs = 0;
+    try {
+        if (!Kurs->Text().trimmed().isEmpty()) kurs = vb::CDbl(vb::Variant(Kurs->Text().trimmed()));
+    } catch (const vb::Fehler&) {
+    }
+    if (Fremdwaehrung() && kurs == 0) {
+        const QString w = Währung->Text().trimmed().isEmpty() ? Währung->BoundText() : Währung->Text().trimmed();
         return refuse(QStringLiteral("Für die Währung ") + w + QStringLiteral(" ist kein Wechselkurs angegeben!") + Korrigieren, Währung);
     }
     // 13. VAT side: the chosen button's stored code, not its position.
