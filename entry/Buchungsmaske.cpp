@@ -46,11 +46,6 @@
 
 namespace {
 
-QHash<QString, Buchungsmaske::Befehlsroutine>& befehle() {
-    static QHash<QString, Buchungsmaske::Befehlsroutine> b;
-    return b;
-}
-
 QPointer<Buchungsmaske>& standard() {
     static QPointer<Buchungsmaske> fenster;
     return fenster;
@@ -80,6 +75,11 @@ dao::Recordset tabelleOeffnen(dao::Database& db, const QString& tabelle, const Q
 }
 
 }  // namespace
+
+QHash<QString, Buchungsmaske::Befehlsroutine>& Buchungsmaske::befehlsliste() {
+    static QHash<QString, Buchungsmaske::Befehlsroutine> b;
+    return b;
+}
 
 Buchungsmaske* Buchungsmaske::Standard() {
     if (!standard()) standard() = new Buchungsmaske();
@@ -190,6 +190,7 @@ void Buchungsmaske::Form_Load() {
     ActiveBar21->ToolClick = [this](ui::Tool& t) { ActiveBar21_ToolClick(t); };
     DatenfelderSperren(this, true);
     FreieBuchung->setEnabled(false);
+    ereignisseVerbinden();
     Sanduhr(false);
 }
 
@@ -275,35 +276,15 @@ void Buchungsmaske::belegkreislaeufeZeigen(bool Eingabe) {
     }
 }
 
-void Buchungsmaske::ActiveBar21_ToolClick(ui::Tool& Tool) {
-    // A disabled or hidden tool does nothing, whichever way the command came.
-    if (!Tool.Enabled() || !Tool.Visible()) return;
-    const QString& n = Tool.Name();
-    if (n == QStringLiteral("Schließen")) {
-        if (Bearbeitung) {
-            BearbeitungsmodusSetzen(true, false);
-            Data1->UpdateControls();
-            AnzeigeAktualisieren(false);
-            return;
-        }
-        Entladen();
-        return;
-    }
-    // The commands that enter, change, delete, search and print a booking
-    // and the side windows (options, history, voucher print) hook in here.
-    const auto it = befehle().constFind(n);
-    if (it != befehle().constEnd() && *it) (*it)(*this);
-}
-
 void Buchungsmaske::BefehlEintragen(const QString& werkzeug, Befehlsroutine routine) {
     if (routine) {
-        befehle().insert(werkzeug, std::move(routine));
+        befehlsliste().insert(werkzeug, std::move(routine));
     } else {
-        befehle().remove(werkzeug);
+        befehlsliste().remove(werkzeug);
     }
 }
 
-bool Buchungsmaske::BefehlVorhanden(const QString& werkzeug) { return befehle().contains(werkzeug); }
+bool Buchungsmaske::BefehlVorhanden(const QString& werkzeug) { return befehlsliste().contains(werkzeug); }
 
 void Buchungsmaske::GridNeuSort_GridNeuSortieren() {
     Filterbedingung = BuchungsGrid->FilterSuchText();
@@ -450,7 +431,11 @@ void Buchungsmaske::Form_Unload(bool& cancel) {
         }
         *r = dao::Recordset();
     }
-    if (Bearbeitung) BearbeitungsmodusSetzen(true, false);
+    // A pending entry is dropped as by the cancel: no placeholder stays behind.
+    if (Bearbeitung || NeueBuchung) {
+        int aktion = ui::vbDataActionUnload, speichern = 0;
+        Data1_Validate(aktion, speichern);
+    }
     if (!o.IconFensterFixierenAktuell) ActiveBar21->LayoutSpeichern(Programmverzeichnis + Menudatei);
     Hilfetext(QString());
     if (standard() == this) standard() = nullptr;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "entry/MaskenSalden.h"
 #include "framework/MenuBar.h"
+#include "framework/clsTDBCombo.h"
+#include "framework/Suche.h"
 #include "platform/ui/Fenster.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/TabellenArray.h"
@@ -37,7 +42,7 @@ class Zahlenfeld;
 // The booking mask: the bookings of one period of the booking year, one at
 // a time, with the period's list. Several windows may be open; the main
 // window's command shows the default one (Standard).
-class Buchungsmaske : public ui::Arbeitsfenster {
+class Buchungsmaske : public ui::Arbeitsfenster, public BuchungsMaske {
     Q_OBJECT
 public:
     explicit Buchungsmaske(QWidget* parent = nullptr);
@@ -144,6 +149,43 @@ public:
     BuchungsWerteFeld BuchungswerteMaske{};
     // The entry field 1..13 of the input order.
     QWidget* Eingabefeld(int nummer) const;
+    // --- amounts, VAT split and currency
+    // Index: the amount field typed into (0..3), -1 for a change of rate,
+    // account, currency or mode.
+    void BetraegeBerechnen(int Index);
+    void WaehrungsfelderSetzen();
+    void TDBNumber1_Change(int Index);
+    bool BetragsberechnungLaeuft = false;
+    // True with the booking in a currency other than the main one.
+    bool Fremdwaehrung() const;
+
+    // --- account lists and free booking
+    void SuchlistenEinrichten();
+    void KontenlistenEinschraenken();
+    void FreieBuchung_Click();
+    void KontoAusgang_ItemChange();
+    void KontoGegen_ItemChange();
+    void KontoUSt_ItemChange();
+    void KontoUSt_KeyUp();
+    std::array<std::unique_ptr<clsTDBCombo>, 3> KontenCombos;
+    std::array<std::unique_ptr<clsTDBCombo>, 2> VorlagenCombos;
+
+    // --- validation and saving
+    // Action 6 update, 11 unload; 0 cancels. Save False refuses the write.
+    void Data1_Validate(int& Action, int& Save);
+    // The checks of a save in their order; false with the message shown
+    // and the focus set. Fills the values the row takes by hand.
+    bool EingabePruefen();
+    bool BuchungGespeichert = false;
+    bool BelegdruckNachSpeichern = false;
+    bool VorlageEinsetzen = false;
+    std::optional<dao::Lesezeichen> RuecksprungLesezeichen;
+    std::vector<vb::Variant> AlteFeldwerte;
+    long NeueLfdNr = 0;
+    Suchkriterien Suchangaben;
+    // Posting's view of the mask's fields.
+    bool Maskenwert(Maskenfeld feld, vb::Variant& wert) const override;
+
     // The tab index of each entry field (index 1..13), the Tab key's order.
     std::array<int, 14> Tabindex{0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
@@ -153,6 +195,30 @@ protected:
     void Form_Unload(bool& cancel) override;
 
 private:
+    // The commands of the entry.
+    void befehlNeu(ui::Tool& Tool);
+    bool placeholderAnlegen();
+    void neueBuchungEinrichten();
+    void befehlSpeichern(ui::Tool& Tool);
+    void vorlageSpeichern();
+    void befehlAendern();
+    void befehlKorrektur();
+    void placeholderReparieren();
+    void befehlAbbrechen(ui::Tool& Tool);
+    void befehlSuchen();
+    void befehlOptionen();
+    void befehlHistorie();
+    bool buchungSchreiben();
+    void eingabeAbbrechenNachFehler();
+    ui::Tool* werkzeug(const QString& name) const;
+    void ereignisseVerbinden();
+    static QHash<QString, Befehlsroutine>& befehlsliste();
+    // The voucher number proposed at the start of a new booking.
+    QString m_vorschlag;
+    long m_ruecksprungLfdNr = 0;
+    // Field values the checks fixed by hand; written over the bound ones.
+    std::vector<std::pair<QString, vb::Variant>> m_handwerte;
+    std::vector<QWidget*> gebundeneFelder() const;
     void steuerelementeAnlegen();
     void eingabefelderAnlegen();
     void listenEinrichten();

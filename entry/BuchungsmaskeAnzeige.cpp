@@ -114,7 +114,7 @@ void Buchungsmaske::Data1_Reposition() {
     buchungZeigen();
     KontenbetraegeAnzeigen();
     if (SaldenAnzeige) SaldenAnzeigen(-1);
-    // KontenlistenEinschraenken follows with the account lists of the entry.
+    KontenlistenEinschraenken();
 }
 
 void Buchungsmaske::KontenbetraegeAnzeigen() {
@@ -254,7 +254,7 @@ void Buchungsmaske::BearbeitungsmodusSetzen(bool Anzeigemodus, bool NeueEingabe)
     }
     NeueBuchung = NeueEingabe;
     Bearbeitung = !Anzeigemodus;
-    // SuchlistenEinrichten builds the account and template lists here once entry starts.
+    if (Bearbeitung && !SuchlistenEingerichtet) SuchlistenEinrichten();
     DatenfelderSperren(this, Anzeigemodus);
     SSDBData1->setEnabled(Anzeigemodus);
     if (Anzeigemodus) {
@@ -268,7 +268,7 @@ void Buchungsmaske::BearbeitungsmodusSetzen(bool Anzeigemodus, bool NeueEingabe)
     FreieBuchung->setEnabled(!Anzeigemodus);
     // Out of the tab order during entry, still reachable by the mouse.
     Beleghoch->zeile()->setFocusPolicy(Anzeigemodus ? Qt::StrongFocus : Qt::ClickFocus);
-    // WaehrungsfelderSetzen sets up the currency fields here during entry.
+    WaehrungsfelderSetzen();
     if (Anzeigemodus) {
         for (QLabel* l : Saldo) l->clear();
         for (size_t k = 0; k < TKonto.size(); ++k) {

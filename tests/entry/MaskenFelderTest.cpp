@@ -53,8 +53,7 @@ TEST_F(MaskenTest, ModuswechselFelderUndListen) {
     ASSERT_TRUE(buchen("1000", "4400", false, "10", D(2024, 1, 5)));
     ASSERT_TRUE(oeffnen());
     const std::vector<QWidget*> gebunden{fenster->TDBDate1, fenster->BelegNummer, fenster->KontoAusgang, fenster->KontoGegen,
-                                         fenster->TDBNumber1[0], fenster->TDBNumber1[2], fenster->SSDBOptSet1[0],
-                                         fenster->VorlageText};
+                                         fenster->TDBNumber1[0], fenster->SSDBOptSet1[0], fenster->VorlageText};
     const auto pruefen = [&](bool eingabe, const char* fall) {
         for (QWidget* w : gebunden) EXPECT_EQ(w->isEnabled(), eingabe) << fall << " " << ui::DataField(w).toStdString();
         EXPECT_EQ(fenster->FreieBuchung->isEnabled(), eingabe) << fall;
@@ -72,11 +71,14 @@ TEST_F(MaskenTest, ModuswechselFelderUndListen) {
         fenster->BearbeitungsmodusSetzen(false, f.neu);
         pruefen(true, "Eingabe");
         EXPECT_EQ(fenster->KontoUSt->isEnabled(), f.ustFrei) << f.frei;
+        // The calculation mode decides which amounts are typed: "Brutto" computes the net.
+        EXPECT_FALSE(fenster->TDBNumber1[2]->isEnabled());
         // The next number of every cycle is offered.
         EXPECT_EQ(fenster->BelegnummernListe.Value(0, 0).textWert().size(), 5);
         fenster->BearbeitungsmodusSetzen(true, false);
         pruefen(false, "Blättern");
         EXPECT_FALSE(fenster->KontoUSt->isEnabled());
+        EXPECT_FALSE(fenster->TDBNumber1[2]->isEnabled());
     }
 }
 
