@@ -4,9 +4,11 @@
 
 #include "bench/Benchanwendung.h"
 #include "core/Mandant.h"
+#include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
 #include "core/Testumgebung.h"
 #include "core/Waehrung.h"
+#include "platform/vb/Datum.h"
 
 // Client 1 of the given year in a temporary data folder, opened and active,
 // with a program folder of its own; the benches fill it.
@@ -24,5 +26,22 @@ struct BenchMandant {
         m.AktuellesBuchungsjahr = jahr;
         m.HauptwährungNachkomma = 2;
         ZahlenformateSetzen();
+    }
+};
+
+// The same client with the calendar year 2024 as business year, period 0,
+// default program options and 2,000 accounts "1000".."2999": the first 20
+// financial accounts, then revenue and expense by turns. The journal
+// benches add their own bookings.
+struct BenchJournalmandant : BenchMandant {
+    BenchJournalmandant() {
+        m.GeschaeftsjahrBeginn = vb::DateSerial(2024, 1, 1);
+        m.GeschaeftsjahrEnde = vb::DateSerial(2024, 12, 31);
+        m.AktuellerZeitraum = 0;
+        Optionen() = ProgrammOptionen{};
+        m.MandantDatenbank.SqliteAusfuehren(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+            "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) "
+            "SELECT CAST(1000 + i AS TEXT), 'Konto ' || i, CASE WHEN i < 20 THEN 'B' WHEN i % 2 = 0 THEN 'A' ELSE 'E' END FROM n");
     }
 };

@@ -4,7 +4,7 @@
 // screen, the key set of the window's query beside the plain MoveLast, and
 // a later activation that reads the selector lists anew.
 
-#include "bench/Benchanwendung.h"
+#include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -40,29 +40,13 @@ public:
     using BuchungsTabelle::Form_Load;
 };
 
-struct Umgebung {
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
-    QTemporaryDir programm;
-    MandantZustand& m = AktiverMandant();
+struct Umgebung : BenchJournalmandant {
     std::unique_ptr<Fenster> fenster;
 
     Umgebung() {
         app();
-        daten.mandantAnlegen(1, 2024);
-        daten.mandantOeffnen(1);
-        m.AktuellesBuchungsjahr = 2024;
-        m.GeschaeftsjahrBeginn = vb::DateSerial(2024, 1, 1);
-        m.GeschaeftsjahrEnde = vb::DateSerial(2024, 12, 31);
-        m.AktuellerZeitraum = 0;
-        if (m.Zahlenformate[5].isEmpty()) m.Zahlenformate[5] = QStringLiteral("###,###,##0.00;-###,###,##0.00");
-        Programmverzeichnis = programm.path() + QLatin1Char('/');
-        Optionen() = ProgrammOptionen{};
         dao::Database& db = m.MandantDatenbank;
         // 2,000 accounts (the financial one among them) and 1,000 templates.
-        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-                            "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) "
-                            "SELECT CAST(1000 + i AS TEXT), 'Konto ' || i, CASE WHEN i < 20 THEN 'B' WHEN i % 2 = 0 THEN 'A' ELSE 'E' END FROM n");
         db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
                             "INSERT INTO Buchungsvorlagen (Nr, Buchungstext) SELECT i, 'Vorlage ' || i FROM n");
         // Every booking on account 1000: as the source account or as the counter account.

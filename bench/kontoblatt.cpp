@@ -2,7 +2,7 @@
 // window opens (load and first activation, running balance included) on a
 // cash account with 31,250 bookings, and moves to an account with 1,000.
 
-#include "bench/Benchanwendung.h"
+#include "bench/BenchMandant.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,30 +28,11 @@ public:
     using Kontoblatt::Form_Load;
 };
 
-struct Umgebung {
-    TestOberflaeche anzeige;
-    Testdatenverzeichnis daten;
-    QTemporaryDir programm;
-    MandantZustand& m = AktiverMandant();
-
+// 20 financial accounts first (1000 with 31,250 bookings, 1001 with 1,000),
+// then 1,980 revenue and expense accounts.
+struct Umgebung : BenchJournalmandant {
     Umgebung() {
-        benchApp();
-        daten.mandantAnlegen(1, 2024);
-        daten.mandantOeffnen(1);
-        m.AktuellesBuchungsjahr = 2024;
-        m.GeschaeftsjahrBeginn = vb::DateSerial(2024, 1, 1);
-        m.GeschaeftsjahrEnde = vb::DateSerial(2024, 12, 31);
-        m.AktuellerZeitraum = 0;
-        for (int i : {0, 1, 5})
-            if (m.Zahlenformate[size_t(i)].isEmpty()) m.Zahlenformate[size_t(i)] = QStringLiteral("###,###,##0.00;-###,###,##0.00");
-        Programmverzeichnis = programm.path() + QLatin1Char('/');
-        Optionen() = ProgrammOptionen{};
         dao::Database& db = m.MandantDatenbank;
-        // 20 financial accounts first (1000 with 31,250 bookings, 1001 with
-        // 1,000), then 1,980 revenue and expense accounts.
-        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-                            "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) "
-                            "SELECT CAST(1000 + i AS TEXT), 'Konto ' || i, CASE WHEN i < 20 THEN 'B' WHEN i % 2 = 0 THEN 'A' ELSE 'E' END FROM n");
         db.SqliteAusfuehren(QByteArray("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
                             QByteArray::number(qlonglong(Buchungen)) +
                             ") INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, Gegenkonto, "
