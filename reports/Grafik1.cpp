@@ -42,16 +42,7 @@ void Grafik1::Daten(const ui::TabellenArray& Werte_, const QString& SpeicherTite
 }
 
 void Grafik1::steuerelementeAnlegen() {
-    auto* aussen = new QVBoxLayout(this);
-    aussen->setContentsMargins(0, 0, 0, 0);
-    Leistenhalter = new QMainWindow(this);
-    Leistenhalter->setWindowFlags(Qt::Widget);
-    aussen->addWidget(Leistenhalter);
-    VSElastic1 = new ui::ElastischesFeld(Leistenhalter);
-    VSElastic1->setObjectName(QStringLiteral("VSElastic1"));
-    // its layout places the settings and the charts
-    VSElastic1->setResizeChildren(false);
-    Leistenhalter->setCentralWidget(VSElastic1);
+    VSElastic1 = GrafikRahmenAnlegen(this, Leistenhalter);
     auto* flaeche = new QVBoxLayout(VSElastic1);
     flaeche->setContentsMargins(4, 4, 4, 4);
     VtChart1 = new ui::Diagramm(VSElastic1);

@@ -48,16 +48,7 @@ QRectF GrafikEA::Zelle(int index) {
 
 void GrafikEA::steuerelementeAnlegen() {
     setCaption(QStringLiteral("Einnahme-Ausgaben-Grafik"));
-    auto* aussen = new QVBoxLayout(this);
-    aussen->setContentsMargins(0, 0, 0, 0);
-    Leistenhalter = new QMainWindow(this);
-    Leistenhalter->setWindowFlags(Qt::Widget);
-    aussen->addWidget(Leistenhalter);
-    VSElastic1 = new ui::ElastischesFeld(Leistenhalter);
-    VSElastic1->setObjectName(QStringLiteral("VSElastic1"));
-    // its layout places the settings and the charts
-    VSElastic1->setResizeChildren(false);
-    Leistenhalter->setCentralWidget(VSElastic1);
+    VSElastic1 = GrafikRahmenAnlegen(this, Leistenhalter);
     auto* spalte = new QVBoxLayout(VSElastic1);
     spalte->setContentsMargins(4, 4, 4, 4);
     auto* einstellungen = new QHBoxLayout;

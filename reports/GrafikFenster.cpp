@@ -1,8 +1,13 @@
 #include "reports/GrafikFenster.h"
 
+#include "platform/ui/ElastischesFeld.h"
+#include <QVBoxLayout>
+#include <QMainWindow>
 #include <QEvent>
 #include <QIcon>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QVariant>
 
 #include "core/Fensterhilfen.h"
@@ -10,6 +15,7 @@
 #include "framework/GridAllgemein.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Bilder.h"
+#include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Fenster.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Tastencode.h"
@@ -57,4 +63,17 @@ bool GrafikEreignis(QObject* o, QEvent* e, QWidget* flaeche, QWidget* diagrammfl
         return true;
     }
     return false;
+}
+
+ui::ElastischesFeld* GrafikRahmenAnlegen(QWidget* fenster, QMainWindow*& Leistenhalter) {
+    auto* aussen = new QVBoxLayout(fenster);
+    aussen->setContentsMargins(0, 0, 0, 0);
+    Leistenhalter = new QMainWindow(fenster);
+    Leistenhalter->setWindowFlags(Qt::Widget);
+    aussen->addWidget(Leistenhalter);
+    auto* feld = new ui::ElastischesFeld(Leistenhalter);
+    feld->setObjectName(QStringLiteral("VSElastic1"));
+    feld->setResizeChildren(false);
+    Leistenhalter->setCentralWidget(feld);
+    return feld;
 }

@@ -8,11 +8,13 @@
 #include <functional>
 
 class QEvent;
+class QMainWindow;
 class QObject;
 class QWidget;
 namespace ui {
 class Arbeitsfenster;
 class Band;
+class ElastischesFeld;
 }  // namespace ui
 
 void GrafikfensterSymbol(QWidget* fenster);
@@ -24,3 +26,6 @@ void GrafikTaste(ui::Arbeitsfenster* fenster, int& KeyCode, int Shift);
 // it takes the focus; the right button released over one of the two
 // widgets opens the menu. True when the event was used.
 bool GrafikEreignis(QObject* o, QEvent* e, QWidget* flaeche, QWidget* diagrammflaeche, const std::function<void()>& menue);
+// The frame both windows build first: a toolbar host filling the window and
+// the client area "VSElastic1" in it, whose own layout places the controls.
+ui::ElastischesFeld* GrafikRahmenAnlegen(QWidget* fenster, QMainWindow*& Leistenhalter);
