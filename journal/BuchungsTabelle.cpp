@@ -89,6 +89,7 @@ BuchungsTabelle::BuchungsTabelle(QWidget* parent) : ui::Arbeitsfenster(QStringLi
     HelpContextID = 115;
     steuerelementeAnlegen();
     ereignisseVerbinden();
+    werkzeugeEinrichten();
 }
 
 BuchungsTabelle::~BuchungsTabelle() {

@@ -194,6 +194,9 @@ protected:
 private:
     void steuerelementeAnlegen();
     void ereignisseVerbinden();
+    void werkzeugeEinrichten();
+    void belegTauschen(bool vorwaerts);
+    void minuspruefen();
     void Form_QueryUnload();
     void zeitraumFuellen();
     void belegkreislaeufeFuellen();
