@@ -14,6 +14,7 @@
 void BuchungsTabelle::werkzeugeEinrichten() {
     BelegTauschen = [this](bool vorwaerts) { belegTauschen(vorwaerts); };
     Minuspruefung = [this] { minuspruefen(); };
+    KontextmenueAnzeigen = [this] { kontextmenue(); };
 }
 
 void BuchungsTabelle::belegTauschen(bool vorwaerts) {
