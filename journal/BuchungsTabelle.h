@@ -191,6 +191,7 @@ public:
     std::function<void()> Kassenbuch;
     std::function<void(bool vorwaerts)> BelegTauschen;
     std::function<void()> Minuspruefung;
+    void KassenbuchDrucken();
 
 protected:
     void Form_Load() override;

@@ -15,6 +15,7 @@ void BuchungsTabelle::werkzeugeEinrichten() {
     BelegTauschen = [this](bool vorwaerts) { belegTauschen(vorwaerts); };
     Minuspruefung = [this] { minuspruefen(); };
     KontextmenueAnzeigen = [this] { kontextmenue(); };
+    Kassenbuch = [this] { KassenbuchDrucken(); };
 }
 
 void BuchungsTabelle::belegTauschen(bool vorwaerts) {
