@@ -195,3 +195,32 @@ TEST_F(TastenTest, KontextmenueEintraegeUndWahl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TastenTest, PlusUndMinusZaehlenBelegImFeld) {
+    oeffnen();
+    fenster->Neu(nullptr, true);
+    ASSERT_TRUE(fenster->Zustand().Eingabemodus);
+    const struct {
+        const char* text;
+        Qt::Key taste;
+        const char* danach;
+    } faelle[] = {{"41", Qt::Key_Plus, "42"}, {"41", Qt::Key_Minus, "40"}, {"99999", Qt::Key_Plus, "99999"}};
+    for (const auto& f : faelle) {
+        tippen(QStringLiteral("Beleg"), QString::fromLatin1(f.text));
+        ui::TDBGrid* g = fenster->TDBGrid1;
+        g->setCol(spalteNr(QStringLiteral("Beleg")));
+        g->setEditActive(true);
+        QApplication::processEvents();
+        QWidget* e = QApplication::focusWidget();
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, f.taste);
+        QApplication::processEvents();
+        EXPECT_EQ(g->Columns(g->Col()).Text(), QString::fromLatin1(f.danach)) << f.text;
+        g->setEditActive(false);
+    }
+    fenster->Abbruch(nullptr);
+}
+
+}  // namespace
