@@ -5,6 +5,7 @@
 #include "framework/Hauptfensterdienste.h"
 #include "framework/SuchlisteF5Aufruf.h"
 #include "platform/ui/Befehlsleiste.h"
+#include "platform/ui/DropDown.h"
 #include "platform/ui/Optionsgruppe.h"
 
 namespace {
@@ -221,6 +222,40 @@ TEST_F(TastenTest, PlusUndMinusZaehlenBelegImFeld) {
         g->setEditActive(false);
     }
     fenster->Abbruch(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TastenTest, F4OeffnetUndSchliesstEscSchliesstNurDieListe) {
+    oeffnen();
+    fenster->Neu(nullptr, true);
+    ASSERT_TRUE(fenster->Zustand().Eingabemodus);
+    ui::TDBGrid* g = fenster->TDBGrid1;
+    g->setCol(spalteNr(QStringLiteral("GegKto")));
+    QApplication::processEvents();
+    ui::TDBDropDown* liste = g->Columns(g->Col()).DropDown();
+    ASSERT_NE(liste, nullptr);
+    auto druecken = [&](Qt::Key k) {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : g;
+        QTest::keyClick(w, k);
+        QApplication::processEvents();
+    };
+    g->setFocus();
+    QApplication::processEvents();
+    druecken(Qt::Key_F4);
+    EXPECT_TRUE(liste->IsOpen());
+    druecken(Qt::Key_F4);
+    EXPECT_FALSE(liste->IsOpen());
+    druecken(Qt::Key_F4);
+    ASSERT_TRUE(liste->IsOpen());
+    druecken(Qt::Key_Escape);
+    EXPECT_FALSE(liste->IsOpen());
+    EXPECT_TRUE(fenster->Zustand().Eingabemodus);
+    // Without an open list Esc cancels the entry.
+    druecken(Qt::Key_Escape);
+    EXPECT_FALSE(fenster->Zustand().Eingabemodus);
 }
 
 }  // namespace
