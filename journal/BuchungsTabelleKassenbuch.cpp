@@ -51,7 +51,19 @@ void BuchungsTabelle::KassenbuchDrucken() {
         dao::Recordset konten;
         QString sql;
         try {
-            sql = KontenbereichSql(datenbank(), re.Kontenbereich.trimmed(), true);
+            // A range with an open bound ("12-", "-") takes no account, and a
+            // text left without one readable account prints none, never all.
+            QStringList teile;
+            for (const QString& t : re.Kontenbereich.split(u',', Qt::SkipEmptyParts)) {
+                const QString teil = t.trimmed();
+                const qsizetype strich = teil.indexOf(u'-');
+                if (strich >= 0 && (teil.left(strich).trimmed().isEmpty() || teil.mid(strich + 1).trimmed().isEmpty())) continue;
+                teile << teil;
+            }
+            const QString text = teile.join(QStringLiteral(", "));
+            sql = (!re.Kontenbereich.trimmed().isEmpty() && (text.isEmpty() || KontenbereichLesen(text).leer()))
+                      ? QStringLiteral("SELECT * FROM Konten WHERE FALSE ORDER BY KontoNr")
+                      : KontenbereichSql(datenbank(), text, true);
             konten = datenbank().OpenRecordset(sql, dao::dbOpenDynaset, dao::dbReadOnly);
         } catch (const vb::Fehler& e) {
             Meldung(QStringLiteral("Fehler beim Ermitteln der Ausgabekonten!\r\rNr: ") + QString::number(e.Nummer()) +
