@@ -121,4 +121,18 @@ TEST_F(KassenbuchTest, FelderVariablenWiederholungUndModus) {
     EXPECT_FALSE(ReportEinstellung.KontoblattModus);
 }
 
+TEST_F(KassenbuchTest, AbfrageFehlerNenntDieAbfrage) {
+    oeffnen();
+    kontentext = QStringLiteral("1000-1999");
+    db().SqliteAusfuehren("ALTER TABLE Konten RENAME TO KontenWeg", {});
+    anzeige.meldungen.clear();
+    fenster->Kassenbuch();
+    db().SqliteAusfuehren("ALTER TABLE KontenWeg RENAME TO Konten", {});
+    EXPECT_TRUE(laeufe.empty());
+    ASSERT_FALSE(anzeige.meldungen.empty());
+    EXPECT_TRUE(anzeige.meldungen.back().text.startsWith(QStringLiteral("Fehler beim Ermitteln der Ausgabekonten!")));
+    EXPECT_TRUE(anzeige.meldungen.back().text.contains(QStringLiteral("Nr: ")));
+    EXPECT_FALSE(ReportEinstellung.KontoblattModus);
+}
+
 }  // namespace
