@@ -284,3 +284,39 @@ void BM_ErsterEingabemodus(benchmark::State& state) {
 BENCHMARK(BM_ErsterEingabemodus)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// "Minusprüfung" once the balance engine knows every balance (Arg 0) and
+// on a freshly loaded journal, every amount read once (Arg 1).
+void BM_Minuspruefung(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    u.fenster->JournalLaden();
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            u.fenster->JournalLaden();
+            state.ResumeTiming();
+        }
+        u.fenster->Minuspruefung();
+        state.PauseTiming();
+        u.anzeige.meldungen.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Minuspruefung)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A voucher swap with the neighbour of the same day, there and back,
+// with the journal read again after it.
+void BM_Belegtausch(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    // Numbers that fit the field: the generated ones are longer than it.
+    u.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Belegnummer = printf('A%04d', LfdNr) WHERE LfdNr <= 3");
+    u.fenster->JournalLaden();
+    u.fenster->BuchungFinden(2);
+    bool vor = true;
+    for (auto _ : state) {
+        u.fenster->BelegTauschen(vor);
+        vor = !vor;
+    }
+    if (!u.anzeige.meldungen.empty()) state.SkipWithError(u.anzeige.meldungen.back().text.toStdString().c_str());
+}
+BENCHMARK(BM_Belegtausch)->Unit(benchmark::kMillisecond);

@@ -89,6 +89,7 @@ BuchungsTabelle::BuchungsTabelle(QWidget* parent) : ui::Arbeitsfenster(QStringLi
     HelpContextID = 115;
     steuerelementeAnlegen();
     ereignisseVerbinden();
+    werkzeugeEinrichten();
 }
 
 BuchungsTabelle::~BuchungsTabelle() {
@@ -232,6 +233,10 @@ void BuchungsTabelle::ereignisseVerbinden() {
             [this](int col, vb::Variant& alt, int& cancel) { TDBGrid1_BeforeColUpdate(col, alt, cancel); });
     connect(TDBGrid1, &ui::TDBGrid::Error, this, [this](int fehler, int& antwort) { TDBGrid1_Error(fehler, antwort); });
     connect(TDBGrid1, &ui::TDBGrid::AfterColUpdate, this, [this](int col) { TDBGrid1_AfterColUpdate(col); });
+    connect(TDBGrid1, &ui::TDBGrid::KeyDown, this, [this](int& k, int s) { TDBGrid1_KeyDown(k, s); });
+    connect(TDBGrid1, &ui::TDBGrid::KeyPress, this, [this](int& k) { TDBGrid1_KeyPress(k); });
+    connect(TDBGrid1, &ui::TDBGrid::KeyUp, this, [this](int& k, int s) { TDBGrid1_KeyUp(k, s); });
+    connect(TDBGrid1, &ui::TDBGrid::DblClick, this, [this] { TDBGrid1_DblClick(); });
     connect(TDBGrid1, &ui::TDBGrid::RowColChange, this, [this](const ui::GridLesezeichen&, int) { TDBGrid1_RowColChange(); });
 
     TabellenFormAnzeige->Click = [this] { TabellenFormAnzeige_Click(); };
@@ -492,12 +497,4 @@ void BuchungsTabelle::Form_Unload(bool& cancel) {
     }
     if (!Optionen().IconFensterFixierenAktuell) ActiveBar21->LayoutSpeichern(Programmverzeichnis + SymbolleistenDatei);
     Hilfetext(QString());
-}
-
-void BuchungsTabelle::Form_KeyDown(int& KeyCode, int Shift) {
-    (void)Shift;
-    if (KeyCode == 112) {
-        KeyCode = 0;
-        ui::HilfeZeigen(this, ui::Hilfedatei(), ui::HilfeKontext, HelpContextID);
-    }
 }

@@ -159,6 +159,13 @@ public:
     void TDBGrid1_Error(int DataError, int& Response);
 
     void Form_KeyDown(int& KeyCode, int Shift) override;
+    void Form_KeyUp(int& KeyCode, int Shift);
+    void TDBGrid1_KeyDown(int& KeyCode, int Shift);
+    void TDBGrid1_KeyPress(int& KeyAscii);
+    void TDBGrid1_KeyUp(int& KeyCode, int Shift);
+    void TDBGrid1_DblClick();
+    // Ctrl+R: the journal read again, on the same booking.
+    void JournalAktualisieren();
 
     // --- row validation and the commands
     void TDBGrid1_BeforeUpdate(int& Cancel);
@@ -184,6 +191,7 @@ public:
     std::function<void()> Kassenbuch;
     std::function<void(bool vorwaerts)> BelegTauschen;
     std::function<void()> Minuspruefung;
+    void KassenbuchDrucken();
 
 protected:
     void Form_Load() override;
@@ -194,6 +202,18 @@ protected:
 private:
     void steuerelementeAnlegen();
     void ereignisseVerbinden();
+    void werkzeugeEinrichten();
+    void belegTauschen(bool vorwaerts);
+    void minuspruefen();
+    void kontextmenue();
+    void werkzeugKlicken(const char* name);
+    // Whether the window's own key table acts on the key in this state.
+    bool fenstertaste(int KeyCode, int Shift);
+    void journalsuche();
+    // The list of the current cell while entering (its button shows only then).
+    ui::TDBDropDown* listenspalte();
+    bool listensuche(ui::TDBDropDown* liste, bool mitGetipptem);
+    void vonObenKopieren();
     void Form_QueryUnload();
     void zeitraumFuellen();
     void belegkreislaeufeFuellen();

@@ -1,0 +1,261 @@
+// The journal window by keyboard through real key events, each acting
+// exactly once, and its pop-up menu.
+
+#include "JournalUmgebung.h"
+#include "framework/Hauptfensterdienste.h"
+#include "framework/SuchlisteF5Aufruf.h"
+#include "platform/ui/Befehlsleiste.h"
+#include "platform/ui/DropDown.h"
+#include "platform/ui/Optionsgruppe.h"
+
+namespace {
+
+class TastenTest : public JournalTest {
+protected:
+    std::vector<QStringList> menues;
+    int16_t menuwahl = 0;
+    std::vector<bool> rechner;
+    std::vector<SuchlisteF5Angaben> suchen;
+    std::function<dao::Lesezeichen(const SuchlisteF5Angaben&)> suchwahl;
+
+    void SetUp() override {
+        JournalTest::SetUp();
+        PopupAuswahlZeigen = [this](const QStringList& e, bool, QWidget*, const QString&, int, int) {
+            menues.push_back(e);
+            return menuwahl;
+        };
+        RechnerAufrufen = [this](bool u) { rechner.push_back(u); };
+        SuchlisteF5Zeigen = [this](const SuchlisteF5Angaben& a) {
+            suchen.push_back(a);
+            return suchwahl ? suchwahl(a) : dao::Lesezeichen();
+        };
+        ASSERT_TRUE(neu(buchung("1000", "4400", false, "10", D(2024, 3, 1))));
+        ASSERT_TRUE(neu(buchung("1000", "4900", true, "4", D(2024, 3, 5))));
+        ASSERT_TRUE(neu(buchung("1000", "4400", false, "20", D(2024, 4, 2))));
+    }
+    void TearDown() override {
+        PopupAuswahlZeigen = nullptr;
+        RechnerAufrufen = nullptr;
+        SuchlisteF5Zeigen = nullptr;
+        JournalTest::TearDown();
+    }
+    ui::Band* band() { return fenster->ActiveBar21->BandNamens(QStringLiteral("mitb")); }
+    int32_t aktuelle() { return vb::CLng(fenster->Data1->Recordset().Wert(QStringLiteral("LfdNr"))); }
+    void taste(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        w->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, k, mod);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(TastenTest, FenstertastenWirkenEinmalGleichWoDerFokusSteht) {
+    oeffnen();
+    QWidget* orte[] = {fenster->TDBGrid1, fenster->TabellenFormAnzeige};
+    for (QWidget* ort : orte) {
+        SCOPED_TRACE(ort->objectName().toStdString());
+        menues.clear();
+        rechner.clear();
+        suchen.clear();
+        taste(ort, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(menues.size(), 1u);
+        taste(ort, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_EQ(rechner, std::vector<bool>{false});
+        taste(ort, Qt::Key_F5);
+        ASSERT_EQ(suchen.size(), 1u);
+        EXPECT_EQ(suchen[0].SuchFeld, QStringLiteral("LfdNr"));
+        EXPECT_EQ(suchen[0].StammArt, 2);
+        EXPECT_EQ(suchen[0].AufrufSuchVorgabe, fenster->JournalBedingungText());
+        // Ctrl+R reads the journal once.
+        const int geladen = fenster->Ladevorgaenge();
+        taste(ort, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(fenster->Ladevorgaenge(), geladen + 1);
+    }
+    // In entry mode the calculator may take over its result; F5 is no window key.
+    fenster->ModusSetzen(false, false);
+    rechner.clear();
+    suchen.clear();
+    taste(fenster->TDBGrid1, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(rechner, std::vector<bool>{true});
+    taste(fenster->TDBGrid1, Qt::Key_F5);
+    EXPECT_TRUE(suchen.empty());
+    fenster->ModusSetzen(true, false);
+}
+
+TEST_F(TastenTest, SuchlisteMitUndOhneWahl) {
+    oeffnen();
+    ASSERT_TRUE(fenster->BuchungFinden(1));
+    taste(fenster->Finanzkonto, Qt::Key_F5);
+    EXPECT_EQ(aktuelle(), 1);
+    suchwahl = [](const SuchlisteF5Angaben& a) {
+        dao::Recordset k = a.RecSet.Clone();
+        k.FindFirst(QStringLiteral("LfdNr = 3"));
+        return k.Bookmark();
+    };
+    taste(fenster->Finanzkonto, Qt::Key_F5);
+    EXPECT_EQ(aktuelle(), 3);
+    EXPECT_EQ(fenster->TDBGrid1->Bookmark(), fenster->Data1->Recordset().Bookmark());
+    EXPECT_TRUE(fenster->TDBGrid1->hasFocus() || fenster->TDBGrid1->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(TastenTest, RasterEnterAendertEscSchliesstNurImRaster) {
+    oeffnen();
+    QPointer<BuchungsTabelle> f = fenster;
+    // Esc on a check box: neither cancels nor closes.
+    taste(fenster->TabellenFormAnzeige, Qt::Key_Escape);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(fenster->isVisible());
+    // Enter while browsing: a change starts; Esc in the grid cancels it.
+    ASSERT_TRUE(fenster->BuchungFinden(2));
+    taste(fenster->TDBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(fenster->Zustand().Eingabemodus);
+    taste(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+    ASSERT_TRUE(f);
+}
+
+TEST_F(TastenTest, StrgRNachSpeichernEinerAnderenStation) {
+    oeffnen();
+    ASSERT_TRUE(fenster->BuchungFinden(2));
+    andereStation("INSERT INTO Journal(LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) "
+                  "VALUES(50, 45350, '1000', '4400', 0, 100, 100)");
+    taste(fenster->TDBGrid1, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(aktuelle(), 2);
+    const std::vector<Referenzzeile> z = abfragezeilen();
+    ASSERT_EQ(z.size(), 4u);
+    EXPECT_EQ(fensterbestaende(), Referenzbestaende(QStringLiteral("1000"), vb::Currency(), z));
+}
+
+TEST_F(TastenTest, KontextmenueEintraegeUndWahl) {
+    const struct {
+        bool leer, sperre, bandAus;
+        const char* loeschen;
+        const char* aendern;
+        const char* leiste;
+    } faelle[] = {
+        {false, false, false, "Löschen;Löschen;", "Buchung ändern;Ändern;", "Symbolleiste ausblenden;;;0"},
+        {true, false, false, "Löschen;Löschen;1", "Buchung ändern;Ändern;1", "Symbolleiste ausblenden;;;0"},
+        {false, true, false, "Löschen;Löschen;1", "Buchung ändern;Ändern;", "Symbolleiste ausblenden;;;0"},
+        {false, false, true, "Löschen;Löschen;", "Buchung ändern;Ändern;", "Symbolleiste ausblenden;;;1"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.loeschen);
+        Optionen().LöschsperreStammdaten = f.sperre;
+        oeffnen(f.leer ? QStringLiteral("1200") : QStringLiteral("1000"));
+        fenster->WerkzeugeFreigeben(false);
+        if (f.bandAus) band()->setVisible(false);
+        menues.clear();
+        menuwahl = 0;
+        const int geladen = fenster->Ladevorgaenge();
+        fenster->KontextmenueAnzeigen();
+        ASSERT_EQ(menues.size(), 1u);
+        ASSERT_EQ(menues[0].size(), 10);
+        EXPECT_EQ(menues[0][1], QString());
+        EXPECT_EQ(menues[0][2], QStringLiteral("Suchmenü aufrufen;Suchen"));
+        EXPECT_EQ(menues[0][4], QString::fromUtf8(f.leiste));
+        EXPECT_EQ(menues[0][7], QString::fromUtf8(f.loeschen));
+        EXPECT_EQ(menues[0][9], QString::fromUtf8(f.aendern));
+        // Closed without a choice: nothing ran.
+        EXPECT_EQ(fenster->Ladevorgaenge(), geladen);
+        EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+        // The toolbar entry switches the band.
+        menuwahl = 5;
+        fenster->KontextmenueAnzeigen();
+        EXPECT_EQ(band()->Visible(), f.bandAus);
+        menuwahl = 0;
+        fenster->KontextmenueAnzeigen();
+        EXPECT_EQ(menues.back()[4], QStringLiteral("Symbolleiste ausblenden;;;") + (f.bandAus ? u'0' : u'1'));
+        // ... and back, so that the stored layout keeps the band for the next case.
+        menuwahl = 5;
+        fenster->KontextmenueAnzeigen();
+        band()->setVisible(true);
+        // The search switched off reads the journal again.
+        menuwahl = 4;
+        fenster->KontextmenueAnzeigen();
+        EXPECT_EQ(fenster->Ladevorgaenge(), geladen + 1);
+        schliessen();
+    }
+    Optionen().LöschsperreStammdaten = false;
+    // Entry mode: four entries; "Zurück" changes nothing, "Eingabe abbrechen" cancels.
+    oeffnen();
+    ASSERT_TRUE(fenster->BuchungFinden(1));
+    menuwahl = 10;
+    fenster->KontextmenueAnzeigen();
+    EXPECT_TRUE(fenster->Zustand().Eingabemodus);
+    menues.clear();
+    menuwahl = 4;
+    fenster->KontextmenueAnzeigen();
+    ASSERT_EQ(menues.size(), 1u);
+    EXPECT_EQ(menues[0], (QStringList{QStringLiteral("Buchung speichern;Neu"),
+                                      QStringLiteral("Eingabe abbrechen ohne speichern;Schließen"), QString(),
+                                      QStringLiteral("Zurück;Ende")}));
+    EXPECT_TRUE(fenster->Zustand().Eingabemodus);
+    menuwahl = 2;
+    fenster->KontextmenueAnzeigen();
+    EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TastenTest, PlusUndMinusZaehlenBelegImFeld) {
+    oeffnen();
+    fenster->Neu(nullptr, true);
+    ASSERT_TRUE(fenster->Zustand().Eingabemodus);
+    const struct {
+        const char* text;
+        Qt::Key taste;
+        const char* danach;
+    } faelle[] = {{"41", Qt::Key_Plus, "42"}, {"41", Qt::Key_Minus, "40"}, {"99999", Qt::Key_Plus, "99999"}};
+    for (const auto& f : faelle) {
+        tippen(QStringLiteral("Beleg"), QString::fromLatin1(f.text));
+        ui::TDBGrid* g = fenster->TDBGrid1;
+        g->setCol(spalteNr(QStringLiteral("Beleg")));
+        g->setEditActive(true);
+        QApplication::processEvents();
+        QWidget* e = QApplication::focusWidget();
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, f.taste);
+        QApplication::processEvents();
+        EXPECT_EQ(g->Columns(g->Col()).Text(), QString::fromLatin1(f.danach)) << f.text;
+        g->setEditActive(false);
+    }
+    fenster->Abbruch(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TastenTest, F4OeffnetUndSchliesstEscSchliesstNurDieListe) {
+    oeffnen();
+    fenster->Neu(nullptr, true);
+    ASSERT_TRUE(fenster->Zustand().Eingabemodus);
+    ui::TDBGrid* g = fenster->TDBGrid1;
+    g->setCol(spalteNr(QStringLiteral("GegKto")));
+    QApplication::processEvents();
+    ui::TDBDropDown* liste = g->Columns(g->Col()).DropDown();
+    ASSERT_NE(liste, nullptr);
+    auto druecken = [&](Qt::Key k) {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : g;
+        QTest::keyClick(w, k);
+        QApplication::processEvents();
+    };
+    g->setFocus();
+    QApplication::processEvents();
+    druecken(Qt::Key_F4);
+    EXPECT_TRUE(liste->IsOpen());
+    druecken(Qt::Key_F4);
+    EXPECT_FALSE(liste->IsOpen());
+    druecken(Qt::Key_F4);
+    ASSERT_TRUE(liste->IsOpen());
+    druecken(Qt::Key_Escape);
+    EXPECT_FALSE(liste->IsOpen());
+    EXPECT_TRUE(fenster->Zustand().Eingabemodus);
+    // Without an open list Esc cancels the entry.
+    druecken(Qt::Key_Escape);
+    EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+}
+
+}  // namespace
