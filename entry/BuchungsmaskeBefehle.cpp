@@ -208,12 +208,18 @@ void Buchungsmaske::neueBuchungEinrichten() {
     }
     std::vector<std::pair<QString, vb::Variant>> kopie;
     if (!AlteFeldwerte.empty()) {
-        const std::vector<dao::FeldInfo> info = FeldlisteVon(rs);
+        // The remembered values stand in the order of the recordset's fields.
+        QStringList namen;
+        try {
+            const dao::Felder f = rs.Fields();
+            for (int i = 0; i < f.Count(); ++i) namen << f(i).Name();
+        } catch (const vb::Fehler&) {
+        }
         for (size_t n = 0; n < 11; ++n) {
             if (!o.BuchungsMaskeKopierfeld[n]) continue;
             const QString feld = QString::fromUtf8(Kopierfelder[n]);
-            for (size_t i = 0; i < info.size() && i < AlteFeldwerte.size(); ++i)
-                if (info[i].name.compare(feld, Qt::CaseInsensitive) == 0 && !AlteFeldwerte[i].istEmpty())
+            for (size_t i = 0; i < size_t(namen.size()) && i < AlteFeldwerte.size(); ++i)
+                if (namen[int(i)].compare(feld, Qt::CaseInsensitive) == 0 && !AlteFeldwerte[i].istEmpty())
                     kopie.emplace_back(feld, AlteFeldwerte[i]);
         }
     }

@@ -437,8 +437,7 @@ TEST_F(MaskenEingabeTest, AendernLoeschenUndAbbrechen) {
 }
 
 // Carry-over, continuation, templates and the default date.
-// Carry-over of the booking shown does not reach the new entry yet.
-TEST_F(MaskenEingabeTest, DISABLED_UebernahmeFortsetzungUndVorlage) {
+TEST_F(MaskenEingabeTest, UebernahmeFortsetzungUndVorlage) {
     ASSERT_TRUE(buchen("1000", "4900", false, "10", D(2024, 3, 5)));
     Optionen().BuchungsMaskeKopierfeld[5] = true;
     Optionen().BuchungsMaskeKopierfeld[4] = true;
