@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
-#include <iostream>
 
 #include "ListenfensterUmgebung.h"
 #include "platform/report/Druckhilfen.h"
@@ -125,13 +127,41 @@ TEST_F(ListendruckPdf, SaldenlisteMitKontenSaldenUndSummen) {
 TEST_F(ListendruckPdf, SaldenlisteAlsXlsx) {
     StammTabellen* w = oeffnen(706);
     ausgeben(w, QStringLiteral("susa.xlsx"), 3);
+    // Amounts compared as values: a number cell or a German amount text.
     const QString skript = QStringLiteral(R"(
-import sys, openpyxl
+import sys, json, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).active
-for r in ws.iter_rows(): print(repr([c.value for c in r]))
+rows = [[c.value for c in r] for r in ws.iter_rows() if any(c.value is not None for c in r)]
+def zahl(v):
+    if isinstance(v, (int, float)): return round(float(v), 2)
+    if isinstance(v, str):
+        try: return round(float(v.replace('.', '').replace(',', '.')), 2)
+        except ValueError: return v
+    return v
+def deutsch(s): return round(float(s.replace('.', '').replace(',', '.')), 2)
+erwartet = json.loads(sys.argv[2])
+fehler = []
+if rows[0][:6] != ['Konto', 'Bezeichnung', 'Vortrag', 'Soll', 'Haben', 'Endsaldo']: fehler.append('Kopf %r' % rows[0])
+daten = rows[1:1 + len(erwartet['konten'])]
+for r, k in zip(daten, erwartet['konten']):
+    if str(r[0]) != k[0] or r[1] != k[1] or [zahl(v) for v in r[2:6]] != [deutsch(b) for b in k[2:6]]: fehler.append('Zeile %r' % r)
+if len(daten) != len(erwartet['konten']): fehler.append('Zeilen %r' % rows)
+ende = rows[-1]
+if ende[0] != 'Gesamtsumme' or [zahl(v) for v in ende[2:6]] != [deutsch(b) for b in erwartet['summen']]: fehler.append('Summe %r' % ende)
+print('\n'.join(fehler) if fehler else 'OK')
 )");
+    QJsonArray k;
+    for (const auto& z : konten) {
+        QJsonArray r;
+        for (const char* f : z) r.append(U(f));
+        k.append(r);
+    }
+    QJsonArray sum;
+    for (const char* f : summen) sum.append(U(f));
+    const QByteArray erwartet = QJsonDocument(QJsonObject{{QStringLiteral("konten"), k}, {QStringLiteral("summen"), sum}}).toJson();
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), skript, ausgabe.filePath(QStringLiteral("susa.xlsx"))});
-    p.waitForFinished(120000);
-    std::cerr << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString() << std::endl;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), skript, ausgabe.filePath(QStringLiteral("susa.xlsx")), QString::fromUtf8(erwartet)});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ((p.readAllStandardOutput() + p.readAllStandardError()).trimmed().toStdString(), "OK");
 }
