@@ -747,17 +747,19 @@ bool Formel::auswertenRoh(const Auswertungskontext& k, Wert& wert, QString& mask
     if (m_wurzel >= 0) {
         const Knoten& w = m_knoten[size_t(m_wurzel)];
         if (w.op == Op::Funktion && (w.fn == Fn::Format || w.fn == Fn::Text) && w.anzahl == 2) {
-            const Knoten& m = m_knoten[size_t(m_argumente[size_t(w.a + 1)])];
-            if (m.op == Op::Konstante && m.konstante.typ() == Wert::Typ::Text) {
-                try {
-                    Formelauswerter a(*this, k);
+            // The mask may itself be worked out (decimals from a variable):
+            // the number still goes on raw, with the mask that results.
+            try {
+                Formelauswerter a(*this, k);
+                const Wert m = a.wert(m_argumente[size_t(w.a + 1)]);
+                if (m.typ() == Wert::Typ::Text) {
                     wert = a.wert(m_argumente[size_t(w.a)]);
-                    maske = m.konstante.textWert();
+                    maske = m.textWert();
                     return true;
-                } catch (const Auswertfehler& e) {
-                    fehler = e.text + QStringLiteral(" in der Formel ") + zitiert(m_text.left(200));
-                    return false;
                 }
+            } catch (const Auswertfehler& e) {
+                fehler = e.text + QStringLiteral(" in der Formel ") + zitiert(m_text.left(200));
+                return false;
             }
         }
     }

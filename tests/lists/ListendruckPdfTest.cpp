@@ -127,17 +127,14 @@ TEST_F(ListendruckPdf, SaldenlisteMitKontenSaldenUndSummen) {
 TEST_F(ListendruckPdf, SaldenlisteAlsXlsx) {
     StammTabellen* w = oeffnen(706);
     ausgeben(w, QStringLiteral("susa.xlsx"), 3);
-    // Amounts compared as values: a number cell or a German amount text.
+    // Amounts are number cells (a spreadsheet adds them up), not texts.
     const QString skript = QStringLiteral(R"(
 import sys, json, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).active
 rows = [[c.value for c in r] for r in ws.iter_rows() if any(c.value is not None for c in r)]
 def zahl(v):
     if isinstance(v, (int, float)): return round(float(v), 2)
-    if isinstance(v, str):
-        try: return round(float(v.replace('.', '').replace(',', '.')), 2)
-        except ValueError: return v
-    return v
+    return 'kein Zahlwert: %r' % (v,)
 def deutsch(s): return round(float(s.replace('.', '').replace(',', '.')), 2)
 erwartet = json.loads(sys.argv[2])
 fehler = []
