@@ -141,4 +141,30 @@ TEST_F(KassenbuchPdfTest, KassenbuchDesFinanzkontosMitVortragBuchungenUndSummen)
     EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo 2.850,70")}) << s.toStdString();
 }
 
+TEST_F(KassenbuchPdfTest, MonatMitVortragDerFruherenBuchungen) {
+    // March alone: the February bookings go into the carried balance.
+    ab(QStringLiteral("1000"), "1000");
+    ASSERT_TRUE(neu(buchung("1000", "4400", false, "2345,67", D(2024, 2, 10))));
+    ASSERT_TRUE(neu(buchung("1000", "4900", true, "345,60", D(2024, 2, 20))));
+    ASSERT_TRUE(neu(buchung("1000", "4900", true, "12,34", D(2024, 3, 15))));
+    ASSERT_TRUE(neu(buchung("1000", "4400", false, "100", D(2024, 3, 5))));
+    ASSERT_TRUE(neu(buchung("1000", "4400", false, "999", D(2024, 4, 1))));
+    for (int32_t i = 1; i < naechste; ++i) belegnummer(i, QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')));
+    oeffnen(QStringLiteral("1000"), 3);
+    anzeige.meldungen.clear();
+    const QStringList seiten = drucken(QStringLiteral("maerz.pdf"));
+    ASSERT_EQ(seiten.size(), 1) << seiten.join(u'\f').toStdString();
+    const QString& s = seiten[0];
+    EXPECT_FALSE(s.contains(QStringLiteral("K001")) || s.contains(QStringLiteral("K002")) || s.contains(QStringLiteral("K005")))
+        << s.toStdString();
+    ASSERT_GE(s.indexOf(QStringLiteral("K004")), 0) << s.toStdString();
+    EXPECT_LT(s.indexOf(QStringLiteral("K004")), s.indexOf(QStringLiteral("K003")));
+    EXPECT_EQ(zeilenMit(s, QStringLiteral("Summe Zeitraum")), QStringList{QStringLiteral("Summe Zeitraum 100,00 12,34")})
+        << s.toStdString();
+    // 1.000,00 + 2.345,67 - 345,60 carried, then the month.
+    EXPECT_TRUE(s.contains(QStringLiteral("Zeitraum: März"))) << s.toStdString();
+    EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldovortrag")), QStringList{QStringLiteral("Saldovortrag 3.345,67 345,60")});
+    EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo 3.087,73")}) << s.toStdString();
+}
+
 }  // namespace
