@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QTemporaryDir>
 
@@ -26,6 +27,12 @@
 #include "platform/vb/Datum.h"
 #include "posting/Einrichtung.h"
 #include "posting/Kontenwerte.h"
+#include "platform/report/ReportJob.h"
+#include "reports/KontoblattDienste.h"
+#include "reports/ReportAusgabe.h"
+#include "reports/ReportEinstellungen.h"
+#include "reports/ReportVariablen.h"
+#include "reports/Standardprojekte.h"
 
 namespace {
 
@@ -320,3 +327,58 @@ void BM_Belegtausch(benchmark::State& state) {
     if (!u.anzeige.meldungen.empty()) state.SkipWithError(u.anzeige.meldungen.back().text.toStdString().c_str());
 }
 BENCHMARK(BM_Belegtausch)->Unit(benchmark::kMillisecond);
+
+// The cash book of account 1000 over a booking year of 100,000 bookings
+// (the bookings above 100,000 dropped, the rest spread over the year),
+// printed through the report output to a PDF file with the shipped project
+// (Arg 0); and the window's own part alone, the output a stand-in (Arg 1).
+// Runs last: it leaves the journal at 100,000 bookings.
+void BM_KassenbuchPdf(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    dao::Database& db = u.m.MandantDatenbank;
+    db.SqliteAusfuehren("DELETE FROM Journal WHERE LfdNr > 100000");
+    db.SqliteAusfuehren("UPDATE Journal SET Belegdatum = 45292 + (LfdNr * 366) / 100001");
+    QString fehler;
+    if (!standardprojekte::AlleSchreiben(Programmverzeichnis, fehler)) return state.SkipWithError(fehler.toStdString().c_str());
+    u.fenster->JournalLaden();
+    const int32_t job = report::JobOeffnen(0);
+    ReportJob = job;
+    ReportDialogeAktuell() = ReportDialogeDerMaschine();
+    KontoblattDienste& d = KontoblattDiensteAktuell();
+    const KontoblattDienste vorher = d;
+    // The chooser as its dialog leaves it: the cash-book project, PDF to a file.
+    d.ReportAuswahl = [](const QString&, bool& abbruch, const QFont&) {
+        ReportEinstellungen& re = ReportEinstellung;
+        abbruch = false;
+        re.Wiederholen = false;
+        re.Reportdatei = Programmverzeichnis + QStringLiteral("Kassenbuch1.LST");
+        re.ProjektTyp = projekttyp::Liste;
+        re.Ausgabeziel = ausgabeziel::Datei;
+        re.Kopien = 1;
+        re.ExportFormat = QStringLiteral("PDF");
+        re.ExportPfad = QString(Programmverzeichnis).replace(u'/', u'\\');
+        re.ExportDatei = QStringLiteral("Kassenbuch.pdf");
+    };
+    long konten = 0;
+    if (state.range(0) == 1)
+        d.Ausgeben = [&konten](dao::Recordset& k, int32_t&, bool&, std::vector<dao::Lesezeichen>&, bool&, QString&, int32_t&,
+                               ReportVariablen&, int16_t&, QWidget*, ui::TDBGrid*, QString&) {
+            for (; !k.Eof(); k.MoveNext()) ++konten;
+        };
+    else
+        d.Ausgeben = nullptr;
+    const QString pdf = Programmverzeichnis + QStringLiteral("Kassenbuch.pdf");
+    for (auto _ : state) u.fenster->KassenbuchDrucken();
+    if (!u.anzeige.meldungen.empty()) state.SkipWithError(u.anzeige.meldungen.front().text.toStdString().c_str());
+    if (state.range(0) == 0) {
+        state.counters["pdf_kb"] = double(QFileInfo(pdf).size()) / 1024;
+        if (!QFileInfo::exists(pdf)) state.SkipWithError("keine PDF-Datei");
+    } else if (konten != long(state.iterations())) {
+        state.SkipWithError("nicht ein Konto je Lauf");
+    }
+    d = vorher;
+    report::JobSchliessen(job);
+    ReportJob = 0;
+}
+BENCHMARK(BM_KassenbuchPdf)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KassenbuchPdf)->Arg(1)->Unit(benchmark::kMillisecond);
