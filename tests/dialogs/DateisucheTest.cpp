@@ -175,7 +175,9 @@ TEST(Archivattribut, DefekteListeSetztJedesZeichen) {
     ASSERT_TRUE(ArchivAttributZuruecksetzen(vorlage.filePath(QStringLiteral("a.MDB"))));
     const QByteArray gut = lesen(vorlage.filePath(Sicherungsstanddatei));
     const Fall faelle[] = {
-        {"abgeschnitten", gut.left(gut.size() / 2)},
+        // Cut inside the first entry: half of the whole could end right
+        // after the heading, which is a sound empty list.
+        {"abgeschnitten", gut.left(gut.indexOf('\n') + 1 + (gut.size() - gut.indexOf('\n') - 1) / 2)},
         {"keine Liste", "[Sicherung]\nDatei=a.MDB\n"},
         {"fremdes JSON", "{\"Datei\":\"Layout\",\"Dateien\":[]}"},
         {"falscher Eintrag", gut.left(gut.indexOf('\n') + 1) + "12\tx\t3\ta.MDB\n"},
