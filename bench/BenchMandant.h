@@ -8,6 +8,7 @@
 #include "core/Programmverzeichnis.h"
 #include "core/Testumgebung.h"
 #include "core/Waehrung.h"
+#include "platform/dao/Dao.h"
 #include "platform/vb/Datum.h"
 
 // Client 1 of the given year in a temporary data folder, opened and active,
@@ -43,5 +44,10 @@ struct BenchJournalmandant : BenchMandant {
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
             "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) "
             "SELECT CAST(1000 + i AS TEXT), 'Konto ' || i, CASE WHEN i < 20 THEN 'B' WHEN i % 2 = 0 THEN 'A' ELSE 'E' END FROM n");
+    }
+    // After the derived bench's windows are gone.
+    ~BenchJournalmandant() {
+        daten.mandantSchliessen();
+        dao::DBEngine::Workspaces(0).Close();
     }
 };

@@ -73,11 +73,6 @@ struct Umgebung : BenchJournalmandant {
         fenster->Form_Activate();
         QApplication::processEvents();
     }
-    ~Umgebung() {
-        fenster.reset();
-        daten.mandantSchliessen();
-        dao::DBEngine::Workspaces(0).Close();
-    }
 };
 
 Umgebung& umgebung() {

@@ -60,11 +60,6 @@ struct Umgebung : BenchJournalmandant {
         fenster->Form_Activate();
         QApplication::processEvents();
     }
-    ~Umgebung() {
-        fenster.reset();
-        daten.mandantSchliessen();
-        dao::DBEngine::Workspaces(0).Close();
-    }
     ui::Tool& werkzeug(const char* name) {
         return *fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QString::fromUtf8(name));
     }

@@ -43,10 +43,6 @@ struct Umgebung : BenchJournalmandant {
                             "CASE WHEN i % 3 = 0 THEN -1 ELSE 0 END, (1000 + i % 5000) * 100, (900 + i % 5000) * 100 FROM n");
         KontenwerteErgaenzen(2024);
     }
-    ~Umgebung() {
-        daten.mandantSchliessen();
-        dao::DBEngine::Workspaces(0).Close();
-    }
 };
 
 Umgebung& umgebung() {
