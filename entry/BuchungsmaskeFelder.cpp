@@ -116,6 +116,18 @@ bool zaehltaste(int& KeyAscii, QString& text, int groesse) {
     return true;
 }
 
+// The field's text counted by its key; true when it changed.
+template <class Feld>
+bool gezaehlt(Feld* feld, int& KeyAscii) {
+    QString text = feld->Text();
+    const QString vorher = text;
+    if (!zaehltaste(KeyAscii, text, feld->MaxLength()) || text == vorher) return false;
+    feld->setText(text);
+    feld->setDataChanged(true);
+    feld->setSelStart(static_cast<int>(text.size()));
+    return true;
+}
+
 }  // namespace
 
 void Buchungsmaske::felderVerbinden() {
@@ -257,13 +269,7 @@ void Buchungsmaske::BelegNummer_GotFocus() {
 
 void Buchungsmaske::BelegNummer_KeyPress(int& KeyAscii) {
     if (eingabetaste(KeyAscii)) return;
-    QString text = BelegNummer->Text();
-    const QString vorher = text;
-    if (!zaehltaste(KeyAscii, text, BelegNummer->MaxLength()) || text == vorher) return;
-    BelegNummer->setText(text);
-    BelegNummer->setDataChanged(true);
-    BelegNummer->setSelStart(static_cast<int>(text.size()));
-    BelegNummer_Change();
+    if (gezaehlt(BelegNummer, KeyAscii)) BelegNummer_Change();
 }
 
 void Buchungsmaske::BelegNummer_LostFocus() {
@@ -309,12 +315,7 @@ void Buchungsmaske::TDBText1_GotFocus() {
 
 void Buchungsmaske::TDBText1_KeyPress(int& KeyAscii) {
     if (!TDBText1->MultiLine() && eingabetaste(KeyAscii)) return;
-    QString text = TDBText1->Text();
-    const QString vorher = text;
-    if (!zaehltaste(KeyAscii, text, TDBText1->MaxLength()) || text == vorher) return;
-    TDBText1->setText(text);
-    TDBText1->setDataChanged(true);
-    TDBText1->setSelStart(static_cast<int>(text.size()));
+    gezaehlt(TDBText1, KeyAscii);
 }
 
 void Buchungsmaske::TDBText1_LostFocus() { TDBText1->setBackColor(farbe(element(3).Hintergrundfarbe)); }

@@ -253,9 +253,17 @@ TEST_F(MaskenFeldTest, BelegUndIdentNummerZaehlen) {
 // The standard field of five characters: "+" that would no longer fit
 // leaves the number as it is, nothing is cut on leaving.
 TEST_F(MaskenFeldTest, ZaehlenBleibtImFeld) {
+    ASSERT_TRUE(BelegkreislaufSetzen(3, QStringLiteral("99999")));
     ASSERT_TRUE(oeffnen());
     ASSERT_EQ(fenster->BelegNummer->MaxLength(), 5);
     befehl("Neu");
+    // A cycle whose next number would not fit offers none and brings none.
+    EXPECT_EQ(fenster->BelegnummernListe.Value(3, 0).textWert(), QString());
+    EXPECT_EQ(fenster->BelegnummernListe.Value(0, 0).textWert(), QStringLiteral("00001"));
+    fenster->BelegNummer->setText(QStringLiteral("7"));
+    fenster->Beleghoch->setBookmark(ui::ArrayLesezeichen(4));
+    EXPECT_EQ(m.AktuellerBelegkreislauf, 3);
+    EXPECT_EQ(fenster->BelegNummer->Text(), QStringLiteral("7"));
     for (auto [vorher, nachher] : {std::pair{"R-099", "R-100"}, std::pair{"99999", "99999"}, std::pair{"R-999", "S-000"},
                                    std::pair{"00099", "00100"}}) {
         SCOPED_TRACE(vorher);
