@@ -51,6 +51,7 @@ TEST(ComboMaxLength, TippenUndEinfuegenHaltenDieLaengeEin) {
 }
 
 TEST(Tastencode, ZiffernblockPlusUndMinusHabenEigeneCodes) {
+    testApp();  // key events need the application's keyboard
     const struct {
         Qt::Key taste;
         Qt::KeyboardModifiers mod;
