@@ -71,7 +71,8 @@ void Buchungsmaske::MaskengestaltungUmschalten() {
 }
 
 void Buchungsmaske::MaskengestaltungEinschalten() {
-    if (Gestaltungsmodus) return;
+    // Frames loaded: a design is running already.
+    if (MhStretch1.size() > 1) return;
     Gestaltungsmodus = true;
     MaskenlayoutAnwenden(true, true);
     RahmenElemente.fill(0);
