@@ -4,11 +4,15 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "MaskenUmgebung.h"
 #include "common/Bildordner.h"
 #include "core/Einstellungen.h"
+#include "entry/BuchungsOptionen.h"
 #include "entry/MaskenlayoutText.h"
 #include "framework/Maskenlayout.h"
 #include "platform/ui/Befehlsleiste.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/Groessenrahmen.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Masse.h"
+#include "platform/ui/Textfeld.h"
 
 namespace {
 
@@ -351,6 +356,44 @@ TEST_F(MaskenDesigner, GestaltungImBild) {
         const QPoint ecke = fenster->unterfenster()->mapFromGlobal(r->mapToGlobal(r->GriffRechteck(5).topLeft() + QPoint(0, 3)));
         EXPECT_EQ(bild.pixelColor(ecke), QColor(Qt::black)) << e;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The options dialog's layout changes go through the same writer: the user
+// mask becomes the window's form, all keys are written.
+TEST_F(MaskenDesigner, OptionenSchreibenDasLayoutDurchDenselbenWeg) {
+    maskeOeffnen();
+    ui::Tool* t = fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Optionen"));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(ini(QStringLiteral("Allgemein")), QStringLiteral("<fehlt>"));
+    // The command lets events through before its dialog is up.
+    bool bedient = false;
+    std::function<void()> bedienen = [&] {
+        auto* d = qobject_cast<BuchungsOptionen*>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(10, fenster, bedienen);
+            return;
+        }
+        d->List1[0]->setCurrentRow(6);  // element 7
+        auto* zeile = d->Text1[0]->findChild<QLineEdit*>();
+        ASSERT_TRUE(zeile);
+        zeile->selectAll();
+        QTest::keyClicks(zeile, QStringLiteral("Buchungs&text"));
+        bedient = true;
+        d->Command1_Click(1);
+    };
+    QTimer::singleShot(0, fenster, bedienen);
+    fenster->ActiveBar21_ToolClick(*t);
+    ASSERT_TRUE(bedient);
+    QApplication::processEvents();
+    EXPECT_EQ(fenster->Maskenform, Benutzermaske);
+    for (int i = 1; i <= MaskenElementAnzahl; ++i)
+        EXPECT_EQ(ini(MaskenelementSchluessel(i)), MaskenelementText(MaskenLayout[size_t(i)]).trimmed()) << i;
+    EXPECT_TRUE(ini(MaskenelementSchluessel(7)).endsWith(QStringLiteral(";Buchungs&text;")));
+    EXPECT_EQ(ini(QStringLiteral("Allgemein")), MaskenAllgemeinText(MaskenLayoutAllgemein));
 }
 
 }  // namespace
