@@ -89,6 +89,7 @@ Buchungsmaske* Buchungsmaske::Standard() {
 Buchungsmaske::Buchungsmaske(QWidget* parent) : ui::Arbeitsfenster(QStringLiteral("Buchungsmaske"), parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     HelpContextID = 110;
+    KeyPreview = true;
     steuerelementeAnlegen();
 }
 
@@ -427,6 +428,7 @@ void Buchungsmaske::Form_Unload(bool& cancel) {
         IniSchreiben({}, QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Speicherfeld"), vb::Variant(Speicherfeld));
     } catch (const vb::Fehler&) {
     }
+    if (Gestaltungsmodus) MaskenlayoutSpeichern(false);
     for (dao::Recordset* r : {&JournalTabelle, &SplittTabelle, &KostenstellenTabelle}) {
         try {
             if (r->istOffen()) r->Close();

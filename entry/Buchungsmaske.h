@@ -29,6 +29,7 @@ class Band;
 class Datensteuerung;
 class Datumsfeld;
 class ElastischesFeld;
+class Groessenrahmen;
 class Kontrollkaestchen;
 class Navigator;
 class Optionsgruppe;
@@ -158,6 +159,31 @@ public:
     bool BetragsberechnungLaeuft = false;
     // True with the booking in a currency other than the main one.
     bool Fremdwaehrung() const;
+
+    // --- mask designer
+    // In design mode every shown element lies under a sizing frame of
+    // MhStretch1 (1..n in element order; 0 is the template and holds none).
+    bool Gestaltungsmodus = false;
+    // The frame that last got the focus or was sized by mouse; 0: none.
+    int16_t AktuellerRahmen = 0;
+    // The element (1..33) of each frame, indexes 0..33.
+    std::array<int16_t, 34> RahmenElemente{};
+    bool GestaltungshinweisGezeigt = false;
+    std::vector<ui::Groessenrahmen*> MhStretch1;
+    // The context menu's "Maskengestaltung": on, or off with saving (the
+    // user mask becomes the window's form); and off without saving.
+    void MaskengestaltungUmschalten();
+    void MaskengestaltungEinschalten();
+    void MaskengestaltungOhneSpeichern();
+    // Takes the frames into the layout (unless NurSchreiben), writes the
+    // user layout and ends design mode.
+    void MaskenlayoutSpeichern(bool NurSchreiben);
+    void GestaltungsrahmenHinzufuegen(int16_t& Anzahl, QWidget* Fenster, int Element);
+    void ElementAnRahmenAusrichten();
+    void MhStretch1_GotFocus(int Index);
+    void MhStretch1_Resize(int Index);
+    // F1 and, in design mode, the arrow keys on the current frame.
+    void Form_KeyDown(int& KeyCode, int Shift) override;
 
     // --- account lists and free booking
     void SuchlistenEinrichten();

@@ -227,7 +227,7 @@ void Buchungsmaske::AnzeigeAktualisieren(bool AlleWerkzeuge) {
 }
 
 void Buchungsmaske::BearbeitungsmodusSetzen(bool Anzeigemodus, bool NeueEingabe) {
-    // MaskenlayoutSpeichern ends a running design first, once the designer is there.
+    if (Gestaltungsmodus) MaskenlayoutSpeichern(false);
     if (WerkzeugBand) {
         const int n = WerkzeugBand->ToolAnzahl();
         if (!Anzeigemodus) WerkzeugStatus.assign(static_cast<size_t>(n), false);

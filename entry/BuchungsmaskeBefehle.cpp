@@ -98,6 +98,8 @@ void Buchungsmaske::ereignisseVerbinden() {
 void Buchungsmaske::ActiveBar21_ToolClick(ui::Tool& Tool) {
     // A disabled or hidden tool does nothing, whichever way the command came.
     if (!Tool.Enabled() || !Tool.Visible()) return;
+    // A running design is stored first.
+    if (Gestaltungsmodus) MaskenlayoutSpeichern(false);
     const QString n = Tool.Name();
     const auto it = befehlsliste().constFind(n);
     if (it != befehlsliste().constEnd() && *it) {
@@ -572,12 +574,7 @@ void Buchungsmaske::befehlOptionen() {
                                                            MaskenLayoutAllgemein.Eingabehintergrund, MaskenLayout[8 + i].Hilfstext);
     if (MaskenLayoutGeaendert) {
         Maskenform = -1;
-        try {
-            for (int e = 1; e <= MaskenElementAnzahl; ++e)
-                IniSchreiben({}, ab, MaskenelementSchluessel(e), vb::Variant(MaskenelementText(MaskenLayout[static_cast<size_t>(e)])));
-            IniSchreiben({}, ab, QStringLiteral("Allgemein"), vb::Variant(MaskenAllgemeinText(MaskenLayoutAllgemein)));
-        } catch (const vb::Fehler&) {
-        }
+        MaskenlayoutSpeichern(true);
         MaskenlayoutAnwenden(false, false);
     }
     for (ui::Zahlenfeld* z : TDBNumber1) ZahlenfeldEinrichten(z, 5, true);
