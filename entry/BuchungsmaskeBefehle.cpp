@@ -92,6 +92,7 @@ void Buchungsmaske::ereignisseVerbinden() {
     connect(KontoGegen, &ui::TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
     connect(KontoUSt, &ui::TDBCombo::ItemChange, this, [this] { KontoUSt_ItemChange(); });
     connect(FreieBuchung, &QAbstractButton::clicked, this, [this] { FreieBuchung_Click(); });
+    TastenVerbinden();
 }
 
 void Buchungsmaske::ActiveBar21_ToolClick(ui::Tool& Tool) {
