@@ -153,6 +153,8 @@ private:
     bool druecken(int code, int shift, bool wiederholt) {
         Buchungsmaske& m = *m_maske;
         if ((code == ui::vbKeyReturn && !(shift & (ui::vbCtrlMask | ui::vbAltMask))) || code == ui::vbKeyEscape) {
+            // An open list takes its row or closes first.
+            if (auto* c = dynamic_cast<ui::TDBCombo*>(m.AktivesSteuerelement()); c && c->IsOpen()) return false;
             if (wiederholt) return code == ui::vbKeyReturn && enterSpeichert(m);
             int zeichen = code;
             m.Form_KeyPress(zeichen);
@@ -214,10 +216,10 @@ private:
 }  // namespace
 
 void Buchungsmaske::TastenVerbinden() {
-    auto* filter = new Maskentasten(this);
-    qApp->installEventFilter(filter);
-    ElasticOne1->installEventFilter(filter);
-    for (ui::ElastischesFeld* p : ElasticOne2) p->installEventFilter(filter);
+    // On the application, so that it comes before the toolbar's shortcuts
+    // and the controls' own filters; a press a child leaves reaches it again
+    // at the container.
+    qApp->installEventFilter(new Maskentasten(this));
 }
 
 void Buchungsmaske::WerkzeugAusfuehren(const QString& name) {

@@ -224,6 +224,28 @@ TEST_F(MaskenTastenTest, OffenePostenNurMitBuchungen) {
     EXPECT_TRUE(wirkung.empty());
 }
 
+// Enter in the save field with its list open takes the row first; the next Enter saves.
+TEST_F(MaskenTastenTest, EnterMitOffenerListeSpeichertNicht) {
+    ASSERT_TRUE(oeffnen());
+    fenster->BearbeitungsmodusSetzen(false, false);
+    fenster->Speicherfeld = QStringLiteral("Gegenkonto");
+    fenster->KontoGegen->setFocus();
+    QApplication::processEvents();
+    fenster->KontoGegen->OpenCombo();
+    QApplication::processEvents();
+    ASSERT_TRUE(fenster->KontoGegen->IsOpen());
+    wirkung.clear();
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_TRUE(f);
+    QTest::keyClick(f, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(wirkung.empty());
+    fenster->KontoGegen->CloseCombo();
+    EXPECT_FALSE(taste(fenster->KontoGegen, Qt::Key_Return));
+    EXPECT_EQ(wirkung, std::vector<std::string>{"Neu"});
+    fenster->BearbeitungsmodusSetzen(true, false);
+}
+
 // Swapped sides: the keys still store what they mean, through the button's code.
 TEST_F(MaskenTastenTest, RichtungstastenBeiGetauschtenSeiten) {
     ASSERT_TRUE(oeffnen());
