@@ -514,3 +514,30 @@ TEST_F(MaskenTastenTest, RechtsklickAufDieBehaelter) {
         }
     }
 }
+
+// With the real commands: F9 of the toolbar starts one booking, Esc in a
+// field cancels it without a placeholder left, Esc in the list closes.
+TEST_F(MaskenTastenTest, EscBrichtAbUndSchliesst) {
+    ASSERT_TRUE(oeffnen());
+    befehleFreigeben();
+    const auto platzhalter = [this] {
+        dao::Anweisung a(db(), "SELECT COUNT(*) FROM Journal WHERE Neubuchung <> 0");
+        a.Schritt();
+        return vb::CLng(a.Spalte(0));
+    };
+    fenster->TDBGrid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QApplication::processEvents();
+    ASSERT_TRUE(fenster->Bearbeitung);
+    EXPECT_EQ(platzhalter(), 1);
+    EXPECT_TRUE(taste(fenster->TDBDate1, Qt::Key_Escape));
+    EXPECT_FALSE(fenster->Bearbeitung);
+    EXPECT_EQ(platzhalter(), 0);
+    EXPECT_EQ(zeilen(), 2);
+    QPointer<Buchungsmaske> f = fenster;
+    EXPECT_TRUE(taste(fenster->TDBGrid1, Qt::Key_Escape));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f);
+    if (!f) fenster = nullptr;
+}
