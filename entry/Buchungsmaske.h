@@ -209,6 +209,8 @@ public:
     // The control of the mask that holds the focus (a combo or field, not
     // its inner line edit); nullptr outside the mask.
     QWidget* AktivesSteuerelement() const;
+    // The listed bookings hold at least one.
+    bool JournalHatBuchungen() const;
     // Connects the keys and the containers' mouse; once, from Form_Load.
     void TastenVerbinden();
 

@@ -33,15 +33,6 @@ bool gestaltungsmodus(const Buchungsmaske& m) {
 
 QString aus(bool gesperrt) { return gesperrt ? QStringLiteral("1") : QString(); }
 
-bool hatBuchungen(const Buchungsmaske& m) {
-    try {
-        const dao::Recordset rs = m.Data1->Recordset();
-        return rs.istOffen() && !(rs.Bof() && rs.Eof());
-    } catch (const vb::Fehler&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void Buchungsmaske::KontextmenueZeigen() {
@@ -64,7 +55,7 @@ void Buchungsmaske::KontextmenueZeigen() {
       << QStringLiteral("Suchmenü aufrufen;Suchen") << QStringLiteral("Suche ausschalten")
       << QStringLiteral("Symbolleiste ausblenden;;;") + aus(band && !band->Visible())
       << QStringLiteral("Buchungsoptionen;Optionen") << QString()
-      << QStringLiteral("Buchung löschen;Löschen;") + aus(!hatBuchungen(*this) || !korrektur || !korrektur->Visible())
+      << QStringLiteral("Buchung löschen;Löschen;") + aus(!JournalHatBuchungen() || !korrektur || !korrektur->Visible())
       << QStringLiteral("Neue Buchung erstellen;Neu")
       << QStringLiteral("Buchung ändern;Ändern;") + aus(!aendern || !aendern->Enabled())
       << QStringLiteral("Historie;Historie;") << QString()
@@ -87,7 +78,7 @@ void Buchungsmaske::KontextmenueZeigen() {
         MaskenlayoutAnwenden(true, true);
     };
     const auto neuAnzeigen = [this] {
-        if (hatBuchungen(*this)) Data1->Move(0);
+        if (JournalHatBuchungen()) Data1->Move(0);
     };
     try {
         switch (wahl) {

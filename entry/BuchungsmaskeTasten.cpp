@@ -61,15 +61,6 @@ QString typname(const QWidget* w) {
     return {};
 }
 
-bool hatBuchungen(const Buchungsmaske& m) {
-    bool ja = false;
-    schritt([&] {
-        const dao::Recordset rs = m.Data1->Recordset();
-        ja = rs.istOffen() && !(rs.Bof() && rs.Eof());
-    });
-    return ja;
-}
-
 // What a control shows, to tell whether a side window wrote into it.
 QString abdruck(const QWidget* w) {
     const vb::Variant v = ui::GebundenerWert(w);
@@ -102,6 +93,13 @@ bool richtungstaste(int code) {
     case Minus: return true;
     default: return false;
     }
+}
+
+// Enter in the control bound to the save field saves, while entering only.
+bool enterSpeichert(const Buchungsmaske& m) {
+    if (!m.Bearbeitung || m.Speicherfeld.isEmpty()) return false;
+    const QString feld = ui::DataField(m.AktivesSteuerelement());
+    return !feld.isEmpty() && feld.compare(m.Speicherfeld, Qt::CaseInsensitive) == 0;
 }
 
 // Sees the keys of the mask at the focused control, before anyone else,
@@ -176,12 +174,6 @@ private:
         return lebt && k == 0;
     }
 
-    static bool enterSpeichert(const Buchungsmaske& m) {
-        if (!m.Bearbeitung || m.Speicherfeld.isEmpty()) return false;
-        const QString feld = ui::DataField(m.AktivesSteuerelement());
-        return !feld.isEmpty() && feld.compare(m.Speicherfeld, Qt::CaseInsensitive) == 0;
-    }
-
     bool maus(QObject* obj, QMouseEvent* e) {
         int knopf = 0;
         switch (e->button()) {
@@ -235,6 +227,15 @@ QWidget* Buchungsmaske::AktivesSteuerelement() const {
     return fokus;
 }
 
+bool Buchungsmaske::JournalHatBuchungen() const {
+    bool ja = false;
+    schritt([&] {
+        const dao::Recordset rs = Data1->Recordset();
+        ja = rs.istOffen() && !(rs.Bof() && rs.Eof());
+    });
+    return ja;
+}
+
 bool Buchungsmaske::Fenstertaste(int KeyCode, int Shift) const {
     const bool umschalt = Shift & ui::vbShiftMask, strg = Shift & ui::vbCtrlMask, alt = Shift & ui::vbAltMask;
     switch (KeyCode) {
@@ -243,7 +244,7 @@ bool Buchungsmaske::Fenstertaste(int KeyCode, int Shift) const {
     // The template list of entry mode belongs to the template fields.
     case ui::vbKeyF5: return !Bearbeitung;
     case ui::vbKeyF6: return Bearbeitung && !ui::DataField(AktivesSteuerelement()).isEmpty();
-    case F7: return hatBuchungen(*this) && !(Bearbeitung && typname(AktivesSteuerelement()) == QStringLiteral("TDBDate"));
+    case F7: return JournalHatBuchungen() && !(Bearbeitung && typname(AktivesSteuerelement()) == QStringLiteral("TDBDate"));
     case F8: return umschalt && !Bearbeitung;
     case F9: return alt && Bearbeitung;
     case TasteK: return strg && umschalt;
@@ -326,18 +327,15 @@ void Buchungsmaske::Form_KeyUp(int& KeyCode, int Shift) {
 }
 
 void Buchungsmaske::Form_KeyPress(int& KeyAscii) {
-    const QWidget* aktiv = AktivesSteuerelement();
     if (KeyAscii == ui::vbKeyReturn) {
-        if (!Bearbeitung || Speicherfeld.isEmpty()) return;
-        const QString feld = ui::DataField(aktiv);
-        if (feld.isEmpty() || feld.compare(Speicherfeld, Qt::CaseInsensitive) != 0) return;
+        if (!enterSpeichert(*this)) return;
         KeyAscii = 0;
         WerkzeugAusfuehren(QStringLiteral("Neu"));
         return;
     }
     if (KeyAscii != ui::vbKeyEscape) return;
     // In the list, Esc leaves the entry to the grid's own keys.
-    if (Bearbeitung && typname(aktiv) == QStringLiteral("TDBGrid")) return;
+    if (Bearbeitung && typname(AktivesSteuerelement()) == QStringLiteral("TDBGrid")) return;
     WerkzeugAusfuehren(QStringLiteral("Schließen"));
 }
 
