@@ -264,6 +264,34 @@ public:
     // Posting's view of the mask's fields.
     bool Maskenwert(Maskenfeld feld, vb::Variant& wert) const override;
 
+    // --- keyboard commands and context menu
+    // The window's key-release and character handlers. They run when the key
+    // goes down, before the toolbar and the focused control: KeyCode or
+    // KeyAscii 0 swallows the key (its release too), otherwise the control
+    // gets it as well.
+    void Form_KeyUp(int& KeyCode, int Shift);
+    void Form_KeyPress(int& KeyAscii);
+    // Whether Form_KeyUp acts on the key in the current mode and focus.
+    bool Fenstertaste(int KeyCode, int Shift) const;
+    // E, S, + and A, H, - in the direction set while entering.
+    void SSDBOptSet1_KeyUp(int Index, int& KeyCode, int Shift);
+    // Button 2: the right one.
+    void ElasticOne1_MouseDown(int Button, int Shift, double X, double Y);
+    void ElasticOne2_MouseDown(int Index, int Button, int Shift, double X, double Y);
+    void KontextmenueZeigen();
+    // Ctrl+R: the listed bookings read again, on the same booking.
+    void BuchungslisteNeuLaden();
+    // The toolbar command of that tool of the band "mitb", as its click;
+    // nothing when the band has no such tool.
+    void WerkzeugAusfuehren(const QString& name);
+    // The control of the mask that holds the focus (a combo or field, not
+    // its inner line edit); nullptr outside the mask.
+    QWidget* AktivesSteuerelement() const;
+    // The listed bookings hold at least one.
+    bool JournalHatBuchungen() const;
+    // Connects the keys and the containers' mouse; once, from Form_Load.
+    void TastenVerbinden();
+
     // The tab index of each entry field (index 1..13), the Tab key's order.
     std::array<int, 14> Tabindex{0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 

@@ -93,6 +93,7 @@ void Buchungsmaske::ereignisseVerbinden() {
     connect(KontoUSt, &ui::TDBCombo::ItemChange, this, [this] { KontoUSt_ItemChange(); });
     connect(FreieBuchung, &QAbstractButton::clicked, this, [this] { FreieBuchung_Click(); });
     felderVerbinden();
+    TastenVerbinden();
 }
 
 void Buchungsmaske::ActiveBar21_ToolClick(ui::Tool& Tool) {

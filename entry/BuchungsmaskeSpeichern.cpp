@@ -236,7 +236,9 @@ void Buchungsmaske::Data1_Validate(int& Action, int& Save) {
     }
     if (Action != ui::vbDataActionUpdate) {
         // No move leaves a booking in entry: the entry's own commands end it.
+        // While browsing a move never writes what a field shows.
         if (Bearbeitung) Action = ui::vbDataActionCancel;
+        else Save = 0;
         return;
     }
     // The data control never writes an entry row itself: every save runs
