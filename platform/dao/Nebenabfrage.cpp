@@ -96,12 +96,16 @@ void Nebenabfrage::Zustand::lesen() {
         return schliessen();
     }
     Zeilen gelesen;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        std::vector<Variant> z;
-        z.reserve(spalten.size());
-        for (size_t i = 0; i < spalten.size(); ++i) z.push_back(wertLesen(s, static_cast<int>(i), spalten[i]));
-        gelesen.push_back(std::move(z));
+    int rc = SQLITE_ERROR;
+    try {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            std::vector<Variant> z;
+            z.reserve(spalten.size());
+            for (size_t i = 0; i < spalten.size(); ++i) z.push_back(wertLesen(s, static_cast<int>(i), spalten[i]));
+            gelesen.push_back(std::move(z));
+        }
+    } catch (...) {
+        rc = SQLITE_ERROR;  // a value that cannot be had: the caller reads it itself
     }
     sqlite3_finalize(s);
     if (rc == SQLITE_DONE) zeilen = std::move(gelesen);
@@ -128,7 +132,13 @@ Nebenabfrage::Nebenabfrage(const Database& db, const QString& jetSql) {
     z->alias = k->alias;
     z->warten = DBEngine::BusyTimeout();
     try {
-        z->faden = std::thread([p = z.get()] { p->lesen(); });
+        z->faden = std::thread([p = z.get()] {
+            try {
+                p->lesen();
+            } catch (...) {
+                // nothing read: the caller reads it itself
+            }
+        });
     } catch (const std::system_error&) {
         return;
     }
