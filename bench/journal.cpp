@@ -120,6 +120,7 @@ void BM_JournalZeilenzahlUndLetzterBildschirm(benchmark::State& state) {
     Umgebung& u = umgebung();
     ui::TDBGrid& g = *u.fenster->TDBGrid1;
     long geholt = 0, summiert = 0;
+    const long summen = u.fenster->Summenlesungen(), nebenbei = u.fenster->SummenlesungenNebenbei();
     for (auto _ : state) {
         state.PauseTiming();
         if (state.range(0)) journalBeruehren(u);
@@ -136,6 +137,10 @@ void BM_JournalZeilenzahlUndLetzterBildschirm(benchmark::State& state) {
     }
     state.counters["geholt"] = static_cast<double>(geholt);
     state.counters["summiert"] = static_cast<double>(summiert);
+    // Totals read per run, and those read beside the count's pass.
+    const double laeufe = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["summen"] = static_cast<double>(u.fenster->Summenlesungen() - summen) / laeufe;
+    state.counters["nebenbei"] = static_cast<double>(u.fenster->SummenlesungenNebenbei() - nebenbei) / laeufe;
 }
 BENCHMARK(BM_JournalZeilenzahlUndLetzterBildschirm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -32,6 +32,7 @@ long Abfragespeicher::Stand(const dao::Database& db) {
     const std::shared_ptr<dao::detail::DatenbankKern> kern = m_kern.lock();
     if (jetzt.datenversion < 0 || !(jetzt == m_stand) || !kern || kern != db.kernPtr()) {
         m_eintraege.clear();
+        m_vorgemerkt.clear();
         m_stand = jetzt;
         m_kern = db.kernPtr();
         ++m_standnummer;
@@ -44,6 +45,19 @@ long Abfragespeicher::Stand(const dao::Database& db) {
 const Abfragespeicher::Zeilen& Abfragespeicher::Lesen(const dao::Database& db, const QString& sql) {
     Stand(db);
     if (const auto it = m_eintraege.find(sql); it != m_eintraege.end() && m_stand.datenversion >= 0) return it->second;
+    if (auto v = m_vorgemerkt.find(sql); v != m_vorgemerkt.end()) {
+        const long stand = v->second.stand;
+        std::optional<Zeilen> beiseite = v->second.abfrage->Ergebnis();
+        m_vorgemerkt.erase(v);
+        // Asked after the read has ended: unchanged since it was started,
+        // nothing can have been committed while it read.
+        if (beiseite && Stand(db) == stand && m_stand.datenversion >= 0) {
+            ++m_gelesen;
+            ++m_nebenbei;
+            if (m_eintraege.size() >= m_grenze) m_eintraege.clear();
+            return m_eintraege[sql] = std::move(*beiseite);
+        }
+    }
     Zeilen zeilen;
     Abfrage a(db, sql);
     while (a.Naechste()) {
@@ -56,4 +70,13 @@ const Abfragespeicher::Zeilen& Abfragespeicher::Lesen(const dao::Database& db, c
     if (m_stand.datenversion < 0) return m_ungespeichert = std::move(zeilen);
     if (m_eintraege.size() >= m_grenze) m_eintraege.clear();
     return m_eintraege[sql] = std::move(zeilen);
+}
+
+void Abfragespeicher::Vormerken(const dao::Database& db, const QString& sql) {
+    const long stand = Stand(db);
+    if (m_stand.datenversion < 0 || m_eintraege.count(sql) || m_vorgemerkt.count(sql)) return;
+    auto abfrage = std::make_unique<dao::Nebenabfrage>(db, sql);
+    if (!abfrage->gestartet()) return;
+    if (m_vorgemerkt.size() >= m_grenze) m_vorgemerkt.clear();
+    m_vorgemerkt[sql] = {stand, std::move(abfrage)};
 }

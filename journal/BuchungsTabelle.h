@@ -86,6 +86,10 @@ public:
     BuchungsTabellenZustand& Zustand() { return *this; }
     // How often the journal was read (JournalLaden) since the window loaded.
     int Ladevorgaenge() const { return m_ladevorgaenge; }
+    // The totals of the journal read so far, and those of them read beside
+    // the count's pass (for tests and the bench).
+    long Summenlesungen() const { return m_summenspeicher.gelesen(); }
+    long SummenlesungenNebenbei() const { return m_summenspeicher.nebenbeiGelesen(); }
     // The free from/to range of period 17.
     void FreienBereichSetzen(double von, double bis);
 

@@ -160,6 +160,14 @@ void BuchungsTabelle::bestandsquelleSetzen() {
     const MandantZustand& m = AktiverMandant();
     const QString summenSql =
         JournalSummenSql(konto, m.ZeitraumBeginn, m.ZeitraumEnde, JournalZusatzbedingung(m.Direktverbindung, Suche.suchsql));
+    // The total is read beside the count's pass over the key set, on a
+    // connection of its own, instead of after it when the end is reached.
+    if (!AbfrageFehlerhaft) {
+        try {
+            m_summenspeicher.Vormerken(datenbank(), summenSql);
+        } catch (const vb::Fehler&) {
+        }
+    }
     q.summe = [this, summenSql]() -> std::optional<std::pair<vb::Currency, long>> {
         if (AbfrageFehlerhaft) return std::nullopt;
         try {

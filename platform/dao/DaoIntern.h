@@ -58,6 +58,12 @@ void namePruefen(const QString& name);
 [[noreturn]] void sqliteFehler(sqlite3* db, int rc, const QString& pfad = {});
 // Steps a statement; true for a row, false when done; errors throw.
 bool schritt(sqlite3* db, sqlite3_stmt* s);
+// file: URI of a path (modus "ro", "rw", "rwc" or none); the path's bytes
+// are percent-encoded, so "?" and "#" in a name cannot pass for parameters.
+QByteArray dateiUri(const QString& kanonisch, const char* modus);
+// What the engine registers on every connection of its own: the text
+// collation and the Jet functions.
+void verbindungEinrichten(sqlite3* h);
 
 // ---- schema --------------------------------------------------------------
 

@@ -32,13 +32,20 @@ int jetTextVergleich(void*, int la, const void* a, int lb, const void* b) {
     return vb::TextVergleichenUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
 }
 
-// file: URI of a path; the path's bytes are percent-encoded, so "?" and "#"
-// in a name cannot pass for URI parameters.
+}  // namespace
+
 QByteArray dateiUri(const QString& kanonisch, const char* modus) {
     QByteArray uri = "file:" + QUrl::toPercentEncoding(kanonisch, "/");
     if (modus) uri += QByteArray("?mode=") + modus;
     return uri;
 }
+
+void verbindungEinrichten(sqlite3* h) {
+    sqlite3_create_collation_v2(h, JetTextKollation, SQLITE_UTF8, nullptr, jetTextVergleich, nullptr);
+    jet::FunktionenRegistrieren(h);
+}
+
+namespace {
 
 QString kanonischerPfad(const QString& pfad) {
     QString p = pfad;
@@ -132,8 +139,7 @@ void Verbindung::oeffnen(const QString& kanonisch, bool nurLesen) {
     db = h;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, motor().busyMs);
-    sqlite3_create_collation_v2(db, JetTextKollation, SQLITE_UTF8, nullptr, jetTextVergleich, nullptr);
-    jet::FunktionenRegistrieren(db);
+    verbindungEinrichten(db);
     sqlite3_commit_hook(
         db, [](void* p) { ++static_cast<Verbindung*>(p)->transaktionen; return 0; }, this);
     sqlite3_rollback_hook(db, [](void* p) { ++static_cast<Verbindung*>(p)->transaktionen; }, this);
@@ -701,22 +707,15 @@ void DBEngine::Idle(int aktion) {
     }
 }
 
-namespace {
-// What the engine registers on its own connections, for the maintenance ones.
-void verbindungEinrichten(sqlite3* h) {
-    sqlite3_create_collation_v2(h, JetTextKollation, SQLITE_UTF8, nullptr, jetTextVergleich, nullptr);
-    jet::FunktionenRegistrieren(h);
-}
-}  // namespace
 
 void DBEngine::CompactDatabase(const QString& quelle, const QString& ziel, const QString& gebietsschema, long optionen) {
     (void)gebietsschema;
     (void)optionen;
-    dao::CompactDatabase(kanonischerPfad(quelle), kanonischerPfad(ziel), verbindungEinrichten);
+    dao::CompactDatabase(kanonischerPfad(quelle), kanonischerPfad(ziel), detail::verbindungEinrichten);
 }
 
 Reparaturbericht DBEngine::RepairDatabase(const QString& pfad) {
-    return dao::RepairDatabase(kanonischerPfad(pfad), verbindungEinrichten);
+    return dao::RepairDatabase(kanonischerPfad(pfad), detail::verbindungEinrichten);
 }
 
 void DBEngine::SetBusyTimeout(int millisekunden) { motor().busyMs = std::max(0, millisekunden); }

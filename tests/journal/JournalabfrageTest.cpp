@@ -166,6 +166,55 @@ TEST_F(JournalTest, DirektverbindungZeigtNurEigeneBuchungen) {
     schliessen();
 }
 
+// After a change the total is read on a connection of its own while the
+// count runs, and taken only when nothing was committed since the load:
+// every balance at the end as the reference has it, also with the account
+// in both roles of a booking, as VAT account only, or with Null amounts.
+TEST_F(JournalTest, SummeNebenbeiNurFuerDenGeladenenStand) {
+    db().SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                          "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, UStKonto, EA, "
+                          "Brutto, Netto) SELECT i, 45292 + i % 300, printf('%05d', i), "
+                          "CASE WHEN i % 4 = 0 THEN '4400' ELSE '1000' END, "
+                          "CASE WHEN i % 4 = 0 OR i % 7 = 0 THEN '1000' ELSE '4400' END, "
+                          "CASE WHEN i % 5 = 0 THEN '1000' END, CASE WHEN i % 3 = 0 THEN -1 WHEN i % 11 = 0 THEN NULL ELSE 0 END, "
+                          "CASE WHEN i % 13 = 0 THEN NULL ELSE i * 10000 END, i * 9000 FROM n");
+    db().SqliteAusfuehren("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, UStKonto, EA, Brutto, Netto, UStBetrag) "
+                          "VALUES (900, 45300, '4400', '4900', '1000', 0, 119000, 100000, 19000)");
+    oeffnen();
+    const struct {
+        const char* schritt;
+        const char* vorher;     // committed before the load
+        const char* danach;     // by another station after the load, before the end is reached
+        bool nebenbei;          // the total read beside is taken
+    } faelle[] = {
+        {"geladen", nullptr, nullptr, true},
+        {"eigener Betrag", "UPDATE Journal SET Brutto = Brutto + 70000 WHERE LfdNr = 5", nullptr, true},
+        {"beide Rollen", "UPDATE Journal SET Gegenkonto = '1000', Netto = 1230000 WHERE LfdNr = 10", nullptr, true},
+        {"andere Station nach dem Laden", nullptr, "UPDATE Journal SET Brutto = Brutto - 30000 WHERE LfdNr = 9", false},
+        {"neue Zeile nach dem Laden", nullptr,
+         "INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) "
+         "VALUES (901, 45400, '1000', '4400', 0, 55500, 50000)", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.schritt);
+        if (f.vorher) db().SqliteAusfuehren(f.vorher);
+        const long summen = fenster->Summenlesungen(), nebenbei = fenster->SummenlesungenNebenbei();
+        fenster->JournalLaden();
+        if (f.danach) andereStation(f.danach);
+        fenster->TDBGrid1->ZeilenzahlErmitteln();
+        const long n = fenster->TDBGrid1->Zeilenzahl();
+        const auto b = fenster->BestandAn(n - 1);  // from the total, before any row in front is read
+        ASSERT_TRUE(b);
+        const auto ref = Referenzbestaende(QStringLiteral("1000"), fenster->Zustand().Anfangsbestand, abfragezeilen());
+        ASSERT_EQ(long(ref.size()), n);
+        EXPECT_EQ(*b, ref.back());
+        EXPECT_EQ(fenster->Summenlesungen() - summen, 1);
+        EXPECT_EQ(fenster->SummenlesungenNebenbei() - nebenbei, f.nebenbei ? 1 : 0);
+        EXPECT_EQ(fensterbestaende(), ref);
+    }
+    schliessen();
+}
+
 // The balances near the end come from the query's total, which is read once
 // while the journal stays unchanged: an amount changed by another station or
 // by this program counts at the next load.
