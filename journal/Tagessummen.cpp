@@ -2,19 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "journal/Journalabfrage.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Abfrage.h"
 
-#include <cmath>
-
 vb::Currency Tagessummen::BisTag(const dao::Database& db, const Monatsbuchungsort& ort) {
     const Journalbeobachter::Aenderungen aenderungen = m_beobachter.Abholen(db);
-    if (aenderungen.alle || m_monate.size() > 64) m_monate.clear();
+    if (aenderungen.alle) m_monate.clear();
     for (double t : aenderungen.tage)
-        for (auto& [schluessel, tage] : m_monate) tage.erase(t);
+        for (auto& [schluessel, monat] : m_monate) monat.tage.erase(t);
     const double bis = ort.datum;
     if (bis <= ort.monatsbeginn) return {};
     const QString schluessel =
@@ -25,8 +25,20 @@ vb::Currency Tagessummen::BisTag(const dao::Database& db, const Monatsbuchungsor
     const bool behalten = h && sqlite3_get_autocommit(h);
     Tage fluechtig;
     if (!behalten)
-        if (const auto it = m_monate.find(schluessel); it != m_monate.end()) fluechtig = it->second;
-    Tage& tage = behalten ? m_monate[schluessel] : fluechtig;
+        if (const auto it = m_monate.find(schluessel); it != m_monate.end()) fluechtig = it->second.tage;
+    if (behalten) {
+        // Browsing meets a new counter account at nearly every row: the
+        // months asked for least lately go, the financial account's stays.
+        if (m_monate.size() >= 64 && !m_monate.count(schluessel)) {
+            std::vector<uint64_t> zeiten;
+            for (const auto& [k, monat] : m_monate) zeiten.push_back(monat.benutzt);
+            std::nth_element(zeiten.begin(), zeiten.begin() + 32, zeiten.end());
+            const uint64_t grenze = zeiten[32];
+            std::erase_if(m_monate, [&](const auto& e) { return e.second.benutzt < grenze; });
+        }
+        m_monate[schluessel].benutzt = ++m_uhr;
+    }
+    Tage& tage = behalten ? m_monate[schluessel].tage : fluechtig;
     // The days not known, as runs of days.
     std::vector<std::pair<double, double>> luecken;
     for (double t = ort.monatsbeginn; t < bis; ++t) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <map>
 
 #include "journal/Journalbeobachter.h"
@@ -25,7 +26,12 @@ public:
 
 private:
     using Tage = std::map<double, vb::Currency>;
+    struct Monat {
+        Tage tage;
+        uint64_t benutzt = 0;  // when last asked for
+    };
     Journalbeobachter m_beobachter;
-    std::map<QString, Tage> m_monate;
+    std::map<QString, Monat> m_monate;
+    uint64_t m_uhr = 0;
     long m_gelesen = 0;
 };
