@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "core/Optionen.h"
@@ -20,6 +22,7 @@
 #include "journal/BuchungsTabelle.h"
 #include "journal/Journalabfrage.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/Textvergleich.h"
 #include "posting/Abfrage.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/DropDown.h"
@@ -219,10 +222,26 @@ void aufLetzteZeile(Fenster& f) {
     f.Zustand().SaldenAnzeigen = true;
 }
 
+// A second connection on the client file, as another station has it.
+sqlite3* andereStation(Umgebung& u) {
+    static sqlite3* h = [&] {
+        sqlite3* c = nullptr;
+        sqlite3_open(u.m.MandantDatenbank.Name().toUtf8().constData(), &c);
+        sqlite3_busy_timeout(c, 5000);
+        sqlite3_create_collation(c, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int la, const void* a, int lb, const void* b) {
+            return vb::TextVergleichenUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
+        });
+        return c;
+    }();
+    return h;
+}
+
 // One refresh of the T-account panel, both accounts, while browsing.
 // Arg 0: the same row again; 1: the first refresh in the month after a
 // change to the journal; 2: browsing back one row per refresh through the
-// last month.
+// last month; 3: the first refresh after a change to a row of the month
+// on a day before the row (15 December); 4: the first after a change by
+// another station (every day of the month read again).
 void BM_TKontoAktualisieren(benchmark::State& state) {
     Umgebung& u = umgebung();
     Fenster& f = *u.fenster;
@@ -230,10 +249,25 @@ void BM_TKontoAktualisieren(benchmark::State& state) {
     aufLetzteZeile(f);
     dao::Recordset rs = f.Data1->Recordset();
     long schritte = 0;
+    const long abfragenVorher = f.Tagesabfragen();
     for (auto _ : state) {
         if (state.range(0) == 1) {
             state.PauseTiming();
             journalBeruehren(u);
+            state.ResumeTiming();
+        } else if (state.range(0) == 3) {
+            state.PauseTiming();
+            u.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Buchungstext = Buchungstext WHERE LfdNr = 477000");
+            state.ResumeTiming();
+        } else if (state.range(0) == 4) {
+            state.PauseTiming();
+            // A text that differs, or SQLite leaves the page as it is.
+            if (sqlite3_exec(andereStation(u),
+                             "UPDATE Journal SET Buchungstext = IIF(Buchungstext = 'Buchung', 'Buchung 1', 'Buchung') WHERE LfdNr = 1",
+                             nullptr, nullptr, nullptr) != SQLITE_OK) {
+                state.SkipWithError(sqlite3_errmsg(andereStation(u)));
+                break;
+            }
             state.ResumeTiming();
         } else if (state.range(0) == 2) {
             if (++schritte > 30000) {
@@ -248,8 +282,11 @@ void BM_TKontoAktualisieren(benchmark::State& state) {
     }
     if (f.Zustand().TKontoWerte.Value(0, 1).istText() && f.Zustand().TKontoWerte.Value(0, 2).istText())
         state.SkipWithError("kein Vorsaldo");
+    // Queries for the days of the month per refresh.
+    state.counters["Tagesabfragen"] =
+        benchmark::Counter(static_cast<double>(f.Tagesabfragen() - abfragenVorher), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TKontoAktualisieren)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TKontoAktualisieren)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The after-column-update of a typed receipt: amounts, panel, booking line.
 void BM_NachSpaltenaktualisierung(benchmark::State& state) {

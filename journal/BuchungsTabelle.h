@@ -11,6 +11,7 @@
 #include "framework/MenuBar.h"
 #include "journal/Abfragespeicher.h"
 #include "journal/BuchungsTabelleZustand.h"
+#include "journal/Tagessummen.h"
 #include "platform/ui/Fenster.h"
 
 class QLabel;
@@ -90,6 +91,8 @@ public:
     // the count's pass (for tests and the bench).
     long Summenlesungen() const { return m_summenspeicher.gelesen(); }
     long SummenlesungenNebenbei() const { return m_summenspeicher.nebenbeiGelesen(); }
+    // Queries the T-account panel ran for the days of a month (for tests and the bench).
+    long Tagesabfragen() const { return m_tagessummen.gelesen(); }
     // The free from/to range of period 17.
     void FreienBereichSetzen(double von, double bis);
 
@@ -284,16 +287,8 @@ private:
     std::map<QString, vb::Currency> m_monatssummen;
     // The journal's total, read once while the data stay unchanged.
     Abfragespeicher m_summenspeicher;
-    // What a month's rows post on an account from its first day up to
-    // (not including) each day read so far, while m_summenspeicher's state
-    // holds; by account, month and direct link.
-    struct Monatstage {
-        long stand = -1;
-        std::map<double, vb::Currency> bisTag;
-    };
-    std::map<QString, Monatstage> m_monatstage;
-    // What the row's month posts on ort's account before its day.
-    vb::Currency monatBisTag(const Monatsbuchungsort& ort);
+    // What the months' rows post on an account, day by day.
+    Tagessummen m_tagessummen;
     bool m_zellereignis = false;  // a handler of a cell event runs: its own writes raise none
     ui::TabellenArray m_zeitraumliste;
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances

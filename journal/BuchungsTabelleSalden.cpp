@@ -167,7 +167,7 @@ vb::Currency BuchungsTabelle::MonatsbuchungenSummieren(int Kontoindex) {
         const QString sql = MonatsbuchungenSql(ort);
         if (Eingabemodus)
             if (const auto it = m_monatssummen.find(sql); it != m_monatssummen.end()) return it->second;
-        vb::Currency summe = monatBisTag(ort);
+        vb::Currency summe = m_tagessummen.BisTag(datenbank(), ort);
         Abfrage a(datenbank(), sql);
         if (a.Naechste()) summe += betrag(a.Wert(0));
         if (Eingabemodus) m_monatssummen[sql] = summe;
@@ -175,29 +175,6 @@ vb::Currency BuchungsTabelle::MonatsbuchungenSummieren(int Kontoindex) {
     } catch (const vb::Fehler&) {
         return {};
     }
-}
-
-vb::Currency BuchungsTabelle::monatBisTag(const Monatsbuchungsort& ort) {
-    if (m_monatstage.size() > 64) m_monatstage.clear();
-    Monatstage& tage =
-        m_monatstage[ort.konto + u'|' + QString::number(ort.monatsbeginn) + u'|' + QString::number(int(ort.direktverbindung))];
-    const long stand = m_summenspeicher.Stand(datenbank());
-    if (tage.stand != stand) tage = Monatstage{stand, {{ort.monatsbeginn, vb::Currency()}}};
-    const double tag = ort.datum;
-    if (tag <= ort.monatsbeginn) return {};
-    if (const auto it = tage.bisTag.find(tag); it != tage.bisTag.end()) return it->second;
-    // From the nearer of the days read before and after, by the days between.
-    const auto danach = tage.bisTag.upper_bound(tag);
-    const auto davor = std::prev(danach);
-    const auto spanne = [&](double von, double bis) {
-        Abfrage a(datenbank(), MonatsspanneSql(ort, von, bis));
-        return a.Naechste() ? betrag(a.Wert(0)) : vb::Currency();
-    };
-    const vb::Currency wert = danach != tage.bisTag.end() && danach->first - tag < tag - davor->first
-                                  ? danach->second - spanne(tag, danach->first)
-                                  : davor->second + spanne(davor->first, tag);
-    tage.bisTag[tag] = wert;
-    return wert;
 }
 
 void BuchungsTabelle::TKontoAktualisieren() {

@@ -142,8 +142,8 @@ QString MonatsspanneSql(const Monatsbuchungsort& ort, double von, double bis) {
                             (ort.direktverbindung ? QStringLiteral(" AND IIF(Splittbuchung, False, True)") : QString());
     QStringList teile;
     for (const auto& r : rollen)
-        teile << QStringLiteral("SELECT Sum(") + QString::fromLatin1(r.betrag) + QStringLiteral(") AS Summe FROM Journal WHERE ") +
-                     QString::fromLatin1(r.feld) + QStringLiteral(" = ") + k + bereich;
-    return QStringLiteral("SELECT Sum(Summe) AS Summe FROM (") + teile.join(QStringLiteral(" UNION ALL ")) +
-           QStringLiteral(") AS Teile");
+        teile << QStringLiteral("SELECT Belegdatum, Sum(") + QString::fromLatin1(r.betrag) +
+                     QStringLiteral(") AS Summe FROM Journal WHERE ") + QString::fromLatin1(r.feld) + QStringLiteral(" = ") + k +
+                     bereich + QStringLiteral(" GROUP BY Belegdatum");
+    return teile.join(QStringLiteral(" UNION ALL "));
 }

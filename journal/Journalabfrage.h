@@ -50,9 +50,9 @@ struct Monatsbuchungsort {
 // account), as posting books them. Each role is read from its account's
 // index; only the rows of the row's own day are looked up further.
 QString MonatsbuchungenSql(const Monatsbuchungsort& ort);
-// One row, one column: what the rows of the account dated from von to
-// before bis post on it, as MonatsbuchungenSql counts them outside split
-// bookings. The part of a row's month before its day is that sum from the
-// month's first day; it is reached from the sum up to a nearby day read
-// before, so that moving between the rows of a month reads few rows.
+// Rows of Belegdatum and Summe: what the rows of the account dated from von
+// to before bis post on it, as MonatsbuchungenSql counts them outside split
+// bookings, by date and role (a date may come once per role). The part of a
+// row's month before its day is the sum of its days (Tagessummen), which are
+// kept, so that moving between the rows of a month reads few rows.
 QString MonatsspanneSql(const Monatsbuchungsort& ort, double von, double bis);

@@ -3,9 +3,11 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <random>
 
 #include "JournalUmgebung.h"
 #include "platform/ui/Befehlsleiste.h"
+#include "posting/Abfrage.h"
 #include "posting/Verknuepfung.h"
 
 namespace vb {
@@ -321,4 +323,159 @@ TEST_F(SaldenTest, SplittbuchungZaehltUeberIhreZeilen) {
     zeileWaehlen(2);
     EXPECT_EQ(salden(), QStringLiteral("30|||30|40|||40"));
     schliessen();
+}
+
+// A change through the program's own connection reads again only the days
+// of the rows it changed, before and after the change; one by another
+// station every day of the month.
+TEST_F(SaldenTest, EigeneAenderungLiestNurIhreTageNeu) {
+    fuellen();
+    oeffnen();
+    zeileWaehlen(13);  // 9 March: the days 1 to 8 read for 1000 and 4400
+    const auto tag = [](int t) { return QByteArray::number(D(2024, 3, t)); };
+    const auto neueZeile = [](const char* lfd, const QByteArray& datum) {
+        return "INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) VALUES (" +
+               QByteArray(lfd) + ", " + datum + ", '1000', '4400', 0, 70000, 70000)";
+    };
+    const struct {
+        std::vector<QByteArray> sql;
+        bool andereStation;
+        int abfragen;  // day queries of the next refresh, both accounts
+        const char* fall;
+    } faelle[] = {
+        {{"UPDATE Journal SET Brutto = Brutto + 10000, Netto = Netto + 10000 WHERE LfdNr = 4"}, false, 2,
+         "an amount on a day before the row"},
+        {{"UPDATE Journal SET Belegdatum = " + tag(20) + " WHERE LfdNr = 4"}, false, 2,
+         "moved behind the row: its old day is read again"},
+        {{"UPDATE Journal SET Belegdatum = " + tag(3) + " + 0.5 WHERE LfdNr = 4"}, false, 2,
+         "moved to a day before, with a time of day"},
+        {{neueZeile("50", tag(25))}, false, 0, "a new row after the row's day"},
+        {{"UPDATE Journal SET Brutto = 5000, Netto = 5000 WHERE LfdNr = 12"}, false, 0,
+         "the row's own day is read afresh anyway"},
+        {{"DELETE FROM Journal WHERE LfdNr = 6"}, false, 2, "a row deleted on a day before"},
+        {{"INSERT OR REPLACE INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) VALUES (3, " +
+          tag(30) + ", '1000', '4400', 0, 10000, 10000)"},
+         false, 2, "a row replaced by its key: the old row's day"},
+        {{"UPDATE Journal SET Belegdatum = " + QByteArray::number(D(2024, 4, 2)) + " WHERE LfdNr = 5"}, false, 2,
+         "moved into another month"},
+        {{"UPDATE Journal SET Buchungstext = 'anders' WHERE LfdNr = 1"}, false, 0, "a row of another month"},
+        {{"CREATE TEMP TABLE Kopie AS SELECT * FROM Journal",
+          "UPDATE Kopie SET Brutto = Brutto + 20000, Netto = Netto + 20000 WHERE LfdNr = 4", "DELETE FROM Journal",
+          "INSERT INTO Journal SELECT * FROM Kopie", "DROP TABLE Kopie"},
+         false, 4, "every row deleted at once and written again: the days with rows (3, 5 to 8)"},
+        {{neueZeile("60", tag(2))}, false, 2, "a new row on a day before"},
+        {{"UPDATE Journal SET Buchungstext = 'anders' WHERE LfdNr = 50"}, true, 2,
+         "another station, behind the row: every day again"},
+        {{neueZeile("61", tag(1))}, true, 2, "another station, a day before"},
+    };
+    for (const auto& f : faelle) {
+        for (const QByteArray& sql : f.sql) {
+            if (f.andereStation)
+                andereStation(sql);
+            else
+                db().SqliteAusfuehren(sql);
+        }
+        fenster->JournalLaden();
+        QApplication::processEvents();
+        const long vorher = fenster->Tagesabfragen();
+        zeileWaehlen(13);
+        EXPECT_EQ(fenster->Tagesabfragen() - vorher, f.abfragen) << f.fall;
+        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 13, false)) << f.fall;
+        EXPECT_EQ(saldo(0, 3), referenz(QStringLiteral("4400"), 13, false)) << f.fall;
+        // Nothing changed: nothing read.
+        const long danach = fenster->Tagesabfragen();
+        fenster->TKontoAktualisieren();
+        EXPECT_EQ(fenster->Tagesabfragen(), danach) << f.fall;
+    }
+}
+
+// What is read inside a transaction that is rolled back is not kept.
+TEST_F(SaldenTest, ZurueckgenommeneAenderungZaehltNichtWeiter) {
+    fuellen();
+    oeffnen();
+    zeileWaehlen(13);
+    const vb::Currency vorher = saldo(0, 1);
+    for (bool innen : {false, true}) {
+        m.Arbeitsbereich.BeginTrans();
+        if (innen) m.Arbeitsbereich.BeginTrans();
+        db().SqliteAusfuehren("UPDATE Journal SET Brutto = Brutto + 1000000 WHERE LfdNr = 4");
+        fenster->TKontoAktualisieren();
+        EXPECT_EQ(saldo(0, 1), vorher + C("100")) << innen;
+        m.Arbeitsbereich.Rollback();
+        if (innen) m.Arbeitsbereich.Rollback();
+        fenster->TKontoAktualisieren();
+        EXPECT_EQ(saldo(0, 1), vorher) << innen;
+    }
+    // Kept again once committed.
+    m.Arbeitsbereich.BeginTrans();
+    db().SqliteAusfuehren("UPDATE Journal SET Brutto = Brutto + 1000000 WHERE LfdNr = 4");
+    m.Arbeitsbereich.CommitTrans();
+    fenster->TKontoAktualisieren();
+    EXPECT_EQ(saldo(0, 1), vorher + C("100"));
+    const long gelesen = fenster->Tagesabfragen();
+    fenster->TKontoAktualisieren();
+    EXPECT_EQ(fenster->Tagesabfragen(), gelesen);
+}
+
+// Seeded sequences of bookings saved, changed (also into other days and
+// months) and deleted through posting, some inside a transaction rolled
+// back, between panel refreshes of random rows: the panel always shows the
+// balances the journal gives.
+TEST_F(SaldenTest, SaldenUeberZufaelligeAenderungen) {
+    const char* const konten[] = {"4400", "4900", "1200", "1776"};
+    for (unsigned saat : {11u, 12u}) {
+        SCOPED_TRACE(saat);
+        std::mt19937 zufall(saat);
+        std::vector<int32_t> bestand;
+        oeffnen();
+        const auto zufallsbuchung = [&](int32_t lfdNr) {
+            const bool fVorn = zufall() % 3 != 0;
+            const vb::Variant anderes = K(konten[zufall() % 4]);
+            Buchung b;
+            b.lfdNr = lfdNr;
+            b.ea = zufall() % 2 != 0;
+            b.ausgang = fVorn ? K("1000") : anderes;
+            b.gegen = fVorn ? anderes : K("1000");
+            b.brutto = b.netto = vb::Variant(vb::Currency::ausRoh(int64_t(zufall() % 50000 + 1) * 100));
+            b.datum = D(2024, int(zufall() % 3) + 2, int(zufall() % 6) + 1);
+            return b;
+        };
+        for (int schritt = 0; schritt < 50; ++schritt) {
+            const unsigned art = zufall() % 10;
+            const bool zuruecknehmen = zufall() % 6 == 0;
+            if (zuruecknehmen) m.Arbeitsbereich.BeginTrans();
+            if (art < 5 || bestand.size() < 3) {
+                ASSERT_TRUE(neu(zufallsbuchung(naechste), false));
+                bestand.push_back(naechste++);
+            } else if (art < 8) {
+                ASSERT_TRUE(aendern(zufallsbuchung(bestand[zufall() % bestand.size()]), false));
+            } else {
+                const size_t i = zufall() % bestand.size();
+                ASSERT_TRUE(loeschen(bestand[i], false));
+                bestand.erase(bestand.begin() + long(i));
+            }
+            fenster->JournalLaden();
+            QApplication::processEvents();
+            for (int blick = 0; blick < 3; ++blick) {
+                const int32_t lfd = bestand[zufall() % bestand.size()];
+                zeileWaehlen(lfd);
+                ASSERT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), lfd, false)) << "Schritt " << schritt << " Zeile " << lfd;
+                ASSERT_EQ(saldo(2, 1), referenz(QStringLiteral("1000"), lfd, true)) << "Schritt " << schritt << " Zeile " << lfd;
+                dao::Recordset rs = fenster->Data1->Recordset();
+                const QString ausgang = vb::alsText(rs.Wert("Ausgangskonto")).value_or(QString());
+                const QString anderes = ausgang == QStringLiteral("1000") ? vb::alsText(rs.Wert("Gegenkonto")).value_or(QString()) : ausgang;
+                ASSERT_EQ(saldo(0, 3), referenz(anderes, lfd, false)) << "Schritt " << schritt << " Zeile " << lfd;
+            }
+            if (zuruecknehmen) {
+                m.Arbeitsbereich.Rollback();
+                // The rolled-back booking is no longer in the list.
+                bestand.clear();
+                for (Abfrage a(db(), QStringLiteral("SELECT LfdNr FROM Journal")); a.Naechste();) bestand.push_back(vb::CLng(a.Wert(0)));
+                naechste = 1;
+                for (int32_t l : bestand) naechste = std::max(naechste, l + 1);
+            }
+        }
+        schliessen();
+        for (int32_t l : bestand) ASSERT_TRUE(loeschen(l, false));
+    }
 }

@@ -1,0 +1,68 @@
+#include "journal/Tagessummen.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "journal/Journalabfrage.h"
+#include "platform/vb/Konvertierung.h"
+#include "posting/Abfrage.h"
+
+vb::Currency Tagessummen::BisTag(const dao::Database& db, const Monatsbuchungsort& ort) {
+    const Journalbeobachter::Aenderungen aenderungen = m_beobachter.Abholen(db);
+    if (aenderungen.alle) m_monate.clear();
+    for (double t : aenderungen.tage)
+        for (auto& [schluessel, monat] : m_monate) monat.tage.erase(t);
+    const double bis = ort.datum;
+    if (bis <= ort.monatsbeginn) return {};
+    const QString schluessel =
+        ort.konto + u'|' + QString::number(ort.monatsbeginn) + u'|' + QString::number(int(ort.direktverbindung));
+    // What is read inside a transaction may still be rolled back: it is
+    // used, not kept.
+    sqlite3* h = db.sqliteHandle();
+    const bool behalten = h && sqlite3_get_autocommit(h);
+    Tage fluechtig;
+    if (!behalten)
+        if (const auto it = m_monate.find(schluessel); it != m_monate.end()) fluechtig = it->second.tage;
+    if (behalten) {
+        // Browsing meets a new counter account at nearly every row: the
+        // months asked for least lately go, the financial account's stays.
+        if (m_monate.size() >= 64 && !m_monate.count(schluessel)) {
+            std::vector<uint64_t> zeiten;
+            for (const auto& [k, monat] : m_monate) zeiten.push_back(monat.benutzt);
+            std::nth_element(zeiten.begin(), zeiten.begin() + 32, zeiten.end());
+            const uint64_t grenze = zeiten[32];
+            std::erase_if(m_monate, [&](const auto& e) { return e.second.benutzt < grenze; });
+        }
+        m_monate[schluessel].benutzt = ++m_uhr;
+    }
+    Tage& tage = behalten ? m_monate[schluessel].tage : fluechtig;
+    // The days not known, as runs of days.
+    std::vector<std::pair<double, double>> luecken;
+    for (double t = ort.monatsbeginn; t < bis; ++t) {
+        if (tage.count(t)) continue;
+        if (!luecken.empty() && luecken.back().second == t)
+            luecken.back().second = t + 1;
+        else
+            luecken.emplace_back(t, t + 1);
+    }
+    // Scattered gaps are read as one span rather than query by query.
+    if (luecken.size() > 3) luecken = {{luecken.front().first, luecken.back().second}};
+    Tage gelesen;
+    for (const auto& [von, ende] : luecken) {
+        for (double t = von; t < ende; ++t) gelesen[t] = vb::Currency();
+        Abfrage a(db, MonatsspanneSql(ort, von, ende));
+        ++m_gelesen;
+        while (a.Naechste()) {
+            const vb::Variant datum = a.Wert(0), summe = a.Wert(1);
+            if (datum.istNull() || summe.istNull()) continue;
+            gelesen[std::floor(vb::CDate(datum))] += vb::CCur(summe);
+        }
+    }
+    for (const auto& [t, s] : gelesen) tage[t] = s;
+    vb::Currency summe;
+    for (auto it = tage.lower_bound(ort.monatsbeginn); it != tage.end() && it->first < bis; ++it) summe += it->second;
+    return summe;
+}
