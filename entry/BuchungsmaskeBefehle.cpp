@@ -87,11 +87,11 @@ void Buchungsmaske::ereignisseVerbinden() {
             }
         };
     }
-    SSDBOptSet1[1]->Click = [this](int) { WaehrungsfelderSetzen(); };
     connect(KontoAusgang, &ui::TDBCombo::ItemChange, this, [this] { KontoAusgang_ItemChange(); });
     connect(KontoGegen, &ui::TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
     connect(KontoUSt, &ui::TDBCombo::ItemChange, this, [this] { KontoUSt_ItemChange(); });
     connect(FreieBuchung, &QAbstractButton::clicked, this, [this] { FreieBuchung_Click(); });
+    VorlagenUndRichtungVerbinden();
 }
 
 void Buchungsmaske::ActiveBar21_ToolClick(ui::Tool& Tool) {
@@ -271,6 +271,10 @@ void Buchungsmaske::neueBuchungEinrichten() {
     EreignisseAktiv = true;
     KontenlistenEinschraenken();
     if (!KontoUSt->BoundText().isEmpty()) KontoUSt_ItemChange();
+    if (!VorlageNr->BoundText().isEmpty()) {
+        VorlageEinsetzen = true;
+        VorlageNr_ItemChange();
+    }
     WaehrungsfelderSetzen();
     SaldenAnzeigen(-1);
     KontenbetraegeAnzeigen();
@@ -579,6 +583,7 @@ void Buchungsmaske::befehlOptionen() {
         }
         MaskenlayoutAnwenden(false, false);
     }
+    EABeschriftungSetzen(true);
     for (ui::Zahlenfeld* z : TDBNumber1) ZahlenfeldEinrichten(z, 5, true);
     DatumsfeldEinrichten(TDBDate1, true, true);
     VorlageText->setMatchEntry(!Optionen().BuchungstextohneAutoFüll);
