@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "MaskenUmgebung.h"
+#include "framework/Maskenlayout.h"
 #include "framework/SuchlisteF5Aufruf.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Combo.h"
@@ -405,4 +406,32 @@ TEST_F(MaskenVorlagenTest, SeitentauschBehaeltRichtung) {
     fenster->EABeschriftungSetzen(true);
     EXPECT_EQ(g->Option(1)->text(), U("&Ausgabe"));
     EXPECT_EQ(g->Value(), 1);
+}
+
+// The set takes the focus once for all its buttons, with its help text and
+// the input background; Enter moves on to the next field, not to its next button.
+TEST_F(MaskenVorlagenTest, RichtungFokusUndEnter) {
+    ASSERT_TRUE(oeffnen());
+    befehl("Neu");
+    ASSERT_TRUE(fenster->Bearbeitung);
+    MaskenLayout[5].Hilfstext = U("Einnahme oder Ausgabe");
+    MaskenLayout[5].Hintergrundfarbe = 0x00FFFFFF;
+    MaskenLayoutAllgemein.Eingabehintergrund = 0x0000FFFF;
+    ui::Optionsgruppe* g = fenster->SSDBOptSet1[0];
+    const size_t vorher = anzeige.hilfetexte.size();
+    fokus(g->Option(0));
+    ASSERT_EQ(anzeige.hilfetexte.size(), vorher + 1);
+    EXPECT_EQ(anzeige.hilfetexte.back(), U("Einnahme oder Ausgabe"));
+    EXPECT_EQ(g->palette().color(QPalette::Window), QColor(255, 255, 0));
+    fokus(g->Option(1));
+    EXPECT_EQ(anzeige.hilfetexte.size(), vorher + 1);
+    QTest::keyClick(g->Option(1), Qt::Key_Return);
+    QApplication::processEvents();
+    QWidget* jetzt = QApplication::focusWidget();
+    ASSERT_TRUE(jetzt);
+    EXPECT_FALSE(g->isAncestorOf(jetzt));
+    EXPECT_TRUE(fenster->VorlageNr->isAncestorOf(jetzt) || jetzt == fenster->VorlageNr);
+    EXPECT_EQ(g->palette().color(QPalette::Window), QColor(255, 255, 255));
+    int16_t form = 0;
+    MaskenlayoutVorgeben(form);
 }
