@@ -20,6 +20,7 @@
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridQuelle.h"
 #include "platform/vb/Datum.h"
@@ -149,7 +150,7 @@ void BM_SaldenJePositionEinzeln(benchmark::State& state) {
 BENCHMARK(BM_SaldenJePositionEinzeln)->Unit(benchmark::kMillisecond);
 
 
-// A template inserted into a new booking of March by its choice in the
+// A template inserted into a new booking dated in March by its choice in the
 // list of 10,000 templates: accounts, VAT account with its rate, amounts,
 // mode and direction, the balances of all three positions. Two templates
 // by turns, so that every round really inserts.
@@ -163,7 +164,10 @@ void BM_VorlageAusZehntausendEinsetzen(benchmark::State& state) {
         return true;
     }();
     (void)vorlagen;
-    std::unique_ptr<Fenster> f = letzteMaerzbuchung();
+    // On the whole year: a placeholder dated outside the mask's month is
+    // refused by the journal's query (error 3167).
+    umgebung().m.AktuellerZeitraum = 0;
+    std::unique_ptr<Fenster> f = oeffnen();
     ui::Tool* neu = f->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Neu"));
     if (!neu) {
         state.SkipWithError("kein Werkzeug Neu");
@@ -175,6 +179,8 @@ void BM_VorlageAusZehntausendEinsetzen(benchmark::State& state) {
         state.SkipWithError("keine Neubuchung");
         return;
     }
+    // The balances walk March with its 10,000 bookings.
+    f->TDBDate1->setValue(vb::Variant::Datum(vb::DateSerial(2024, 3, 31)));
     ui::ComboListe& liste = *f->VorlageNr->liste();
     const std::array<long, 2> zeilen{ui::ZeileSuchen(liste, liste.boundSpalte(), QStringLiteral("9999"), false, true),
                                      ui::ZeileSuchen(liste, liste.boundSpalte(), QStringLiteral("10000"), false, true)};

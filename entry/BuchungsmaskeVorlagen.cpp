@@ -52,6 +52,38 @@ vb::Variant zeilenwert(ui::TDBCombo* c, long zeile, const char* feld) {
     return q->wert(zeile, f);
 }
 
+// Chooses the list row whose field holds the value, found through the
+// list's recordset rather than row by row (the template lists are long).
+void listenwertSetzen(ui::TDBCombo* c, ui::Datensteuerung* quelle, const QString& wert) {
+    if (c->gewaehlt() && c->BoundText() == wert) return;
+    try {
+        ui::GridQuelle* q = c->liste()->quelle();
+        dao::Recordset rs = quelle ? quelle->Recordset() : dao::Recordset();
+        if (q && rs.istOffen() && !wert.isEmpty()) {
+            const QString feld = c->BoundColumn();
+            const int typ = rs.Fields(feld).Type();
+            QString bedingung;
+            if (typ == dao::dbText || typ == dao::dbMemo) {
+                bedingung = feld + QStringLiteral(" = '") + QString(wert).replace(u'\'', QStringLiteral("''")) + u'\'';
+            } else if (const auto zahl = vb::alsDouble(vb::Variant(wert))) {
+                bedingung = feld + QStringLiteral(" = ") + QString::number(*zahl, 'g', 17);
+            }
+            if (!bedingung.isEmpty()) {
+                dao::Recordset suche = rs.Clone();
+                suche.FindFirst(bedingung);
+                if (!suche.NoMatch() && q->zeileVon(suche.Bookmark()) >= 0) {
+                    // Set by code, as setBoundText: no change event.
+                    const QSignalBlocker still(c);
+                    c->setBookmark(suche.Bookmark());
+                    return;
+                }
+            }
+        }
+    } catch (const vb::Fehler&) {
+    }
+    c->setBoundText(wert);
+}
+
 }  // namespace
 
 QString Buchungsmaske::VorlageNrWert() const {
@@ -114,7 +146,7 @@ void Buchungsmaske::VorlageNr_ItemChange() {
     schritt([&] {
         const QString text = textVon(wert("Buchungstext"));
         if (text.isEmpty()) return;
-        VorlageText->setBoundText(text);
+        listenwertSetzen(VorlageText, Data2[4], text);
         if (VorlageText->Text() != text) VorlageText->setText(text);
     });
     // An account the template gives is locked.
@@ -135,9 +167,16 @@ void Buchungsmaske::VorlageNr_ItemChange() {
             UStProzentsatz->setText(QString());
             return;
         }
-        // The rate, the amounts and the VAT balance follow the account.
+        // The rate and the amounts follow the account; the balances once
+        // at the end, from the values the template leaves.
         Bearbeitung = true;
         KontoUSt->setBoundText(ust);
+        struct Zurueck {
+            bool& anzeige;
+            bool wert;
+            ~Zurueck() { anzeige = wert; }
+        } zurueck{SaldenAnzeige, SaldenAnzeige};
+        SaldenAnzeige = false;
         KontoUSt_ItemChange();
         KontoUSt->setEnabled(KontoUSt->BoundText().isEmpty());
         AktuelleOberflaeche().Ereignisse();
@@ -243,7 +282,7 @@ void Buchungsmaske::VorlageText_ItemChange() {
     VorlageEinsetzen = true;
     schritt([&] {
         const QString nr = textVon(zeilenwert(VorlageText, gewaehlteZeile(VorlageText), "Nr")).trimmed();
-        VorlageNr->setBoundText(nr);
+        listenwertSetzen(VorlageNr, Data2[3], nr);
         VorlageNr_ItemChange();
     });
     AktuelleOberflaeche().Ereignisse();

@@ -238,6 +238,14 @@ TEST_F(MaskenVorlagenTest, EinsetzenNachDemSchliessenDerListe) {
     fenster->VorlageNr->CloseCombo();
     fokus(fenster->TDBDate1);
     EXPECT_EQ(zaehler.n, 1);
+    // Completed in the text field: one insertion, and the text's own round.
+    fokus(fenster->VorlageText);
+    fenster->VorlageText->zeile()->selectAll();
+    QTest::keyClicks(fenster->VorlageText->zeile(), QStringLiteral("Zin"));
+    EXPECT_EQ(fenster->VorlageText->Text(), U("Zinsen"));
+    EXPECT_EQ(fenster->VorlageNr->BoundText(), U("5"));
+    EXPECT_EQ(fenster->KontoGegen->BoundText(), U("4400"));
+    EXPECT_EQ(zaehler.n, 3);
 }
 
 // "0" stays (the booking becomes a template), a number no template has is
