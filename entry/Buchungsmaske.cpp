@@ -266,8 +266,11 @@ void Buchungsmaske::belegkreislaeufeZeigen(bool Eingabe) {
     BelegkreislaufVerwalten(false);
     if (Eingabe) {
         for (int k = 0; k <= 9; ++k) {
+            // A next number that no longer fits the field is not offered.
             vb::Variant v(Belegkreislaeufe[static_cast<size_t>(k)]);
-            BelegnummernListe.SetValue(k, 0, WertHochzaehlen(v));
+            bool ueberlauf = false;
+            WertHochzaehlen(v, BelegNummer->MaxLength(), &ueberlauf);
+            BelegnummernListe.SetValue(k, 0, ueberlauf ? vb::Variant(QString()) : v);
         }
         BelegNummer->Refresh();
     } else {

@@ -170,6 +170,58 @@ public:
     std::array<std::unique_ptr<clsTDBCombo>, 3> KontenCombos;
     std::array<std::unique_ptr<clsTDBCombo>, 2> VorlagenCombos;
 
+    // --- field behaviour: date, voucher number and its counting, ident
+    // number, cost centre, booking kind, rate decimals, currency, period,
+    // the booking list and the navigator; focus of the amount fields
+    void felderVerbinden();
+    void TDBDate1_Change();
+    void TDBDate1_CloseUp();
+    void TDBDate1_GotFocus();
+    void TDBDate1_InvalidRange();
+    void TDBDate1_KeyDown(int& KeyCode, int Shift);
+    void TDBDate1_KeyPress(int& KeyAscii);
+    void TDBDate1_LostFocus();
+    void BelegNummer_Change();
+    void BelegNummer_Close();
+    void BelegNummer_GotFocus();
+    void BelegNummer_KeyPress(int& KeyAscii);
+    void BelegNummer_LostFocus();
+    void Beleghoch_DblClick();
+    void Beleghoch_GotFocus();
+    void Beleghoch_ItemChange();
+    void Beleghoch_KeyPress(int& KeyAscii);
+    void TDBText1_CloseUp();
+    void TDBText1_GotFocus();
+    void TDBText1_KeyPress(int& KeyAscii);
+    void TDBText1_LostFocus();
+    void Kosten_Close();
+    void Kosten_GotFocus();
+    void Kosten_KeyPress(int& KeyAscii);
+    void Kosten_LostFocus();
+    void Buchungsart_Change();
+    void KursStellen_Change();
+    void Währung_Close();
+    void Währung_GotFocus();
+    void Währung_ItemChange();
+    void Währung_KeyPress(int& KeyAscii);
+    void Währung_LostFocus();
+    void Zeitraum_GotFocus();
+    void Zeitraum_KeyPress(int& KeyAscii);
+    void TDBGrid1_DblClick();
+    void TDBGrid1_GotFocus();
+    void TDBGrid1_KeyDown(int& KeyCode, int Shift);
+    void TDBGrid1_KeyUp(int& KeyCode, int Shift);
+    void SSDBData1_MouseMove(int Button, int Shift, double X, double Y);
+    void TDBNumber1_GotFocus(int Index);
+    void TDBNumber1_LostFocus(int Index);
+    void TDBNumber1_CloseUp(int Index);
+    // The date when the field got the focus, and the one the balances were
+    // last shown for.
+    vb::Variant DatumBeiFokus;
+    double DatumDerSalden = 0;
+    // The list's other released keys go on to the window's key handling.
+    std::function<void(int& KeyCode, int Shift)> TastenWeiterleitung;
+
     // --- validation and saving
     // Action 6 update, 11 unload; 0 cancels. Save False refuses the write.
     void Data1_Validate(int& Action, int& Save);

@@ -91,6 +91,7 @@ void Buchungsmaske::ereignisseVerbinden() {
     connect(KontoGegen, &ui::TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
     connect(KontoUSt, &ui::TDBCombo::ItemChange, this, [this] { KontoUSt_ItemChange(); });
     connect(FreieBuchung, &QAbstractButton::clicked, this, [this] { FreieBuchung_Click(); });
+    felderVerbinden();
     VorlagenUndRichtungVerbinden();
 }
 

@@ -196,6 +196,16 @@ void TDBCombo::setSelLength(int laenge) {
 
 void TDBCombo::getippt(const QString& text) {
     if (m_intern) return;
+    if (m_maxLaenge > 0 && text.size() > m_maxLaenge) {
+        // Pasted: what does not fit is dropped at once, in view.
+        const int pos = std::min(m_zeile->cursorPosition(), m_maxLaenge);
+        m_intern = true;
+        m_zeile->setText(text.left(m_maxLaenge));
+        m_intern = false;
+        m_zeile->setCursorPosition(pos);
+        getippt(m_zeile->text());
+        return;
+    }
     const bool loeschen = property("loeschTaste").toBool();
     setProperty("loeschTaste", false);
     m_geaendert = true;
@@ -378,6 +388,9 @@ bool TDBCombo::tasteDruecken(QKeyEvent* e) {
             e->ignore();
             return false;
         }
+        if (m_maxLaenge > 0 && QChar(ascii).isPrint() &&
+            m_zeile->text().size() - m_zeile->selectedText().size() >= m_maxLaenge)
+            return true;
     }
     return false;
 }

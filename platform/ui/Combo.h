@@ -97,6 +97,10 @@ public:
     // The chosen entry's row; setting it chooses that entry.
     GridLesezeichen Bookmark();
     void setBookmark(const GridLesezeichen& lz);
+    // Most characters the user can type or paste into the text portion
+    // (0: no limit); an entry chosen from the list shows whole.
+    int MaxLength() const { return m_maxLaenge; }
+    void setMaxLength(int laenge) { m_maxLaenge = std::max(0, laenge); }
     bool LimitToList() const { return m_nurListe; }
     void setLimitToList(bool ja) { m_nurListe = ja; }
     // Typing completes to the first entry that begins with the typed text.
@@ -182,6 +186,7 @@ private:
     bool m_fokus = false;
     double m_listenbreite = 0;
     int m_zeilen = 8;
+    int m_maxLaenge = 0;
 };
 
 }  // namespace ui

@@ -32,8 +32,9 @@ int Tastencode(const QKeyEvent& e) {
     case Qt::Key_Down: return vbKeyDown;
     case Qt::Key_Insert: return vbKeyInsert;
     case Qt::Key_Delete: return vbKeyDelete;
-    case Qt::Key_Plus: return 107;
-    case Qt::Key_Minus: return 109;
+    // The keypad's + and - have codes of their own, as on Windows.
+    case Qt::Key_Plus: return (e.modifiers() & Qt::KeypadModifier) ? 107 : 187;
+    case Qt::Key_Minus: return (e.modifiers() & Qt::KeypadModifier) ? 109 : 189;
     case Qt::Key_Asterisk: return 106;
     case Qt::Key_Slash: return 111;
     case Qt::Key_Comma: return 188;

@@ -364,7 +364,9 @@ TEST_F(MaskenVorlagenTest, RichtungstastenNachCode) {
         for (auto [taste, ea] : tasten) {
             SCOPED_TRACE(testing::Message() << tausch << " " << taste);
             fenster->SSDBOptSet1[0]->setValue(ea ? fenster->EARichtungsknopf(false) : fenster->EARichtungsknopf(true));
-            QTest::keyClick(fenster->SSDBOptSet1[0]->Option(0), taste);
+            // + and - of the numeric keypad.
+            const bool block = taste == Qt::Key_Plus || taste == Qt::Key_Minus;
+            QTest::keyClick(fenster->SSDBOptSet1[0]->Option(0), taste, block ? Qt::KeypadModifier : Qt::NoModifier);
             vb::Variant wert;
             ASSERT_TRUE(fenster->Maskenwert(Maskenfeld::EA, wert));
             EXPECT_EQ(vb::alsBool(wert).value_or(!ea), ea);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "JournalUmgebung.h"
+#include "common/Druckprobe.h"
 #include "platform/report/Druckhilfen.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/Befehlsleiste.h"
@@ -22,42 +23,25 @@
 
 namespace {
 
-// The lines of a page that start with a label, simplified.
-QStringList zeilenMit(const QString& seite, const QString& anfang) {
-    QStringList r;
-    for (const QString& z : seite.split(u'\n'))
-        if (z.simplified().startsWith(anfang)) r << z.simplified();
-    return r;
-}
-
 class KassenbuchPdfTest : public JournalTest {
 protected:
     QTemporaryDir ausgabe;
     KontoblattDienste diensteVorher = KontoblattDiensteAktuell();
-    std::function<void(DruckLL&)> zeigenVorher = DruckLLZeigen;
-    int32_t jobVorher = ReportJob;
+    std::optional<Reportzustand> reportzustand;
 
     void SetUp() override {
         JournalTest::SetUp();
         if (HasFatalFailure()) return;
-        const QDir geliefert(QStringLiteral(TALDRIN_BINARY_DIR) + QStringLiteral("/app"));
-        for (const QString& n : geliefert.entryList({QStringLiteral("*Kassenbuch1.LST")}))
-            ASSERT_TRUE(QFile::copy(geliefert.filePath(n), programm.filePath(n))) << n.toStdString();
-        ASSERT_TRUE(QFile::exists(programm.filePath(QStringLiteral("Kassenbuch1.LST"))));
-        ReportJob = report::JobOeffnen(0);
-        ReportDialogeAktuell() = {};
-        ReportEinstellung = ReportEinstellungen();
+        ASSERT_TRUE(GelieferteProjekteKopieren(programm.path(), {QStringLiteral("*Kassenbuch1.LST")},
+                                               QStringLiteral("Kassenbuch1.LST")));
+        reportzustand.emplace();
         KontoblattDienste& d = KontoblattDiensteAktuell();
         d.ReportAuswahl = ReportAuswahl;
         d.Ausgeben = nullptr;
     }
     void TearDown() override {
         schliessen();
-        DruckLLZeigen = zeigenVorher;
-        ReportDialogeAktuell() = ReportDialogeDerMaschine();
-        ReportEinstellung = ReportEinstellungen();
-        report::JobSchliessen(ReportJob);
-        ReportJob = jobVorher;
+        reportzustand.reset();
         KontoblattDiensteAktuell() = diensteVorher;
         JournalTest::TearDown();
     }

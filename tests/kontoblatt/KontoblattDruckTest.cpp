@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "KontoblattUmgebung.h"
+#include "common/Druckprobe.h"
 #include "platform/report/Druckhilfen.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/Optionsgruppe.h"
@@ -37,33 +38,21 @@ std::pair<long long, long long> kasse(int bis) {
 
 QString lfdNr(const dao::Recordset& rs) { return QString::number(vb::CLng(rs.Wert(QStringLiteral("LfdNr")))); }
 
-// The amount right of a line's label, as pdftotext -layout writes it.
-QStringList zeilenMit(const QString& seite, const QString& anfang) {
-    QStringList r;
-    for (const QString& z : seite.split(u'\n'))
-        if (z.simplified().startsWith(anfang)) r << z.simplified();
-    return r;
-}
-
 }  // namespace
 
 class KontoblattDruckTest : public KontoblattTest {
 protected:
     QTemporaryDir ausgabe;
-    std::function<void(DruckLL&)> zeigenVorher = DruckLLZeigen;
-    int32_t jobVorher = ReportJob;
+    std::optional<Reportzustand> reportzustand;
 
     void SetUp() override {
         KontoblattTest::SetUp();
         if (HasFatalFailure()) return;
         // The shipped projects of the eight categories, as the program folder holds them.
-        const QDir geliefert(QStringLiteral(TALDRIN_BINARY_DIR) + QStringLiteral("/app"));
-        for (const QString& n : geliefert.entryList({QStringLiteral("*Kontenblatt1.LST"), QStringLiteral("*Kassenbuch1.LST")}))
-            ASSERT_TRUE(QFile::copy(geliefert.filePath(n), programm.filePath(n))) << n.toStdString();
-        ASSERT_TRUE(QFile::exists(programm.filePath(QStringLiteral("Kontenblatt1.LST"))));
-        ReportJob = report::JobOeffnen(0);
-        ReportDialogeAktuell() = {};
-        ReportEinstellung = ReportEinstellungen();
+        ASSERT_TRUE(GelieferteProjekteKopieren(programm.path(),
+                                               {QStringLiteral("*Kontenblatt1.LST"), QStringLiteral("*Kassenbuch1.LST")},
+                                               QStringLiteral("Kontenblatt1.LST")));
+        reportzustand.emplace();
         KontoblattDienste& d = KontoblattDiensteAktuell();
         d.ReportAuswahl = ReportAuswahl;
         d.EndlosAufbereiten = [](dao::Recordset& konten, ui::TDBGrid& grid, ui::TabellenArray& tabelle, bool nurAuswahl,
@@ -86,11 +75,7 @@ protected:
     }
     void TearDown() override {
         schliessen();
-        DruckLLZeigen = zeigenVorher;
-        ReportDialogeAktuell() = ReportDialogeDerMaschine();
-        ReportEinstellung = ReportEinstellungen();
-        report::JobSchliessen(ReportJob);
-        ReportJob = jobVorher;
+        reportzustand.reset();
         KontoblattTest::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "ListenfensterUmgebung.h"
+#include "common/Druckprobe.h"
 #include "platform/report/Druckhilfen.h"
 #include "platform/report/ReportJob.h"
 #include "reports/DruckLL.h"
@@ -20,31 +21,17 @@
 
 namespace {
 
-// A line of the page that starts with anfang, its blanks folded.
-QStringList zeilenMit(const QString& seite, const QString& anfang) {
-    QStringList r;
-    for (const QString& z : seite.split(u'\n'))
-        if (z.simplified().startsWith(anfang)) r << z.simplified();
-    return r;
-}
-
 class ListendruckPdf : public ListenfensterTest {
 protected:
     QTemporaryDir ausgabe;
-    std::function<void(DruckLL&)> zeigenVorher = DruckLLZeigen;
-    int32_t jobVorher = ReportJob;
+    std::optional<Reportzustand> reportzustand;
 
     void SetUp() override {
         ListenfensterTest::SetUp();
         if (HasFatalFailure()) return;
-        const QDir geliefert(QStringLiteral(TALDRIN_BINARY_DIR) + QStringLiteral("/app"));
-        const QDir programm(programmordner.path());
-        for (const QString& n : geliefert.entryList({QStringLiteral("SuSa*.LST")}))
-            ASSERT_TRUE(QFile::copy(geliefert.filePath(n), programm.filePath(n))) << n.toStdString();
-        ASSERT_TRUE(QFile::exists(programm.filePath(QStringLiteral("SuSa1.LST"))));
-        ReportJob = report::JobOeffnen(0);
-        ReportDialogeAktuell() = {};
-        ReportEinstellung = ReportEinstellungen();
+        ASSERT_TRUE(GelieferteProjekteKopieren(programmordner.path(), {QStringLiteral("SuSa*.LST")},
+                                               QStringLiteral("SuSa1.LST")));
+        reportzustand.emplace();
         ListenReportAuswahl = ReportAuswahl;
         ListenReportAusgeben = ReportAusgeben;
         // A bank account with an opening balance and amounts past a thousand.
@@ -54,11 +41,7 @@ protected:
                               {vb::Variant(C("5000"))});
     }
     void TearDown() override {
-        DruckLLZeigen = zeigenVorher;
-        ReportDialogeAktuell() = ReportDialogeDerMaschine();
-        ReportEinstellung = ReportEinstellungen();
-        report::JobSchliessen(ReportJob);
-        ReportJob = jobVorher;
+        reportzustand.reset();
         ListenfensterTest::TearDown();
     }
 
