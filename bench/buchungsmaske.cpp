@@ -3,7 +3,8 @@
 // nearly every booking is on the cash account 1000. Measured: opening the
 // mask on the whole year until the first booking shows with its balances,
 // choosing March until list, displays and balances show, and the balances
-// of all three positions of March's last booking (run on every keystroke).
+// of all three positions of March's last booking (run on every keystroke),
+// and a template inserted from a list of 10,000.
 // The mask shows standard layout 3, which has every balance and amount.
 
 #include <benchmark/benchmark.h>
@@ -16,8 +17,10 @@
 #include "core/Optionen.h"
 #include "entry/Buchungsmaske.h"
 #include "framework/Maskenlayout.h"
+#include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridQuelle.h"
 #include "platform/vb/Datum.h"
@@ -145,5 +148,58 @@ void BM_SaldenJePositionEinzeln(benchmark::State& state) {
         for (int p = 0; p <= 2; ++p) f->SaldenAnzeigen(p);
 }
 BENCHMARK(BM_SaldenJePositionEinzeln)->Unit(benchmark::kMillisecond);
+
+
+// A template inserted into a new booking dated in March by its choice in the
+// list of 10,000 templates: accounts, VAT account with its rate, amounts,
+// mode and direction, the balances of all three positions. Two templates
+// by turns, so that every round really inserts.
+void BM_VorlageAusZehntausendEinsetzen(benchmark::State& state) {
+    static const bool vorlagen = [] {
+        umgebung().m.MandantDatenbank.SqliteAusfuehren(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+            "INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, UStKonto, Brutto, Netto, UStBetrag, "
+            "Rechenart, EA, FreieBuchung) SELECT i, printf('Vorlage %05d', i), '1000', CAST(1010 + i % 190 AS TEXT), '1576', "
+            "(1190 + i) * 10000, (1000 + i) * 10000, 190 * 10000, 'B', CASE WHEN i % 2 = 0 THEN -1 ELSE 0 END, 0 FROM n");
+        return true;
+    }();
+    (void)vorlagen;
+    // On the whole year: a placeholder dated outside the mask's month is
+    // refused by the journal's query (error 3167).
+    umgebung().m.AktuellerZeitraum = 0;
+    std::unique_ptr<Fenster> f = oeffnen();
+    ui::Tool* neu = f->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Neu"));
+    if (!neu) {
+        state.SkipWithError("kein Werkzeug Neu");
+        return;
+    }
+    f->ActiveBar21_ToolClick(*neu);
+    QApplication::processEvents();
+    if (!f->Bearbeitung) {
+        state.SkipWithError("keine Neubuchung");
+        return;
+    }
+    // The balances walk March with its 10,000 bookings.
+    f->TDBDate1->setValue(vb::Variant::Datum(vb::DateSerial(2024, 3, 31)));
+    ui::ComboListe& liste = *f->VorlageNr->liste();
+    const std::array<long, 2> zeilen{ui::ZeileSuchen(liste, liste.boundSpalte(), QStringLiteral("9999"), false, true),
+                                     ui::ZeileSuchen(liste, liste.boundSpalte(), QStringLiteral("10000"), false, true)};
+    if (zeilen[0] < 0 || zeilen[1] < 0) {
+        state.SkipWithError("Vorlage nicht in der Liste");
+        return;
+    }
+    size_t runde = 0;
+    for (auto _ : state) {
+        const long z = zeilen[runde++ % 2];
+        f->VorlageNr->zeileGewaehlt(z, true);
+        if (f->KontoUSt->BoundText() != QStringLiteral("1576")) state.SkipWithError("nicht eingesetzt");
+    }
+    state.counters["Vorlagen"] = static_cast<double>(liste.Zeilenzahl());
+    // The placeholder goes with the cancel.
+    if (ui::Tool* t = f->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Schließen")))
+        f->ActiveBar21_ToolClick(*t);
+    QApplication::processEvents();
+}
+BENCHMARK(BM_VorlageAusZehntausendEinsetzen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -134,7 +134,7 @@ void Buchungsmaske::Form_Load() {
     Maskenform = o.Maskenform;
     MaskenlayoutVorgeben(Maskenform);
     MaskenlayoutAnwenden(true, false);
-    // EABeschriftungSetzen follows with the direction option's captions.
+    EABeschriftungSetzen(false);
     Sortierfeld = QStringLiteral("LfdNr");
     Sortierrichtung = QStringLiteral("ASC");
     // The layout file may name any sort order; JournalLaden checks it.

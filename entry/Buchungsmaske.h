@@ -273,8 +273,6 @@ public:
     void Form_KeyPress(int& KeyAscii);
     // Whether Form_KeyUp acts on the key in the current mode and focus.
     bool Fenstertaste(int KeyCode, int Shift) const;
-    // E, S, + and A, H, - in the direction set while entering.
-    void SSDBOptSet1_KeyUp(int Index, int& KeyCode, int Shift);
     // Button 2: the right one.
     void ElasticOne1_MouseDown(int Button, int Shift, double X, double Y);
     void ElasticOne2_MouseDown(int Index, int Button, int Shift, double X, double Y);
@@ -294,6 +292,41 @@ public:
 
     // The tab index of each entry field (index 1..13), the Tab key's order.
     std::array<int, 14> Tabindex{0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+    // --- templates and the direction option
+    // VorlageNr_ItemChange inserts the chosen template into the booking.
+    void VorlageNr_ItemChange();
+    void VorlageNr_Close();
+    void VorlageNr_GotFocus();
+    void VorlageNr_KeyUp(int& KeyCode, int Shift);
+    void VorlageNr_LostFocus();
+    // A typed number that no template has: emptied, except "0".
+    void VorlageNr_NotInList();
+    void VorlageText_ItemChange();
+    void VorlageText_Close();
+    void VorlageText_GotFocus();
+    void VorlageText_KeyUp(int& KeyCode, int Shift);
+    void VorlageText_LostFocus();
+    // F5 from a field without a list of its own: a template chosen there goes in at once.
+    void VorlagenSuchlisteLaden(int& KeyCode);
+    // Lifts the locks a template put on the account fields.
+    void KontenfelderFreigeben();
+    // The template number when VorlageNr got the focus or after the last insertion.
+    QString VorlageBeiFokus;
+    // VorlageNr's value as the save takes it ("" for none).
+    QString VorlageNrWert() const;
+    // Captions and codes of the direction buttons after EAFormat and
+    // EASeitentausch; with Aktualisieren the shown booking keeps its direction.
+    void EABeschriftungSetzen(bool Aktualisieren);
+    // Index 0 the direction set, 1 the calculation mode.
+    void SSDBOptSet1_Click(int Index);
+    void SSDBOptSet1_GotFocus(int Index);
+    void SSDBOptSet1_LostFocus(int Index);
+    void SSDBOptSet1_KeyPress(int Index, int& KeyAscii);
+    void SSDBOptSet1_KeyUp(int Index, int& KeyCode, int Shift);
+    // The direction button storing that EA, found by its code.
+    int EARichtungsknopf(bool Ausgabe) const;
+    void VorlagenUndRichtungVerbinden();
 
 protected:
     void Form_Load() override;

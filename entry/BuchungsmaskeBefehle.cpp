@@ -87,13 +87,13 @@ void Buchungsmaske::ereignisseVerbinden() {
             }
         };
     }
-    SSDBOptSet1[1]->Click = [this](int) { WaehrungsfelderSetzen(); };
     connect(KontoAusgang, &ui::TDBCombo::ItemChange, this, [this] { KontoAusgang_ItemChange(); });
     connect(KontoGegen, &ui::TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
     connect(KontoUSt, &ui::TDBCombo::ItemChange, this, [this] { KontoUSt_ItemChange(); });
     connect(FreieBuchung, &QAbstractButton::clicked, this, [this] { FreieBuchung_Click(); });
     felderVerbinden();
     TastenVerbinden();
+    VorlagenUndRichtungVerbinden();
 }
 
 void Buchungsmaske::ActiveBar21_ToolClick(ui::Tool& Tool) {
@@ -275,6 +275,10 @@ void Buchungsmaske::neueBuchungEinrichten() {
     EreignisseAktiv = true;
     KontenlistenEinschraenken();
     if (!KontoUSt->BoundText().isEmpty()) KontoUSt_ItemChange();
+    if (!VorlageNr->BoundText().isEmpty()) {
+        VorlageEinsetzen = true;
+        VorlageNr_ItemChange();
+    }
     WaehrungsfelderSetzen();
     SaldenAnzeigen(-1);
     KontenbetraegeAnzeigen();
@@ -578,6 +582,7 @@ void Buchungsmaske::befehlOptionen() {
         MaskenlayoutSpeichern(true);
         MaskenlayoutAnwenden(false, false);
     }
+    EABeschriftungSetzen(true);
     for (ui::Zahlenfeld* z : TDBNumber1) ZahlenfeldEinrichten(z, 5, true);
     DatumsfeldEinrichten(TDBDate1, true, true);
     VorlageText->setMatchEntry(!Optionen().BuchungstextohneAutoFüll);

@@ -443,6 +443,8 @@ void Buchungsmaske::TDBGrid1_KeyUp(int& KeyCode, int Shift) {
         KeyCode = 0;
         if (ui::Tool* t = werkzeug(QStringLiteral("Korrektur"))) ActiveBar21_ToolClick(*t);
     } else if (KeyCode == ui::vbKeyEscape) {
+        // While browsing the window's own Esc has closed the mask already.
+        if (!Bearbeitung) return;
         KeyCode = 0;
         if (ui::Tool* t = werkzeug(QStringLiteral("Schließen"))) ActiveBar21_ToolClick(*t);
     } else if (TastenWeiterleitung) {

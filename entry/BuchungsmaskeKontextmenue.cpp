@@ -16,21 +16,6 @@
 
 namespace {
 
-// The designer's commands on the band: switching design mode on (or off
-// with saving), and off without saving. Its tool is checked while on.
-const QString Gestalten = QStringLiteral("Gestalten");
-const QString GestaltenOhneSpeichern = QStringLiteral("GestaltenOhneSpeichern");
-
-ui::Tool* bandwerkzeug(const Buchungsmaske& m, const QString& name) {
-    ui::Band* band = m.ActiveBar21 ? m.ActiveBar21->BandNamens(QStringLiteral("mitb")) : nullptr;
-    return band ? band->ToolNamens(name) : nullptr;
-}
-
-bool gestaltungsmodus(const Buchungsmaske& m) {
-    const ui::Tool* t = bandwerkzeug(m, Gestalten);
-    return t && t->Checked();
-}
-
 QString aus(bool gesperrt) { return gesperrt ? QStringLiteral("1") : QString(); }
 
 }  // namespace
@@ -46,7 +31,7 @@ void Buchungsmaske::KontextmenueZeigen() {
         if (wahl == 2) WerkzeugAusfuehren(QStringLiteral("Schließen"));
         return;
     }
-    const bool gestaltung = gestaltungsmodus(*this);
+    const bool gestaltung = Gestaltungsmodus;
     const ui::Tool* druck = werkzeug(QStringLiteral("Belegdruck"));
     const ui::Tool* korrektur = werkzeug(QStringLiteral("Korrektur"));
     const ui::Tool* aendern = werkzeug(QStringLiteral("Ändern"));
@@ -108,13 +93,12 @@ void Buchungsmaske::KontextmenueZeigen() {
                     if (c) c->theComboNeuesSpeicherfeld(Speicherfeld, 0, 0, QString());
             break;
         case 14:
-            WerkzeugAusfuehren(Gestalten);
-            // Ended with saving: the design just stored is the layout in use.
-            if (gestaltung && !gestaltungsmodus(*this)) Maskenform = -1;
+            // Off saves the design and makes it the layout in use.
+            MaskengestaltungUmschalten();
             break;
         case 15:
             if (gestaltung) {
-                WerkzeugAusfuehren(GestaltenOhneSpeichern);
+                MaskengestaltungOhneSpeichern();
                 break;
             }
             layoutZeigen(-1);

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int F7 = 118, F8 = 119, F9 = 120, TasteK = 75, TasteR = 82;
 // The direction keys: E, keypad +, S for the "0" side; A, keypad -, H for the "-1" side.
-constexpr int TasteE = 69, TasteS = 83, TasteA = 65, TasteH = 72, Plus = 107, Minus = 109;
 
 template <class F>
 void schritt(F&& f) {
@@ -77,23 +76,6 @@ void alsGeaendertMerken(const Buchungsmaske& m, QWidget* w, const QString& vorhe
     if (abdruck(w) != vorher) ui::GebundenGeaendertSetzen(w, true);
 }
 
-// The direction set's button for a side: found by the code it stores, so
-// that swapped sides still store what the key means.
-int seitenknopf(const ui::Optionsgruppe& set, bool ausgabe) {
-    return set.indexVon(vb::Variant(int32_t(ausgabe ? -1 : 0)));
-}
-
-bool richtungstaste(int code) {
-    switch (code) {
-    case TasteE:
-    case TasteS:
-    case Plus:
-    case TasteA:
-    case TasteH:
-    case Minus: return true;
-    default: return false;
-    }
-}
 
 // Enter in the control bound to the save field saves, while entering only.
 bool enterSpeichert(const Buchungsmaske& m) {
@@ -157,14 +139,6 @@ private:
             int zeichen = code;
             m.Form_KeyPress(zeichen);
             return zeichen == 0;
-        }
-        QWidget* aktiv = m.AktivesSteuerelement();
-        for (int i = 0; i < 2; ++i) {
-            if (aktiv != m.SSDBOptSet1[size_t(i)] || !richtungstaste(code)) continue;
-            if (wiederholt) return i == 0 && m.Bearbeitung;
-            int k = code;
-            m.SSDBOptSet1_KeyUp(i, k, shift);
-            return k == 0;
         }
         if (!m.Fenstertaste(code, shift)) return false;
         if (wiederholt) return code != ui::vbKeyF11 && code != F8 && code != TasteK && code != TasteR;
@@ -337,26 +311,6 @@ void Buchungsmaske::Form_KeyPress(int& KeyAscii) {
     // In the list, Esc leaves the entry to the grid's own keys.
     if (Bearbeitung && typname(AktivesSteuerelement()) == QStringLiteral("TDBGrid")) return;
     WerkzeugAusfuehren(QStringLiteral("Schließen"));
-}
-
-void Buchungsmaske::SSDBOptSet1_KeyUp(int Index, int& KeyCode, int Shift) {
-    (void)Shift;
-    if (!Bearbeitung || Index != 0) return;
-    ui::Optionsgruppe* set = SSDBOptSet1[0];
-    int knopf = -1;
-    switch (KeyCode) {
-    case TasteE:
-    case Plus:
-    case TasteS: knopf = seitenknopf(*set, false); break;
-    case TasteA:
-    case Minus:
-    case TasteH: knopf = seitenknopf(*set, true); break;
-    default: return;
-    }
-    KeyCode = 0;
-    if (knopf < 0) return;
-    set->setValue(knopf);
-    set->Click(0);
 }
 
 void Buchungsmaske::BuchungslisteNeuLaden() {

@@ -1,8 +1,11 @@
 #include "platform/ui/Optionsgruppe.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
 
+#include "platform/ui/Tastencode.h"
 #include "platform/vb/Konvertierung.h"
 #include "platform/vb/Textvergleich.h"
 
@@ -14,6 +17,10 @@ Optionsgruppe::Optionsgruppe(QWidget* parent) : QFrame(parent) {
 }
 
 void Optionsgruppe::setOptionen(const QStringList& beschriftungen, int spalten) {
+    if (!m_knoepfe.empty() && int(m_knoepfe.size()) == beschriftungen.size()) {
+        for (int i = 0; i < beschriftungen.size(); ++i) m_knoepfe[size_t(i)]->setText(beschriftungen[i]);
+        return;
+    }
     for (QRadioButton* k : m_knoepfe) delete k;
     m_knoepfe.clear();
     spalten = std::max(1, spalten);
@@ -21,6 +28,7 @@ void Optionsgruppe::setOptionen(const QStringList& beschriftungen, int spalten) 
     for (int i = 0; i < beschriftungen.size(); ++i) {
         auto* k = new QRadioButton(beschriftungen[i], this);
         k->setAutoExclusive(false);
+        k->installEventFilter(this);
         m_raster->addWidget(k, i % zeilen, i / zeilen);
         connect(k, &QRadioButton::clicked, this, [this, i] {
             m_wert = i;
@@ -88,6 +96,44 @@ int Optionsgruppe::indexVon(const vb::Variant& wert) const {
         }
     }
     return -1;
+}
+
+bool Optionsgruppe::eventFilter(QObject* obj, QEvent* ev) {
+    auto* knopf = qobject_cast<QRadioButton*>(obj);
+    if (!knopf || knopf->parentWidget() != this) return QFrame::eventFilter(obj, ev);
+    switch (ev->type()) {
+    case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(ev);
+        const QString t = e->text();
+        if (t.isEmpty() || !(t[0].isPrint() || t[0] == u'\r' || t[0] == u'\x1b' || t[0] == u'\b')) return false;
+        int ascii = t[0].unicode();
+        KeyPress(ascii);
+        return ascii == 0;
+    }
+    case QEvent::KeyRelease: {
+        auto* e = static_cast<QKeyEvent*>(ev);
+        int code = Tastencode(*e);
+        if (code == 0 || e->isAutoRepeat()) return false;
+        KeyUp(code, Umschaltstatus(*e));
+        return code == 0;
+    }
+    case QEvent::FocusIn:
+        if (!m_fokus) {
+            m_fokus = true;
+            GotFocus();
+        }
+        return false;
+    case QEvent::FocusOut: {
+        // Moving on to another option of the set keeps the focus in it.
+        const QWidget* neu = QApplication::focusWidget();
+        if (!m_fokus || (neu && isAncestorOf(neu))) return false;
+        m_fokus = false;
+        LostFocus();
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 vb::Variant Optionsgruppe::gebundenerWert() const { return codeVon(m_wert); }

@@ -30,7 +30,8 @@ public:
     void setTag(const QString& t) { m_tag = t; }
 
     // The options' captions ("&" marks the access key) and how many columns
-    // they are laid out in (1: one under the other).
+    // they are laid out in (1: one under the other). With as many options as
+    // before only the captions change: focus, tab order and choice stay.
     void setOptionen(const QStringList& beschriftungen, int spalten = 1);
     int Anzahl() const { return int(m_knoepfe.size()); }
     QRadioButton* Option(int index) const;
@@ -54,9 +55,18 @@ public:
 
     // Click(Index): the user chose an option.
     Ereignis<int> Click;
+    // The focus entering and leaving the set (not moving between its options).
+    Ereignis<> GotFocus;
+    Ereignis<> LostFocus;
+    Ereignis<int&> KeyPress;     // KeyAscii (0 consumes)
+    Ereignis<int&, int> KeyUp;   // KeyCode (0 consumes), Shift
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     void anzeigen();
+    bool m_fokus = false;
     QString m_dataField, m_tag;
     std::vector<QRadioButton*> m_knoepfe;
     QStringList m_codes;

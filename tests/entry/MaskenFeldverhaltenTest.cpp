@@ -479,12 +479,12 @@ TEST_F(MaskenFeldTest, TastenDerBuchungsliste) {
     fenster->TDBGrid1_DblClick();
     EXPECT_TRUE(fenster->Bearbeitung);
     befehl("Schließen");
-    // Other keys go on to the window's key handling.
+    // Other keys go on (the window's own took theirs when they went down).
     int weitergereicht = 0;
     fenster->TastenWeiterleitung = [&](int& k, int) { weitergereicht = k; };
     fokus(liste);
-    taste(liste, Qt::Key_F7);
-    EXPECT_EQ(weitergereicht, 118);
+    taste(liste, Qt::Key_F12);
+    EXPECT_EQ(weitergereicht, 123);
     QPointer<Buchungsmaske> f = fenster;
     taste(liste, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -43,8 +43,7 @@ private:
     int m_taste;
 };
 
-const char* const Befehle[] = {"Neu", "Schließen", "Optionen", "Belegdruck", "Suchen", "Korrektur", "Ändern", "Historie", "Gestalten",
-                               "GestaltenOhneSpeichern"};
+const char* const Befehle[] = {"Neu", "Schließen", "Optionen", "Belegdruck", "Suchen", "Korrektur", "Ändern", "Historie"};
 
 class MaskenTastenTest : public MaskenTest {
 protected:
@@ -172,7 +171,7 @@ TEST_F(MaskenTastenTest, TastentabelleNachModusUndFokus) {
         {Qt::Key_K, ctrl | shift, false, f.TDBGrid1, "Brutto", {"Menü"}, true},
         {Qt::Key_R, ctrl, false, f.TDBGrid1, "Brutto", {"Laden"}, true},
         {Qt::Key_R, ctrl | shift, false, f.Zeitraum, "Brutto", {"Laden"}, true},
-        {Qt::Key_Return, {}, false, f.TDBGrid1, "Brutto", {}, true},
+        {Qt::Key_Return, {}, false, f.TDBGrid1, "Brutto", {"Ändern"}, true},
         {Qt::Key_Escape, {}, false, f.TDBGrid1, "Brutto", {"Schließen"}, true},
         // entering
         {Qt::Key_F2, {}, true, f.TDBNumber1[0], "Brutto", {"Rechner(1)"}, false},
@@ -194,12 +193,13 @@ TEST_F(MaskenTastenTest, TastentabelleNachModusUndFokus) {
         {Qt::Key_Return, {}, true, f.TDBText1, "Identnummer", {"Neu"}, false},
         {Qt::Key_Escape, {}, true, f.TDBNumber1[0], "Brutto", {"Schließen"}, true},
         // the direction keys in the direction set only
-        {Qt::Key_E, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung 0"}, false},
-        {Qt::Key_A, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung -1"}, false},
-        {Qt::Key_Plus, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung 0"}, false},
-        {Qt::Key_Minus, Qt::KeypadModifier, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung -1"}, false},
-        {Qt::Key_S, shift, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung 0"}, false},
-        {Qt::Key_H, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung -1"}, false},
+        {Qt::Key_E, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung 0"}, true},
+        {Qt::Key_A, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung -1"}, true},
+        {Qt::Key_Plus, Qt::KeypadModifier, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung 0"}, true},
+        {Qt::Key_Plus, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {}, true},
+        {Qt::Key_Minus, Qt::KeypadModifier, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung -1"}, true},
+        {Qt::Key_S, shift, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung 0"}, true},
+        {Qt::Key_H, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Richtung -1"}, true},
         {Qt::Key_E, {}, true, f.SSDBOptSet1[1]->Option(0), "Brutto", {}, true},
     };
     for (const Fall& c : faelle) {
@@ -257,7 +257,7 @@ TEST_F(MaskenTastenTest, RichtungstastenBeiGetauschtenSeiten) {
     for (const auto& [t, code, knopf] : {std::tuple{Qt::Key_E, "Richtung 0", 1}, std::tuple{Qt::Key_A, "Richtung -1", 0},
                                          std::tuple{Qt::Key_S, "Richtung 0", 1}, std::tuple{Qt::Key_H, "Richtung -1", 0}}) {
         wirkung.clear();
-        EXPECT_FALSE(taste(set->Option(0), t));
+        EXPECT_TRUE(taste(set->Option(0), t));
         EXPECT_EQ(wirkung, std::vector<std::string>{code});
         EXPECT_EQ(set->Value(), knopf);
     }
@@ -386,12 +386,13 @@ TEST_F(MaskenTastenTest, KontextmenueEintraege) {
     fenster->Maskenform = -1;
     EXPECT_EQ(menue()[14], QStringLiteral("Benutzermaske;;;1"));
     // Design mode on: 15 entries, the two ways out instead of the layouts.
-    ui::Tool* g = band()->ToolHinzufuegen(9001, QStringLiteral("Gestalten"));
-    g->setChecked(true);
+    fenster->MaskengestaltungEinschalten();
+    ASSERT_TRUE(fenster->Gestaltungsmodus);
     const QStringList e = menue();
     ASSERT_EQ(e.size(), 15);
     EXPECT_EQ(e[13], QStringLiteral("Maskengestaltung: Ausschalten und speichern;Gestalten"));
     EXPECT_EQ(e[14], QStringLiteral("Maskengestaltung: Ausschalten ohne speichern"));
+    fenster->MaskengestaltungOhneSpeichern();
 }
 
 // A choice runs its command once; a separator, "Zurück" or no choice run nothing.
@@ -400,7 +401,7 @@ TEST_F(MaskenTastenTest, KontextmenueWahlFuehrtAus) {
     const std::pair<int16_t, std::vector<std::string>> faelle[] = {
         {0, {}},          {1, {"Belegdruck"}}, {2, {}},          {3, {"Suchen"}},   {6, {"Optionen"}},
         {7, {}},          {8, {"Korrektur"}},  {9, {"Neu"}},     {10, {"Ändern"}},  {11, {"Historie"}},
-        {12, {}},         {14, {}},
+        {12, {}},
     };
     for (const auto& [wahl, soll] : faelle) {
         SCOPED_TRACE(wahl);
@@ -410,25 +411,23 @@ TEST_F(MaskenTastenTest, KontextmenueWahlFuehrtAus) {
         std::vector<std::string> ist(wirkung.begin() + 1, wirkung.end());
         EXPECT_EQ(ist, soll);
     }
-    // The designer's command once its tool is there; in design mode the
-    // second way out is offered, and the layouts are not.
-    ui::Tool* g = band()->ToolHinzufuegen(9001, QStringLiteral("Gestalten"));
+    // Position 14 starts the designer; in design mode 15 leaves it without
+    // saving (the layout in use stays), 14 leaves it saving the user layout.
     menuwahl = {14};
-    wirkung.clear();
     fenster->KontextmenueZeigen();
-    EXPECT_EQ(wirkung, (std::vector<std::string>{"Menü", "Gestalten"}));
-    g->setChecked(true);
-    band()->ToolHinzufuegen(9002, QStringLiteral("GestaltenOhneSpeichern"));
-    for (const auto& [wahl, soll] : {std::pair<int16_t, std::vector<std::string>>{15, {"GestaltenOhneSpeichern"}},
-                                     std::pair<int16_t, std::vector<std::string>>{17, {}}}) {
-        menuwahl = {wahl};
-        wirkung.clear();
-        const int16_t form = fenster->Maskenform;
-        fenster->KontextmenueZeigen();
-        EXPECT_EQ(std::vector<std::string>(wirkung.begin() + 1, wirkung.end()), soll) << wahl;
-        EXPECT_EQ(fenster->Maskenform, form);
-    }
-    g->setChecked(false);
+    ASSERT_TRUE(fenster->Gestaltungsmodus);
+    const int16_t form = fenster->Maskenform;
+    menuwahl = {15};
+    fenster->KontextmenueZeigen();
+    EXPECT_FALSE(fenster->Gestaltungsmodus);
+    EXPECT_EQ(fenster->Maskenform, form);
+    menuwahl = {14};
+    fenster->KontextmenueZeigen();
+    ASSERT_TRUE(fenster->Gestaltungsmodus);
+    menuwahl = {14};
+    fenster->KontextmenueZeigen();
+    EXPECT_FALSE(fenster->Gestaltungsmodus);
+    EXPECT_EQ(fenster->Maskenform, -1);
     // While entering: four entries; "Zurück" and no choice do nothing.
     fenster->BearbeitungsmodusSetzen(false, false);
     for (const auto& [wahl, soll] : {std::pair<int16_t, std::vector<std::string>>{0, {}},
