@@ -258,14 +258,21 @@ void BM_NeueBuchungSpeichern(benchmark::State& state) {
 }
 BENCHMARK(BM_NeueBuchungSpeichern)->Unit(benchmark::kMillisecond);
 
-// Ändern on March's last booking and a new gross amount (paused); measured:
-// F9 saving it, the posting out and in and the history copy of the old state.
+// Ändern on March's last booking from the cash account and a new gross
+// amount (paused); measured: F9 saving it, the posting out and in and the
+// history copy of the old state.
 void BM_AenderungSpeichern(benchmark::State& state) {
     std::unique_ptr<Fenster> f = eingabebereit();
+    f->Data1->Recordset().FindLast(QStringLiteral("Ausgangskonto = '1000'"));
+    f->Data1->UpdateControls();
+    QApplication::processEvents();
     int64_t betrag = 100;
     for (auto _ : state) {
         state.PauseTiming();
         befehl(*f, "Ändern");
+        f->UStProzentsatz->setText(QStringLiteral("19"));
+        // The fixture's voucher numbers are longer than the field.
+        f->BelegNummer->setText(QStringLiteral("R") + QString::number(betrag % 1000));
         f->TDBNumber1[0]->setValue(vb::Variant(vb::Currency::ausGanzzahl(++betrag)));
         f->BetraegeBerechnen(0);
         const std::string e = fehler(*f, true);
