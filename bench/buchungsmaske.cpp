@@ -4,13 +4,17 @@
 // mask on the whole year until the first booking shows with its balances,
 // choosing March until list, displays and balances show, and the balances
 // of all three positions of March's last booking (run on every keystroke),
-// and a template inserted from a list of 10,000.
+// a template inserted from a list of 10,000. In entry on March: one keystroke in the gross field, a new booking saved
+// (row, posting, voucher cycle), a change saved (with its history copy) and
+// a booking deleted.
 // The mask shows standard layout 3, which has every balance and amount.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <memory>
 
 #include "bench/BenchMandant.h"
@@ -23,8 +27,10 @@
 #include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridQuelle.h"
+#include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Belegnummernkreise.h"
 #include "posting/Kontenwerte.h"
 
 namespace {
@@ -201,5 +207,161 @@ void BM_VorlageAusZehntausendEinsetzen(benchmark::State& state) {
     QApplication::processEvents();
 }
 BENCHMARK(BM_VorlageAusZehntausendEinsetzen)->Unit(benchmark::kMillisecond);
+// --- entry on March -------------------------------------------------------------
+
+ui::Tool& werkzeug(Fenster& f, const char* name) {
+    return *f.ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QString::fromUtf8(name));
+}
+
+void befehl(Fenster& f, const char* name) {
+    f.ActiveBar21_ToolClick(werkzeug(f, name));
+    QApplication::processEvents();
+}
+
+// The mask on March's last booking, shown, with vouchers drawn from cycle 0
+// and changes copied into the history.
+std::unique_ptr<Fenster> eingabebereit() {
+    Umgebung& u = umgebung();
+    u.m.Beleghoch = true;
+    u.m.AktuellerBelegkreislauf = 0;
+    u.m.GoBDProtokoll = 1;
+    Optionen().NeuEingabeFortsetzen = false;
+    BelegkreislaufVerwalten(false);
+    std::unique_ptr<Fenster> f = letzteMaerzbuchung();
+    f->show();
+    f->activateWindow();
+    QApplication::processEvents();
+    u.mandant.anzeige.meldungen.clear();
+    return f;
+}
+
+// What went wrong: the last message shown, or the mode not reached; "" when
+// nothing did.
+std::string fehler(Fenster& f, bool bearbeitung) {
+    TestOberflaeche& a = umgebung().mandant.anzeige;
+    if (!a.meldungen.empty()) return a.meldungen.back().text.toStdString();
+    if (f.Bearbeitung != bearbeitung) return "falscher Modus";
+    return {};
+}
+
+bool fehlerfrei(benchmark::State& state, Fenster& f, bool bearbeitung) {
+    const std::string e = fehler(f, bearbeitung);
+    if (!e.empty()) state.SkipWithError(e.c_str());
+    return e.empty();
+}
+
+void tippen(Fenster& f, int taste, const QString& text = {}) {
+    QLineEdit* z = f.TDBNumber1[0]->zeile();
+    QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, text);
+    QApplication::sendEvent(z, &druck);
+    QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, text);
+    QApplication::sendEvent(z, &los);
+}
+
+// A change of March's last booking: each keystroke in the gross field splits
+// the amount, shows the side amounts and the three balances anew. Digits and
+// Backspace by turns.
+void BM_TasteImBruttofeld(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = eingabebereit();
+    befehl(*f, "Ändern");
+    if (!fehlerfrei(state, *f, true)) return;
+    f->TDBNumber1[0]->setFocus();
+    QApplication::processEvents();
+    f->TDBNumber1[0]->zeile()->end(false);
+    bool ziffer = true;
+    for (auto _ : state) {
+        if (ziffer) {
+            tippen(*f, Qt::Key_5, QStringLiteral("5"));
+        } else {
+            tippen(*f, Qt::Key_Backspace);
+        }
+        ziffer = !ziffer;
+    }
+    if (f->Saldo[0]->text().isEmpty() || (f->Buchungsbetrag[0]->text().isEmpty() && f->Buchungsbetrag[3]->text().isEmpty()))
+        state.SkipWithError("keine Salden");
+    befehl(*f, "Schließen");
+}
+BENCHMARK(BM_TasteImBruttofeld)->Unit(benchmark::kMillisecond);
+
+// F9 on March, the fields typed (paused); measured: F9 saving it, the row,
+// its posting into three accounts and the voucher number taken from the cycle.
+void BM_NeueBuchungSpeichern(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = eingabebereit();
+    for (auto _ : state) {
+        state.PauseTiming();
+        befehl(*f, "Neu");
+        f->TDBDate1->setValue(vb::Variant::Datum(vb::DateSerial(2024, 3, 20)));
+        f->KontoAusgang->setBoundText(QStringLiteral("1000"));
+        f->KontoGegen->setBoundText(QStringLiteral("1011"));
+        f->KontoGegen_ItemChange();
+        f->KontoUSt->setBoundText(QStringLiteral("1576"));
+        f->UStProzentsatz->setText(QStringLiteral("19"));
+        f->TDBNumber1[0]->setValue(vb::Variant(vb::Currency::ausGanzzahl(119)));
+        f->BetraegeBerechnen(0);
+        const std::string e = fehler(*f, true);
+        state.ResumeTiming();
+        if (!e.empty()) {
+            state.SkipWithError(e.c_str());
+            break;
+        }
+        befehl(*f, "Neu");
+        if (!fehlerfrei(state, *f, false)) break;
+    }
+}
+BENCHMARK(BM_NeueBuchungSpeichern)->Unit(benchmark::kMillisecond);
+
+// Ändern on March's last booking from the cash account and a new gross
+// amount (paused); measured: F9 saving it, the posting out and in and the
+// history copy of the old state.
+void BM_AenderungSpeichern(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = eingabebereit();
+    f->Data1->Recordset().FindLast(QStringLiteral("Ausgangskonto = '1000'"));
+    f->Data1->UpdateControls();
+    QApplication::processEvents();
+    int64_t betrag = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        befehl(*f, "Ändern");
+        f->UStProzentsatz->setText(QStringLiteral("19"));
+        // The fixture's voucher numbers are longer than the field.
+        f->BelegNummer->setText(QStringLiteral("R") + QString::number(betrag % 1000));
+        f->TDBNumber1[0]->setValue(vb::Variant(vb::Currency::ausGanzzahl(++betrag)));
+        f->BetraegeBerechnen(0);
+        const std::string e = fehler(*f, true);
+        state.ResumeTiming();
+        if (!e.empty()) {
+            state.SkipWithError(e.c_str());
+            break;
+        }
+        befehl(*f, "Neu");
+        if (!fehlerfrei(state, *f, false)) break;
+    }
+}
+BENCHMARK(BM_AenderungSpeichern)->Unit(benchmark::kMillisecond);
+
+// Measured: Korrektur on March's last booking, answered Yes: posted out,
+// recorded in the history, deleted, the list on its neighbour.
+void BM_BuchungLoeschen(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = eingabebereit();
+    TestOberflaeche& a = umgebung().mandant.anzeige;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f->Data1->MoveLast();
+        QApplication::processEvents();
+        a.antworte(knopf::vbYes);
+        a.meldungen.clear();
+        state.ResumeTiming();
+        befehl(*f, "Korrektur");
+        state.PauseTiming();
+        // The question itself is the only message.
+        const bool ok = a.meldungen.size() == 1 && a.antworten.empty();
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError(a.meldungen.empty() ? "nicht gefragt" : a.meldungen.back().text.toStdString().c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_BuchungLoeschen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

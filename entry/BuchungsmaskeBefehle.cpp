@@ -53,8 +53,8 @@ QString fehlertext(const QString& kopf, const vb::Fehler& e) {
 // The booking year's date with today's month and day; a day the year lacks
 // rolls over (29 February becomes 1 March).
 double vorgabedatum() {
-    const QDate heute = QDate::currentDate();
-    return vb::DateSerial(AktiverMandant().AktuellesBuchungsjahr, heute.month(), heute.day());
+    const double heute = vb::Date();
+    return vb::DateSerial(AktiverMandant().AktuellesBuchungsjahr, vb::Month(heute), vb::Day(heute));
 }
 
 bool leer(const vb::Variant& v) { return v.istNull() || v.istEmpty(); }

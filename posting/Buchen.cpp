@@ -1,5 +1,6 @@
 #include "posting/Buchen.h"
 
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -202,6 +203,9 @@ void slotBuchen(dao::Recordset& rs, const BuchungsWerte& w, bool umkehren) {
 
 const QString satzVerbuchen = QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!");
 
+// A row or the file held by another station.
+bool gesperrt(long nummer) { return nummer == 3218 || nummer == 3260 || nummer == 3186; }
+
 // Both slots into the account rows; throws on any failure, inside a write
 // unit of the caller.
 void verbuchen(const BuchungsWerteFeld& werte) {
@@ -245,32 +249,44 @@ bool BuchungswerteVerbuchen(const BuchungsWerteFeld& werte, bool meldung, vb::Er
 
 bool BuchungSchreibenUndVerbuchen(const BuchungsWerteFeld& werte, bool meldung, const std::function<void()>& schreiben,
                                   vb::ErrObjekt* fehler) {
-    vb::ErrObjekt err;
-    Schreibeinheit t;
-    try {
-        t.beginnen();
-    } catch (const vb::Fehler& e) {
-        fehlerMerken(err, e);
-    }
-    // The posting first: when it fails the row has not been touched yet. In
-    // this unit, not one of its own: a failure undoes the unit anyway.
-    if (!err) {
+    for (int versuch = 0;; ++versuch) {
+        vb::ErrObjekt err;
+        Schreibeinheit t;
         try {
-            verbuchen(werte);
-        } catch (const vb::Fehler& e) {
-            fehlerMerken(err, e);
-            return t.ergebnis(err, fehler, meldung, satzVerbuchen);
-        }
-    }
-    if (!err) {
-        try {
-            if (schreiben) schreiben();
-            t.festschreiben();
+            t.beginnen();
         } catch (const vb::Fehler& e) {
             fehlerMerken(err, e);
         }
+        // The posting first: when it fails the row has not been touched yet. In
+        // this unit, not one of its own: a failure undoes the unit anyway.
+        if (!err) {
+            try {
+                verbuchen(werte);
+            } catch (const vb::Fehler& e) {
+                fehlerMerken(err, e);
+                // Another station saving a booking of the same accounts holds
+                // their rows (or the file's write lock) until it commits, which
+                // takes a moment: tried again while nothing of the caller's is
+                // touched and no transaction of the caller keeps what that
+                // station waits for.
+                if (gesperrt(e.Nummer()) && t.tiefe == 0 && versuch < 50) {
+                    zuruecknehmen(t.ws, t.tiefe);
+                    QThread::msleep(20 + 10 * (versuch % 5));
+                    continue;
+                }
+                return t.ergebnis(err, fehler, meldung, satzVerbuchen);
+            }
+        }
+        if (!err) {
+            try {
+                if (schreiben) schreiben();
+                t.festschreiben();
+            } catch (const vb::Fehler& e) {
+                fehlerMerken(err, e);
+            }
+        }
+        return t.ergebnis(err, fehler, meldung, QStringLiteral("Es ist ein Fehler beim Speichern der Buchung aufgetreten!"));
     }
-    return t.ergebnis(err, fehler, meldung, QStringLiteral("Es ist ein Fehler beim Speichern der Buchung aufgetreten!"));
 }
 
 bool BuchungSpeichernUndVerbuchen(dao::Recordset& journal, const BuchungsWerteFeld& werte, bool meldung,

@@ -100,7 +100,9 @@ bool BuchungswerteVerbuchen(const BuchungsWerteFeld& werte, bool meldung, vb::Er
 // Writes a booking's journal row and posts werte in one transaction:
 // schreiben stores, changes or deletes the row (Update, Delete, Execute, ...).
 // When either fails, both are undone, the result is false and with meldung
-// the failure is shown. Nests inside a transaction of the caller.
+// the failure is shown. Nests inside a transaction of the caller. As the
+// outermost transaction it waits a moment for another station that holds
+// the accounts' rows in its own save, before schreiben runs.
 bool BuchungSchreibenUndVerbuchen(const BuchungsWerteFeld& werte, bool meldung, const std::function<void()>& schreiben,
                                   vb::ErrObjekt* fehler = nullptr);
 // The usual two: Update of the row being added or edited in journal, and

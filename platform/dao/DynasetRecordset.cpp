@@ -199,10 +199,23 @@ QString ohneBedingung(const QString& jetSql, const jet::Abfrage& a) {
     QString text = jetSql;
     if (a.where) {
         int anfang = -1;
+        size_t w = 0;
         for (size_t i = 0; i < toks.size() && toks[i].pos < a.where->pos; ++i)
-            if (ist(i, "WHERE")) anfang = toks[i].pos;
+            if (ist(i, "WHERE")) anfang = toks[i].pos, w = i;
         if (anfang < 0) return {};
-        text = text.left(anfang) + u' ' + text.mid(a.where->ende);
+        // The condition's range leaves out brackets around it: the clause
+        // ends at the first token beyond it outside every bracket.
+        int ende = static_cast<int>(jetSql.size()), tiefe = 0;
+        for (size_t i = w + 1; i < toks.size() && toks[i].art != jet::TokArt::Ende; ++i) {
+            const jet::Token& t = toks[i];
+            if (tiefe == 0 && t.pos >= a.where->ende) {
+                ende = t.pos;
+                break;
+            }
+            if (t.art == jet::TokArt::Symbol && t.text == u"(") ++tiefe;
+            if (t.art == jet::TokArt::Symbol && t.text == u")") --tiefe;
+        }
+        text = text.left(anfang) + u' ' + text.mid(ende);
     }
     if (a.top) {
         // SELECT [DISTINCTROW] TOP n [PERCENT]: the earlier part of the text, so the positions still hold.

@@ -1,9 +1,11 @@
 // The booking mask's entry: amounts and VAT, the checks of a save, the save
 // with its posting as one unit, change, deletion, cancel and the repair.
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 
 #include "MaskenUmgebung.h"
 #include "common/Kindprozess.h"
@@ -470,9 +472,42 @@ TEST_F(MaskenEingabeTest, UebernahmeFortsetzungUndVorlage) {
     EXPECT_EQ(journalZeilen(), 2);
 }
 
-// 29 February in a booking year without it becomes 1 March.
-TEST_F(MaskenEingabeTest, VorgabedatumImJahrOhneSchalttag) {
-    EXPECT_EQ(vb::DateSerial(2023, 2, 29), vb::DateSerial(2023, 3, 1));
+// F9 on 29 February on the period February: in a leap booking year the
+// booking gets that day, in a year without it 1 March (outside the period
+// shown); either way it is typed, saved and posted into its own month.
+TEST_F(MaskenEingabeTest, VorgabedatumAmSchalttag) {
+    struct Uhr {
+        Uhr() { vb::UhrSetzen([] { return QDateTime(QDate(2028, 2, 29), QTime(9, 30)); }); }
+        ~Uhr() { vb::UhrSetzen({}); }
+    } uhr;
+    struct Fall {
+        int16_t jahr;
+        double datum;
+        int monat;
+    };
+    for (const Fall& f : {Fall{2024, D(2024, 2, 29), 2}, Fall{2023, D(2023, 3, 1), 3}}) {
+        SCOPED_TRACE(f.jahr);
+        m.AktuellesBuchungsjahr = f.jahr;
+        m.GeschaeftsjahrBeginn = D(f.jahr, 1, 1);
+        m.GeschaeftsjahrEnde = D(f.jahr, 12, 31);
+        KontenwerteErgaenzen(f.jahr);
+        ASSERT_TRUE(oeffnen(2));
+        befehl("Neu");
+        ASSERT_TRUE(fenster->Bearbeitung && fenster->NeueBuchung) << letzteMeldung().toStdString();
+        const long lfd = fenster->NeueLfdNr;
+        EXPECT_EQ(vb::CDate(fenster->TDBDate1->Value()), f.datum);
+        EXPECT_EQ(vb::CDate(spalte(lfd, "Belegdatum")), f.datum);
+        eingeben("1000", "4400", "119", f.datum);
+        befehl("Neu");
+        ASSERT_FALSE(fenster->Bearbeitung) << letzteMeldung().toStdString();
+        EXPECT_EQ(vb::CDate(spalte(lfd, "Belegdatum")), f.datum);
+        EXPECT_FALSE(vb::alsBool(spalte(lfd, "Neubuchung")).value_or(true));
+        const auto soll = wert(QStringLiteral("1000"), f.jahr, SollSpalte(int16_t(f.monat)));
+        ASSERT_TRUE(soll && !soll->istNull());
+        EXPECT_EQ(vb::CCur(*soll), C("119"));
+        EXPECT_EQ(aktuelleLfdNr(), lfd);
+        schliessen();
+    }
 }
 
 // A second real process holds a booking and a placeholder in edit.
@@ -559,4 +594,62 @@ TEST_F(MaskenEingabeTest, ZweiStationenSpeichernZugleich) {
     neueBuchung();
     EXPECT_GT(fenster->NeueLfdNr, lfd + 1);
     befehl("Schließen");
+}
+
+// Two stations type a new booking each and press F9 at the same moment; the
+// other one is a real process with a mask of its own on the same client
+// file. Every row write is slowed down (a slow network drive), so that the
+// two saves overlap. Both are stored, with their own running and voucher
+// numbers, and the month totals hold both.
+TEST_F(MaskenEingabeTest, ZweiStationenSpeichernImSelbenAugenblick) {
+    m.Beleghoch = true;
+    m.AktuellerBelegkreislauf = 0;
+    db().SqliteAusfuehren("CREATE TABLE Bremse(i INTEGER)");
+    db().SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) INSERT INTO Bremse SELECT i FROM n");
+    db().SqliteAusfuehren("CREATE TRIGGER langsam AFTER UPDATE ON Journal BEGIN SELECT COUNT(*) FROM Bremse a, Bremse b; END");
+    // The child paints its window: the painting threads of earlier tests
+    // must not be left behind in it without their threads.
+    QThreadPool::globalInstance()->waitForDone();
+    Kindprozess kind([this](const Kindprozess::Kanal& k) {
+        // A station of its own: its own connection to the file, its own mask.
+        if (!daten.mandantOeffnen(1)) return k.melden("nicht geöffnet");
+        if (!oeffnen()) return k.melden("keine Maske");
+        befehl("Neu");
+        eingeben("1000", "4900", "30");
+        k.melden("bereit " + std::to_string(fenster->NeueLfdNr) + " " + fenster->BelegNummer->Text().toStdString());
+        if (k.warten() != "los") return;
+        befehl("Neu");
+        k.melden(fenster->Bearbeitung ? "Fehler: " + letzteMeldung().toStdString() : std::string("gespeichert"));
+        k.warten();
+    });
+    const QStringList bereit = QString::fromStdString(kind.hoeren()).split(u' ');
+    ASSERT_EQ(bereit.value(0), QStringLiteral("bereit")) << bereit.join(u' ').toStdString();
+    const long dortLfd = bereit.value(1).toLong();
+    ASSERT_TRUE(oeffnen());
+    neueBuchung();
+    const long hierLfd = fenster->NeueLfdNr;
+    EXPECT_NE(hierLfd, dortLfd);
+    // Both were offered the same voucher number.
+    EXPECT_EQ(fenster->BelegNummer->Text(), bereit.value(2));
+    eingeben("1000", "4400", "50");
+    anzeige.meldungen.clear();
+    kind.sagen("los");
+    befehl("Neu");
+    EXPECT_FALSE(fenster->Bearbeitung) << letzteMeldung().toStdString();
+    EXPECT_EQ(kind.hoeren(), "gespeichert");
+    kind.sagen("ende");
+    EXPECT_EQ(kind.beenden(), 0);
+    EXPECT_EQ(platzhalter(), 0);
+    const QString hier = vb::CStr(spalte(hierLfd, "Belegnummer")), dort = vb::CStr(spalte(dortLfd, "Belegnummer"));
+    EXPECT_FALSE(hier.isEmpty());
+    EXPECT_FALSE(dort.isEmpty());
+    EXPECT_NE(hier, dort);
+    // 50 with 19 % from 4400's automatic VAT account, 30 without VAT.
+    EXPECT_EQ(monat("1000", 3, false), C("80"));
+    EXPECT_EQ(monat("4400", 3, true), C("42.02"));
+    EXPECT_EQ(monat("1776", 3, true), C("7.98"));
+    EXPECT_EQ(monat("4900", 3, true), C("30"));
+    // The cycle holds the greater of the two.
+    BelegkreislaufVerwalten(false);
+    EXPECT_EQ(Belegkreislaeufe[0], BelegnummernVergleichen(hier, dort) > 0 ? hier : dort);
 }

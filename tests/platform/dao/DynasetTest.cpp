@@ -307,6 +307,35 @@ TEST_F(DaoDynaset, AendernHinzufuegenLoeschen) {
     EXPECT_EQ(fehlerNr([&] { rs.CancelUpdate(); }), 3020);
 }
 
+// A row changed or added so that it no longer meets the query's condition
+// stays in the dynaset, readable and editable, also when the condition
+// stands in brackets.
+TEST_F(DaoDynaset, ZeileAusserhalbDerBedingungBleibtLesbar) {
+    buchungen(20);
+    for (const char* bedingung : {"Brutto < 20", "(Brutto < 20)", "((Brutto < 20) AND (Belegdatum > 1))"}) {
+        SCOPED_TRACE(bedingung);
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE ") + QString::fromLatin1(bedingung) +
+                                            QStringLiteral(" ORDER BY LfdNr"),
+                                        dbOpenDynaset, 0, dbPessimistic);
+        rs.Edit();
+        rs.SetzeWert(QStringLiteral("Brutto"), Variant(500));
+        rs.Update();
+        rs.Edit();
+        EXPECT_EQ(rs.Wert(QStringLiteral("Brutto")).currencyWert().roh(), 5000000);
+        rs.CancelUpdate();
+        rs.AddNew();
+        rs.SetzeWert(QStringLiteral("Brutto"), Variant(900));
+        rs.Update();
+        rs.SetBookmark(rs.LastModified());
+        rs.Edit();
+        EXPECT_EQ(rs.Wert(QStringLiteral("Brutto")).currencyWert().roh(), 9000000);
+        rs.SetzeWert(QStringLiteral("Buchungstext"), Variant("außerhalb"));
+        rs.Update();
+        EXPECT_EQ(rs.Wert(QStringLiteral("Buchungstext")).textWert(), QStringLiteral("außerhalb"));
+        db.Execute(QStringLiteral("UPDATE Journal SET Brutto = LfdNr * 1.5"), dbFailOnError);
+    }
+}
+
 // A join: qualified names for the field names that repeat, source table and
 // field for every column, none for computed ones; the many side is
 // updatable, the one side's fields are not.
