@@ -5,6 +5,7 @@
 #include "common/Kindprozess.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "posting/KontenwertePruefung.h"
+#include "posting/Verknuepfung.h"
 
 namespace {
 
@@ -196,6 +197,57 @@ TEST_F(WerkzeugeTest, MinuspruefungOhneMinusbestand) {
         EXPECT_TRUE(anzeige.gemeldet(QStringLiteral("Es wurden keine Minus-Bestände festgestellt!"))) << fall;
         schliessen();
     }
+}
+
+
+TEST_F(WerkzeugeTest, BelegtauschUnterDerVerknuepfungLaesstDieSplittzeilenBeiIhrerBuchung) {
+    // The client file's own rows 1 and 2, not shown under the link.
+    dreiBuchungen();
+    const QString mandant = zeilen("SELECT LfdNr, Belegnummer FROM Journal ORDER BY LfdNr");
+    const QString pfad = daten.pfad(QStringLiteral("MORBEK.MDB"));
+    MorbekDatenbankAnlegen(pfad);
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MorbekDirektverbindung"), pfad));
+    ASSERT_TRUE(daten.mandantOeffnen(1));
+    m.AktuellesBuchungsjahr = 2024;
+    m.GoBDProtokoll = 0;
+    ASSERT_TRUE(m.Direktverbindung);
+    dao::Database& mb = m.DirektDatenbank;
+    const QByteArray s = mb.schemaName().toUtf8() + ".";
+    for (const char* k : {"1000", "4400"}) {
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Konten(KontoNr, Bezeichnung, Kontoart) VALUES('" + QByteArray(k) + "', 'K', 'B')");
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Kontenwerte(KontoNr, Buchungsjahr) VALUES('" + QByteArray(k) + "', 2024)");
+    }
+    // 1, a split booking, and 2 on 5 March.
+    for (int nr = 1; nr <= 2; ++nr)
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Journal(LfdNr, Belegdatum, Belegnummer, EA, Brutto, Netto, Ausgangskonto, "
+                            "Gegenkonto, TaldrinBuchung, Splittbuchung) VALUES(?, ?, ?, 0, 100000, 100000, '1000', '4400', -1, ?)",
+                            {vb::Variant(nr), vb::Variant::Datum(D(2024, 3, 5)), vb::Variant(QString::number(6 + nr)),
+                             vb::Variant(nr == 1 ? -1 : 0)});
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Splittbuchungen(LfdNr, KontoNr, Soll, Haben, Buchungstext) VALUES"
+                        "(1, '1000', 100000, NULL, 'Teil a'), (1, '4400', NULL, 60000, 'Teil b'), (1, '4400', NULL, 40000, 'Teil c')");
+    auto direkt = [&](const char* sql) {
+        QString t;
+        dao::Anweisung a(mb, QByteArray(sql).replace("$", s));
+        while (a.Schritt()) {
+            for (int c = 0; c < a.Spalten(); ++c) t += vb::alsText(a.Spalte(c)).value_or(QStringLiteral("-")) + u'|';
+            t += u'\n';
+        }
+        return t;
+    };
+    const QString splitt = direkt("SELECT LfdNr, KontoNr, Soll, Haben, Buchungstext FROM $Splittbuchungen ORDER BY LfdNr, Buchungstext");
+    oeffnen();
+    ASSERT_TRUE(fenster->BuchungFinden(1));
+    anzeige.meldungen.clear();
+    klick("Beleg+1");
+    EXPECT_TRUE(anzeige.meldungen.empty()) << (anzeige.meldungen.empty() ? "" : anzeige.meldungen.back().text.toStdString());
+    EXPECT_EQ(direkt("SELECT LfdNr, Belegnummer, Splittbuchung FROM $Journal ORDER BY LfdNr"), QStringLiteral("1|8|-1|\n2|7|0|\n"));
+    // The split lines belong to the running number, which stays.
+    EXPECT_EQ(direkt("SELECT LfdNr, KontoNr, Soll, Haben, Buchungstext FROM $Splittbuchungen ORDER BY LfdNr, Buchungstext"), splitt);
+    EXPECT_EQ(zeilen("SELECT LfdNr, Belegnummer FROM Journal ORDER BY LfdNr"), mandant);
+    EXPECT_EQ(aktuelle(), 1);
+    EXPECT_EQ(fenster->Data1->Recordset().AbsolutePosition(), 1);
+    schliessen();
+    m.Direktverbindung = false;
 }
 
 }  // namespace
