@@ -204,6 +204,10 @@ private:
     void ereignisseVerbinden();
     void werkzeugeEinrichten();
     void belegTauschen(bool vorwaerts);
+    // After a swap: the rows of the day under the two numbers put in their
+    // new order in place; false when that cannot be told (then read again).
+    bool nachTauschUmordnen(long position, long ziel, int32_t lfdNr, double datum, const vb::Variant& nummerA,
+                            const vb::Variant& nummerB);
     void minuspruefen();
     void kontextmenue();
     void werkzeugKlicken(const char* name);
