@@ -13,6 +13,7 @@
 #include "journal/BuchungsTabelleZustand.h"
 #include "platform/ui/Fenster.h"
 
+class QKeyEvent;
 class QLabel;
 class QMainWindow;
 
@@ -164,6 +165,13 @@ public:
     void TDBGrid1_KeyPress(int& KeyAscii);
     void TDBGrid1_KeyUp(int& KeyCode, int Shift);
     void TDBGrid1_DblClick();
+    void TDBGrid1_Click();
+    void TDBGrid1_GotFocus();
+    void TDBGrid1_ButtonClick(int ColIndex);
+    void TDBGrid1_SelChange();
+    void TDBGrid1_PostEvent(int MsgId);
+    void TDBDate1_KeyDown(int& KeyCode, int Shift);
+    void TDBNumber1_KeyPress(int Index, int& KeyAscii);
     // Ctrl+R: the journal read again, on the same booking.
     void JournalAktualisieren();
 
@@ -218,6 +226,12 @@ private:
     ui::TDBDropDown* listenspalte();
     bool listensuche(ui::TDBDropDown* liste, bool mitGetipptem);
     void vonObenKopieren();
+    // "+" or "-" as the direction seen from the financial account.
+    void vorzeichenSetzen(bool minus);
+    // The next entry column (what a Tab does in the grid).
+    void spalteWeiter();
+    // F3 and F6 while entering belong to the grid, not to the toolbar's shortcuts.
+    bool rasterVorKuerzel(const QKeyEvent& e);
     void Form_QueryUnload();
     void zeitraumFuellen();
     void belegkreislaeufeFuellen();
