@@ -121,7 +121,7 @@ bool BuchungsTabelle::nachTauschUmordnen(long position, long ziel, int32_t lfdNr
         Bestaende.Umgeordnet(von, bis);
         AbrufLesezeichen.clear();
         m_zuletztGeholt = -1;
-        TDBGrid1->Refresh();
+        TDBGrid1->ZeilenfolgeNeuLesen();
         dao::Recordset rs = Data1->Recordset();
         rs.SetAbsolutePosition(neuePosition);
         TDBGrid1->setBookmark(rs.Bookmark());
