@@ -110,6 +110,8 @@ BuchungsTabelle::BuchungsTabelle(QWidget* parent) : ui::Arbeitsfenster(QStringLi
 }
 
 BuchungsTabelle::~BuchungsTabelle() {
+    // The focus moves while the controls go: not to this half-destroyed window.
+    disconnect(m_fokusVerbindung);
     if (instanz() == this) instanz() = nullptr;
 }
 
@@ -260,7 +262,7 @@ void BuchungsTabelle::ereignisseVerbinden() {
     connect(TDBGrid1, &ui::TDBGrid::SelChange, this, [this](int&) { TDBGrid1_SelChange(); });
     connect(TDBGrid1, &ui::TDBGrid::PostEvent, this, [this](int nr) { TDBGrid1_PostEvent(nr); });
     // The grid's focus from outside it, not between its view and its cell editors.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
+    m_fokusVerbindung = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
         auto imRaster = [this](QWidget* w) { return w && (w == TDBGrid1 || TDBGrid1->isAncestorOf(w)); };
         if (imRaster(neu) && !imRaster(alt)) TDBGrid1_GotFocus();
     });

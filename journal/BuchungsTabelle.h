@@ -282,6 +282,7 @@ private:
     bool nurLesenAbgelehnt();
     bool buchungLoeschen();
 
+    QMetaObject::Connection m_fokusVerbindung;
     bool m_folgt = false;            // grid and data control are following each other
     bool m_meldungGezeigt = false;   // the refused write has shown its message already
     QString m_schreibfehler;         // the message of the last refused write

@@ -71,6 +71,11 @@ void BuchungsTabelle::Form_KeyDown(int& KeyCode, int Shift) {
         ui::HilfeZeigen(this, ui::Hilfedatei(), ui::HilfeKontext, HelpContextID);
         return;
     }
+    // Enter in the date editor, before the grid takes it to end the cell.
+    if (KeyCode == ui::vbKeyReturn && Eingabemodus && TDBDate1->isAncestorOf(QApplication::focusWidget())) {
+        TDBDate1_KeyDown(KeyCode, Shift);
+        if (KeyCode == 0) return;
+    }
     if (!fenstertaste(KeyCode, Shift)) return;
     Form_KeyUp(KeyCode, Shift);
     KeyCode = 0;
