@@ -173,3 +173,23 @@ void Bestandsrechner::AbPositionNachtragen(long position, const vb::Currency& be
     AbPositionVerwerfen(position);
     if (g && *g) m_gesamt = std::make_optional(std::make_pair((*g)->first + betrag, (*g)->second + zeilen));
 }
+
+void Bestandsrechner::Umgeordnet(long von, long bis) {
+    if (bis < von || bis < 0) return;
+    const long erster = std::max(0L, von) / Blockgroesse, letzter = bis / Blockgroesse;
+    for (long b = erster; b <= letzter; ++b) m_bloecke.erase(b);
+    m_zuletzt.erase(std::remove_if(m_zuletzt.begin(), m_zuletzt.end(), [&](long x) { return x >= erster && x <= letzter; }),
+                    m_zuletzt.end());
+    if (erster == letzter) return;  // a block's own sum stays
+    // Rows crossed from one block into another: the sums that end or start
+    // between erster and letzter.
+    m_hinten.erase(m_hinten.begin(), m_hinten.upper_bound(letzter));
+    for (long b = erster + 1; b <= letzter && b < static_cast<long>(m_vorne.size()); ++b) {
+        const std::vector<vb::Currency>* s = block(b - 1);
+        if (!s || static_cast<long>(s->size()) < Blockgroesse) {
+            m_vorne.resize(static_cast<size_t>(b));
+            break;
+        }
+        m_vorne[static_cast<size_t>(b)] = m_vorne[static_cast<size_t>(b - 1)] + s->back();
+    }
+}

@@ -51,6 +51,11 @@ public:
     // already read moves by betrag and zeilen instead of being read again.
     void AbPositionNachtragen(long position, const vb::Currency& betrag, long zeilen);
 
+    // The rows von..bis changed places among themselves (their total stays):
+    // only what was summed over part of them is read again, the total and
+    // the sums before and after them stay.
+    void Umgeordnet(long von, long bis);
+
     // Rows whose amounts were read since Setzen (for the benchmark).
     long gelesen() const { return m_gelesen; }
 

@@ -2,7 +2,9 @@
 
 #include "journal/BuchungsTabelle.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -74,6 +76,21 @@ protected:
     }
 };
 
+// A key that the window wants for its grid rather than for a toolbar
+// shortcut: accepting the override hands the key to the focused control.
+class Kuerzelvorrang : public QObject {
+public:
+    std::function<bool(const QKeyEvent&)> vorrang;
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride || !vorrang || !vorrang(*static_cast<QKeyEvent*>(e))) return false;
+        e->accept();
+        return true;
+    }
+};
+
 }  // namespace
 
 BuchungsTabelle* BuchungsTabelle::Instanz() {
@@ -93,6 +110,8 @@ BuchungsTabelle::BuchungsTabelle(QWidget* parent) : ui::Arbeitsfenster(QStringLi
 }
 
 BuchungsTabelle::~BuchungsTabelle() {
+    // The focus moves while the controls go: not to this half-destroyed window.
+    disconnect(m_fokusVerbindung);
     if (instanz() == this) instanz() = nullptr;
 }
 
@@ -238,6 +257,20 @@ void BuchungsTabelle::ereignisseVerbinden() {
     connect(TDBGrid1, &ui::TDBGrid::KeyUp, this, [this](int& k, int s) { TDBGrid1_KeyUp(k, s); });
     connect(TDBGrid1, &ui::TDBGrid::DblClick, this, [this] { TDBGrid1_DblClick(); });
     connect(TDBGrid1, &ui::TDBGrid::RowColChange, this, [this](const ui::GridLesezeichen&, int) { TDBGrid1_RowColChange(); });
+    connect(TDBGrid1, &ui::TDBGrid::Click, this, [this] { TDBGrid1_Click(); });
+    connect(TDBGrid1, &ui::TDBGrid::ButtonClick, this, [this](int col) { TDBGrid1_ButtonClick(col); });
+    connect(TDBGrid1, &ui::TDBGrid::SelChange, this, [this](int&) { TDBGrid1_SelChange(); });
+    connect(TDBGrid1, &ui::TDBGrid::PostEvent, this, [this](int nr) { TDBGrid1_PostEvent(nr); });
+    // The grid's focus from outside it, not between its view and its cell editors.
+    m_fokusVerbindung = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
+        auto imRaster = [this](QWidget* w) { return w && (w == TDBGrid1 || TDBGrid1->isAncestorOf(w)); };
+        if (imRaster(neu) && !imRaster(alt)) TDBGrid1_GotFocus();
+    });
+    TDBDate1->KeyDown = [this](int& k, int s) { TDBDate1_KeyDown(k, s); };
+    for (int i = 0; i < 2; ++i) TDBNumber1[static_cast<size_t>(i)]->KeyPress = [this, i](int& k) { TDBNumber1_KeyPress(i, k); };
+    auto* kuerzel = new Kuerzelvorrang(this);
+    kuerzel->vorrang = [this](const QKeyEvent& e) { return rasterVorKuerzel(e); };
+    qApp->installEventFilter(kuerzel);
 
     TabellenFormAnzeige->Click = [this] { TabellenFormAnzeige_Click(); };
     VorlagenAnzeige->Click = [this] { VorlagenAnzeige_Click(); };

@@ -14,6 +14,7 @@
 #include "journal/Tagessummen.h"
 #include "platform/ui/Fenster.h"
 
+class QKeyEvent;
 class QLabel;
 class QMainWindow;
 
@@ -171,6 +172,13 @@ public:
     void TDBGrid1_KeyPress(int& KeyAscii);
     void TDBGrid1_KeyUp(int& KeyCode, int Shift);
     void TDBGrid1_DblClick();
+    void TDBGrid1_Click();
+    void TDBGrid1_GotFocus();
+    void TDBGrid1_ButtonClick(int ColIndex);
+    void TDBGrid1_SelChange();
+    void TDBGrid1_PostEvent(int MsgId);
+    void TDBDate1_KeyDown(int& KeyCode, int Shift);
+    void TDBNumber1_KeyPress(int Index, int& KeyAscii);
     // Ctrl+R: the journal read again, on the same booking.
     void JournalAktualisieren();
 
@@ -211,6 +219,10 @@ private:
     void ereignisseVerbinden();
     void werkzeugeEinrichten();
     void belegTauschen(bool vorwaerts);
+    // After a swap: the rows of the day under the two numbers put in their
+    // new order in place; false when that cannot be told (then read again).
+    bool nachTauschUmordnen(long position, long ziel, int32_t lfdNr, double datum, const vb::Variant& nummerA,
+                            const vb::Variant& nummerB);
     void minuspruefen();
     void kontextmenue();
     void werkzeugKlicken(const char* name);
@@ -221,6 +233,12 @@ private:
     ui::TDBDropDown* listenspalte();
     bool listensuche(ui::TDBDropDown* liste, bool mitGetipptem);
     void vonObenKopieren();
+    // "+" or "-" as the direction seen from the financial account.
+    void vorzeichenSetzen(bool minus);
+    // The next entry column (what a Tab does in the grid).
+    void spalteWeiter();
+    // F3 and F6 while entering belong to the grid, not to the toolbar's shortcuts.
+    bool rasterVorKuerzel(const QKeyEvent& e);
     void Form_QueryUnload();
     void zeitraumFuellen();
     void belegkreislaeufeFuellen();
@@ -271,6 +289,7 @@ private:
     bool nurLesenAbgelehnt();
     bool buchungLoeschen();
 
+    QMetaObject::Connection m_fokusVerbindung;
     bool m_folgt = false;            // grid and data control are following each other
     bool m_meldungGezeigt = false;   // the refused write has shown its message already
     QString m_schreibfehler;         // the message of the last refused write

@@ -364,6 +364,7 @@ void BuchungsTabelle::TDBGrid1_RowColChange() {
             Hilfetext(QStringLiteral("Eingabe Spalte: ") + s->Caption());
         return;
     }
+    Hilfetext(QStringLiteral("Blättern in den Buchungen, Ändern per<ENTER>/Doppelklick Neu<F9>"));
     // The panel and the line follow the row while browsing.
     if (!FensterBereit || !journalHatZeilen()) return;
     InfoBuchung->setText(QString());

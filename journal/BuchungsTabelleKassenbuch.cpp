@@ -63,7 +63,7 @@ void BuchungsTabelle::KassenbuchDrucken() {
             const QString text = teile.join(QStringLiteral(", "));
             sql = (!re.Kontenbereich.trimmed().isEmpty() && (text.isEmpty() || KontenbereichLesen(text).leer()))
                       ? QStringLiteral("SELECT * FROM Konten WHERE FALSE ORDER BY KontoNr")
-                      : KontenbereichSql(datenbank(), text, true);
+                      : KontenbereichSql(datenbank(), text, true, &sql);
             konten = datenbank().OpenRecordset(sql, dao::dbOpenDynaset, dao::dbReadOnly);
         } catch (const vb::Fehler& e) {
             Meldung(QStringLiteral("Fehler beim Ermitteln der Ausgabekonten!\r\rNr: ") + QString::number(e.Nummer()) +

@@ -4,7 +4,9 @@
 // grid nor the window's key release sees it again.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <algorithm>
 
 #include "core/Fensterhilfen.h"
 #include "core/Hilfsfunktionen.h"
@@ -13,9 +15,13 @@
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/SuchlisteF5Aufruf.h"
+#include "journal/Bestandsrechner.h"
 #include "journal/BuchungsTabelle.h"
+#include "journal/Spaltenaufbau.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Datumsfeld.h"
+#include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/DropDown.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Ereignisse.h"
@@ -27,7 +33,7 @@
 
 namespace {
 
-constexpr int F3 = 114, F4 = 115, F7 = 118, F8 = 119, F9 = 120;
+constexpr int F3 = 114, F4 = 115, F7 = 118, F8 = 119, F9 = 120, PlusNum = 107, MinusNum = 109;
 
 template <class F>
 void schritt(F&& f) {
@@ -64,6 +70,11 @@ void BuchungsTabelle::Form_KeyDown(int& KeyCode, int Shift) {
         KeyCode = 0;
         ui::HilfeZeigen(this, ui::Hilfedatei(), ui::HilfeKontext, HelpContextID);
         return;
+    }
+    // Enter in the date editor, before the grid takes it to end the cell.
+    if (KeyCode == ui::vbKeyReturn && Eingabemodus && TDBDate1->isAncestorOf(QApplication::focusWidget())) {
+        TDBDate1_KeyDown(KeyCode, Shift);
+        if (KeyCode == 0) return;
     }
     if (!fenstertaste(KeyCode, Shift)) return;
     Form_KeyUp(KeyCode, Shift);
@@ -178,6 +189,17 @@ void BuchungsTabelle::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         if (!liste) return;
         schritt([&] {
             if (!TDBGrid1->EditActive()) TDBGrid1->setEditActive(true);
+            // Into the list on its first row while none is taken yet; the
+            // grid must not move on to another row.
+            if (!liste->IsOpen()) liste->Oeffnen();
+            if (!liste->IsOpen() || !liste->gewaehlteZeile().isEmpty()) return;
+            const ui::GridLesezeichen erste = liste->FirstRow();
+            if (erste.isEmpty()) return;
+            liste->setBookmark(erste);
+            liste->setGewaehlteZeile(erste);
+            const vb::Variant wert = listenwert(liste, liste->BoundColumn());
+            if (ui::Column* c = TDBGrid1->Columns().Item(TDBGrid1->Col())) c->setValue(wert);
+            KeyCode = 0;
         });
         return;
     case ui::vbKeyEscape:
@@ -294,10 +316,21 @@ void BuchungsTabelle::vonObenKopieren() {
 }
 
 void BuchungsTabelle::TDBGrid1_KeyPress(int& KeyAscii) {
-    if (!Eingabemodus || (KeyAscii != '+' && KeyAscii != '-')) return;
+    if (!Eingabemodus) return;
     ui::Column* s = TDBGrid1->Columns().Item(TDBGrid1->Col());
     if (!s) return;
     const QString titel = s->Caption();
+    if (titel == QStringLiteral("+/-")) {
+        // The sign column takes no typed text, only the direction.
+        const int zeichen = KeyAscii;
+        KeyAscii = 0;
+        if (zeichen != '+' && zeichen != '-') return;
+        vorzeichenSetzen(zeichen == '-');
+        spalteWeiter();
+        ZeilenbetraegeBerechnen();
+        return;
+    }
+    if (KeyAscii != '+' && KeyAscii != '-') return;
     if (titel != QStringLiteral("Beleg") && titel != QStringLiteral("IdentNr")) return;
     schritt([&] {
         int groesse = 0;
@@ -309,6 +342,105 @@ void BuchungsTabelle::TDBGrid1_KeyPress(int& KeyAscii) {
         s->setValue(neu);
     });
     KeyAscii = 0;
+}
+
+void BuchungsTabelle::vorzeichenSetzen(bool minus) {
+    // The cell ends True for money leaving the account, whichever side of
+    // the booking it stands on; EA keeps its meaning for the source account.
+    schritt([&] {
+        const QString F = Finanzkontonummer();
+        if (KontoGleich(zelle(QStringLiteral("Ausgangskonto")), F)) {
+            zelleSetzen(QStringLiteral("EA"), vb::Variant(minus));
+            zelleSetzen(QStringLiteral("+/-"), vb::Variant(minus));
+        } else if (KontoGleich(zelle(QStringLiteral("Gegenkonto")), F)) {
+            zelleSetzen(QStringLiteral("EA"), vb::Variant(!minus));
+            zelleSetzen(QStringLiteral("+/-"), vb::Variant(minus));
+        }
+    });
+}
+
+void BuchungsTabelle::spalteWeiter() {
+    ui::TDBGrid& g = *TDBGrid1;
+    schritt([&] {
+        if (g.EditActive()) g.setEditActive(false);
+        const ui::Column* jetzt = g.Columns().Item(g.Col());
+        if (!jetzt) return;
+        int naechste = -1;
+        for (int i = 0; i < g.Columns().Count(); ++i) {
+            const ui::Column& s = g.Columns(i);
+            if (!s.Visible() || !s.AllowFocus() || s.Order() <= jetzt->Order()) continue;
+            if (naechste < 0 || s.Order() < g.Columns(naechste).Order()) naechste = i;
+        }
+        if (naechste >= 0) g.setCol(naechste);
+    });
+}
+
+bool BuchungsTabelle::rasterVorKuerzel(const QKeyEvent& e) {
+    if (!Eingabemodus || (e.key() != Qt::Key_F3 && e.key() != Qt::Key_F6) ||
+        (e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QWidget* fokus = QApplication::focusWidget();
+    return fokus && (fokus == TDBGrid1 || TDBGrid1->isAncestorOf(fokus) ||
+                     (TDBGrid1->EditActive() && isAncestorOf(fokus)));
+}
+
+void BuchungsTabelle::TDBDate1_KeyDown(int& KeyCode, int Shift) {
+    (void)Shift;
+    const vb::Variant wert = TDBDate1->Value();
+    const QString text = TDBDate1->Text();
+    const bool leer = !wert.istDatum() && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (KeyCode == PlusNum || KeyCode == MinusNum) {
+        // The editor steps a date by a day itself; an empty one stays empty.
+        if (leer) KeyCode = 0;
+        return;
+    }
+    if (KeyCode == ui::vbKeyReturn && !leer) {
+        KeyCode = 0;
+        spalteWeiter();
+    }
+}
+
+void BuchungsTabelle::TDBNumber1_KeyPress(int Index, int& KeyAscii) {
+    // Only the amount of the turnover form, "Umsatz", takes the sign keys.
+    if (Index != 0 || !Umsatzform(TabellenFormAnzeige->Value()) || (KeyAscii != '+' && KeyAscii != '-')) return;
+    const bool minus = KeyAscii == '-';
+    KeyAscii = 0;
+    vorzeichenSetzen(minus);
+    // Past "+/-" to the column after it.
+    spalteWeiter();
+    spalteWeiter();
+    ZeilenbetraegeBerechnen();
+}
+
+void BuchungsTabelle::TDBGrid1_GotFocus() {
+    Hilfetext(QStringLiteral("Blättern in den Buchungen, Ändern per<ENTER>/Doppelklick Neu<F9>"));
+}
+
+void BuchungsTabelle::TDBGrid1_Click() {
+    if (!Eingabemodus) TDBGrid1->setFocus();
+}
+
+void BuchungsTabelle::TDBGrid1_ButtonClick(int ColIndex) {
+    (void)ColIndex;
+    if (!Eingabemodus) return;
+    schritt([&] {
+        if (!TDBGrid1->EditActive()) TDBGrid1->setEditActive(true);
+    });
+}
+
+void BuchungsTabelle::TDBGrid1_SelChange() { TDBGrid1->setFocus(); }
+
+void BuchungsTabelle::TDBGrid1_PostEvent(int MsgId) {
+    if (MsgId != 2) return;
+    int32_t lfdNr = 0;
+    schritt([&] {
+        const dao::Recordset rs = Data1->Recordset();
+        if (rs.istOffen() && !rs.Bof() && !rs.Eof()) lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
+    });
+    // A new entry that began meanwhile keeps its row.
+    if (Eingabemodus) return;
+    JournalLaden();
+    BuchungFinden(lfdNr);
 }
 
 void BuchungsTabelle::TDBGrid1_KeyUp(int& KeyCode, int Shift) {

@@ -403,7 +403,7 @@ void Kontoblatt::Drucken() {
             } else {
                 QString sql;
                 try {
-                    sql = KontenbereichSql(datenbank(), re.Kontenbereich, KassenbuchModus);
+                    sql = KontenbereichSql(datenbank(), re.Kontenbereich, KassenbuchModus, &sql);
                     konten = datenbank().OpenRecordset(sql, dao::dbOpenDynaset, dao::dbReadOnly);
                 } catch (const vb::Fehler& e) {
                     Meldung(QStringLiteral("Fehler beim Ermitteln der Ausgabekonten!\r\rNr: ") + QString::number(e.Nummer()) +

@@ -263,14 +263,16 @@ bool KontoImBereich(const Kontenbereich& bereich, const QString& konto) {
     return false;
 }
 
-QString KontenbereichSql(const dao::Database& db, const QString& text, bool kassenbuch) {
+QString KontenbereichSql(const dao::Database& db, const QString& text, bool kassenbuch, QString* abfrage) {
     const QString grund = QStringLiteral("SELECT * FROM Konten");
     QString bedingung;
     if (kassenbuch) bedingung = QStringLiteral("(Kontoart = 'B')");
     const Kontenbereich b = KontenbereichLesen(text);
     if (!b.leer()) {
         QStringList treffer;
-        Abfrage a(db, grund + (bedingung.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingung));
+        const QString lesen = grund + (bedingung.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingung);
+        if (abfrage) *abfrage = lesen;
+        Abfrage a(db, lesen);
         while (a.Naechste()) {
             const vb::Variant v = a.Wert(QStringLiteral("KontoNr"));
             if (!v.istText()) continue;
@@ -279,8 +281,10 @@ QString KontenbereichSql(const dao::Database& db, const QString& text, bool kass
         BedingungAnfuegen(bedingung, treffer.isEmpty() ? QStringLiteral("FALSE")
                                                        : QStringLiteral("KontoNr IN (") + treffer.join(QStringLiteral(", ")) + u')');
     }
-    return grund + (bedingung.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingung) +
-           QStringLiteral(" ORDER BY KontoNr");
+    const QString sql = grund + (bedingung.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingung) +
+                        QStringLiteral(" ORDER BY KontoNr");
+    if (abfrage) *abfrage = sql;
+    return sql;
 }
 
 // --- voucher swap ----------------------------------------------------------------------
@@ -320,8 +324,9 @@ bool BelegnummernTauschen(int32_t lfdNrA, int32_t lfdNrB) {
     dao::Recordset a, b;
     try {
         auto oeffnen = [&](int32_t nr) {
-            return m.MandantDatenbank.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = ") + QString::number(nr),
-                                                    dao::dbOpenDynaset, dao::dbSeeChanges, m.Satzsperre);
+            // Under the direct link the bookings are the linked database's.
+            return BuchungsDatenbank().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = ") + QString::number(nr),
+                                                     dao::dbOpenDynaset, dao::dbSeeChanges, m.Satzsperre);
         };
         a = oeffnen(lfdNrA);
         b = oeffnen(lfdNrB);

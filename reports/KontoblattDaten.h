@@ -100,7 +100,9 @@ bool KontoImBereich(const Kontenbereich& bereich, const QString& konto);
 // when the text holds none), in cash-book mode only financial accounts,
 // ordered by KontoNr. The accounts are read from the database to compare
 // them by the rule above; on a read error the exception goes to the caller.
-QString KontenbereichSql(const dao::Database& db, const QString& text, bool kassenbuch);
+// abfrage, when given, holds the statement being read at that moment (for
+// the caller's message) and at the end the result.
+QString KontenbereichSql(const dao::Database& db, const QString& text, bool kassenbuch, QString* abfrage = nullptr);
 
 // --- the voucher swap ------------------------------------------------------------
 

@@ -322,6 +322,12 @@ public:
     Recordset Clone() const;
     // Runs the query again (a new key set; bookmarks become invalid).
     void Requery();
+    // A change made here moved rows within the query's order: the rows at
+    // positions von .. von + n - 1 take the order of the n bookmarks given,
+    // which must be those rows' own (3001 otherwise), without the query
+    // being read again. Shared with the clones; the moved rows' bookmarks
+    // change with their places. Dynasets only (3251).
+    void Umordnen(long von, const std::vector<Lesezeichen>& reihenfolge);
     // Filter and Sort take effect in the next OpenRecordset on this recordset.
     QString Filter() const;
     void SetFilter(const QString& bedingung);

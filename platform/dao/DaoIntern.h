@@ -515,6 +515,7 @@ public:
     // An independent cursor over the same rows, sharing the bookmarks.
     virtual std::shared_ptr<RecordsetKern> klonen() { JetFehler(3251); }
     virtual void requery() { JetFehler(3251); }
+    virtual void umordnen(long, const std::vector<Lesezeichen>&) { JetFehler(3251); }
     // FindFirst ... FindPrevious with a Jet criteria text.
     virtual void finden(Suche, const QString&) { JetFehler(3251); }
     // OpenRecordset on this recordset: its rows with filter and sortierung.

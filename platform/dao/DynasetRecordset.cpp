@@ -77,6 +77,7 @@ struct Schluesselmenge {
     std::vector<long> wegListe;   // their positions, ascending
     bool vollstaendig = false;
     long hoechste = -1;           // the highest position visited
+    uint64_t umordnungen = 0;     // rows put in another order here: every cursor's window is stale
 
     long zeilen() const { return static_cast<long>(weg.size()); }
     const int64_t* schluessel(long p) const { return k.data() + static_cast<size_t>(p) * breite; }
@@ -528,6 +529,39 @@ public:
         zumAnfang();
     }
 
+    void umordnen(long von, const std::vector<Lesezeichen>& reihenfolge) override {
+        pruefeOffen();
+        if (von < 0) JetFehler(3001);
+        abbrechen();
+        Schluesselmenge& m = *m_menge;
+        // The key-set places of the live rows von ..
+        long p = von;
+        for (long w : m.wegListe) {
+            if (w > p) break;
+            ++p;
+        }
+        std::vector<long> orte;
+        orte.reserve(reihenfolge.size());
+        for (; orte.size() < reihenfolge.size(); ++p) {
+            if (!vorhanden(p)) JetFehler(3001);
+            if (!m.weg[static_cast<size_t>(p)]) orte.push_back(p);
+        }
+        const qsizetype laenge = static_cast<qsizetype>(sizeof(int64_t)) * m.breite;
+        std::vector<QByteArray> alt, neu;
+        for (long q : orte) alt.push_back(m.bytes(q));
+        for (const Lesezeichen& lz : reihenfolge) {
+            if (lz.size() != laenge + static_cast<qsizetype>(sizeof(int64_t))) JetFehler(3159);
+            neu.push_back(lz.mid(sizeof(int64_t)));
+        }
+        std::vector<QByteArray> a = alt, b = neu;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        if (a != b) JetFehler(3001);
+        for (size_t i = 0; i < orte.size(); ++i)
+            std::memcpy(m.k.data() + static_cast<size_t>(orte[i]) * m.breite, neu[i].constData(), static_cast<size_t>(laenge));
+        ++m.umordnungen;
+    }
+
     std::shared_ptr<RecordsetKern> oeffnen(int typ, long optionen) override {
         pruefeOffen();
         if (typ == 0) typ = dbOpenDynaset;
@@ -881,7 +915,7 @@ private:
     // ---- the window of rows
 
     uint64_t stand() const {
-        uint64_t s = m_v->generation;
+        uint64_t s = m_v->generation + m_menge->umordnungen;
         for (const auto& t : m_staende) s += *t;
         return s;
     }

@@ -302,6 +302,7 @@ Recordset Recordset::Clone() const {
 }
 
 void Recordset::Requery() { k().requery(); }
+void Recordset::Umordnen(long von, const std::vector<Lesezeichen>& reihenfolge) { k().umordnen(von, reihenfolge); }
 QString Recordset::Filter() const { return k().filter; }
 void Recordset::SetFilter(const QString& bedingung) { k().filter = bedingung; }
 QString Recordset::Sort() const { return k().sortierung; }

@@ -281,6 +281,11 @@ void TDBGrid::Refresh() {
     update();
 }
 
+void TDBGrid::ZeilenfolgeNeuLesen() {
+    if (m_quelle) m_quelle->zeilenVergessen();
+    ansichtenNeuZeichnen();
+}
+
 void TDBGrid::RefreshRow(const GridLesezeichen& lz) {
     long zeile = m_zeile;
     if (!lz.isEmpty() && m_quelle) zeile = m_quelle->zeileVon(lz);

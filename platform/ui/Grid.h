@@ -462,6 +462,9 @@ public:
     void ReBind();
     // Redraws from the data (drops what was read).
     void Refresh();
+    // Rows that changed places among themselves are read again and drawn;
+    // columns, row count and scroll position stay (Refresh rebuilds them).
+    void ZeilenfolgeNeuLesen();
     void RefreshRow(const GridLesezeichen& lz = {});
     void RefreshCol(int col);
     // Columns for every field of the source, with defaults.

@@ -464,6 +464,13 @@ void RecordsetQuelle::zeilenzahlUebernehmen() {
     m_vorlaeufig = false;
 }
 
+void RecordsetQuelle::zeilenVergessen() {
+    m_seiten.clear();
+    m_lru.clear();
+    m_anker.clear();
+    m_ankerZeile.clear();
+}
+
 void RecordsetQuelle::neuLesen() {
     m_seiten.clear();
     m_lru.clear();

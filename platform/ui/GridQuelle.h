@@ -53,6 +53,9 @@ public:
 
     // Forgets what was read, so the next read shows the data as it is now.
     virtual void neuLesen() {}
+    // Forgets the rows read but keeps their count: rows that changed places
+    // among themselves.
+    virtual void zeilenVergessen() { neuLesen(); }
     // A source may give a first count from the rows it has read so far and
     // find the exact one later: zeilenzahlErmitteln finds it without
     // showing it yet, zeilenzahlUebernehmen makes zeilen() give it.
@@ -113,6 +116,7 @@ public:
                   QString& text) override;
     bool loeschen(long zeile, long& nummer, QString& text) override;
     void neuLesen() override;
+    void zeilenVergessen() override;
     long geholteZeilen() const override { return m_geholt; }
     // The first count: the rows of the first two pages when there are that
     // many (they are known once the recordset opened), else the exact one.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "journal/Bestandsrechner.h"
@@ -111,6 +112,48 @@ TEST(Bestandsrechner, AenderungVerwirftAbIhrerPosition) {
     for (long p : {0L, 699L, 700L, 701L, 1500L, 1999L, 2000L}) EXPECT_EQ(r.Bestand(p), ref[static_cast<size_t>(p)]) << p;
     EXPECT_EQ(r.ErsteNegativePosition(), 700);
     EXPECT_EQ(r.LetzterIndex(), 2000);
+}
+
+TEST(Bestandsrechner, UmordnungLiestNurDieBetroffenenBloecke) {
+    // Rows that change places: inside one block, across a block border, at
+    // the very end; what was summed before (front, end, total) is kept and
+    // every balance is the running sum of the new order.
+    struct Fall {
+        long von, bis;
+    };
+    const Fall faelle[] = {{10, 12}, {250, 260}, {255, 256}, {0, 1999}, {1990, 1999}, {500, 1300}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.von);
+        Liste l;
+        for (long i = 0; i < 2000; ++i) l.betraege.push_back(eur(i % 5 == 0 ? -450 : 100 + i % 3));
+        Bestandsrechner r;
+        r.Setzen(l.quelle(), eur(1000));
+        // Front, end (from the total) and the middle summed before.
+        for (long p : {0L, 300L, 1999L, 1500L, 900L}) ASSERT_EQ(r.Bestand(p), l.referenz(eur(1000))[static_cast<size_t>(p)]);
+        const long summen = l.summen;
+        std::reverse(l.betraege.begin() + f.von, l.betraege.begin() + f.bis + 1);
+        std::rotate(l.betraege.begin() + f.von, l.betraege.begin() + f.von + 1, l.betraege.begin() + f.bis + 1);
+        l.gelesen = 0;
+        r.Umgeordnet(f.von, f.bis);
+        const auto ref = l.referenz(eur(1000));
+        for (long p = 1999; p >= 0; --p) ASSERT_EQ(r.Bestand(p), ref[static_cast<size_t>(p)]) << p;
+        long negativ = -1;
+        for (size_t p = 0; p < ref.size() && negativ < 0; ++p)
+            if (ref[p] < vb::Currency()) negativ = static_cast<long>(p);
+        EXPECT_EQ(r.ErsteNegativePosition(), negativ);
+        EXPECT_EQ(l.summen, summen);  // the total is not read again
+    }
+    // Within one block only that block is read again.
+    Liste l;
+    for (long i = 0; i < 2000; ++i) l.betraege.push_back(eur(100 + i));
+    Bestandsrechner r;
+    r.Setzen(l.quelle(), vb::Currency());
+    for (long p : {0L, 1999L, 700L}) ASSERT_TRUE(r.Bestand(p).has_value());
+    std::swap(l.betraege[700], l.betraege[701]);
+    l.gelesen = 0;
+    r.Umgeordnet(700, 701);
+    for (long p : {699L, 700L, 701L, 702L, 1999L}) EXPECT_EQ(r.Bestand(p), l.referenz(vb::Currency())[static_cast<size_t>(p)]) << p;
+    EXPECT_LE(l.gelesen, Bestandsrechner::Blockgroesse);
 }
 
 TEST(Bestandsrechner, SummeUeberAndereZeilenWirdNichtGenommen) {

@@ -122,17 +122,31 @@ TEST_F(KassenbuchTest, FelderVariablenWiederholungUndModus) {
 }
 
 TEST_F(KassenbuchTest, AbfrageFehlerNenntDieAbfrage) {
+    // A range fails while its accounts are read, no range when the
+    // statement itself is opened: both name the statement.
+    const struct {
+        const char* text;
+        const char* abfrage;
+    } faelle[] = {
+        {"1000-1999", "\rSELECT * FROM Konten WHERE (Kontoart = 'B')"},
+        {"", "\rSELECT * FROM Konten WHERE (Kontoart = 'B') ORDER BY KontoNr"},
+    };
     oeffnen();
-    kontentext = QStringLiteral("1000-1999");
-    db().SqliteAusfuehren("ALTER TABLE Konten RENAME TO KontenWeg", {});
-    anzeige.meldungen.clear();
-    fenster->Kassenbuch();
-    db().SqliteAusfuehren("ALTER TABLE KontenWeg RENAME TO Konten", {});
-    EXPECT_TRUE(laeufe.empty());
-    ASSERT_FALSE(anzeige.meldungen.empty());
-    EXPECT_TRUE(anzeige.meldungen.back().text.startsWith(QStringLiteral("Fehler beim Ermitteln der Ausgabekonten!")));
-    EXPECT_TRUE(anzeige.meldungen.back().text.contains(QStringLiteral("Nr: ")));
-    EXPECT_FALSE(ReportEinstellung.KontoblattModus);
+    for (const auto& f : faelle) {
+        kontentext = QString::fromUtf8(f.text);
+        laeufe.clear();
+        db().SqliteAusfuehren("ALTER TABLE Konten RENAME TO KontenWeg", {});
+        anzeige.meldungen.clear();
+        fenster->Kassenbuch();
+        db().SqliteAusfuehren("ALTER TABLE KontenWeg RENAME TO Konten", {});
+        EXPECT_TRUE(laeufe.empty());
+        ASSERT_FALSE(anzeige.meldungen.empty()) << f.text;
+        const QString text = anzeige.meldungen.back().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler beim Ermitteln der Ausgabekonten!\r\rNr: "))) << f.text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\rBeschreibung: "))) << f.text;
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(f.abfrage))) << text.toStdString();
+        EXPECT_FALSE(ReportEinstellung.KontoblattModus);
+    }
 }
 
 }  // namespace

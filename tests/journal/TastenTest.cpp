@@ -5,6 +5,7 @@
 #include "framework/Hauptfensterdienste.h"
 #include "framework/SuchlisteF5Aufruf.h"
 #include "platform/ui/Befehlsleiste.h"
+#include "platform/ui/Datumsfeld.h"
 #include "platform/ui/DropDown.h"
 #include "platform/ui/Optionsgruppe.h"
 
@@ -256,6 +257,169 @@ TEST_F(TastenTest, F4OeffnetUndSchliesstEscSchliesstNurDieListe) {
     // Without an open list Esc cancels the entry.
     druecken(Qt::Key_Escape);
     EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+}
+
+}  // namespace
+
+namespace {
+
+class TastenEingabeTest : public TastenTest {
+protected:
+    void SetUp() override {
+        TastenTest::SetUp();
+        // 4: the financial account on the counter side.
+        ASSERT_TRUE(neu(buchung("4400", "1000", false, "7", D(2024, 3, 3))));
+        db().SqliteAusfuehren("UPDATE Journal SET Buchungstext = 'Text ' || LfdNr");
+    }
+    // Entry mode on the booking lfdNr in the given form, the cell of the column captioned titel editing.
+    QWidget* aendern(int32_t lfdNr, int form, const QString& titel) {
+        fenster->TabellenFormAnzeige->setValue(form);
+        fenster->TabellenaufbauEinrichten();
+        EXPECT_TRUE(fenster->BuchungFinden(lfdNr));
+        fenster->Aendern();
+        EXPECT_TRUE(fenster->Zustand().Eingabemodus);
+        ui::TDBGrid* g = fenster->TDBGrid1;
+        g->setCol(spalteNr(titel));
+        g->setFocus();
+        g->setEditActive(true);
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+    QString spaltentitel() { return fenster->TDBGrid1->Columns(fenster->TDBGrid1->Col()).Caption(); }
+    vb::Variant wert(const char* name) { return fenster->TDBGrid1->Columns(QString::fromUtf8(name)).Value(); }
+};
+
+TEST_F(TastenEingabeTest, VorzeichentastenVonBeidenSeiten) {
+    const struct {
+        int32_t lfdNr;  // 1: 1000 is the source account, 4: the counter account
+        const char* ort;
+        Qt::Key taste;
+        bool ea, vorzeichen;
+    } faelle[] = {
+        {1, "Umsatz", Qt::Key_Minus, true, true},  {1, "Umsatz", Qt::Key_Plus, false, false},
+        {4, "Umsatz", Qt::Key_Minus, false, true}, {4, "Umsatz", Qt::Key_Plus, true, false},
+        {1, "+/-", Qt::Key_Minus, true, true},     {1, "+/-", Qt::Key_Plus, false, false},
+        {4, "+/-", Qt::Key_Minus, false, true},    {4, "+/-", Qt::Key_Plus, true, false},
+    };
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.lfdNr) + f.ort + (f.taste == Qt::Key_Minus ? "-" : "+"));
+        QWidget* e = aendern(f.lfdNr, 1, QString::fromUtf8(f.ort));
+        ASSERT_NE(e, nullptr);
+        const QString vorherText = fenster->TDBGrid1->Columns(QStringLiteral("Buchungstext")).Text();
+        QTest::keyClick(e, f.taste);
+        QApplication::processEvents();
+        EXPECT_EQ(vb::alsBool(wert("EA")).value_or(false), f.ea);
+        EXPECT_EQ(vb::alsBool(fenster->TDBGrid1->Columns(spalteNr(QStringLiteral("+/-"))).Value()).value_or(false), f.vorzeichen);
+        // Never typed: on to the column after "+/-".
+        const int plusMinus = fenster->TDBGrid1->Columns(spalteNr(QStringLiteral("+/-"))).Order();
+        EXPECT_GT(fenster->TDBGrid1->Columns(fenster->TDBGrid1->Col()).Order(), plusMinus) << spaltentitel().toStdString();
+        EXPECT_EQ(fenster->TDBGrid1->Columns(QStringLiteral("Buchungstext")).Text(), vorherText);
+        fenster->Abbruch(nullptr);
+        QApplication::processEvents();
+    }
+    // In the receipt/payment form a "-" in an amount is typed as usual.
+    QWidget* e = aendern(1, 0, QStringLiteral("Einnahme"));
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Minus);
+    EXPECT_EQ(spaltentitel(), QStringLiteral("Einnahme"));
+    fenster->Abbruch(nullptr);
+}
+
+TEST_F(TastenEingabeTest, DatumseditorPlusMinusUndEnter) {
+    oeffnen();
+    QWidget* e = aendern(1, 0, QStringLiteral("Datum"));
+    ASSERT_NE(e, nullptr);
+    ui::Datumsfeld* d = fenster->TDBDate1;
+    ASSERT_TRUE(d->Value().istDatum());
+    const double tag = d->Value().doubleWert();
+    QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(d->Value().doubleWert(), tag + 1);  // one day, once
+    QTest::keyClick(e, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(e, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(d->Value().doubleWert(), tag - 1);
+    // An empty date stays empty.
+    d->setValue(vb::Variant::Null());
+    d->setText(QString());
+    QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(e, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_FALSE(d->Value().istDatum());
+    d->setValue(vb::Variant::Datum(tag));
+    // Enter moves on to the next column.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_NE(spaltentitel(), QStringLiteral("Datum"));
+    EXPECT_TRUE(fenster->Zustand().Eingabemodus);
+    fenster->Abbruch(nullptr);
+}
+
+TEST_F(TastenEingabeTest, F3UndF6ErreichenDasRasterBeimEingeben) {
+    oeffnen();
+    // The toolbar's shortcuts act in the active window only.
+    bereich->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bereich.get()));
+    // F6 copies the text of the row above; F3 on "GegKto" searches the accounts, once.
+    ASSERT_TRUE(fenster->BuchungFinden(2));
+    QWidget* e = aendern(2, 0, QStringLiteral("Buchungstext"));
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_EQ(fenster->TDBGrid1->Columns(spalteNr(QStringLiteral("Buchungstext"))).Text(), QStringLiteral("Text 4"));
+    suchen.clear();
+    fenster->TDBGrid1->setCol(spalteNr(QStringLiteral("GegKto")));
+    fenster->TDBGrid1->setEditActive(true);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QApplication::processEvents();
+    ASSERT_EQ(suchen.size(), 1u);
+    EXPECT_EQ(suchen[0].StammArt, 1);
+    fenster->Abbruch(nullptr);
+    QApplication::processEvents();
+    // Browsing, F6 is the toolbar's: the grid leaves it alone.
+    EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+    taste(fenster->TDBGrid1, Qt::Key_F6);
+    EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+}
+
+TEST_F(TastenEingabeTest, RunterInDieListeStatustexteUndNachrichtZwei) {
+    oeffnen();
+    // Browsing: the grid's status text.
+    anzeige.hilfetexte.clear();
+    fenster->TabellenFormAnzeige->setFocus();
+    QApplication::processEvents();
+    fenster->TDBGrid1->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(anzeige.hilfetexte.empty());
+    EXPECT_EQ(anzeige.hilfetexte.back(), QStringLiteral("Blättern in den Buchungen, Ändern per<ENTER>/Doppelklick Neu<F9>"));
+    // Entering: the column's caption; Down in "GegKto" takes the list's first row and stays on the row.
+    QWidget* e = aendern(1, 0, QStringLiteral("GegKto"));
+    ASSERT_NE(e, nullptr);
+    fenster->TDBGrid1->setCol(spalteNr(QStringLiteral("Buchungstext")));
+    fenster->TDBGrid1->setCol(spalteNr(QStringLiteral("GegKto")));
+    EXPECT_EQ(anzeige.hilfetexte.back(), QStringLiteral("Eingabe Spalte: GegKto"));
+    ui::TDBGrid* g = fenster->TDBGrid1;
+    ui::TDBDropDown* liste = g->Columns(g->Col()).DropDown();
+    ASSERT_NE(liste, nullptr);
+    g->Columns(g->Col()).setValue(vb::Variant());
+    const long zeile = g->AktuelleZeile();
+    g->setEditActive(true);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(liste->IsOpen());
+    EXPECT_EQ(g->AktuelleZeile(), zeile);
+    EXPECT_FALSE(g->Columns(g->Col()).Text().isEmpty());
+    liste->Schliessen();
+    fenster->Abbruch(nullptr);
+    QApplication::processEvents();
+    // Message 2: read again, on the same booking.
+    ASSERT_TRUE(fenster->BuchungFinden(2));
+    const int geladen = fenster->Ladevorgaenge();
+    fenster->TDBGrid1->PostMsg(2);
+    fenster->TDBGrid1->PostMsg(7);
+    QApplication::processEvents();
+    EXPECT_EQ(fenster->Ladevorgaenge(), geladen + 1);
+    EXPECT_EQ(aktuelle(), 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "common/Kindprozess.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "posting/KontenwertePruefung.h"
+#include "posting/Verknuepfung.h"
 
 namespace {
 
@@ -196,6 +197,118 @@ TEST_F(WerkzeugeTest, MinuspruefungOhneMinusbestand) {
         EXPECT_TRUE(anzeige.gemeldet(QStringLiteral("Es wurden keine Minus-Bestände festgestellt!"))) << fall;
         schliessen();
     }
+}
+
+
+TEST_F(WerkzeugeTest, BelegtauschUnterDerVerknuepfungLaesstDieSplittzeilenBeiIhrerBuchung) {
+    // The client file's own rows 1 and 2, not shown under the link.
+    dreiBuchungen();
+    const QString mandant = zeilen("SELECT LfdNr, Belegnummer FROM Journal ORDER BY LfdNr");
+    const QString pfad = daten.pfad(QStringLiteral("MORBEK.MDB"));
+    MorbekDatenbankAnlegen(pfad);
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MorbekDirektverbindung"), pfad));
+    ASSERT_TRUE(daten.mandantOeffnen(1));
+    m.AktuellesBuchungsjahr = 2024;
+    m.GoBDProtokoll = 0;
+    ASSERT_TRUE(m.Direktverbindung);
+    dao::Database& mb = m.DirektDatenbank;
+    const QByteArray s = mb.schemaName().toUtf8() + ".";
+    for (const char* k : {"1000", "4400"}) {
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Konten(KontoNr, Bezeichnung, Kontoart) VALUES('" + QByteArray(k) + "', 'K', 'B')");
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Kontenwerte(KontoNr, Buchungsjahr) VALUES('" + QByteArray(k) + "', 2024)");
+    }
+    // 1, a split booking, and 2 on 5 March.
+    for (int nr = 1; nr <= 2; ++nr)
+        mb.SqliteAusfuehren("INSERT INTO " + s + "Journal(LfdNr, Belegdatum, Belegnummer, EA, Brutto, Netto, Ausgangskonto, "
+                            "Gegenkonto, TaldrinBuchung, Splittbuchung) VALUES(?, ?, ?, 0, 100000, 100000, '1000', '4400', -1, ?)",
+                            {vb::Variant(nr), vb::Variant::Datum(D(2024, 3, 5)), vb::Variant(QString::number(6 + nr)),
+                             vb::Variant(nr == 1 ? -1 : 0)});
+    mb.SqliteAusfuehren("INSERT INTO " + s + "Splittbuchungen(LfdNr, KontoNr, Soll, Haben, Buchungstext) VALUES"
+                        "(1, '1000', 100000, NULL, 'Teil a'), (1, '4400', NULL, 60000, 'Teil b'), (1, '4400', NULL, 40000, 'Teil c')");
+    auto direkt = [&](const char* sql) {
+        QString t;
+        dao::Anweisung a(mb, QByteArray(sql).replace("$", s));
+        while (a.Schritt()) {
+            for (int c = 0; c < a.Spalten(); ++c) t += vb::alsText(a.Spalte(c)).value_or(QStringLiteral("-")) + u'|';
+            t += u'\n';
+        }
+        return t;
+    };
+    const QString splitt = direkt("SELECT LfdNr, KontoNr, Soll, Haben, Buchungstext FROM $Splittbuchungen ORDER BY LfdNr, Buchungstext");
+    oeffnen();
+    ASSERT_TRUE(fenster->BuchungFinden(1));
+    anzeige.meldungen.clear();
+    klick("Beleg+1");
+    EXPECT_TRUE(anzeige.meldungen.empty()) << (anzeige.meldungen.empty() ? "" : anzeige.meldungen.back().text.toStdString());
+    EXPECT_EQ(direkt("SELECT LfdNr, Belegnummer, Splittbuchung FROM $Journal ORDER BY LfdNr"), QStringLiteral("1|8|-1|\n2|7|0|\n"));
+    // The split lines belong to the running number, which stays.
+    EXPECT_EQ(direkt("SELECT LfdNr, KontoNr, Soll, Haben, Buchungstext FROM $Splittbuchungen ORDER BY LfdNr, Buchungstext"), splitt);
+    EXPECT_EQ(zeilen("SELECT LfdNr, Belegnummer FROM Journal ORDER BY LfdNr"), mandant);
+    EXPECT_EQ(aktuelle(), 1);
+    EXPECT_EQ(fenster->Data1->Recordset().AbsolutePosition(), 1);
+    schliessen();
+    m.Direktverbindung = false;
+}
+
+
+TEST_F(WerkzeugeTest, BelegtauschOrdnetAnOrtUndGleichtEinemNeuenLesen) {
+    // 250 receipts of 1 on 4 March; on 5 March "7" for 261..270 and "8" for
+    // 251..260 (251 pays 300), across the balance engine's first block
+    // border; 30 rows on 6 March. "Beleg+1" on 270 (the last "7") with 251
+    // moves 251 to the front of the day: the first negative balance moves
+    // from row 260 to row 250.
+    const double d4 = D(2024, 3, 4), d5 = D(2024, 3, 5), d6 = D(2024, 3, 6);
+    db().SqliteAusfuehren(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) "
+        "SELECT i, CASE WHEN i <= 250 THEN ?1 WHEN i <= 270 THEN ?2 ELSE ?3 END, "
+        "CASE WHEN i <= 250 OR i > 270 THEN printf('%04d', i) WHEN i <= 260 THEN '8' ELSE '7' END, 'B' || i, '1000', "
+        "CASE WHEN i = 251 THEN '4900' ELSE '4400' END, CASE WHEN i = 251 THEN -1 ELSE 0 END, "
+        "CASE WHEN i = 251 THEN 3000000 ELSE 10000 END, CASE WHEN i = 251 THEN 3000000 ELSE 10000 END FROM n",
+        {vb::Variant::Datum(d4), vb::Variant::Datum(d5), vb::Variant::Datum(d6)});
+    oeffnen();
+    // What a fresh load shows: the rows, their balances, the cells and the first negative row.
+    struct Bild {
+        std::vector<int32_t> folge;
+        std::vector<vb::Currency> bestaende;
+        QStringList belege;
+        long negativ = -1;
+        bool operator==(const Bild&) const = default;
+    };
+    auto bild = [&] {
+        Bild b;
+        for (const Referenzzeile& z : abfragezeilen()) b.folge.push_back(z.lfdNr);
+        b.bestaende = fensterbestaende();
+        const int beleg = spalteNr(QStringLiteral("Beleg"));
+        for (long p = 245; p < 275; ++p) b.belege << fenster->TDBGrid1->Zelltext(p, beleg);
+        b.negativ = fenster->Zustand().Bestaende.ErsteNegativePosition();
+        return b;
+    };
+    ASSERT_TRUE(fenster->BuchungFinden(270));
+    EXPECT_EQ(bild().negativ, 260);
+    ASSERT_TRUE(fenster->BuchungFinden(270));
+    const int geladen = fenster->Ladevorgaenge();
+    anzeige.meldungen.clear();
+    klick("Beleg+1");
+    EXPECT_TRUE(anzeige.meldungen.empty());
+    EXPECT_EQ(fenster->Ladevorgaenge(), geladen);  // in place, not read again
+    EXPECT_EQ(aktuelle(), 270);
+    EXPECT_EQ(fenster->Data1->Recordset().AbsolutePosition(), 269);
+    EXPECT_EQ(fenster->TDBGrid1->Bookmark(), fenster->Data1->Recordset().Bookmark());
+    const Bild vorOrt = bild();
+    EXPECT_EQ(vorOrt.negativ, 250);
+    EXPECT_EQ(vorOrt.folge[250], 251);
+    fenster->JournalLaden();
+    const Bild neu = bild();
+    EXPECT_TRUE(vorOrt == neu);
+    EXPECT_EQ(vorOrt.folge, neu.folge);
+    EXPECT_EQ(vorOrt.bestaende, neu.bestaende);
+    EXPECT_EQ(vorOrt.belege, neu.belege);
+    // Backwards: 251, now first of the day, with the last row of 4 March: the message, nothing moves.
+    ASSERT_TRUE(fenster->BuchungFinden(251));
+    klick("Beleg-1");
+    EXPECT_TRUE(anzeige.gemeldet(QStringLiteral("Ein Belegtausch ist nur innerhalb des gleichen Belegdatums möglich!")));
+    EXPECT_TRUE(bild() == neu);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QSet>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "DaoTestHilfe.h"
@@ -227,6 +228,72 @@ TEST_F(DaoDynaset, LesezeichenUndKlon) {
     // After Requery the new row stands where the order puts it.
     rs.Requery();
     EXPECT_EQ(lfd(rs), neu);
+}
+
+// Rows that a change made here moved within the order take their new places
+// in the key set without a new read: the same rows as a fresh query, in
+// owner and clone, with their values as they are now; the rest of the key
+// set still reads on after them.
+TEST_F(DaoDynaset, UmordnenFolgtDerAbfrageOhneNeuesLesen) {
+    buchungen(300);
+    Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset, dbSeeChanges, dbOptimistic);
+    Recordset klon = rs.Clone();
+    // A row deleted before: positions count the live rows.
+    rs.SetAbsolutePosition(1);
+    rs.Delete();
+    const std::vector<long> vorher = folge("SELECT LfdNr FROM Journal ORDER BY Belegdatum, Belegnummer, LfdNr");
+    // The window of rows read before the change.
+    for (long p = 0; p < 40; ++p) {
+        klon.SetAbsolutePosition(p);
+        (void)klon.Wert(QStringLiteral("Belegnummer"));
+    }
+    // Three rows of one day change their numbers: 2 of them move.
+    klon.SetAbsolutePosition(10);
+    const long a = lfd(klon);
+    klon.MoveNext();
+    const long b = lfd(klon);
+    klon.MoveNext();
+    const long c = lfd(klon);
+    db.Execute(QStringLiteral("UPDATE Journal SET Belegnummer = 'zz' WHERE LfdNr = %1").arg(a), dbFailOnError);
+    db.Execute(QStringLiteral("UPDATE Journal SET Belegnummer = '0' WHERE LfdNr = %1").arg(c), dbFailOnError);
+    const std::vector<long> nachher = folge("SELECT LfdNr FROM Journal ORDER BY Belegdatum, Belegnummer, LfdNr");
+    ASSERT_NE(vorher, nachher);
+    long von = 0;
+    while (vorher[static_cast<size_t>(von)] == nachher[static_cast<size_t>(von)]) ++von;
+    long bis = static_cast<long>(nachher.size()) - 1;
+    while (vorher[static_cast<size_t>(bis)] == nachher[static_cast<size_t>(bis)]) --bis;
+    EXPECT_LE(von, 10);
+    std::map<long, Lesezeichen> lz;
+    for (long p = von; p <= bis; ++p) {
+        klon.SetAbsolutePosition(p);
+        lz[lfd(klon)] = klon.Bookmark();
+    }
+    std::vector<Lesezeichen> neu;
+    for (long p = von; p <= bis; ++p) neu.push_back(lz.at(nachher[static_cast<size_t>(p)]));
+    // Bookmarks that are not those rows': refused, nothing moved.
+    std::vector<Lesezeichen> falsch = neu;
+    rs.SetAbsolutePosition(bis + 1);
+    falsch.back() = rs.Bookmark();
+    EXPECT_EQ(fehlerNr([&] { rs.Umordnen(von, falsch); }), 3001);
+    EXPECT_EQ(fehlerNr([&] { rs.Umordnen(von, {Lesezeichen("kaputt")}); }), 3159);
+    rs.Umordnen(von, neu);
+    for (Recordset* r : {&rs, &klon}) {
+        std::vector<long> gesehen;
+        std::vector<QString> nummern;
+        for (r->MoveFirst(); !r->Eof(); r->MoveNext()) {
+            gesehen.push_back(lfd(*r));
+            nummern.push_back(r->Wert(QStringLiteral("Belegnummer")).textWert());
+        }
+        EXPECT_EQ(gesehen, nachher);
+        EXPECT_EQ(nummern[static_cast<size_t>(std::find(nachher.begin(), nachher.end(), a) - nachher.begin())], QStringLiteral("zz"));
+        EXPECT_EQ(nummern[static_cast<size_t>(std::find(nachher.begin(), nachher.end(), c) - nachher.begin())], QStringLiteral("0"));
+    }
+    // A bookmark taken after finds its row, and so does one from before.
+    rs.SetBookmark(lz.at(b));
+    EXPECT_EQ(lfd(rs), b);
+    EXPECT_EQ(rs.AbsolutePosition(), static_cast<long>(std::find(nachher.begin(), nachher.end(), b) - nachher.begin()));
+    Recordset schnappschuss = db.OpenRecordset(sortiert, dbOpenSnapshot);
+    EXPECT_EQ(fehlerNr([&] { schnappschuss.Umordnen(0, {}); }), 3251);
 }
 
 // Criteria run in SQL with Jet's rules: quotes, umlauts without regard to

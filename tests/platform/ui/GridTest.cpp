@@ -111,6 +111,24 @@ TEST_F(GridTest, GrosserDynasetWirdNurSeitenweiseGelesen) {
     EXPECT_EQ(g.AktuelleZeile(), 123456);
     EXPECT_EQ(g.Bookmark(), lz);
 
+    // Rows that changed places in the key set show in their new places,
+    // the count kept and nothing read beyond them.
+    ASSERT_EQ(g.Zelltext(10, 0), QStringLiteral("11"));
+    dao::Recordset k = rs.Clone();
+    std::vector<dao::Lesezeichen> zeilen;
+    for (long p : {12L, 10L, 11L}) {
+        k.SetAbsolutePosition(p);
+        zeilen.push_back(k.Bookmark());
+    }
+    k.Umordnen(10, zeilen);
+    const long geholt = g.geholteZeilen();
+    g.ZeilenfolgeNeuLesen();
+    EXPECT_EQ(g.Zelltext(10, 0), QStringLiteral("13"));
+    EXPECT_EQ(g.Zelltext(11, 0), QStringLiteral("11"));
+    EXPECT_EQ(g.Zelltext(12, 1), QStringLiteral("Zeile 12"));
+    EXPECT_EQ(g.Zeilenzahl(), n);
+    EXPECT_LT(g.geholteZeilen() - geholt, 300);
+
     // A table recordset has no positions: pages are reached from its ends,
     // and reading them leaves the window's current record alone.
     dao::Recordset tabelle = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
