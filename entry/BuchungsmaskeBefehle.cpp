@@ -71,6 +71,13 @@ bool schreibenGesperrt() {
 const char* const Kopierfelder[] = {"Belegdatum", "Belegnummer", "Identnummer", "EA", "Buchungstext", "Ausgangskonto",
                                     "Gegenkonto", "UStKonto", "Kostenstelle", "Vorlagennummer", "Währung"};
 
+// The preset date selected, so that a typed date replaces it.
+void datumFokussieren(ui::Datumsfeld& datum) {
+    if (!datum.isVisible()) return;
+    datum.setFocus();
+    datum.SelectAll();
+}
+
 }  // namespace
 
 ui::Tool* Buchungsmaske::werkzeug(const QString& name) const { return WerkzeugBand ? WerkzeugBand->ToolNamens(name) : nullptr; }
@@ -282,7 +289,7 @@ void Buchungsmaske::neueBuchungEinrichten() {
     WaehrungsfelderSetzen();
     SaldenAnzeigen(-1);
     KontenbetraegeAnzeigen();
-    if (TDBDate1->isVisible()) TDBDate1->setFocus();
+    datumFokussieren(*TDBDate1);
     ereignisse();
 }
 
@@ -396,8 +403,9 @@ void Buchungsmaske::befehlAendern() {
     KontenlistenEinschraenken();
     WaehrungsfelderSetzen();
     SaldenAnzeigen(-1);
-    if (TDBDate1->isVisible()) TDBDate1->setFocus();
+    datumFokussieren(*TDBDate1);
 }
+
 
 void Buchungsmaske::befehlKorrektur() {
     // The tool may be shown again by a toolbar customisation despite the lock.

@@ -77,6 +77,16 @@ void alsGeaendertMerken(const Buchungsmaske& m, QWidget* w, const QString& vorhe
 }
 
 
+// The controls whose F5 in entry mode opens the template list; the
+// account and template combos keep their own lists.
+bool vorlagenFeld(const Buchungsmaske& m, const QWidget* w) {
+    const QString typ = typname(w);
+    if (typ == QStringLiteral("TDBText") || typ == QStringLiteral("TDBDate") || typ == QStringLiteral("TDBNumber") ||
+        typ == QStringLiteral("SSDBOptSet"))
+        return true;
+    return typ == QStringLiteral("TDBCombo") && (w == m.BelegNummer || w == m.Beleghoch);
+}
+
 // Enter in the control bound to the save field saves, while entering only.
 bool enterSpeichert(const Buchungsmaske& m) {
     if (!m.Bearbeitung || m.Speicherfeld.isEmpty()) return false;
@@ -215,8 +225,7 @@ bool Buchungsmaske::Fenstertaste(int KeyCode, int Shift) const {
     switch (KeyCode) {
     case ui::vbKeyF2:
     case ui::vbKeyF11: return true;
-    // The template list of entry mode belongs to the template fields.
-    case ui::vbKeyF5: return !Bearbeitung;
+    case ui::vbKeyF5: return !Bearbeitung || vorlagenFeld(*this, AktivesSteuerelement());
     case ui::vbKeyF6: return Bearbeitung && !ui::DataField(AktivesSteuerelement()).isEmpty();
     case F7: return JournalHatBuchungen() && !(Bearbeitung && typname(AktivesSteuerelement()) == QStringLiteral("TDBDate"));
     case F8: return umschalt && !Bearbeitung;
@@ -244,6 +253,10 @@ void Buchungsmaske::Form_KeyUp(int& KeyCode, int Shift) {
         break;
     }
     case ui::vbKeyF5: {
+        if (Bearbeitung) {
+            VorlagenSuchlisteLaden(KeyCode);
+            break;
+        }
         schritt([&] {
             dao::Recordset rs = Data1->Recordset();
             if (!rs.istOffen()) return;

@@ -177,6 +177,13 @@ TEST_F(MaskenTastenTest, TastentabelleNachModusUndFokus) {
         {Qt::Key_F2, {}, true, f.TDBNumber1[0], "Brutto", {"Rechner(1)"}, false},
         // the account list's own search, not the window's
         {Qt::Key_F5, {}, true, f.KontoGegen, "Brutto", {"Suchliste"}, true},
+        // the template list from the plain fields, the set and the voucher combos
+        {Qt::Key_F5, {}, true, f.TDBText1, "Brutto", {"Suchliste"}, false},
+        {Qt::Key_F5, shift, true, f.TDBDate1, "Brutto", {"Suchliste"}, false},
+        {Qt::Key_F5, {}, true, f.TDBNumber1[0], "Brutto", {"Suchliste"}, false},
+        {Qt::Key_F5, {}, true, f.SSDBOptSet1[0]->Option(0), "Brutto", {"Suchliste"}, false},
+        {Qt::Key_F5, {}, true, f.BelegNummer, "Brutto", {"Suchliste"}, false},
+        {Qt::Key_F5, {}, true, f.FreieBuchung, "Brutto", {}, true},
         {Qt::Key_F6, {}, true, f.TDBText1, "Brutto", {"Wertliste"}, false},
         {Qt::Key_F6, {}, true, f.KontoGegen, "Brutto", {"Wertliste"}, false},
         {Qt::Key_F6, {}, true, f.FreieBuchung, "Brutto", {}, true},
