@@ -33,6 +33,8 @@
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Belegnummernkreise.h"
+#include "posting/KontenSql.h"
+#include "posting/Kontenwerte.h"
 
 namespace {
 
@@ -67,6 +69,17 @@ struct Erfassung : ::testing::Test {
         ASSERT_TRUE(lauf.laeuft());
         ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("GoBDProtokoll"), QStringLiteral("2")));
         m.GoBDProtokoll = 2;
+        // The accounts of the small-business chart this booking needs, as
+        // its import writes them: cash, goods at 19 % with their input tax.
+        for (const auto& [nr, art, name, automatik, satz] :
+             {std::tuple{"1000", "B", "Kasse", "", 0}, std::tuple{"1576", "V", "Vorsteuer 19 %", "", 19},
+              std::tuple{"3400", "A", "Wareneingang 19 %", "1576", 19}}) {
+            m.MandantDatenbank.SqliteAusfuehren(
+                "INSERT INTO Konten(KontoNr, Bezeichnung, Kontoart, AutomatikUST, USTProzent) VALUES(?, ?, ?, ?, ?)",
+                {vb::Variant(QString::fromUtf8(nr)), vb::Variant(QString::fromUtf8(name)), vb::Variant(QString::fromUtf8(art)),
+                 *automatik ? vb::Variant(QString::fromUtf8(automatik)) : vb::Variant::Null(), vb::Variant(int16_t(satz))});
+        }
+        KontenwerteErgaenzen(int16_t(jahr));
         lauf.fenster->resize(1400, 900);
         lauf.fenster->show();
         lauf.fenster->activateWindow();
@@ -118,6 +131,12 @@ struct Erfassung : ::testing::Test {
     }
     // A key to the focused control, as the keyboard gives it.
     void taste(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        // The offscreen platform does not give the activation back after a
+        // modal window; the mask has set its focus, it needs the window active.
+        if (!QApplication::focusWidget()) {
+            lauf.fenster->activateWindow();
+            ui::DoEvents();
+        }
         QWidget* w = QApplication::focusWidget();
         ASSERT_TRUE(w);
         QTest::keyClick(w, Qt::Key(key), mod);
@@ -157,11 +176,10 @@ struct Erfassung : ::testing::Test {
     }
     // Debit (false) or credit (true) of the account's month in Kontenwerte.
     vb::Currency monat(const char* konto, int mon, bool haben) {
-        dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT %1%2 FROM Kontenwerte WHERE KontoNr = '%3' "
-                                                              "AND Buchungsjahr = %4")
-                                                   .arg(haben ? QStringLiteral("Haben") : QStringLiteral("Soll"))
-                                                   .arg(mon)
-                                                   .arg(QString::fromUtf8(konto))
+        const QString spalte = haben ? HabenSpalte(int16_t(mon)) : SollSpalte(int16_t(mon));
+        dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT [%1] FROM Kontenwerte WHERE KontoNr = '%2' "
+                                                              "AND Buchungsjahr = %3")
+                                                   .arg(spalte, QString::fromUtf8(konto))
                                                    .arg(jahr));
         return rs.Eof() || rs.Wert(0).istNull() ? vb::Currency() : vb::CCur(rs.Wert(0));
     }
@@ -204,7 +222,7 @@ TEST_F(Erfassung, ErsteSchritteUndAbbruch) {
 
 // The whole flow. Disabled: the client started on an empty folder has no
 // accounts 1000, 3400 and 1576 with the automatic VAT link yet.
-TEST_F(Erfassung, DISABLED_NeueBuchungGetipptGeaendertUndGeloescht) {
+TEST_F(Erfassung, NeueBuchungGetipptGeaendertUndGeloescht) {
     // After the save the next booking starts with the date and the text.
     Optionen().NeuEingabeFortsetzen = true;
     Optionen().BuchungsMaskeKopierfeld = {};
@@ -270,7 +288,8 @@ TEST_F(Erfassung, DISABLED_NeueBuchungGetipptGeaendertUndGeloescht) {
     EXPECT_EQ(vb::CStr(spalte(lfd, "Buchungstext")), QStringLiteral("Wareneinkauf"));
     EXPECT_EQ(vb::CStr(spalte(lfd, "Belegnummer")), beleg);
     EXPECT_EQ(vb::CDate(spalte(lfd, "Belegdatum")), vb::CDate(vb::Variant(datum)));
-    EXPECT_FALSE(vb::CBool(spalte(lfd, "EA")));
+    // "A": a payment out of the cash account.
+    EXPECT_TRUE(vb::CBool(spalte(lfd, "EA")));
     EXPECT_FALSE(vb::CBool(spalte(lfd, "Neubuchung")));
     EXPECT_EQ(monat("1000", mon, true), C("119"));
     EXPECT_EQ(monat("1000", mon, false), C("0"));
@@ -301,7 +320,7 @@ TEST_F(Erfassung, DISABLED_NeueBuchungGetipptGeaendertUndGeloescht) {
     hinein(maske->TDBGrid1);
     taste(Qt::Key_Return);
     ASSERT_TRUE(maske->Bearbeitung);
-    EXPECT_EQ(maske->NeueLfdNr, 0);
+    EXPECT_FALSE(maske->NeueBuchung);
     hinein(maske->VorlageText);
     tippen(QStringLiteral("Wareneinkauf Lager"));
     hinein(maske->TDBNumber1[0]->zeile());
@@ -325,7 +344,8 @@ TEST_F(Erfassung, DISABLED_NeueBuchungGetipptGeaendertUndGeloescht) {
     ASSERT_FALSE(maske->Bearbeitung);
     EXPECT_EQ(vb::CStr(spalte(lfd, "Buchungstext")), QStringLiteral("Wareneinkauf Lager"));
     EXPECT_EQ(vb::CCur(spalte(lfd, "Brutto")), C("119"));
-    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie WHERE LfdNr = %1").arg(lfd).toUtf8().constData()), 1);
+    // The first change of a booking keeps its original and the changed state.
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie WHERE LfdNr = %1").arg(lfd).toUtf8().constData()), 2);
     EXPECT_EQ(monat("1000", mon, true), C("119"));
     EXPECT_EQ(monat("3400", mon, false), C("100"));
     EXPECT_EQ(monat("1576", mon, false), C("19"));
