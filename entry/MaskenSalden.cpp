@@ -1,14 +1,17 @@
 #include "entry/MaskenSalden.h"
 
 #include <QStringList>
-#include <algorithm>
+#include <cmath>
 
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "platform/dao/Dao.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Abfrage.h"
 #include "posting/Kontenwerte.h"
+#include "posting/Monatsbuchungen.h"
+#include "posting/Tagessummen.h"
 
 namespace {
 
@@ -48,61 +51,30 @@ QString MaskenVorherBedingung(const MaskenSchluessel& s, const QString& tabelle)
            QStringLiteral(" AND ") + amTag + QStringLiteral("))");
 }
 
-QString MonatsanteilSql(const Monatskonten& konten, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
-                        bool direktverbindung, bool splittzeilen) {
-    const int monat = vb::Month(schluessel.belegdatum);
-    const QString t = splittzeilen ? QStringLiteral("Journal.") : QString();
-    // The month's rows before the key, read along the date index.
-    QString bereich = t + QStringLiteral("Belegdatum BETWEEN ") + SqlDatum(vb::Variant::Datum(vb::DateSerial(jahr, monat, 1))) +
-                      QStringLiteral(" AND ") + SqlDatum(vb::Variant::Datum(schluessel.belegdatum)) + QStringLiteral(" AND ") +
-                      MaskenVorherBedingung(schluessel, splittzeilen ? QStringLiteral("Journal") : QString());
-    if (ohneLfdNr != 0) bereich += QStringLiteral(" AND ") + t + QStringLiteral("LfdNr <> ") + QString::number(ohneLfdNr);
-    QStringList summen;
-    for (size_t i = 0; i < konten.size(); ++i) {
-        const QString name = QStringLiteral(" AS Summe") + QString::number(i);
-        if (konten[i].isEmpty()) {
-            summen << QStringLiteral("0") + name;
-            continue;
-        }
-        const QString k = SqlText(konten[i]);
-        if (splittzeilen) {
-            summen << QStringLiteral("Sum(IIF(Splittbuchungen.KontoNr = ") + k +
-                          QStringLiteral(", IIF(ISNULL(Splittbuchungen.Soll), 0, Splittbuchungen.Soll) - "
-                                         "IIF(ISNULL(Splittbuchungen.Haben), 0, Splittbuchungen.Haben), 0))") + name;
-            continue;
-        }
-        // Every role the account has in a row counts, as posting books each.
-        const auto rolle = [&k](const char* feld, const char* betrag, bool sollBeiAusgabe) {
-            const QString b = QStringLiteral("IIF(ISNULL(") + QLatin1String(betrag) + QStringLiteral("), 0, ") + QLatin1String(betrag) + u')';
-            return QStringLiteral("IIF(") + QLatin1String(feld) + QStringLiteral(" = ") + k + QStringLiteral(", IIF(EA, ") +
-                   (sollBeiAusgabe ? b : u'-' + b) + QStringLiteral(", ") + (sollBeiAusgabe ? u'-' + b : b) + QStringLiteral("), 0)");
-        };
-        summen << QStringLiteral("Sum(") + rolle("Ausgangskonto", "Brutto", false) + QStringLiteral(" + ") +
-                      rolle("Gegenkonto", "Netto", true) + QStringLiteral(" + ") + rolle("UStKonto", "UStBetrag", true) + u')' + name;
-    }
-    if (splittzeilen)
-        return QStringLiteral("SELECT ") + summen.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM Journal INNER JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr "
-                              "WHERE Journal.Splittbuchung = True AND ") + bereich;
-    QString sql = QStringLiteral("SELECT ") + summen.join(QStringLiteral(", ")) + QStringLiteral(" FROM Journal WHERE ") + bereich;
-    // Under the link a split booking counts by its split lines only.
-    if (direktverbindung) sql += QStringLiteral(" AND IIF(Splittbuchung, False, True)");
-    return sql;
-}
-
 std::array<vb::Currency, 3> MonatsanteileErmitteln(const Monatskonten& konten, const MaskenSchluessel& schluessel, int16_t jahr,
                                                    int32_t ohneLfdNr) {
     std::array<vb::Currency, 3> summe{};
-    if (std::all_of(konten.begin(), konten.end(), [](const QString& k) { return k.isEmpty(); })) return summe;
     MandantZustand& m = AktiverMandant();
     dao::Database& db = m.Direktverbindung ? m.DirektDatenbank : m.MandantDatenbank;
-    for (bool splitt : {false, true}) {
-        if (splitt && !m.Direktverbindung) break;
+    // The days before the booking's are kept by day and account, as in the
+    // journal window: a save reads again only the days it touched.
+    static Tagessummen tagessummen;
+    for (size_t i = 0; i < konten.size(); ++i) {
+        if (konten[i].isEmpty()) continue;
+        Monatsbuchungsort ort;
+        ort.konto = konten[i];
+        ort.monatsbeginn = vb::DateSerial(jahr, vb::Month(schluessel.belegdatum), 1);
+        ort.datum = std::floor(schluessel.belegdatum);
+        ort.belegnummer = schluessel.belegnummer.isNull() ? vb::Variant::Null() : vb::Variant(schluessel.belegnummer);
+        ort.lfdNr = schluessel.lfdNr;
+        ort.ohneLfdNr = ohneLfdNr;
+        ort.direktverbindung = m.Direktverbindung;
+        ort.ohneFruehereTage = true;
         try {
-            dao::Recordset rs = db.OpenRecordset(MonatsanteilSql(konten, schluessel, jahr, ohneLfdNr, m.Direktverbindung, splitt),
-                                                 dao::dbOpenSnapshot);
-            if (rs.Eof()) continue;
-            for (size_t i = 0; i < summe.size(); ++i) summe[i] += betragVon(rs.Wert(QStringLiteral("Summe") + QString::number(i)));
+            vb::Currency s = tagessummen.BisTag(db, ort);
+            Abfrage a(db, MonatsbuchungenSql(ort));
+            if (a.Naechste()) s += betragVon(a.Wert(0));
+            summe[i] = s;
         } catch (const vb::Fehler&) {
         }
     }

@@ -24,11 +24,6 @@ QString MaskenVorherBedingung(const MaskenSchluessel& s, const QString& tabelle 
 // Up to three accounts whose month parts one pass over the month reads; an
 // empty text: none.
 using Monatskonten = std::array<QString, 3>;
-// The query of MonatsanteileErmitteln: per account ("Summe0".."Summe2") the
-// sum of its roles, or with splittzeilen of its split lines (direct link only).
-QString MonatsanteilSql(const Monatskonten& konten, const MaskenSchluessel& schluessel, int16_t jahr, int32_t ohneLfdNr,
-                        bool direktverbindung, bool splittzeilen);
-
 // The amount a booking gives an account position (0 source with gross,
 // 1 contra with net, 2 VAT) as Soll minus Haben: a payment (ea) credits the
 // source and debits contra and VAT; a receipt the reverse.

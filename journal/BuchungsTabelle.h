@@ -11,7 +11,7 @@
 #include "framework/MenuBar.h"
 #include "journal/Abfragespeicher.h"
 #include "journal/BuchungsTabelleZustand.h"
-#include "journal/Tagessummen.h"
+#include "posting/Tagessummen.h"
 #include "platform/ui/Fenster.h"
 
 class QKeyEvent;

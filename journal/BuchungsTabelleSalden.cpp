@@ -9,6 +9,7 @@
 #include "core/Mandant.h"
 #include "journal/BuchungsTabelle.h"
 #include "journal/Journalabfrage.h"
+#include "posting/Monatsbuchungen.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Grid.h"

@@ -75,6 +75,19 @@ TEST_F(MaskenSaldenTest, KontoInZweiRollenZaehltJedeRolle) {
     EXPECT_EQ(MonatsanteilErmitteln(QStringLiteral("1000"), {D(2024, 5, 20), QString(), 7}, 2024, 7), C("11"));
 }
 
+TEST_F(MaskenSaldenTest, VerschobeneBuchungZaehltAmNeuenTag) {
+    // The days are kept between calls: a booking moved to another day or
+    // month counts where it now stands.
+    const auto anteil = [](double tag) { return MonatsanteilErmitteln(QStringLiteral("1000"), {tag, QString(), 99}, 2024, 0); };
+    EXPECT_EQ(anteil(D(2024, 3, 5)), C("10"));
+    EXPECT_EQ(anteil(D(2024, 3, 20)), C("10"));
+    db().SqliteAusfuehren("UPDATE Journal SET Belegdatum = ? WHERE LfdNr = 3", {vb::Variant::Datum(D(2024, 3, 10))});
+    EXPECT_EQ(anteil(D(2024, 3, 5)), C("3"));
+    EXPECT_EQ(anteil(D(2024, 3, 20)), C("10"));
+    db().SqliteAusfuehren("UPDATE Journal SET Belegdatum = ? WHERE LfdNr = 3", {vb::Variant::Datum(D(2024, 4, 1))});
+    EXPECT_EQ(anteil(D(2024, 3, 20)), C("3"));
+}
+
 TEST_F(MaskenSaldenTest, OhneKontenwerteNull) {
     konto(QStringLiteral("1300"), "B", "Neu");
     const Saldenwerte w = saldo(1, D(2024, 1, 10), "", 0, false, "100", QStringLiteral("1300"));

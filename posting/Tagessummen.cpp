@@ -1,4 +1,4 @@
-#include "journal/Tagessummen.h"
+#include "posting/Tagessummen.h"
 
 #include <sqlite3.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "journal/Journalabfrage.h"
+#include "posting/Monatsbuchungen.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Abfrage.h"
 

@@ -3,7 +3,7 @@
 #define SQLITE_ENABLE_PREUPDATE_HOOK
 #include <sqlite3.h>
 
-#include "journal/Journalbeobachter.h"
+#include "posting/Journalbeobachter.h"
 
 #include "platform/vb/Konvertierung.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "journal/Journalbeobachter.h"
+#include "posting/Journalbeobachter.h"
 #include "platform/dao/Dao.h"
 #include "platform/vb/Currency.h"
 
