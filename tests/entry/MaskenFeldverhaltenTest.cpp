@@ -48,15 +48,6 @@ protected:
         MaskenlayoutVorgeben(form);
         MaskenTest::TearDown();
     }
-    ui::Tool* werkzeug(const char* name) {
-        return fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QString::fromUtf8(name));
-    }
-    void befehl(const char* name) {
-        ui::Tool* t = werkzeug(name);
-        ASSERT_TRUE(t) << name;
-        fenster->ActiveBar21_ToolClick(*t);
-        QApplication::processEvents();
-    }
     void fokus(QWidget* w) {
         fenster->activateWindow();
         QApplication::setActiveWindow(fenster->window());

@@ -14,41 +14,34 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Navigator.h"
 
-namespace {
-ui::Tool* werkzeug(Buchungsmaske* f, const char* name) {
-    ui::Band* b = f->ActiveBar21->BandNamens(QStringLiteral("mitb"));
-    return b ? b->ToolNamens(QString::fromUtf8(name)) : nullptr;
-}
-}  // namespace
-
 TEST_F(MaskenTest, ModuswechselUndZurueck) {
     ASSERT_TRUE(buchen("1000", "4400", false, "10", D(2024, 1, 5)));
     for (bool sperre : {false, true}) {
         Optionen().LöschsperreStammdaten = sperre;
         ASSERT_TRUE(oeffnen());
-        ASSERT_TRUE(werkzeug(fenster, "Neu"));
-        EXPECT_EQ(werkzeug(fenster, "Korrektur")->Visible(), !sperre);
+        ASSERT_TRUE(werkzeug("Neu"));
+        EXPECT_EQ(werkzeug("Korrektur")->Visible(), !sperre);
         for (bool neu : {true, false}) {
             fenster->BearbeitungsmodusSetzen(false, neu);
             EXPECT_TRUE(fenster->Bearbeitung);
             EXPECT_EQ(fenster->NeueBuchung, neu);
-            EXPECT_EQ(werkzeug(fenster, "Neu")->Caption(), QStringLiteral("Speichern<F9>"));
-            EXPECT_EQ(werkzeug(fenster, "Neu")->ToolTipText(), QStringLiteral("Aktuellen Datensatz speichern"));
-            EXPECT_EQ(werkzeug(fenster, "Schließen")->Caption(), QStringLiteral("Abbruch"));
-            EXPECT_EQ(werkzeug(fenster, "Schließen")->ToolTipText(), QStringLiteral("Eingabe abbrechen ohne speichern"));
+            EXPECT_EQ(werkzeug("Neu")->Caption(), QStringLiteral("Speichern<F9>"));
+            EXPECT_EQ(werkzeug("Neu")->ToolTipText(), QStringLiteral("Aktuellen Datensatz speichern"));
+            EXPECT_EQ(werkzeug("Schließen")->Caption(), QStringLiteral("Abbruch"));
+            EXPECT_EQ(werkzeug("Schließen")->ToolTipText(), QStringLiteral("Eingabe abbrechen ohne speichern"));
             for (const char* n : {"Ändern", "Korrektur", "Historie", "Suchen", "Optionen", "Belegdruck"})
-                EXPECT_FALSE(werkzeug(fenster, n)->Visible()) << n;
+                EXPECT_FALSE(werkzeug(n)->Visible()) << n;
             EXPECT_FALSE(fenster->TDBGrid1->isEnabled());
             EXPECT_FALSE(fenster->Zeitraum->isEnabled());
             EXPECT_EQ(fenster->SSDBData1->Caption(),
                       neu ? QStringLiteral("Neue Buchung eingeben") : QStringLiteral("Vorhandene Buchung ändern"));
             fenster->BearbeitungsmodusSetzen(true, false);
             EXPECT_FALSE(fenster->Bearbeitung);
-            EXPECT_EQ(werkzeug(fenster, "Neu")->Caption(), QStringLiteral("Neu<F9>"));
-            EXPECT_EQ(werkzeug(fenster, "Schließen")->Caption(), QStringLiteral("Schließen"));
+            EXPECT_EQ(werkzeug("Neu")->Caption(), QStringLiteral("Neu<F9>"));
+            EXPECT_EQ(werkzeug("Schließen")->Caption(), QStringLiteral("Schließen"));
             // Shown again exactly as before, a Korrektur hidden by the lock stays hidden.
-            EXPECT_EQ(werkzeug(fenster, "Korrektur")->Visible(), !sperre);
-            for (const char* n : {"Ändern", "Historie", "Suchen", "Optionen", "Belegdruck"}) EXPECT_TRUE(werkzeug(fenster, n)->Visible()) << n;
+            EXPECT_EQ(werkzeug("Korrektur")->Visible(), !sperre);
+            for (const char* n : {"Ändern", "Historie", "Suchen", "Optionen", "Belegdruck"}) EXPECT_TRUE(werkzeug(n)->Visible()) << n;
             EXPECT_TRUE(fenster->TDBGrid1->isEnabled());
             EXPECT_TRUE(fenster->Saldo[0]->text().isEmpty());
         }
@@ -60,8 +53,8 @@ TEST_F(MaskenTest, LeererZeitraumOhneBuchungswerkzeuge) {
     ASSERT_TRUE(buchen("1000", "4400", false, "10", D(2024, 1, 5)));
     ASSERT_TRUE(oeffnen(2));
     EXPECT_EQ(fenster->SSDBData1->Caption(), QStringLiteral("Keine Daten vorhanden"));
-    for (const char* n : {"Ändern", "Korrektur", "Historie", "Belegdruck"}) EXPECT_FALSE(werkzeug(fenster, n)->Enabled()) << n;
-    for (const char* n : {"Neu", "Suchen", "Optionen", "Schließen"}) EXPECT_TRUE(werkzeug(fenster, n)->Enabled()) << n;
+    for (const char* n : {"Ändern", "Korrektur", "Historie", "Belegdruck"}) EXPECT_FALSE(werkzeug(n)->Enabled()) << n;
+    for (const char* n : {"Neu", "Suchen", "Optionen", "Schließen"}) EXPECT_TRUE(werkzeug(n)->Enabled()) << n;
 }
 
 TEST_F(MaskenTest, StandardlayoutsImBild) {

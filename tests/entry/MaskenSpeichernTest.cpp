@@ -43,15 +43,6 @@ protected:
         Optionen().NeuEingabeFortsetzen = false;
     }
 
-    ui::Tool* werkzeug(const char* name) {
-        return fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QString::fromUtf8(name));
-    }
-    void befehl(const char* name) {
-        ui::Tool* t = werkzeug(name);
-        ASSERT_TRUE(t) << name;
-        fenster->ActiveBar21_ToolClick(*t);
-        QApplication::processEvents();
-    }
     // F9 in browsing: a new booking with its placeholder.
     void neueBuchung() {
         befehl("Neu");

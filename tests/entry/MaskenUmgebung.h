@@ -12,6 +12,7 @@
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
 #include "entry/Buchungsmaske.h"
+#include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
 #include "posting/Kontenwerte.h"
 #include "posting/PostingUmgebung.h"
@@ -79,6 +80,17 @@ protected:
         b.gegen = K(gegen);
         b.datum = datum;
         return neu(b);
+    }
+    // The toolbar's tool of that name, and a click on it.
+    ui::Tool* werkzeug(const char* name) {
+        ui::Band* b = fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"));
+        return b ? b->ToolNamens(QString::fromUtf8(name)) : nullptr;
+    }
+    void befehl(const char* name) {
+        ui::Tool* t = werkzeug(name);
+        ASSERT_TRUE(t) << name;
+        fenster->ActiveBar21_ToolClick(*t);
+        QApplication::processEvents();
     }
     long aktuelleLfdNr() {
         dao::Recordset rs = fenster->Data1->Recordset();

@@ -80,12 +80,6 @@ protected:
         SuchlisteF5Zeigen = nullptr;
         MaskenTest::TearDown();
     }
-    void befehl(const char* name) {
-        ui::Tool* t = fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QString::fromUtf8(name));
-        ASSERT_TRUE(t) << name;
-        fenster->ActiveBar21_ToolClick(*t);
-        QApplication::processEvents();
-    }
     void fokus(QWidget* w) {
         bereich->activateWindow();
         w->setFocus(Qt::TabFocusReason);
