@@ -22,11 +22,7 @@ void BuchungsTabelle::KassenbuchDrucken() {
     MandantZustand& m = AktiverMandant();
     const QString konto = Finanzkontonummer();
     do {
-        re.KontoblattModus = true;
-        re.Kontenbereich = konto;
-        re.AlleTypen = false;
-        re.VorgabeTyp = 2;
-        re.Monatsgruppierung = false;
+        re.KontoblattrundeVorbereiten(konto, false);
         bool abbruch = false;
         d.ReportAuswahl(QStringLiteral("Kassenbuch"), abbruch, fensterschrift());
         if (abbruch) break;

@@ -359,11 +359,7 @@ void Kontoblatt::Drucken() {
     const bool monatlich = !KassenbuchModus && Monatsgruppierung->Value() == 1;
     const QString kategorie = KontoblattKategorie(endlos, monatlich, KassenbuchModus);
     do {
-        re.KontoblattModus = true;
-        re.Kontenbereich = AktuellesKonto;
-        re.AlleTypen = false;
-        re.VorgabeTyp = 2;
-        re.Monatsgruppierung = monatlich;
+        re.KontoblattrundeVorbereiten(AktuellesKonto, monatlich);
         bool abbruch = false;
         d.ReportAuswahl(kategorie, abbruch, C1Elastic1->font());
         if (abbruch) break;

@@ -73,6 +73,15 @@ struct ReportEinstellungen {
     bool Selektivdruck = false;
     bool Monatsgruppierung = false;
     int32_t WaehrungNr = -1;
+    // Before each round of an account-sheet or cash-book print: the sheet's
+    // mode on the accounts of bereich, with the second project kind offered.
+    void KontoblattrundeVorbereiten(const QString& bereich, bool monatlich) {
+        KontoblattModus = true;
+        Kontenbereich = bereich;
+        AlleTypen = false;
+        VorgabeTyp = 2;
+        Monatsgruppierung = monatlich;
+    }
     bool AlsEmailSenden = false;
     QString EmailEmpfaenger;
     QString EmailAdresse;

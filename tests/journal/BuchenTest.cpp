@@ -57,15 +57,6 @@ protected:
             EXPECT_TRUE(fehler.isEmpty()) << k << ": " << fehler.toStdString();
         }
     }
-    QString zeilen(const char* sql) {
-        QString s;
-        dao::Anweisung a(db(), sql);
-        while (a.Schritt()) {
-            for (int c = 0; c < a.Spalten(); ++c) s += vb::alsText(a.Spalte(c)).value_or(QStringLiteral("-")) + u'|';
-            s += u'\n';
-        }
-        return s;
-    }
     int zahl(const char* sql) {
         dao::Anweisung a(db(), sql);
         a.Schritt();

@@ -123,6 +123,16 @@ protected:
         for (long p = 0; p < n; ++p) b.push_back(fenster->BestandAn(p).value_or(vb::Currency::ausGanzzahl(-999999)));
         return b;
     }
+    // The rows of a query, a line each, the values joined by "|" ("-" for Null).
+    QString zeilen(const char* sql) {
+        QString s;
+        dao::Anweisung a(db(), sql);
+        while (a.Schritt()) {
+            for (int c = 0; c < a.Spalten(); ++c) s += vb::alsText(a.Spalte(c)).value_or(QStringLiteral("-")) + u'|';
+            s += u'\n';
+        }
+        return s;
+    }
     // The rows of the journal query as stored, for the reference.
     std::vector<Referenzzeile> abfragezeilen() {
         std::vector<Referenzzeile> z;

@@ -21,15 +21,6 @@ protected:
         fenster->ActiveBar21_ToolClick(*t);
         QApplication::processEvents();
     }
-    QString zeilen(const char* sql) {
-        QString s;
-        dao::Anweisung a(db(), sql);
-        while (a.Schritt()) {
-            for (int c = 0; c < a.Spalten(); ++c) s += vb::alsText(a.Spalte(c)).value_or(QStringLiteral("-")) + u'|';
-            s += u'\n';
-        }
-        return s;
-    }
     // Every field of every booking but the voucher number, and the account totals.
     QString ohneBelegnummer() {
         QString s;
