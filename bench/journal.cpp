@@ -148,9 +148,10 @@ void BM_JournalZeilenzahlUndLetzterBildschirm(benchmark::State& state) {
 BENCHMARK(BM_JournalZeilenzahlUndLetzterBildschirm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The window's query to its end, beside the same without a condition.
+// 2: the period alone, what reading the index in the window's order costs;
+// 3: the window's query, after MoveLast the middle row (every key read).
 void BM_DynasetMoveLast(benchmark::State& state) {
     Umgebung& u = umgebung();
-    // 2: the period alone, what reading the index in the window's order costs.
     const QString bedingung = state.range(0) == 2 ? QStringLiteral("Belegdatum BETWEEN #01-01-2024# AND #12-31-2024#")
                                                   : u.fenster->JournalBedingungText();
     const QString sql = state.range(0) ? QStringLiteral("SELECT * FROM Journal WHERE ") + bedingung +
@@ -160,9 +161,13 @@ void BM_DynasetMoveLast(benchmark::State& state) {
         dao::Recordset rs = u.m.MandantDatenbank.OpenRecordset(sql, dao::dbOpenDynaset);
         rs.MoveLast();
         if (rs.RecordCount() != Buchungen) state.SkipWithError("RecordCount falsch");
+        if (state.range(0) == 3) {
+            rs.SetAbsolutePosition(Buchungen / 2);
+            benchmark::DoNotOptimize(rs.Wert(QStringLiteral("LfdNr")));
+        }
     }
 }
-BENCHMARK(BM_DynasetMoveLast)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynasetMoveLast)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // A later activation: Finanzkonto and the four lists read anew.
 void BM_JournalSpaeteresAktivieren(benchmark::State& state) {

@@ -26,6 +26,7 @@
 #include <climits>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dao/DaoIntern.h"
 #include "platform/dao/jetsql/JetAusfuehrung.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr int64_t keinSchluessel = INT64_MIN;  // the key of a table without a row (outer join)
 constexpr int fensterGroesse = 64;
 constexpr long ersterAbschnitt = 128;
+constexpr long Endstueck = 2048;  // keys read from the end at MoveLast, more than a grid's last pages
 constexpr auto fensterFrist = std::chrono::seconds(2);
 
 QByteArray schluesselName(int j) { return "\"__dao_k" + QByteArray::number(j) + '"'; }
@@ -66,6 +68,10 @@ struct Plan {
     std::vector<int> feldSpalte;   // its column in that table
     std::vector<jet::Spalte> spalten;  // for criteria, filters and sorts
     int seite = -1;           // the updatable table (key index), -1: none
+    // For MoveLast without reading every key: the number of rows, and the
+    // keys from the end backwards. Empty where the order is not total.
+    QByteArray zaehlung;
+    QByteArray rueckwaerts;
 };
 
 // ---- key set --------------------------------------------------------------
@@ -78,7 +84,14 @@ struct Schluesselmenge {
     bool vollstaendig = false;
     long hoechste = -1;           // the highest position visited
     uint64_t umordnungen = 0;     // rows put in another order here: every cursor's window is stale
+    // Positions whose keys are not read yet: after MoveLast the front and the
+    // end are known and the count exact, the rows between are read when a
+    // cursor first goes there.
+    long lueckeVon = 0, lueckeBis = 0;
+    int64_t hoechsteZeile = 0;  // the table's highest rowid then: rows above it are new since
 
+    bool luecke() const { return lueckeBis > lueckeVon; }
+    bool bekannt(long p) const { return p < lueckeVon || p >= lueckeBis; }
     long zeilen() const { return static_cast<long>(weg.size()); }
     const int64_t* schluessel(long p) const { return k.data() + static_cast<size_t>(p) * breite; }
     QByteArray bytes(long p) const {
@@ -233,6 +246,48 @@ QString ohneBedingung(const QString& jetSql, const jet::Abfrage& a) {
     return text;
 }
 
+// The texts for reaching the end of a one-table query without reading it
+// all: its rows counted, and its keys in the reverse order. Only where the
+// order is total (the table's primary key among the sort columns): else
+// rows of equal sort values could come from the end in an order that does
+// not mirror the one from the front, and one row show in both parts.
+std::pair<QString, QString> endeAbfragen(const QString& jetSql, const jet::Abfrage& a, const TabellenMeta& t) {
+    if (a.top || a.orderBy.empty()) return {};
+    std::vector<int> sortiert;
+    QString umgekehrt;
+    for (const auto& o : a.orderBy) {
+        const jet::Ausdruck& e = *o.ausdruck;
+        if (e.art != jet::AArt::Name) return {};
+        const int c = t.feld(e.text);
+        if (c >= 0) sortiert.push_back(c);
+        umgekehrt += (umgekehrt.isEmpty() ? QString() : QStringLiteral(", ")) +
+                     (e.tabelle.isEmpty() ? QString() : u'[' + e.tabelle + QStringLiteral("].")) + u'[' + e.text + u']' +
+                     (o.absteigend ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    bool total = false;
+    for (const IndexMeta& ix : t.indizes) {
+        if (!ix.primaer || ix.spalten.empty()) continue;
+        total = true;
+        for (int c : ix.spalten) total = total && std::find(sortiert.begin(), sortiert.end(), c) != sortiert.end();
+    }
+    if (!total) return {};
+    // FROM and ORDER BY of the statement itself, not of a subquery.
+    const std::vector<jet::Token> toks = jet::Zerlegen(jetSql);
+    int von = -1, ordnung = -1, tiefe = 0;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const jet::Token& k = toks[i];
+        if (k.art == jet::TokArt::Symbol && k.text == u"(") ++tiefe;
+        if (k.art == jet::TokArt::Symbol && k.text == u")") --tiefe;
+        if (tiefe != 0 || k.art != jet::TokArt::Name) continue;
+        if (von < 0 && k.gross == u"FROM") von = k.pos;
+        if (k.gross == u"ORDER" && i + 1 < toks.size() && toks[i + 1].art == jet::TokArt::Name && toks[i + 1].gross == u"BY")
+            ordnung = k.pos;
+    }
+    if (von < 0 || ordnung < von) return {};
+    return {QStringLiteral("SELECT Count(*) ") + jetSql.mid(von, ordnung - von),
+            jetSql.left(ordnung) + QStringLiteral("ORDER BY ") + umgekehrt};
+}
+
 // "SELECT " + key columns + the rest of a translated SELECT.
 QByteArray mitSchluesseln(const QByteArray& sql, const std::vector<Bezug>& bezuege) {
     QByteArray s = "SELECT ";
@@ -342,6 +397,22 @@ std::shared_ptr<Plan> planen(const std::shared_ptr<DatenbankKern>& db, const QSt
                 jet::Uebersetzung z = jet::FuerDatenbank(d, ohne);
                 if (z.spalten.size() == u.spalten.size() && z.sql.startsWith("SELECT ")) plan->zeilen = mitSchluesseln(z.sql, bezuege);
             } catch (const DaoError&) {
+            }
+        }
+        if (plan->tabellen[0].meta) {
+            try {
+                const auto [zaehlung, rueckwaerts] = endeAbfragen(jetSql, a, *plan->tabellen[0].meta);
+                if (!zaehlung.isEmpty()) {
+                    Database d(db);
+                    const jet::Uebersetzung z = jet::FuerDatenbank(d, zaehlung);
+                    const jet::Uebersetzung r = jet::FuerDatenbank(d, rueckwaerts);
+                    if (z.sql.startsWith("SELECT ") && r.sql.startsWith("SELECT ") && r.spalten.size() == u.spalten.size()) {
+                        plan->zaehlung = z.sql;
+                        plan->rueckwaerts = "SELECT " + schluesselName(0) + " FROM (" + mitSchluesseln(r.sql, bezuege) + ") AS \"q\"";
+                    }
+                }
+            } catch (const DaoError&) {
+                // Then MoveLast reads every key.
             }
         }
     }
@@ -460,12 +531,21 @@ public:
         pruefeOffen();
         if (n < 0) JetFehler(3001);
         abbrechen();
-        long p = n;
-        for (long w : m_menge->wegListe) {
-            if (w > p) break;
-            ++p;
-        }
+        auto ort = [&] {
+            long p = n;
+            for (long w : m_menge->wegListe) {
+                if (w > p) break;
+                ++p;
+            }
+            return p;
+        };
+        long p = ort();
         if (!vorhanden(p)) JetFehler(3001);
+        if (!m_menge->bekannt(p)) {
+            lueckeFuellen();  // may leave deleted places: the n-th live row is found anew
+            p = ort();
+            if (!vorhanden(p)) JetFehler(3001);
+        }
         aufZeile(p);
     }
     double percentPosition() override {
@@ -501,10 +581,12 @@ public:
             // A bookmark from before a Requery: found by its keys.
             p = -1;
             for (long q = 0; q < m.zeilen() && p < 0; ++q)
-                if (m.bytes(q) == schluessel) p = q;
-            if (p < 0 && !m.vollstaendig) {
-                const long bisher = m.zeilen();
-                allesLesen();
+                if (m.bekannt(q) && m.bytes(q) == schluessel) p = q;
+            if (p < 0 && (!m.vollstaendig || m.luecke())) {
+                const long bisher = m.zeilen(), von = m.lueckeVon, bis = m.lueckeBis;
+                allesKennen();
+                for (long q = von; q < bis && p < 0; ++q)
+                    if (m.bytes(q) == schluessel) p = q;
                 for (long q = bisher; q < m.zeilen() && p < 0; ++q)
                     if (m.bytes(q) == schluessel) p = q;
             }
@@ -544,6 +626,7 @@ public:
         orte.reserve(reihenfolge.size());
         for (; orte.size() < reihenfolge.size(); ++p) {
             if (!vorhanden(p)) JetFehler(3001);
+            if (!m.bekannt(p)) lueckeFuellen();
             if (!m.weg[static_cast<size_t>(p)]) orte.push_back(p);
         }
         const qsizetype laenge = static_cast<qsizetype>(sizeof(int64_t)) * m.breite;
@@ -567,6 +650,8 @@ public:
         if (typ == 0) typ = dbOpenDynaset;
         if (typ == dbOpenTable) JetFehler(3219);
         auto plan = std::make_shared<Plan>(*m_plan);
+        plan->zaehlung.clear();  // filter and sort are not in them
+        plan->rueckwaerts.clear();
         QByteArray sql = "SELECT * FROM (" + m_plan->basis + ") AS \"q\"";
         if (!filter.trimmed().isEmpty()) sql += " WHERE " + jet::BedingungUebersetzen(filter, m_plan->spalten, QStringLiteral("q"));
         if (!sortierung.trimmed().isEmpty())
@@ -607,7 +692,10 @@ public:
         }
         abbrechen();
         Schluesselmenge& m = *m_menge;
-        auto passt = [&](long p) { return !m.weg[static_cast<size_t>(p)] && treffer.contains(m.bytes(p)); };
+        auto passt = [&](long p) {
+            if (!m.bekannt(p)) lueckeFuellen();
+            return !m.weg[static_cast<size_t>(p)] && treffer.contains(m.bytes(p));
+        };
         long gefunden = -1;
         if (!treffer.isEmpty()) {
             if (art == Suche::Erste || art == Suche::Naechste) {
@@ -833,8 +921,106 @@ private:
         m.vollstaendig = true;
     }
 
+    // Every position known to exist, the count exact: the keys in between
+    // may still be unread (see endeLesen).
     void allesLesen() {
-        if (!m_menge->vollstaendig) abschnittLesen(-1);
+        if (!m_menge->vollstaendig && !endeLesen()) abschnittLesen(-1);
+    }
+
+    // Every key read.
+    void allesKennen() {
+        allesLesen();
+        lueckeFuellen();
+    }
+
+    // The keys of a long query's end without the rows before it: the rows
+    // counted and the last ones read backwards, in one read of the file
+    // together with a check that the rows read so far still stand first.
+    // The rows between stay a gap until a cursor goes there. False when
+    // this is no shorter way (the rest is short, the rows moved, or the
+    // query has no total order); then the rest is read as before.
+    bool endeLesen() {
+        if (m_plan->zaehlung.isEmpty()) return false;
+        Schluesselmenge& m = *m_menge;
+        // Rows added here come after a complete key set only; until then
+        // every key is one of the query's, in its order.
+        std::vector<int64_t> vorne;
+        for (long p = 0; p < m.zeilen(); ++p)
+            if (!m.weg[static_cast<size_t>(p)]) vorne.push_back(m.schluessel(p)[0]);
+        const long lebend = static_cast<long>(vorne.size());
+        std::vector<int64_t> ende;
+        long anzahl = -1;
+        m_v->ausfuehren("SAVEPOINT \"__dao_ende\"");
+        try {
+            bool gleich = true;
+            {
+                Stmt& s = anweisung("schluessel", [&] { return schluesselAuswahl() + " LIMIT ?1"; });
+                Zuruecksetzer z{s.get()};
+                sqlite3_bind_int64(s.get(), 1, lebend);
+                for (long i = 0; i < lebend && gleich; ++i)
+                    gleich = schritt(m_h, s.get()) && sqlite3_column_int64(s.get(), 0) == vorne[static_cast<size_t>(i)] &&
+                             sqlite3_column_type(s.get(), 0) != SQLITE_NULL;
+            }
+            if (gleich) {
+                Stmt& s = anweisung("zaehlung", [&] { return m_plan->zaehlung; });
+                Zuruecksetzer z{s.get()};
+                if (schritt(m_h, s.get())) anzahl = sqlite3_column_int64(s.get(), 0);
+            }
+            if (anzahl - lebend > Endstueck) {
+                Stmt& s = anweisung("rueckwaerts", [&] { return m_plan->rueckwaerts + " LIMIT " + QByteArray::number(Endstueck); });
+                Zuruecksetzer z{s.get()};
+                while (schritt(m_h, s.get())) ende.push_back(sqlite3_column_int64(s.get(), 0));
+                Stmt& h = anweisung("hoechste", [&] { return "SELECT max(rowid) FROM " + m_plan->tabellen[0].meta->sqlName; });
+                Zuruecksetzer zh{h.get()};
+                if (schritt(m_h, h.get())) m.hoechsteZeile = sqlite3_column_int64(h.get(), 0);
+            }
+            m_v->ausfuehren("RELEASE \"__dao_ende\"");
+        } catch (...) {
+            try {
+                m_v->ausfuehren("ROLLBACK TO \"__dao_ende\"");
+                m_v->ausfuehren("RELEASE \"__dao_ende\"");
+            } catch (...) {
+            }
+            return false;
+        }
+        if (static_cast<long>(ende.size()) != Endstueck || anzahl - lebend <= Endstueck) return false;
+        const long alt = m.zeilen(), neu = alt + (anzahl - lebend);
+        m.k.resize(static_cast<size_t>(neu), keinSchluessel);
+        m.weg.resize(static_cast<size_t>(neu), 0);
+        m.lueckeVon = alt;
+        m.lueckeBis = neu - Endstueck;
+        for (long i = 0; i < Endstueck; ++i) m.k[static_cast<size_t>(neu - 1 - i)] = ende[static_cast<size_t>(i)];
+        m.vollstaendig = true;
+        return true;
+    }
+
+    // The gap's keys: the query read again, its rows not known elsewhere put
+    // in its order where the gap is. The known rows keep their places; when
+    // other stations changed the query's rows meanwhile, rows that are gone
+    // leave deleted places at the gap's end and rows added since go to the
+    // end, as they do when a chunk finds the rows moved.
+    void lueckeFuellen() {
+        Schluesselmenge& m = *m_menge;
+        if (!m.luecke()) return;
+        std::unordered_set<int64_t> bekannt;
+        for (long p = 0; p < m.zeilen(); ++p)
+            if (m.bekannt(p)) bekannt.insert(m.schluessel(p)[0]);
+        std::vector<int64_t> dazu;
+        long q = m.lueckeVon;
+        {
+            Stmt& s = alleSchluessel();
+            Zuruecksetzer z{s.get()};
+            while (schritt(m_h, s.get())) {
+                const int64_t k = sqlite3_column_int64(s.get(), 0);
+                if (bekannt.count(k)) continue;
+                if (q < m.lueckeBis && k <= m.hoechsteZeile) m.k[static_cast<size_t>(q++)] = k;
+                else dazu.push_back(k);
+            }
+        }
+        const long bis = m.lueckeBis;
+        m.lueckeVon = m.lueckeBis = 0;
+        for (; q < bis; ++q) m.loeschen(q);
+        for (int64_t k : dazu) m.anfuegen(&k);
     }
 
     // Whether position p exists, reading keys as far as needed.
@@ -846,25 +1032,32 @@ private:
 
     bool leer() const { return m_menge->vollstaendig && m_menge->lebende() == 0; }
 
+    // The gap is read before its rows are looked at: other stations' rows
+    // gone meanwhile show there as deleted places.
     bool vorwaerts(long p) {
-        for (; vorhanden(p); ++p)
+        for (; vorhanden(p); ++p) {
+            if (!m_menge->bekannt(p)) lueckeFuellen();
             if (!m_menge->weg[static_cast<size_t>(p)]) {
                 aufZeile(p);
                 return true;
             }
+        }
         return false;
     }
 
     bool rueckwaerts(long p) {
-        for (; p >= 0; --p)
+        for (; p >= 0; --p) {
+            if (!m_menge->bekannt(p)) lueckeFuellen();
             if (!m_menge->weg[static_cast<size_t>(p)]) {
                 aufZeile(p);
                 return true;
             }
+        }
         return false;
     }
 
     void aufZeile(long p) {
+        if (!m_menge->bekannt(p)) lueckeFuellen();
         m_richtungVor = m_lage != Auf || p >= m_pos;
         m_pos = p;
         m_lage = Auf;
@@ -989,7 +1182,10 @@ private:
         f.zeit = jetzt;
         // Forward from p, or backward when moving back.
         f.von = m_richtungVor ? p : std::max(0L, p - fensterGroesse + 1);
-        const long bis = std::min(m.zeilen(), f.von + fensterGroesse);
+        long bis = std::min(m.zeilen(), f.von + fensterGroesse);
+        // Not into the unread keys (p is outside them).
+        if (m.luecke() && p < m.lueckeVon) bis = std::min(bis, m.lueckeVon);
+        if (m.luecke() && p >= m.lueckeBis) f.von = std::max(f.von, m.lueckeBis);
         f.zeileVon.assign(static_cast<size_t>(bis - f.von), -1);
         f.gueltig = true;
 

@@ -32,6 +32,13 @@ protected:
                        dbFailOnError);
         ws.CommitTrans();
     }
+    // The same rows in one statement, for long journals.
+    void vieleBuchungen(int n) {
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            QByteArray::number(n) +
+                            ") INSERT INTO Journal (Belegdatum, Belegnummer, Buchungstext) "
+                            "SELECT 45000 + i % 7, CAST(i AS TEXT), 'Text ' || i FROM n");
+    }
     static long lfd(const Recordset& rs) { return static_cast<long>(rs.Wert(QStringLiteral("LfdNr")).ganzWert()); }
     // The running numbers in the order a query gives them.
     std::vector<long> folge(const char* sql) {
@@ -600,4 +607,148 @@ TEST_F(DaoDynaset, FremdeAenderungNachDerFristAnDerNaechstenZeile) {
     rs.MovePrevious();
     EXPECT_EQ(rs.Wert(1).textWert(), QStringLiteral("dort"));
     ws.Close();
+}
+
+namespace {
+const char* sortiertFolge = "SELECT LfdNr FROM Journal ORDER BY Belegdatum, Belegnummer COLLATE JETTEXT, LfdNr";
+}  // namespace
+
+// MoveLast of a long query reaches the end without reading the rows between:
+// the count is exact at once, and every way of going back into the middle
+// finds the rows of the query's order there.
+TEST_F(DaoDynaset, EndeZuerstDannDieMitte) {
+    vieleBuchungen(6000);
+    const std::vector<long> soll = folge(sortiertFolge);
+    struct Fall {
+        const char* name;
+        std::function<void(Recordset&)> tun;
+        long position;  // where the cursor stands after it
+    } faelle[] = {
+        {"AbsolutePosition", [](Recordset& rs) { rs.SetAbsolutePosition(2500); }, 2500},
+        {"PercentPosition", [](Recordset& rs) { rs.SetPercentPosition(50); }, 3000},
+        {"Move", [](Recordset& rs) { rs.Move(-4000); }, 1999},
+        {"MovePrevious bis zur Mitte", [](Recordset& rs) { for (int i = 0; i < 3000; ++i) rs.MovePrevious(); }, 2999},
+        {"FindFirst", [](Recordset& rs) { rs.FindFirst(QStringLiteral("LfdNr = 3333")); }, -3333},
+        {"FindLast", [](Recordset& rs) { rs.FindLast(QStringLiteral("LfdNr < 5")); }, -4},
+        {"FindPrevious", [](Recordset& rs) { rs.FindPrevious(QStringLiteral("Buchungstext = 'Text 77'")); }, -77},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+        rs.MoveLast();
+        EXPECT_EQ(rs.RecordCount(), 6000);
+        EXPECT_EQ(lfd(rs), soll.back());
+        EXPECT_EQ(rs.AbsolutePosition(), 5999);
+        const Lesezeichen ende = rs.Bookmark();
+        f.tun(rs);
+        ASSERT_FALSE(rs.NoMatch());
+        const long p = f.position >= 0 ? f.position
+                                       : static_cast<long>(std::find(soll.begin(), soll.end(), -f.position) - soll.begin());
+        EXPECT_EQ(rs.AbsolutePosition(), p);
+        EXPECT_EQ(lfd(rs), soll[static_cast<size_t>(p)]);
+        rs.SetBookmark(ende);
+        EXPECT_EQ(lfd(rs), soll.back());
+    }
+
+    // Owner and clone see one key set: every row once, in order, both ways.
+    Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+    Recordset klon = rs.Clone();
+    klon.MoveLast();
+    std::vector<long> rueckwaerts;
+    for (; !klon.Bof(); klon.MovePrevious()) rueckwaerts.push_back(lfd(klon));
+    EXPECT_EQ(std::vector<long>(rueckwaerts.rbegin(), rueckwaerts.rend()), soll);
+    std::vector<long> vorwaerts;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) vorwaerts.push_back(lfd(rs));
+    EXPECT_EQ(vorwaerts, soll);
+
+    // A filtered or sorted recordset of it counts its own rows.
+    rs.SetFilter(QStringLiteral("LfdNr > 5000"));
+    rs.SetSort(QStringLiteral("LfdNr DESC"));
+    Recordset gefiltert = rs.OpenRecordset();
+    gefiltert.MoveLast();
+    EXPECT_EQ(gefiltert.RecordCount(), 1000);
+    EXPECT_EQ(lfd(gefiltert), 5001);
+}
+
+// Changes between MoveLast and the first visit of the middle: by another
+// station (rows gone, rows new), here (a row added, one deleted at the end)
+// and one before MoveLast among the rows already read. No row shows twice,
+// none still there is lost, the rows known keep their order.
+TEST_F(DaoDynaset, AenderungenZwischenEndeUndMitte) {
+    vieleBuchungen(6000);
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database dort = ws.OpenDatabase(db.Name());
+    for (bool vorher : {false, true}) {
+        SCOPED_TRACE(vorher ? "vor MoveLast unter den gelesenen Zeilen" : "nach MoveLast");
+        Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+        const std::vector<long> davor = folge(sortiertFolge);
+        if (vorher) dort.Execute(QStringLiteral("INSERT INTO Journal (Belegdatum, Belegnummer) VALUES (40000, 'A')"), dbFailOnError);
+        rs.MoveLast();
+        const long anzahl = rs.RecordCount();
+        EXPECT_EQ(anzahl, vorher ? 6001 : 6000);
+        const long letzte = lfd(rs);
+        rs.Delete();
+        rs.AddNew();
+        rs.SetzeWert(QStringLiteral("Belegdatum"), Variant::Datum(45003));
+        rs.Update();
+        dort.Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr IN (3000, 3001, 3002)"), dbFailOnError);
+        for (const char* nr : {"3000a", "3000b"})
+            dort.Execute(QStringLiteral("INSERT INTO Journal (Belegdatum, Belegnummer) VALUES (45003, '%1')").arg(QLatin1String(nr)),
+                         dbFailOnError);
+        std::vector<long> gesehen;
+        long geloescht = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            long nr = 0;
+            if (fehlerNr([&] { nr = lfd(rs); }) == 3167) ++geloescht;
+            else gesehen.push_back(nr);
+        }
+        EXPECT_EQ(QSet<long>(gesehen.begin(), gesehen.end()).size(), static_cast<qsizetype>(gesehen.size()));
+        const QSet<long> menge(gesehen.begin(), gesehen.end());
+        for (long nr : folge(sortiertFolge))
+            if (nr <= 6000) EXPECT_TRUE(menge.contains(nr)) << nr;
+        EXPECT_FALSE(menge.contains(letzte));
+        for (long nr : {3000L, 3001L, 3002L}) EXPECT_FALSE(menge.contains(nr));
+        // The rows that were there before keep the order they had.
+        std::vector<long> alte;
+        for (long nr : gesehen)
+            if (std::find(davor.begin(), davor.end(), nr) != davor.end()) alte.push_back(nr);
+        std::vector<long> sollAlt;
+        for (long nr : davor)
+            if (menge.contains(nr)) sollAlt.push_back(nr);
+        EXPECT_EQ(alte, sollAlt);
+        // Rows deleted elsewhere after they were read count as rows, as in Jet.
+        EXPECT_EQ(rs.RecordCount(), static_cast<long>(gesehen.size()) + geloescht);
+        db.Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr > 6000"), dbFailOnError);
+        for (int nr : {3000, 3001, 3002})
+            dort.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer) VALUES (%1, %2, '%1')")
+                             .arg(nr).arg(45000 + nr % 7),
+                         dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer) VALUES (%1, %2, '%1')")
+                       .arg(letzte).arg(45000 + letzte % 7),
+                   dbFailOnError);
+    }
+    ws.Close();
+}
+
+// Inside a transaction the end is read in it and leaves it open: the rows
+// written in it count, and a rollback still takes them back.
+TEST_F(DaoDynaset, EndeInnerhalbEinerTransaktion) {
+    vieleBuchungen(6000);
+    Workspace ws = DBEngine::Workspaces(0);
+    ws.BeginTrans();
+    for (const char* nr : {"zz1", "zz2"})
+        db.Execute(QStringLiteral("INSERT INTO Journal (Belegdatum, Belegnummer) VALUES (45006, '%1')").arg(QLatin1String(nr)),
+                   dbFailOnError);
+    {
+        Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+        rs.MoveLast();
+        EXPECT_EQ(rs.RecordCount(), 6002);
+        EXPECT_EQ(rs.Wert(QStringLiteral("Belegnummer")).textWert(), QStringLiteral("zz2"));
+        rs.SetAbsolutePosition(3000);
+        EXPECT_EQ(lfd(rs), folge(sortiertFolge)[3000]);
+    }
+    ws.Rollback();
+    Recordset danach = db.OpenRecordset(sortiert, dbOpenDynaset);
+    danach.MoveLast();
+    EXPECT_EQ(danach.RecordCount(), 6000);
 }
