@@ -950,7 +950,11 @@ private:
         const long lebend = static_cast<long>(vorne.size());
         std::vector<int64_t> ende;
         long anzahl = -1;
-        m_v->ausfuehren("SAVEPOINT \"__dao_ende\"");
+        try {
+            m_v->ausfuehren("SAVEPOINT \"__dao_ende\"");
+        } catch (const DaoError&) {
+            return false;
+        }
         try {
             bool gleich = true;
             {

@@ -88,6 +88,42 @@ TEST_F(JournalTest, ErsterBildschirmVorDerZeilenzahl) {
     EXPECT_EQ(fenster->BestandAn(299), ref[299]);
 }
 
+// A journal longer than what the count reads from its end: the last
+// screen's balances and the row count come before the rows between are
+// read, and the middle, reached afterwards, holds the query's rows with
+// their balances.
+TEST_F(JournalTest, LangesJournalEndeVorDerMitte) {
+    ab(QStringLiteral("1000"), "1000");
+    db().SqliteAusfuehren(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) "
+        "SELECT i, 45292 + i % 300, printf('%05d', 5000 - i), CASE WHEN i % 4 = 0 THEN '4400' ELSE '1000' END, "
+        "CASE WHEN i % 4 = 0 THEN '1000' ELSE '4400' END, i % 3 = 0, 119000 * (i % 7 + 1), 100000 * (i % 7 + 1) FROM n");
+    oeffnen();
+    fenster->JournalLaden();
+    ui::TDBGrid& g = *fenster->TDBGrid1;
+    ASSERT_TRUE(g.ZeilenzahlVorlaeufig());
+    QApplication::processEvents();
+    ASSERT_FALSE(g.ZeilenzahlVorlaeufig());
+    EXPECT_EQ(g.Zeilenzahl(), 5000);
+    EXPECT_EQ(fenster->Zustand().LetzterIndex, 4999);
+    ui::Column* beleg = spalte(g, "Beleg");
+    ASSERT_NE(beleg, nullptr);
+    std::map<long, std::pair<vb::Currency, QString>> gezeigt;
+    for (long p : {4999L, 4980L, 4970L, 2500L, 1200L}) {
+        const std::optional<vb::Currency> b = fenster->BestandAn(p);
+        ASSERT_TRUE(b.has_value()) << p;
+        gezeigt[p] = {*b, g.Zelltext(p, beleg->ColIndex())};
+    }
+    const auto z = abfragezeilen(true);
+    ASSERT_EQ(z.size(), 5000u);
+    const auto ref = Referenzbestaende(QStringLiteral("1000"), C("1000"), z);
+    for (const auto& [p, wert] : gezeigt) {
+        EXPECT_EQ(wert.first, ref[size_t(p)]) << p;
+        EXPECT_EQ(wert.second, z[size_t(p)].beleg) << p;
+    }
+}
+
 TEST_F(JournalTest, EinstellungenUeberSchliessenUndOeffnen) {
     oeffnen();
     fenster->TabellenFormAnzeige->setValue(1);

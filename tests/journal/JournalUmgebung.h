@@ -133,11 +133,12 @@ protected:
         }
         return s;
     }
-    // The rows of the journal query as stored, for the reference.
-    std::vector<Referenzzeile> abfragezeilen() {
+    // The rows of the journal query as stored, for the reference: those of
+    // the window's key set, or (frisch) of the query opened anew.
+    std::vector<Referenzzeile> abfragezeilen(bool frisch = false) {
         std::vector<Referenzzeile> z;
         dao::Recordset rs = fenster->Data1->Recordset();
-        dao::Recordset k = rs.Clone();
+        dao::Recordset k = frisch ? db().OpenRecordset(rs.Name(), dao::dbOpenDynaset) : rs.Clone();
         if (k.Bof() && k.Eof()) k.MoveFirst();
         for (k.MoveFirst(); !k.Eof(); k.MoveNext())
             z.push_back({vb::CDate(k.Wert("Belegdatum")), vb::alsText(k.Wert("Belegnummer")).value_or(QString()), vb::CLng(k.Wert("LfdNr")),
