@@ -12,6 +12,8 @@ namespace dao::jet {
 
 namespace intern {
 
+std::string ganz(int64_t v) { return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v); }
+
 QString Uebersetzer::fremdAlias(const QString& pfad) {
     for (const auto& f : m_fremde)
         if (f.pfad == pfad) return f.alias;

@@ -100,7 +100,7 @@ inline std::optional<int64_t> rohAusLiteral(const QString& lit) {
     return static_cast<int64_t>(neg ? -wert : wert);
 }
 
-inline std::string ganz(int64_t v) { return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v); }
+std::string ganz(int64_t v);
 
 inline std::string nat(const W& w) {
     if (w.rep == Rep::Roh) return "(" + w.sql + " / 10000.0)";
