@@ -661,6 +661,22 @@ TEST_F(DaoDynaset, EndeZuerstDannDieMitte) {
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) vorwaerts.push_back(lfd(rs));
     EXPECT_EQ(vorwaerts, soll);
 
+    // A table alias, a descending term and a subquery with FROM and ORDER BY
+    // of its own in the condition.
+    {
+        Recordset a = db.OpenRecordset(
+            QStringLiteral("SELECT j.LfdNr, j.Belegdatum FROM Journal AS j WHERE j.LfdNr IN (SELECT TOP 5000 LfdNr FROM "
+                           "Journal ORDER BY LfdNr) ORDER BY j.Belegdatum DESC, j.LfdNr"),
+            dbOpenDynaset);
+        const std::vector<long> sollA =
+            folge("SELECT LfdNr FROM Journal WHERE LfdNr <= 5000 ORDER BY Belegdatum DESC, LfdNr");
+        a.MoveLast();
+        EXPECT_EQ(a.RecordCount(), 5000);
+        EXPECT_EQ(lfd(a), sollA.back());
+        a.SetAbsolutePosition(2000);
+        EXPECT_EQ(lfd(a), sollA[2000]);
+    }
+
     // A filtered or sorted recordset of it counts its own rows.
     rs.SetFilter(QStringLiteral("LfdNr > 5000"));
     rs.SetSort(QStringLiteral("LfdNr DESC"));
