@@ -217,6 +217,9 @@ protected:
 private:
     void steuerelementeAnlegen();
     void ereignisseVerbinden();
+    // The grid on the row of rs's current record; while browsing the
+    // T-account panel and the booking line follow it.
+    void aufZeileZeigen(const dao::Recordset& rs);
     void werkzeugeEinrichten();
     void belegTauschen(bool vorwaerts);
     // After a swap: the rows of the day under the two numbers put in their

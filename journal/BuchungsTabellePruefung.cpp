@@ -363,13 +363,17 @@ bool BuchungsTabelle::BuchungFinden(int32_t lfdNr) {
         rs.FindFirst(QStringLiteral("LfdNr = ") + QString::number(lfdNr));
         if (rs.NoMatch()) return false;
         TDBGrid1->ZeilenzahlErmitteln();
-        TDBGrid1->setBookmark(rs.Bookmark());
-        if (FensterBereit && !Eingabemodus) {
-            TKontoAktualisieren();
-            BuchungsinfoAnzeigen();
-        }
+        aufZeileZeigen(rs);
         return true;
     } catch (const vb::Fehler&) {
         return false;
+    }
+}
+
+void BuchungsTabelle::aufZeileZeigen(const dao::Recordset& rs) {
+    TDBGrid1->setBookmark(rs.Bookmark());
+    if (FensterBereit && !Eingabemodus) {
+        TKontoAktualisieren();
+        BuchungsinfoAnzeigen();
     }
 }

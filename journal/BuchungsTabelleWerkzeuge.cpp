@@ -124,11 +124,7 @@ bool BuchungsTabelle::nachTauschUmordnen(long position, long ziel, int32_t lfdNr
         TDBGrid1->ZeilenfolgeNeuLesen();
         dao::Recordset rs = Data1->Recordset();
         rs.SetAbsolutePosition(neuePosition);
-        TDBGrid1->setBookmark(rs.Bookmark());
-        if (FensterBereit && !Eingabemodus) {
-            TKontoAktualisieren();
-            BuchungsinfoAnzeigen();
-        }
+        aufZeileZeigen(rs);
         return true;
     } catch (const vb::Fehler&) {
         return false;
