@@ -60,48 +60,39 @@ int16_t ganzzahl(const Variant& v, int16_t nullWert) {
 
 QString text(const Variant& v) { return vb::alsText(v).value_or(QString()); }
 
-// Steps of one field: each failure skipped.
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    }
-}
-
 // Reads the client row and corrects what it has to (main currency, client
 // number, price decimals).
 Mandantwerte zeileLesen(dao::Recordset& rs, int16_t nr, const QString& standardWaehrung) {
     Mandantwerte w;
-    schritt([&] { w.suchname = text(rs.Wert(QStringLiteral("Suchname"))); });
-    schritt([&] { w.buchungsjahr = ganzzahl(rs.Wert(QStringLiteral("Buchungsjahr")), 0); });
-    schritt([&] {
+    vb::FehlerUebergehen([&] { w.suchname = text(rs.Wert(QStringLiteral("Suchname"))); });
+    vb::FehlerUebergehen([&] { w.buchungsjahr = ganzzahl(rs.Wert(QStringLiteral("Buchungsjahr")), 0); });
+    vb::FehlerUebergehen([&] {
         w.hauptwaehrungNachkomma = static_cast<int16_t>(
             WertImBereich(ganzzahl(rs.Wert(QStringLiteral("HauptwährungNachkomma")), 0), -1, 4, -1));
     });
-    schritt([&] { w.hauptwaehrung = text(rs.Wert(QStringLiteral("Hauptwährung"))); });
+    vb::FehlerUebergehen([&] { w.hauptwaehrung = text(rs.Wert(QStringLiteral("Hauptwährung"))); });
     if (w.hauptwaehrung.trimmed().isEmpty()) {
         w.hauptwaehrung = standardWaehrung;
         w.hauptwaehrungNachkomma = -1;
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             rs.Edit();
             rs.SetzeWert(QStringLiteral("HauptwährungNachkomma"), Variant(int16_t(-1)));
             rs.SetzeWert(QStringLiteral("Hauptwährung"), Variant(standardWaehrung));
             rs.Update();
         });
     }
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (ganzzahl(rs.Wert(QStringLiteral("MandantNr")), 0) != nr) {
             rs.Edit();
             rs.SetzeWert(QStringLiteral("MandantNr"), Variant(nr));
             rs.Update();
         }
     });
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         w.mengeNachkomma =
             static_cast<int16_t>(WertImBereich(ganzzahl(rs.Wert(QStringLiteral("MengeNachkomma")), 0), 0, 9, 2));
     });
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const Variant preis = rs.Wert(QStringLiteral("EinzelpreisNachkomma"));
         if (preis.istNull()) {
             w.einzelpreisNachkomma = 2;
@@ -112,7 +103,7 @@ Mandantwerte zeileLesen(dao::Recordset& rs, int16_t nr, const QString& standardW
             w.einzelpreisNachkomma = static_cast<int16_t>(WertImBereich(ganzzahl(preis, 0), 0, 4, 2));
         }
     });
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
     });
     return w;
@@ -149,14 +140,14 @@ QString waehrungErfragen(const QString& vorschlag) {
 }
 
 void recordsetZu(dao::Recordset& rs) {
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (rs.istOffen()) rs.Close();
     });
     rs = dao::Recordset();
 }
 
 void datenbankZu(dao::Database& db) {
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (db.istOffen()) db.Close();
     });
     db = dao::Database();
@@ -251,7 +242,7 @@ bool MandantWaehrungUmstellen(dao::Database& db, const QString& waehrung) {
         ws.CommitTrans();
         return true;
     } catch (const vb::Fehler& e) {
-        if (begonnen) schritt([&] { ws.Rollback(); });
+        if (begonnen) vb::FehlerUebergehen([&] { ws.Rollback(); });
         Meldung(QStringLiteral("Fehler bei der Umstellung auf die Mehrwährungsfähigkeit!") + QStringLiteral("\r\r") +
                 QStringLiteral("Nr: ") + QString::number(e.Nummer()) + u'\r' + QStringLiteral("Beschreibung: ") +
                 e.Beschreibung());
@@ -347,12 +338,12 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
     }
     erfolg = true;
 
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         m.AktuellerBelegkreislauf =
             static_cast<int16_t>(WertImBereich(zahlAusEinstellung(QStringLiteral("AktuellerBelegkreislauf"), "0"), 0, 9, 0));
     });
     m.Beleghoch = wahrheitswert(QStringLiteral("Beleghoch"), "1", true);
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         m.AktuellerZeitraum =
             static_cast<int16_t>(WertImBereich(zahlAusEinstellung(QStringLiteral("AktuellerZeitraum"), "0"), 0, 16, 0));
     });
@@ -360,14 +351,14 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
         vb::Val(Variant(EinstellungLesen(QStringLiteral("BuchungnurmitvorhandenerKostenstelle"), Variant("0")))) != 0;
 
     const Mandantendienste& dienste = MandantendiensteSetzen();
-    if (dienste.UStKuerzelLaden) schritt([&] { dienste.UStKuerzelLaden(false); });
+    if (dienste.UStKuerzelLaden) vb::FehlerUebergehen([&] { dienste.UStKuerzelLaden(false); });
     MonatssperrenLaden();
     WechselkursVorgabe();
     ZahlenformateSetzen();
 
     m.KontenwerteGeprueftVon = -1;
     m.KontenwerteGeprueftBis = -1;
-    if (dienste.KontenwerteErgaenzen) schritt([&] { dienste.KontenwerteErgaenzen(m.AktuellesBuchungsjahr); });
+    if (dienste.KontenwerteErgaenzen) vb::FehlerUebergehen([&] { dienste.KontenwerteErgaenzen(m.AktuellesBuchungsjahr); });
 
     AktuelleOberflaeche().MenueAnpassen();
 
@@ -412,6 +403,6 @@ void MandantKomprimieren() {
     if (MandantSchliessen()) DatenbankReparierenKomprimieren(MandantDateiname(m.AktiveMandantNr), false, false, true);
     MandantDatenbankOeffnen();
     const Mandantendienste& dienste = MandantendiensteSetzen();
-    if (dienste.JournalBereinigen) schritt([&] { dienste.JournalBereinigen(); });
+    if (dienste.JournalBereinigen) vb::FehlerUebergehen([&] { dienste.JournalBereinigen(); });
     Hilfetext(QString());
 }

@@ -28,20 +28,13 @@
 #include "platform/ui/Tastencode.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
 
 namespace {
 
 constexpr int F7 = 118, F8 = 119, F9 = 120, TasteK = 75, TasteR = 82;
 // The direction keys: E, keypad +, S for the "0" side; A, keypad -, H for the "-1" side.
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    }
-}
 
 dao::Database& journalDatenbank() {
     MandantZustand& m = AktiverMandant();
@@ -66,7 +59,7 @@ QString abdruck(const QWidget* w) {
     if (v.istNull()) return QStringLiteral("\x01");
     if (v.istEmpty()) return {};
     QString t;
-    schritt([&] { t = vb::CStr(v); });
+    vb::FehlerUebergehen([&] { t = vb::CStr(v); });
     return t;
 }
 
@@ -213,7 +206,7 @@ QWidget* Buchungsmaske::AktivesSteuerelement() const {
 
 bool Buchungsmaske::JournalHatBuchungen() const {
     bool ja = false;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const dao::Recordset rs = Data1->Recordset();
         ja = rs.istOffen() && !(rs.Bof() && rs.Eof());
     });
@@ -257,24 +250,14 @@ void Buchungsmaske::Form_KeyUp(int& KeyCode, int Shift) {
             VorlagenSuchlisteLaden(KeyCode);
             break;
         }
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             dao::Recordset rs = Data1->Recordset();
             if (!rs.istOffen()) return;
             QString bedingung = Zeitraumbedingung;
             if (!Suchbedingung.isEmpty()) bedingung += QStringLiteral(" AND ") + Suchbedingung;
             if (!Filterbedingung.isEmpty()) bedingung += QStringLiteral(" AND ") + Filterbedingung;
-            SuchlisteF5Angaben a;
-            a.RecSet = rs;
-            a.SuchFeld = QStringLiteral("LfdNr");
-            a.SQLText = JournalBasisSql;
-            a.ft = ElasticOne1->font();
-            schritt([&] {
-                if (!rs.Bof() && !rs.Eof()) a.VorgabeSuchRec = rs.Wert(QStringLiteral("LfdNr"));
-            });
-            a.AufrufSuchVorgabe = bedingung;
-            a.StammArt = 2;
-            a.SuchDatenbank = journalDatenbank();
-            const dao::Lesezeichen lz = SuchlisteF5Aufrufen(a);
+            const dao::Lesezeichen lz =
+                JournalSuchlisteAufrufen(rs, JournalBasisSql, bedingung, ElasticOne1->font(), journalDatenbank());
             if (!lz.isEmpty()) Data1->BookmarkSetzen(lz);
         });
         KeyCode = 0;
@@ -284,7 +267,7 @@ void Buchungsmaske::Form_KeyUp(int& KeyCode, int Shift) {
     case ui::vbKeyF6: {
         QPointer<QWidget> feld = AktivesSteuerelement();
         const QString wert = abdruck(feld);
-        schritt([&] { WertauswahlF6(feld, Data1->Recordset(), journalDatenbank()); });
+        vb::FehlerUebergehen([&] { WertauswahlF6(feld, Data1->Recordset(), journalDatenbank()); });
         if (feld) {
             alsGeaendertMerken(*this, feld, wert);
             feld->setFocus();
@@ -294,7 +277,7 @@ void Buchungsmaske::Form_KeyUp(int& KeyCode, int Shift) {
     }
     case F7: {
         QPointer<QWidget> vorher = AktivesSteuerelement();
-        schritt([&] { OPAngabenZeigen(Data1->Recordset(), ElasticOne1->font(), Bearbeitung, this); });
+        vb::FehlerUebergehen([&] { OPAngabenZeigen(Data1->Recordset(), ElasticOne1->font(), Bearbeitung, this); });
         if (vorher) vorher->setFocus();
         KeyCode = 0;
         ui::DoEvents();
@@ -330,12 +313,12 @@ void Buchungsmaske::BuchungslisteNeuLaden() {
     if (Bearbeitung) return;
     // Read again with its conditions and sort order, on the same booking.
     long lfdNr = 0;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const dao::Recordset rs = Data1->Recordset();
         if (rs.istOffen() && !rs.Bof() && !rs.Eof()) lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
     });
     JournalLaden();
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         dao::Recordset rs = Data1->Recordset();
         if (lfdNr <= 0 || !rs.istOffen() || (rs.Bof() && rs.Eof())) return;
         dao::Recordset suche = rs.Clone();

@@ -16,6 +16,7 @@
 #include "platform/ui/GridQuelle.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
 
 namespace {
@@ -23,15 +24,6 @@ namespace {
 bool leer(const vb::Variant& v) { return v.istNull() || v.istEmpty(); }
 
 QString textVon(const vb::Variant& v) { return leer(v) ? QString() : vb::CStr(v); }
-
-// Each step of an insertion on its own: a failing one leaves the next to run.
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    }
-}
 
 // The chosen row of a list combo; -1 without one. The open list may have
 // moved its current row without choosing it.
@@ -134,7 +126,7 @@ void Buchungsmaske::VorlageNr_ItemChange() {
     const bool loeschen = o.VorlagenEinsetzungMitLöschung;
     for (ui::TDBCombo* c : {KontoAusgang, KontoGegen, KontoUSt}) c->setEnabled(true);
     // Still in entry: the box's own reaction sets the kind and the account lists.
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const bool frei = vb::alsBool(wert("FreieBuchung")).value_or(false);
         if (FreieBuchung->isChecked() != frei) {
             FreieBuchung->setValue(frei ? 1 : 0);
@@ -143,7 +135,7 @@ void Buchungsmaske::VorlageNr_ItemChange() {
     });
     // The fields filled next start no reactions of their own.
     Bearbeitung = false;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const QString text = textVon(wert("Buchungstext"));
         if (text.isEmpty()) return;
         listenwertSetzen(VorlageText, Data2[4], text);
@@ -151,7 +143,7 @@ void Buchungsmaske::VorlageNr_ItemChange() {
     });
     // An account the template gives is locked.
     const auto konto = [&](ui::TDBCombo* c, const char* feld) {
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             const QString k = textVon(wert(feld)).trimmed();
             if (k.isEmpty() && !loeschen) return;
             c->setBoundText(k);
@@ -160,7 +152,7 @@ void Buchungsmaske::VorlageNr_ItemChange() {
     };
     konto(KontoAusgang, "Ausgangskonto");
     konto(KontoGegen, "Gegenkonto");
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         KontoUSt->setBoundText(QString());
         const QString ust = textVon(wert("UStKonto")).trimmed();
         if (ust.isEmpty()) {
@@ -184,7 +176,7 @@ void Buchungsmaske::VorlageNr_ItemChange() {
     });
     // Gross, net, VAT; a template without an amount keeps the typed one.
     for (auto [feld, name] : {std::pair{size_t(0), "Brutto"}, std::pair{size_t(2), "Netto"}, std::pair{size_t(1), "UStBetrag"}}) {
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             const vb::Currency betrag = vb::CCur(VariantText(wert(name)));
             if (betrag != vb::Currency()) {
                 TDBNumber1[feld]->setValue(vb::Variant(betrag));
@@ -193,7 +185,7 @@ void Buchungsmaske::VorlageNr_ItemChange() {
             }
         });
     }
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const vb::Variant k = VariantText(wert("Kostenstelle"));
         if (vb::alsDouble(k).value_or(0) != 0) {
             Kosten->setText(vb::CStr(k).trimmed());
@@ -201,19 +193,19 @@ void Buchungsmaske::VorlageNr_ItemChange() {
             Kosten->setText(QString());
         }
     });
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const QString art = textVon(wert("Rechenart")).trimmed();
         if (art.isEmpty()) return;
         const int i = SSDBOptSet1[1]->indexVon(vb::Variant(art));
         if (i >= 0) SSDBOptSet1[1]->setValue(i);
     });
     // By the buttons' codes: right whatever their order.
-    schritt([&] { SSDBOptSet1[0]->setValue(EARichtungsknopf(vb::alsBool(wert("EA")).value_or(false))); });
+    vb::FehlerUebergehen([&] { SSDBOptSet1[0]->setValue(EARichtungsknopf(vb::alsBool(wert("EA")).value_or(false))); });
     // Queued reactions of the filled fields find the mask outside entry.
     AktuelleOberflaeche().Ereignisse();
     Bearbeitung = true;
-    schritt([&] { WaehrungsfelderSetzen(); });
-    schritt([&] { KontenbetraegeAnzeigen(); });
+    vb::FehlerUebergehen([&] { WaehrungsfelderSetzen(); });
+    vb::FehlerUebergehen([&] { KontenbetraegeAnzeigen(); });
     VorlageEinsetzen = false;
     VorlageBeiFokus = VorlageNrWert();
 }
@@ -280,7 +272,7 @@ void Buchungsmaske::VorlageText_ItemChange() {
     if (!(!o.BuchungstextAutoFüllohneVorlageneinsetzung || VorlageEinsetzen) || !(VorlageText->MatchEntry() || VorlageEinsetzen)) return;
     const int start = VorlageText->SelStart(), laenge = VorlageText->SelLength();
     VorlageEinsetzen = true;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const QString nr = textVon(zeilenwert(VorlageText, gewaehlteZeile(VorlageText), "Nr")).trimmed();
         listenwertSetzen(VorlageNr, Data2[3], nr);
         VorlageNr_ItemChange();
@@ -312,7 +304,7 @@ void Buchungsmaske::VorlageText_LostFocus() {
     const QString wert = VorlageText->gewaehlt() ? VorlageText->BoundText() : QString();
     if (wert.isEmpty() && !text.isEmpty()) {
         // A free text is cut to the journal field's size, never cut unseen at the save.
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             const dao::Recordset rs = Data1->Recordset();
             if (!rs.istOffen() || !rs.Fields().Enthaelt(QStringLiteral("Buchungstext"))) return;
             const dao::Field f = rs.Fields(QStringLiteral("Buchungstext"));
@@ -336,7 +328,7 @@ void Buchungsmaske::KontenfelderFreigeben() {
 void Buchungsmaske::VorlagenSuchlisteLaden(int& KeyCode) {
     QWidget* aktiv = QApplication::focusWidget();
     dao::Lesezeichen lz;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         SuchlisteF5Angaben a;
         a.RecSet = Data2[3]->Recordset();
         a.SuchDatenbank = Data2[3]->Database;
@@ -352,7 +344,7 @@ void Buchungsmaske::VorlagenSuchlisteLaden(int& KeyCode) {
     ui::GridQuelle* q = VorlageNr->liste()->quelle();
     if (!lz.isEmpty() && q && q->zeileVon(lz) >= 0) {
         VorlageEinsetzen = true;
-        schritt([&] { VorlageNr->setBookmark(lz); });
+        vb::FehlerUebergehen([&] { VorlageNr->setBookmark(lz); });
         // The same template once more: the list sees no change of row.
         if (VorlageEinsetzen) VorlageNr_ItemChange();
     }

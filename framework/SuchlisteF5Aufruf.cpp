@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "framework/SuchlisteF5.h"
+#include "platform/vb/Fehler.h"
 
 std::function<dao::Lesezeichen(const SuchlisteF5Angaben&)> SuchlisteF5Zeigen;
 
@@ -16,4 +17,20 @@ dao::Lesezeichen SuchlisteF5Aufrufen(const SuchlisteF5Angaben& a) {
     fenster.ZeigenModal();
     const std::optional<dao::Lesezeichen> lz = fenster.SuchBookmark();
     return lz ? *lz : dao::Lesezeichen();
+}
+
+dao::Lesezeichen JournalSuchlisteAufrufen(dao::Recordset rs, const QString& sql, const QString& bedingung, const QFont& ft,
+                                          const dao::Database& db) {
+    SuchlisteF5Angaben a;
+    a.RecSet = rs;
+    a.SuchFeld = QStringLiteral("LfdNr");
+    a.SQLText = sql;
+    a.ft = ft;
+    vb::FehlerUebergehen([&] {
+        if (!rs.Bof() && !rs.Eof()) a.VorgabeSuchRec = rs.Wert(QStringLiteral("LfdNr"));
+    });
+    a.AufrufSuchVorgabe = bedingung;
+    a.StammArt = 2;
+    a.SuchDatenbank = db;
+    return SuchlisteF5Aufrufen(a);
 }

@@ -26,5 +26,10 @@ struct SuchlisteF5Angaben {
 // Shows the F5 search list modally and returns the bookmark of the chosen
 // record in RecSet, empty when the user closed it without a choice.
 dao::Lesezeichen SuchlisteF5Aufrufen(const SuchlisteF5Angaben& a);
+// The search list over the journal's bookings (the base query, condition
+// and database as the window reads them), the booking rs stands on
+// preselected; the bookmark of the chosen one in rs, empty without a choice.
+dao::Lesezeichen JournalSuchlisteAufrufen(dao::Recordset rs, const QString& sql, const QString& bedingung, const QFont& ft,
+                                          const dao::Database& db);
 // Stands in for the search list window when set (tests, other hosts).
 extern std::function<dao::Lesezeichen(const SuchlisteF5Angaben&)> SuchlisteF5Zeigen;

@@ -28,20 +28,13 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Tastencode.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/KontenSql.h"
 
 namespace {
 
 constexpr int F3 = 114, F4 = 115, F7 = 118, F8 = 119, F9 = 120, PlusNum = 107, MinusNum = 109;
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    }
-}
 
 }  // namespace
 
@@ -99,7 +92,7 @@ void BuchungsTabelle::Form_KeyUp(int& KeyCode, int Shift) {
         break;
     case F7: {
         QPointer<QWidget> vorher = QApplication::focusWidget();
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             OPEGFenster op(this);
             op.Daten(Data1->Recordset(), fensterschrift(), Eingabemodus ? 1 : 0);
             op.ZeigenModal();
@@ -128,7 +121,7 @@ void BuchungsTabelle::JournalAktualisieren() {
     // Read again from the query (columns kept), on the same booking: a
     // requery alone would keep the balances of the old rows.
     int32_t lfdNr = 0;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const dao::Recordset rs = Data1->Recordset();
         if (rs.istOffen() && !rs.Bof() && !rs.Eof()) lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
     });
@@ -138,21 +131,11 @@ void BuchungsTabelle::JournalAktualisieren() {
 }
 
 void BuchungsTabelle::journalsuche() {
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         dao::Recordset rs = Data1->Recordset();
         if (!rs.istOffen()) return;
-        SuchlisteF5Angaben a;
-        a.RecSet = rs;
-        a.SuchFeld = QStringLiteral("LfdNr");
-        a.SQLText = JournalGrundabfrage;
-        a.ft = fensterschrift();
-        schritt([&] {
-            if (!rs.Bof() && !rs.Eof()) a.VorgabeSuchRec = rs.Wert(QStringLiteral("LfdNr"));
-        });
-        a.AufrufSuchVorgabe = JournalBedingung;
-        a.StammArt = 2;
-        a.SuchDatenbank = datenbank();
-        const dao::Lesezeichen lz = SuchlisteF5Aufrufen(a);
+        const dao::Lesezeichen lz =
+            JournalSuchlisteAufrufen(rs, JournalGrundabfrage, JournalBedingung, fensterschrift(), datenbank());
         LesezeichenNachSuche = lz.isEmpty() ? vb::Variant::Null() : vb::Variant(QString::fromLatin1(lz.toHex()));
         if (!lz.isEmpty()) {
             rs.SetBookmark(lz);
@@ -177,7 +160,7 @@ void BuchungsTabelle::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
             return;
         const QString text = spalte->Text();
         if (text.isEmpty()) return;
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             TDBGrid1->setEditActive(true);
             TDBGrid1->setSelLength(0);
             TDBGrid1->setSelStart(KeyCode == ui::vbKeyLeft ? int(text.size()) : 0);
@@ -187,7 +170,7 @@ void BuchungsTabelle::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
     }
     case ui::vbKeyDown:
         if (!liste) return;
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             if (!TDBGrid1->EditActive()) TDBGrid1->setEditActive(true);
             // Into the list on its first row while none is taken yet; the
             // grid must not move on to another row.
@@ -235,7 +218,7 @@ void BuchungsTabelle::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         return;
     case F4:
         if (!liste) return;
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             if (!TDBGrid1->EditActive()) TDBGrid1->setEditActive(true);
         });
         if (liste->IsOpen())
@@ -255,7 +238,7 @@ void BuchungsTabelle::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
 
 bool BuchungsTabelle::listensuche(ui::TDBDropDown* liste, bool mitGetipptem) {
     QString suchtext;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const ui::Column* s = TDBGrid1->Columns().Item(TDBGrid1->Col());
         const QString text = s ? s->Text() : QString();
         // What was typed: the part before the caret, the rest is the list's completion.
@@ -287,10 +270,10 @@ bool BuchungsTabelle::listensuche(ui::TDBDropDown* liste, bool mitGetipptem) {
         a.StammArt = 3;
     }
     dao::Lesezeichen lz;
-    schritt([&] { lz = SuchlisteF5Aufrufen(a); });
+    vb::FehlerUebergehen([&] { lz = SuchlisteF5Aufrufen(a); });
     LesezeichenNachSuche = lz.isEmpty() ? vb::Variant::Null() : vb::Variant(QString::fromLatin1(lz.toHex()));
     if (!lz.isEmpty()) {
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             dao::Recordset rs = Data2[n]->Recordset();
             rs.SetBookmark(lz);
             liste->setBookmark(lz);
@@ -304,7 +287,7 @@ bool BuchungsTabelle::listensuche(ui::TDBDropDown* liste, bool mitGetipptem) {
 }
 
 void BuchungsTabelle::vonObenKopieren() {
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         ui::Column* s = TDBGrid1->Columns().Item(TDBGrid1->Col());
         if (!s) return;
         const ui::GridLesezeichen oben = TDBGrid1->GetBookmark(-1);
@@ -332,9 +315,9 @@ void BuchungsTabelle::TDBGrid1_KeyPress(int& KeyAscii) {
     }
     if (KeyAscii != '+' && KeyAscii != '-') return;
     if (titel != QStringLiteral("Beleg") && titel != QStringLiteral("IdentNr")) return;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         int groesse = 0;
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             if (JournalTabelle.istOffen()) groesse = JournalTabelle.Fields(s->DataField()).Size();
         });
         vb::Variant wert(s->Text());
@@ -347,7 +330,7 @@ void BuchungsTabelle::TDBGrid1_KeyPress(int& KeyAscii) {
 void BuchungsTabelle::vorzeichenSetzen(bool minus) {
     // The cell ends True for money leaving the account, whichever side of
     // the booking it stands on; EA keeps its meaning for the source account.
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const QString F = Finanzkontonummer();
         if (KontoGleich(zelle(QStringLiteral("Ausgangskonto")), F)) {
             zelleSetzen(QStringLiteral("EA"), vb::Variant(minus));
@@ -361,7 +344,7 @@ void BuchungsTabelle::vorzeichenSetzen(bool minus) {
 
 void BuchungsTabelle::spalteWeiter() {
     ui::TDBGrid& g = *TDBGrid1;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (g.EditActive()) g.setEditActive(false);
         const ui::Column* jetzt = g.Columns().Item(g.Col());
         if (!jetzt) return;
@@ -423,7 +406,7 @@ void BuchungsTabelle::TDBGrid1_Click() {
 void BuchungsTabelle::TDBGrid1_ButtonClick(int ColIndex) {
     (void)ColIndex;
     if (!Eingabemodus) return;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (!TDBGrid1->EditActive()) TDBGrid1->setEditActive(true);
     });
 }
@@ -433,7 +416,7 @@ void BuchungsTabelle::TDBGrid1_SelChange() { TDBGrid1->setFocus(); }
 void BuchungsTabelle::TDBGrid1_PostEvent(int MsgId) {
     if (MsgId != 2) return;
     int32_t lfdNr = 0;
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const dao::Recordset rs = Data1->Recordset();
         if (rs.istOffen() && !rs.Bof() && !rs.Eof()) lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
     });

@@ -48,6 +48,16 @@ struct ErrObjekt {
     explicit operator bool() const { return Number != 0; }
 };
 
+// Runs f; a vb::Fehler (or a database error) is passed over: a step of
+// which each may fail on its own without ending the routine.
+template <class F>
+void FehlerUebergehen(F&& f) {
+    try {
+        f();
+    } catch (const Fehler&) {
+    }
+}
+
 // Runs f; a vb::Fehler (or a database error) is caught into err and false returned.
 template <class F>
 bool Versuchen(ErrObjekt& err, F&& f) {

@@ -34,14 +34,7 @@ class MaskenFeldTest : public MaskenTest {
 protected:
     void SetUp() override {
         MaskenTest::SetUp();
-        konto(QStringLiteral("1776"), "M", "Umsatzsteuer 19 %");
-        db().SqliteAusfuehren("UPDATE Konten SET USTProzent = 19 WHERE KontoNr = '1776'");
-        db().SqliteAusfuehren("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '4400'");
-        KontenwerteErgaenzen(2024);
-        m.Hauptwährung = QStringLiteral("EUR");
-        m.HauptwährungNachkomma = 2;
-        ZahlenformateSetzen();
-        Optionen().KontenSaldoAnzeige = true;
+        umsatzsteuerUndEuro();
     }
     void TearDown() override {
         int16_t form = 0;

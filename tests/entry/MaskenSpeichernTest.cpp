@@ -29,17 +29,10 @@ protected:
     ui::AntwortSkript skript;
     void SetUp() override {
         MaskenTest::SetUp();
-        konto(QStringLiteral("1776"), "M", "Umsatzsteuer 19 %");
         konto(QStringLiteral("1571"), "V", "Vorsteuer 7 %");
         konto(QStringLiteral("1001"), "B", "Barkasse");
-        db().SqliteAusfuehren("UPDATE Konten SET USTProzent = 19 WHERE KontoNr = '1776'");
         db().SqliteAusfuehren("UPDATE Konten SET USTProzent = 7 WHERE KontoNr = '1571'");
-        db().SqliteAusfuehren("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '4400'");
-        KontenwerteErgaenzen(2024);
-        m.Hauptwährung = QStringLiteral("EUR");
-        m.HauptwährungNachkomma = 2;
-        ZahlenformateSetzen();
-        Optionen().KontenSaldoAnzeige = true;
+        umsatzsteuerUndEuro();
         Optionen().NeuEingabeFortsetzen = false;
     }
 

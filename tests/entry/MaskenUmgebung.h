@@ -11,6 +11,7 @@
 #include "common/Testanwendung.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
+#include "core/Waehrung.h"
 #include "entry/Buchungsmaske.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
@@ -45,6 +46,18 @@ protected:
         Optionen() = vorherOptionen;
         Programmverzeichnis = vorherVerzeichnis;
         PostingTest::TearDown();
+    }
+    // 1776 as 4400's automatic VAT account at 19 %, amounts in euro with
+    // cents, the balances shown: what the field and save tests book on.
+    void umsatzsteuerUndEuro() {
+        konto(QStringLiteral("1776"), "M", "Umsatzsteuer 19 %");
+        db().SqliteAusfuehren("UPDATE Konten SET USTProzent = 19 WHERE KontoNr = '1776'");
+        db().SqliteAusfuehren("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '4400'");
+        KontenwerteErgaenzen(2024);
+        m.Hauptwährung = QStringLiteral("EUR");
+        m.HauptwährungNachkomma = 2;
+        ZahlenformateSetzen();
+        Optionen().KontenSaldoAnzeige = true;
     }
     Buchungsmaske* oeffnen(int16_t zeitraum = 0, long lfdNr = 0) {
         m.AktuellerZeitraum = zeitraum;
