@@ -22,6 +22,7 @@
 #include "entry/BuchungsHistorie.h"
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
+#include "maintenance/MandantWechselForm.h"
 #include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
@@ -207,4 +208,12 @@ void ProgrammteileEinrichten() {
         dialog.Datenband(&band);
         dialog.ZeigenModal();
     });
+
+    // The client list in its three modes; a new client's own data opens in
+    // the master-data window.
+    ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
+                             [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
+    MandantendatenZeigen = [] {
+        if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
+    };
 }
