@@ -99,7 +99,8 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : ui::Dialogfenster(QStr
     TDBGrid1->setAllowUpdate(false);
     TDBGrid1->setAllowAddNew(false);
     TDBGrid1->setAllowDelete(false);
-    TDBGrid1->setMarqueeStyle(ui::dbgHighlightRow);
+    // The selected row shows the client; the current row has no mark of its own.
+    TDBGrid1->setMarqueeStyle(ui::dbgNoMarquee);
     TDBGrid1->setScrollTips(true);
     TDBGrid1->Layoutschalter = 0;
 
@@ -361,7 +362,7 @@ void MandantWechselForm::gridNeuBinden() {
     if (!erstes) TDBGrid1->HoldFields();
     TDBGrid1->setQuelle(std::make_unique<Mandantenquelle>(Mandantenliste));
     if (erstes) {
-        const double breiten[] = {700, 3200, 1300, 900};
+        const double breiten[] = {800, 3600, 1600, 1100};
         for (int i = 0; i < TDBGrid1->Columns().Count() && i < 4; ++i) {
             TDBGrid1->Columns(i).setWidth(breiten[i]);
             TDBGrid1->Columns(i).setCaption(TDBGrid1->Columns(i).DataField());
