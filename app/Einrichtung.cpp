@@ -23,6 +23,7 @@
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
 #include "maintenance/MandantWechselForm.h"
+#include "maintenance/Sicherheitskonzept.h"
 #include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
@@ -213,6 +214,7 @@ void ProgrammteileEinrichten() {
     // the master-data window.
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };
