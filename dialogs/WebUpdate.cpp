@@ -120,7 +120,9 @@ WebUpdate::WebUpdate() : ui::Dialogfenster(QStringLiteral("WebUpdate")) {
     AutoPrüfung = new ui::Zahlenfeld(this);
     AutoPrüfung->setObjectName(QStringLiteral("AutoPrüfung"));
     AutoPrüfung->setFormat(QStringLiteral("#0"));
-    AutoPrüfung->setDisplayFormat(QStringLiteral("#0 Tage;;"));
+    // "#0 Tage;;" would show nothing for 0 in this control; 0 days reads
+    // "0 Tage" (the automatic check is off)
+    AutoPrüfung->setDisplayFormat(QStringLiteral("#0 Tage"));
     AutoPrüfung->setMinValue(0);
     AutoPrüfung->setMaxValue(999);
     AutoPrüfung->setFixedWidth(100);
