@@ -175,6 +175,8 @@ private:
     // The data flag of each command (set by SymbolleisteFreigeben), by name.
     bool datenFlag(const QString& name) const;
     void flagsAnwenden();
+    // Refuses an entry point during an edit, else shows the window.
+    bool einstiegFrei();
     // A step of the lines in one transaction; false (reported) on failure,
     // the lines then as before.
     bool zeilenTransaktion(const std::function<void(dao::Recordset&)>& schritt);

@@ -233,14 +233,19 @@ void Rechnung::RechnungKontextmenü() {
 
 // --- entry points -------------------------------------------------------------------
 
-void Rechnung::KundenNr(int32_t nr) {
+bool Rechnung::einstiegFrei() {
     if (Eingabemodus) {
         Meldung(kBearbeitet, knopf::vbOKOnly);
-        return;
+        return false;
     }
     if (QWidget* rahmen = parentWidget()) rahmen->raise();
     show();
     ui::DoEvents();
+    return true;
+}
+
+void Rechnung::KundenNr(int32_t nr) {
+    if (!einstiegFrei()) return;
     WerkzeugAusführen(QStringLiteral("Neu"));
     ui::DoEvents();
     if (!Eingabemodus) return;
@@ -251,13 +256,7 @@ void Rechnung::KundenNr(int32_t nr) {
 }
 
 void Rechnung::SuchNr(int32_t nr) {
-    if (Eingabemodus) {
-        Meldung(kBearbeitet, knopf::vbOKOnly);
-        return;
-    }
-    if (QWidget* rahmen = parentWidget()) rahmen->raise();
-    show();
-    ui::DoEvents();
+    if (!einstiegFrei()) return;
     vb::FehlerUebergehen([&] {
         dao::Recordset k = Data1->Recordset().Clone();
         k.FindFirst(QStringLiteral("RgNr = ") + QString::number(nr));
