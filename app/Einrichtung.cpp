@@ -24,6 +24,7 @@
 #include "lists/StammTabellen.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Sicherheitskonzept.h"
+#include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
@@ -230,6 +231,7 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };

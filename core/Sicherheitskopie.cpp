@@ -137,5 +137,8 @@ void SicherheitskopieErstellen() {
                 u'\r' + u'\r' + QStringLiteral("Fehler-Nr: ") + QString::number(e.Nummer));
     }
     AktuelleOberflaeche().Ereignisse();
+    // Old copies go only once the day's copy stands and was tested: a client
+    // not opened for long keeps its last copies on a day packing fails.
+    if (!e.ok()) return;
     SicherheitskopienAufraeumen(ordnerVon(datenbank) + m.MandantDateiname, Optionen().SicherheitskopieTage, heute);
 }
