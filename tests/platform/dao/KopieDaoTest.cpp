@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "DaoTestHilfe.h"
+#include "platform/vb/Konvertierung.h"
 #include "tests/common/Kindprozess.h"
 
 using namespace daotest;
@@ -120,7 +121,7 @@ TEST_F(DaoKopie, ZweiteStationSpeichertWaehrendDerKopie) {
     EXPECT_EQ(kopie.TableDefs(QStringLiteral("Buchungen")).Fields(QStringLiteral("Betrag")).Type(), dbCurrency);
     const int64_t n = sqlWert(kopie, "SELECT count(*) FROM Buchungen").ganzWert();
     EXPECT_EQ(sqlWert(kopie, "SELECT N FROM Summe").ganzWert(), n);
-    EXPECT_EQ(sqlWert(kopie, "SELECT S FROM Summe").ganzWert(), sqlWert(kopie, "SELECT sum(Betrag) FROM Buchungen").ganzWert());
+    EXPECT_EQ(vb::CDbl(sqlWert(kopie, "SELECT S FROM Summe")), vb::CDbl(sqlWert(kopie, "SELECT sum(Betrag) FROM Buchungen")));
     EXPECT_EQ(sqlWert(kopie, "SELECT count(*) FROM Buchungen WHERE Nr <= " + QByteArray::number(vorher)).ganzWert(), vorher);
     EXPECT_GT(n, vorher);
     EXPECT_TRUE(reste().isEmpty()) << reste().join(u' ');
