@@ -86,7 +86,7 @@ void BM_KonsistenteKopie(benchmark::State& state) {
     quelle.Close();
     state.counters["laengster_Schritt_ms"] = double(schritt) / 1000.0;
     state.counters["laengstes_Speichern_ms"] = double(laengste) / 1000.0;
-    state.counters["abgelehnt"] = abgelehnt;
+    state.counters["abgelehnt"] = double(abgelehnt.load());
     state.counters["Neustarts"] = double(neustarts) / double(runden);
     state.counters["ein_Zug"] = double(einZug) / double(runden);
 }
