@@ -408,8 +408,9 @@ TEST_F(BuchenTest, ZweiStationenNeuImSelbenAugenblick) {
     db().SqliteAusfuehren("CREATE TRIGGER langsam AFTER INSERT ON Journal BEGIN SELECT COUNT(*) FROM Bremse a, Bremse b; END");
     QThreadPool::globalInstance()->waitForDone();
     const auto stand = [this] {
-        return std::to_string(fenster->Zustand().Eingabemodus ? vb::CLng(zelle("LfdNr")) : -1) + " " +
-               std::to_string(fenster->NeuVersuche);
+        int32_t lfd = -1;
+        if (fenster->Zustand().Eingabemodus) vb::FehlerUebergehen([&] { lfd = vb::CLng(fenster->Data1->Recordset().Wert("LfdNr")); });
+        return std::to_string(lfd) + " " + std::to_string(fenster->NeuVersuche);
     };
     Kindprozess kind([&](const Kindprozess::Kanal& k) {
         if (!daten.mandantOeffnen(1)) return k.melden("nicht geöffnet");
