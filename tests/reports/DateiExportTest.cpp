@@ -157,6 +157,7 @@ TEST_F(DateiExportTest, JetFormateTextXlsxHtml) {
     EXPECT_TRUE(python(U("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).active['D2'].number_format)\n"),
                        {dir.filePath(U("EXPORT.XLSX"))})
                     .startsWith(U("#,##0.000")));
+    db().SqliteAusfuehren("UPDATE Ausfuhr SET Betrag = 125000 WHERE Nr = 1");
 
     d->Option1[2]->click();
     d->Text1->setText(dir.filePath(U("EXPORT.HTML")));
