@@ -3,6 +3,7 @@
 #include "app/Programmteile.h"
 #include "app/Programmversion.h"
 #include "app/Rechner.h"
+#include "app/WebUpdateStarten.h"
 #include "app/Wertkopie.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
@@ -35,6 +36,9 @@
 #include "reports/DateiExport.h"
 #include "reports/ReportAuswahl.h"
 #include "entry/Reportaufruf.h"
+#include "invoicing/OptionenRodezuz.h"
+#include "invoicing/Rechnung.h"
+#include "platform/vb/Konvertierung.h"
 #include "reports/Kontoblatt.h"
 #include "reports/KontoblattDienste.h"
 #include "reports/KontoblattEndlos.h"
@@ -68,6 +72,9 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("Buchungsreorganisation"),
                              [](int16_t) { Buchungsreorganisation(true, false); });
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
+    // The web update needs the library Corvexa; without it command 43 stays off.
+    if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
+        ProgrammroutineEintragen(QStringLiteral("WebUpdateStarten"), [](int16_t) { WebUpdateStarten(); });
     // The plan figures of the year after the booking year the command passes.
     ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
         Planzahlen fenster(Hauptfenster());
@@ -85,6 +92,42 @@ void ProgrammteileEinrichten() {
         fenster->Daten(art);
         return fenster;
     });
+
+    // The invoice window, one instance; the master-data history shows a
+    // chosen invoice in it.
+    FensterfabrikEintragen(QStringLiteral("Rechnung"), [](int16_t) -> ui::Arbeitsfenster* { return Rechnung::Instanz(); });
+    RechnungSuchNrZeigen = [](const vb::Variant& rgNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h || rgNr.istNull() || rgNr.istEmpty()) return;
+        int32_t nr = 0;
+        vb::FehlerUebergehen([&] { nr = vb::CLng(rgNr); });
+        Rechnung* r = Rechnung::Instanz();
+        h->ArbeitsfensterZeigen(r);
+        r->SuchNr(nr);
+    };
+    RechnungFuerKundeZeigen = [](int32_t kdNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        Rechnung* r = Rechnung::Instanz();
+        h->ArbeitsfensterZeigen(r);
+        r->KundenNr(kdNr);
+    };
+    RechnungOptionenZeigen = [](Rechnung& fenster) {
+        OptionenRodezuz optionen(&fenster);
+        optionen.ZeigenModal();
+    };
+    // The invoice's customer in the customer mask.
+    RechnungKundeZeigen = [](int32_t kdNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        h->StammdatenLaden(2001, QStringLiteral("Kunden"), 74);
+        for (int i = 0; i < ui::Fensterliste::Anzahl(); ++i)
+            if (auto* s = dynamic_cast<StammMaske*>(ui::Fensterliste::Fenster(i));
+                s && s->Caption().contains(QStringLiteral("Kunden"), Qt::CaseInsensitive)) {
+                s->KundenNr(kdNr);
+                break;
+            }
+    };
 
     // The main window's pop-up menu and the calculator for every working window.
     PopupAuswahlZeigen = [](const QStringList& eintraege, bool stil, QWidget* fenster, const QString& titel, int x,
