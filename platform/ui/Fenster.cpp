@@ -26,6 +26,9 @@ void aufraeumen() {
 Fensterbasis* basisVon(QWidget* w) {
     for (; w; w = w->parentWidget()) {
         if (auto* b = dynamic_cast<Fensterbasis*>(w)) return b;
+        // A dialog of its own (a print preview, a file dialog) keeps its keys:
+        // Escape there closes it, not the window that opened it.
+        if (w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Sheet)) return nullptr;
     }
     return nullptr;
 }
