@@ -261,24 +261,30 @@ TEST_F(KontoblattBefehleTest, DruckschleifeGegenAufzeichnendeAusgabe) {
 // A booking changed through the window's own Buchung command shows as it is
 // now when the window is active again, and the window stays on it.
 TEST_F(KontoblattBefehleTest, GeaenderteBuchungNachDerRueckkehr) {
-    oeffnen(true, 0);
-    kontoWaehlen(QStringLiteral("1000"));
-    aufBuchung(3);
-    QPointer<QMdiSubWindow> maske = bereich->addSubWindow(new QWidget);
-    maske->show();
+    QPointer<QMdiSubWindow> maske;
+    std::vector<int32_t> gezeigt;
     KontoblattDiensteAktuell().BuchungZeigen = [&](int32_t lfdNr) {
+        gezeigt.push_back(lfdNr);
         bereich->setActiveSubWindow(maske);
         QApplication::processEvents();
         db().SqliteAusfuehren("UPDATE Journal SET Buchungstext = 'Geänderter Text' WHERE LfdNr = ?", {vb::Variant(lfdNr)});
     };
+    oeffnen(true, 0);
+    kontoWaehlen(QStringLiteral("1000"));
+    aufBuchung(3);
+    maske = bereich->addSubWindow(new QWidget);
+    maske->show();
+    bereich->setActiveSubWindow(fenster->unterfenster());
+    QApplication::processEvents();
     const int geladen = fenster->Buchungsladevorgaenge;
-    fenster->Werkzeug(QStringLiteral("Buchung"));
+    fenster->TDBGrid2_DblClick();
+    ASSERT_EQ(gezeigt, std::vector<int32_t>{3});
     bereich->setActiveSubWindow(fenster->unterfenster());
     QApplication::processEvents();
     EXPECT_GT(fenster->Buchungsladevorgaenge, geladen);
-    const dao::Recordset rs = fenster->Data2->Recordset();
+    dao::Recordset rs = fenster->Data2->Recordset();
     EXPECT_EQ(vb::CLng(rs.Wert(QStringLiteral("LfdNr"))), 3);
-    EXPECT_EQ(vb::CStr(rs.Wert(QStringLiteral("Buchungstext"))), QStringLiteral("Geänderter Text"));
+    EXPECT_EQ(vb::CStr(rs.Wert(QStringLiteral("BuchungText"))), QStringLiteral("Geänderter Text"));
     // Nothing changed: going back and forth reads nothing anew.
     const int danach = fenster->Buchungsladevorgaenge;
     bereich->setActiveSubWindow(maske);

@@ -92,12 +92,13 @@ TEST_F(StammEingabe, GetippterWertZaehltBeimSpeichern) {
         ASSERT_NO_FATAL_FAILURE(tippen(fall.feld(f), fall.getippt));
         switch (fall.weg) {
         case Werkzeug: klick(f, "Neu"); break;
-        case TasteF9: {
-            int taste = ui::vbKeyF1 + 8;
-            f->ActiveBar21->TasteMelden(taste, 0);
+        case TasteF9:
+            // The key as the keyboard gives it, the focus still in the field.
+            QApplication::setActiveWindow(f);
+            ASSERT_TRUE(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
             QApplication::processEvents();
             break;
-        }
         case EnterImSpeicherfeld: {
             f->Speicherfeld = ui::DataField(fall.feld(f));
             int taste = ui::vbKeyReturn;
