@@ -18,7 +18,6 @@
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Navigator.h"
-#include "entry/Feldbetrag.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
@@ -87,11 +86,7 @@ vb::Variant Buchungsmaske::betragVon(int position) const {
     static const char* felder[] = {"Brutto", "Netto", "UStBetrag"};
     static const size_t eingabe[] = {0, 2, 1};
     if (position < 0 || position > 2) return {};
-    // While typed into, the field's text counts, as the amounts beside it are worked out from it.
-    if (Bearbeitung) {
-        const ui::Zahlenfeld* z = TDBNumber1[eingabe[position]];
-        return z->hatFokus() && !z->Text().trimmed().isEmpty() ? vb::Variant(Feldbetrag(z)) : z->Value();
-    }
+    if (Bearbeitung) return TDBNumber1[eingabe[position]]->Value();
     return feldwert(felder[position]);
 }
 

@@ -12,12 +12,15 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Optionsgruppe.h"
-#include "entry/Feldbetrag.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
 
-vb::Currency Feldbetrag(const ui::Zahlenfeld* z) {
+namespace {
+
+// The value of an amount field as a currency; a field being typed into
+// gives what its text reads as.
+vb::Currency betrag(const ui::Zahlenfeld* z) {
     if (z->hatFokus()) {
         double d = 0;
         if (z->Text().trimmed().isEmpty()) return {};
@@ -31,10 +34,6 @@ vb::Currency Feldbetrag(const ui::Zahlenfeld* z) {
         return {};
     }
 }
-
-namespace {
-
-vb::Currency betrag(const ui::Zahlenfeld* z) { return Feldbetrag(z); }
 
 void setzen(ui::Zahlenfeld* z, vb::Currency c) { z->setValue(vb::Variant(c)); }
 

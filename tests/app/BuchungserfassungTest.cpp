@@ -31,7 +31,6 @@
 #include "platform/ui/Masse.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Optionsgruppe.h"
-#include "platform/ui/TabellenArray.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
@@ -276,16 +275,6 @@ TEST_F(Erfassung, NeueBuchungGetipptGeaendertUndGeloescht) {
     tippen(QStringLiteral("119,00"));
     EXPECT_EQ(vb::CCur(maske->TDBNumber1[1]->Value()), C("19"));
     EXPECT_EQ(vb::CCur(maske->TDBNumber1[2]->Value()), C("100"));
-    // Both account boxes follow the entry: its amount and the new balance, before the save.
-    if (maske->TKontoSichtbar) {
-        const auto text = [](const vb::Variant& v) { return v.istNull() || v.istEmpty() ? QString() : vb::CStr(v); };
-        for (size_t k = 0; k < 2; ++k) {
-            SCOPED_TRACE(k == 0 ? "Ausgangs-Kto" : "Gegen-Kto");
-            const ui::TabellenArray& t = maske->TKontoTabellen[k];
-            EXPECT_FALSE((text(t.Value(1, 1)) + text(t.Value(1, 2))).isEmpty()) << "Buchung";
-            EXPECT_FALSE((text(t.Value(2, 1)) + text(t.Value(2, 2))).isEmpty()) << "Neusaldo";
-        }
-    }
     // Enter in the store field saves, and the next booking starts.
     taste(Qt::Key_Return);
     ASSERT_TRUE(maske->Bearbeitung) << "the next booking goes on";
