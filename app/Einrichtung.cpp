@@ -2,6 +2,7 @@
 
 #include "app/Programmteile.h"
 #include "app/Programmversion.h"
+#include "app/QtUebersetzungen.h"
 #include "app/Rechner.h"
 #include "app/WebUpdateStarten.h"
 #include "app/Wertkopie.h"
@@ -48,6 +49,8 @@
 #include "framework/Fensterhilfen.h"
 
 void ProgrammteileEinrichten() {
+    // Qt's own dialogs speak German as the program's do.
+    QtUebersetzungenLaden();
     // The search dialog of the working windows, and the F6 value going
     // straight into the field (never through the clipboard).
     DatsucheInstallieren();
