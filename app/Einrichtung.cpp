@@ -22,6 +22,7 @@
 #include "entry/BuchungsHistorie.h"
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
+#include "import/ImportKontoauszug.h"
 #include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
@@ -73,6 +74,12 @@ void ProgrammteileEinrichten() {
         Planzahlen fenster(Hauptfenster());
         fenster.Produkttitel = Produktname();
         fenster.Daten(Optionen().ProgrammSchrift, jahr);
+        fenster.ZeigenModal();
+    });
+
+    // The bank-statement import, modal; a new window per command.
+    ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
+        ImportKontoauszug fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
