@@ -148,9 +148,13 @@ TEST_F(TabelleTest, F5VorlagenUndF6VonOben) {
     sql("INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Gegenkonto, UStKonto) VALUES (1, 'Miete Büro', '4900', NULL)");
     sql("INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Gegenkonto, UStKonto) VALUES (2, NULL, NULL, NULL)");
     Importfenster& f = fenster5();
-    int gezeigt = 0;
+    int gezeigt = 0, kontolisten = 0;
     long gewaehlt = 1;
-    SuchlisteF5Zeigen = [&](const SuchlisteF5Angaben& a) {
+    SuchlisteF5Zeigen = [&](const SuchlisteF5Angaben& a) -> dao::Lesezeichen {
+        if (a.StammArt == 1) {  // the account column's drop-down has its own list
+            ++kontolisten;
+            return {};
+        }
         ++gezeigt;
         EXPECT_EQ(a.StammArt, 3);
         EXPECT_EQ(a.SuchFeld, "Nr");
@@ -158,9 +162,15 @@ TEST_F(TabelleTest, F5VorlagenUndF6VonOben) {
         rs.FindFirst(QStringLiteral("Nr = %1").arg(gewaehlt));
         return rs.Bookmark();
     };
-    // Outside the text column there is no template list.
+    // Outside the text column there is no template list; in an account
+    // column the drop-down's wrapper handles F5.
     aufZeile(f, 1, SpalteGegKto);
     int k = ui::vbKeyF5;
+    f.TDBGrid1_KeyDown(k, 0);
+    EXPECT_EQ(gezeigt, 0);
+    EXPECT_EQ(kontolisten, 1);
+    aufZeile(f, 1, SpalteSoll);
+    k = ui::vbKeyF5;
     f.TDBGrid1_KeyDown(k, 0);
     EXPECT_EQ(gezeigt, 0);
     aufZeile(f, 1, SpalteText);
