@@ -36,6 +36,8 @@
 #include "reports/DateiExport.h"
 #include "reports/ReportAuswahl.h"
 #include "entry/Reportaufruf.h"
+#include "invoicing/Rechnung.h"
+#include "platform/vb/Konvertierung.h"
 #include "reports/Kontoblatt.h"
 #include "reports/KontoblattDienste.h"
 #include "reports/KontoblattEndlos.h"
@@ -92,6 +94,19 @@ void ProgrammteileEinrichten() {
         fenster->Daten(art);
         return fenster;
     });
+
+    // The invoice window, one instance; the master-data history shows a
+    // chosen invoice in it.
+    FensterfabrikEintragen(QStringLiteral("Rechnung"), [](int16_t) -> ui::Arbeitsfenster* { return Rechnung::Instanz(); });
+    RechnungSuchNrZeigen = [](const vb::Variant& rgNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h || rgNr.istNull() || rgNr.istEmpty()) return;
+        int32_t nr = 0;
+        vb::FehlerUebergehen([&] { nr = vb::CLng(rgNr); });
+        Rechnung* r = Rechnung::Instanz();
+        h->ArbeitsfensterZeigen(r);
+        r->SuchNr(nr);
+    };
 
     // The main window's pop-up menu and the calculator for every working window.
     PopupAuswahlZeigen = [](const QStringList& eintraege, bool stil, QWidget* fenster, const QString& titel, int x,
