@@ -3,6 +3,7 @@
 #include "app/Programmteile.h"
 #include "app/Programmversion.h"
 #include "app/Rechner.h"
+#include "app/WebUpdateStarten.h"
 #include "app/Wertkopie.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
@@ -71,6 +72,9 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("Buchungsreorganisation"),
                              [](int16_t) { Buchungsreorganisation(true, false); });
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
+    // The web update needs the library Corvexa; without it command 43 stays off.
+    if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
+        ProgrammroutineEintragen(QStringLiteral("WebUpdateStarten"), [](int16_t) { WebUpdateStarten(); });
     // The plan figures of the year after the booking year the command passes.
     ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
         Planzahlen fenster(Hauptfenster());

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "dialogs/Module1.h"
+#include "platform/freigabe/Releaseliste.h"
 #include "platform/ini/Kodierung.h"
 #include "platform/vb/Cp1252.h"
 #include "platform/vb/Konvertierung.h"
@@ -32,14 +33,7 @@ QString VersionstextDekodieren(const QByteArray& bytes) {
     return ini::IstGueltigesUtf8(bytes) ? QString::fromUtf8(bytes) : vb::Cp1252Dekodieren(bytes);
 }
 
-bool SchlichterDateiname(const QString& name) {
-    if (name.isEmpty() || name == u"." || name == u"..") return false;
-    for (QChar c : name) {
-        if (c.unicode() < 32 || c.unicode() == 127) return false;
-        if (QStringLiteral("\\/:*?\"<>|").contains(c)) return false;
-    }
-    return true;
-}
+bool SchlichterDateiname(const QString& name) { return freigabe::SchlichterDateiname(name); }
 
 Versionsangaben VersionsdateiLesen(const QString& text, bool mitVarianten) {
     Versionsangaben a;

@@ -85,3 +85,48 @@ TEST(Signatur, SchluesselAlsHex) {
         EXPECT_EQ(fehler, freigabe::KeinSchluesselText());
     }
 }
+
+#include <QDir>
+#include <QProcess>
+#include <sys/stat.h>
+
+#include "platform/freigabe/Releaseliste.h"
+
+TEST(Releaseliste, SchreibenLesenUndB2sum) {
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkpath(QStringLiteral("bin"));
+    QDir(tmp.path()).mkpath(QStringLiteral("share/taldrin"));
+    schreiben(tmp.path() + QStringLiteral("/bin/Taldrin"), "#!/bin/sh\necho 13.0.8\n");
+    ::chmod(QFile::encodeName(tmp.path() + QStringLiteral("/bin/Taldrin")).constData(), 0755);
+    schreiben(tmp.path() + QStringLiteral("/share/taldrin/Mit Leerzeichen.LST"), QByteArray(70000, 'l'));
+    freigabe::Releaseliste l;
+    l.produkt = QStringLiteral("Taldrin");
+    l.major = 13;
+    l.revision = 8;
+    l.plattform = freigabe::EigenePlattform();
+    QString fehler;
+    ASSERT_TRUE(freigabe::ListeErstellen(tmp.path(), &l, &fehler)) << fehler.toStdString();
+    ASSERT_EQ(l.dateien.size(), 2);
+    EXPECT_EQ(l.dateien[0].pfad, QStringLiteral("bin/Taldrin"));
+    EXPECT_EQ(l.dateien[0].modus, 0755);
+    EXPECT_EQ(l.dateien[1].groesse, 70000);
+    QProcess b2;
+    b2.start(QStringLiteral("b2sum"), {tmp.path() + QStringLiteral("/bin/Taldrin")});
+    ASSERT_TRUE(b2.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(b2.readAllStandardOutput()).section(u' ', 0, 0), l.dateien[0].hash);
+
+    freigabe::Releaseliste zurueck;
+    ASSERT_TRUE(freigabe::ListeLesen(freigabe::ListeSchreiben(l), &zurueck, &fehler)) << fehler.toStdString();
+    EXPECT_EQ(zurueck.dateien[1].pfad, QStringLiteral("share/taldrin/Mit Leerzeichen.LST"));
+    EXPECT_EQ(zurueck.ordnername(), QStringLiteral("TaldrinV13R8"));
+    for (const QByteArray& schlecht :
+         {QByteArray("Produkt: T\nVersion: 13.0\nPlattform: p\n"),
+          QByteArray("Produkt: T\nVersion: 13.0.1\nPlattform: p\nDatei: 0644 1 " + QByteArray(128, 'a') + " ../x\n"),
+          QByteArray("Produkt: T\nVersion: 13.0.1\nPlattform: p\nDatei: 0644 1 " + QByteArray(128, 'a') + " /etc/x\n"),
+          QByteArray("Produkt: T\nVersion: 13.0.1\nPlattform: p\nDatei: 0644 1 abc x\n"), QByteArray("Unsinn\n")})
+        EXPECT_FALSE(freigabe::ListeLesen(schlecht, &zurueck, &fehler)) << schlecht.constData();
+    // a link in the tree is refused when the list is made
+    ::symlink("/etc/passwd", QFile::encodeName(tmp.path() + QStringLiteral("/bin/pw")).constData());
+    EXPECT_FALSE(freigabe::ListeErstellen(tmp.path(), &l, &fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("bin/pw"))) << fehler.toStdString();
+}
