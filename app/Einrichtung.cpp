@@ -24,6 +24,7 @@
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
+#include "import/Kontoauszugleser.h"
 #include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
@@ -84,6 +85,7 @@ void ProgrammteileEinrichten() {
     });
 
     // The bank-statement import, modal; a new window per command.
+    KontoauszugleserEinrichten();
     ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
         ImportKontoauszug fenster(Hauptfenster());
         fenster.ZeigenModal();

@@ -493,22 +493,50 @@ void ImportKontoauszug::berichtZeigen() { Lesebericht->setText(Zustand.Bericht.Z
 
 void ImportKontoauszug::TabelleBinden() {
     TDBGrid1->setFetchRowStyle(Zustand.Optionen[4]);
+    TDBGrid1->setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
+    // Another layout brings other statement columns: the grid's are built anew.
+    if (TDBGrid1->Columns().Count() != Zustand.Importtabelle.Count(2)) {
+        TDBGrid1->setArray(nullptr);
+        TDBGrid1->ClearFields();
+    }
     TDBGrid1->setArray(&Zustand.Importtabelle);
-    const char* titel[7] = {"Datum", "BelegNr", "GegKto", "UStKto", "Buchungstext", "Soll", "Haben"};
+    if (TDBGrid1->Columns().Count() != Zustand.Importtabelle.Count(2)) TDBGrid1->SpaltenAusQuelle();
+    const char* titel[7] = {"Datum", "BelegNr", "GegKto", "UStKto", "Text", "Soll", "Haben"};
+    const QColor blau(0, 0, 255);
+    const MandantZustand& m = AktiverMandant();
     ui::GridColumns& c = TDBGrid1->Columns();
     for (int i = 0; i < c.Count(); ++i) {
         ui::Column& sp = c(i);
-        if (i < 7 && sp.Caption().isEmpty()) sp.setCaption(s(titel[i]));
+        if (i < ErsteAuszugsspalte) {
+            sp.setCaption(s(titel[i]));
+        } else {
+            const qsizetype k = i - ErsteAuszugsspalte;
+            if (k < Zustand.Auszugsspalten.size()) sp.setCaption(Zustand.Auszugsspalten[k]);
+            if (Zustand.Betragsspalten.count(i)) {
+                sp.setAlignment(ui::dbgRight);
+                sp.setNumberFormat(m.Zahlenformate[0]);
+            }
+        }
     }
-    if (ui::Column* datum = c.Item(SpalteDatum)) datum->setLocked(!Zustand.Optionen[3]);
-    if (ui::Column* text = c.Item(SpalteText)) schritt([&] {
-        text->setDataWidth(int(BuchungsDatenbank().TableDefs(QStringLiteral("Journal")).Fields(QStringLiteral("Buchungstext")).Size()));
+    if (ui::Column* datum = c.Item(SpalteDatum)) {
+        datum->setLocked(!Zustand.Optionen[3]);
+        datum->setForeColor(blau);
+    }
+    for (int b : {int(SpalteSoll), int(SpalteHaben)})
+        if (ui::Column* sp = c.Item(b)) {
+            sp->setLocked(true);
+            sp->setAlignment(ui::dbgRight);
+            sp->setNumberFormat(m.Zahlenformate[2]);
+            sp->setForeColor(blau);
+        }
+    schritt([&] {
+        const dao::TableDef journal = BuchungsDatenbank().TableDefs(QStringLiteral("Journal"));
+        if (ui::Column* text = c.Item(SpalteText)) text->setDataWidth(int(journal.Fields(QStringLiteral("Buchungstext")).Size()));
+        if (ui::Column* nr = c.Item(SpalteBelegNr)) nr->setDataWidth(int(journal.Fields(QStringLiteral("Belegnummer")).Size()));
     });
     for (int k = 0; k < 2; ++k)
-        if (ui::Column* sp = c.Item(k == 0 ? SpalteGegKto : SpalteUStKto)) {
+        if (c.Item(k == 0 ? SpalteGegKto : SpalteUStKto))
             TDBDropDown[size_t(k)]->Anhaengen(TDBGrid1, k == 0 ? SpalteGegKto : SpalteUStKto);
-            (void)sp;
-        }
     TDBGrid1->Refresh();
 }
 

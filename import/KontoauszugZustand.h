@@ -5,6 +5,7 @@
 // through which the window reaches them. An unset hook does nothing.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,12 @@ struct KontoauszugZustand {
     QString Bankkonto;
     int32_t Fehlerfarbe = 255;  // OLE colour
     Lesebericht Bericht;
+    // The statement columns' captions (column 7 on) and which hold amounts.
+    QStringList Auszugsspalten;
+    std::set<long> Betragsspalten;
+    // Where the layouts found their fields, 0 = not found.
+    int SpalteBetrag = 0, SpalteBuchungsdatum = 0, SpalteValuta = 0, SpalteText1 = 0, SpalteText2 = 0,
+        SpalteText3 = 0, SpalteText4 = 0, SpalteSplitText = 0, SpalteName = 0, SpalteSplitName = 0;
 
     QString Dateipfad() const { return Datei.isEmpty() ? QString() : Importverzeichnis + Datei; }
     // An empty table of the seven booking columns, nothing read.
@@ -103,6 +110,8 @@ struct Kontoauszugdienste {
     // search-word grid's current entry.
     std::function<void(ImportKontoauszug&, bool)> EinzelwoerterAnzeigen;
     std::function<void(ImportKontoauszug&)> SuchwoerterHinzufuegen;
+    // Proposes a row's accounts (and booking text) from its search text.
+    std::function<void(ImportKontoauszug&, const QString& suchtext, long zeile)> SuchwoerterZuordnen;
     // Button 1: posts the rows.
     std::function<void(ImportKontoauszug&)> Buchen;
 };
