@@ -4,12 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "core/Mandant.h"
 #include "core/Testumgebung.h"
 #include "import/ImportKontoauszug.h"
 #include "import/Importtabellendatei.h"
+#include "import/Kontoauszugleser.h"
+#include "platform/files/Textfelder.h"
 #include "platform/ui/Grid.h"
 #include "tests/common/Testanwendung.h"
 
@@ -73,5 +76,48 @@ void ZeilenpruefungNeuZeichnen(benchmark::State& state) {
     }
 }
 BENCHMARK(ZeilenpruefungNeuZeichnen)->Unit(benchmark::kMillisecond);
+
+void Mt940Lesen100000(benchmark::State& state) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.path() + QStringLiteral("/auszug.sta"));
+        f.open(QIODevice::WriteOnly);
+        QByteArray b;
+        for (int i = 0; i < 50000; ++i) {
+            b += ":61:2403" + QByteArray::number(10 + i % 18) + "03" + QByteArray::number(10 + i % 18) + "C" +
+                 QByteArray::number(i % 1000) + ",50NTRFNONREF\r\n";
+            b += ":86:166?00GUTSCHRIFT?20Rechnung " + QByteArray::number(i) + "?21Januar?32M\xC3\xBCller?33GmbH\r\n";
+        }
+        b += ":62F:C240331EUR1,00\r\n";
+        f.write(b);
+    }
+    for (auto _ : state) {
+        KontoauszugZustand z;
+        z.Importverzeichnis = dir.path() + u'/';
+        z.Datei = QStringLiteral("auszug.sta");
+        z.Format = 6;
+        KontoauszugDateiLesen(z, 60, {});
+        benchmark::DoNotOptimize(z.Importtabelle.Count(1));
+    }
+}
+BENCHMARK(Mt940Lesen100000)->Unit(benchmark::kMillisecond);
+
+void Feldtrenner100000(benchmark::State& state) {
+    QByteArray b;
+    for (int i = 0; i < 100000; ++i)
+        b += "\"12.03.2024\";\"12.03.2024\";\"Lastschrift\";\"M\xC3\xBCller GmbH; Lager\";\"DE12345678\";\"BIC\";"
+             "\"-12,50\";\"EUR\";\"Rechnung " + QByteArray::number(i) + "\";\"\";\"x\";\"y\"\r\n";
+    for (auto _ : state) {
+        QString text;
+        dateien::TextDekodieren(b, dateien::Codepage::Automatisch, text);
+        const auto zeilen = dateien::ZeilenZerlegen(text);
+        dateien::Feldtrenner t;
+        size_t i = 0, felder = 0;
+        bool offen = false;
+        while (i < zeilen.size()) felder += size_t(t.Datensatz(zeilen, i, offen).size());
+        benchmark::DoNotOptimize(felder);
+    }
+}
+BENCHMARK(Feldtrenner100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

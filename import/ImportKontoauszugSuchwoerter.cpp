@@ -86,6 +86,10 @@ void ImportKontoauszug::EinzelwortlisteZeigen() {
     TDBList1->setArray(&Einzelwoerter);
     TDBList1->SelBookmarks().Clear();
     TDBList1->ReBind();
+    if (TDBList1->Columns().Count() == 2) {
+        TDBList1->Columns(0).setCaption(QStringLiteral("Konten"));
+        TDBList1->Columns(1).setCaption(QStringLiteral("Suchwörter hinzufügen<F9>"));
+    }
     TDBList1->setVisible(true);
     Command1[2]->setEnabled(false);
     Command1[3]->setEnabled(false);

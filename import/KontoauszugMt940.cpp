@@ -91,7 +91,8 @@ void buchungszeile(Auszugsleser& l, const dateien::Textzeile& zeile, long& aktue
     if (z.size() > pos && !ziffer(z[pos])) ++pos;  // the funds code
     const QString rest = z.mid(pos);
     const int ende = ZahlEndePosition(rest);
-    const QString betrag = ende == 0 ? rest : rest.left(ende - 1);
+    QString betrag = ende == 0 ? rest : rest.left(ende - 1);
+    if (betrag.endsWith(u',')) betrag += u'0';  // "100," as the format allows it
     vb::Currency wert;
     const bool gelesen = vb::TextAlsCurrency(betrag, wert);
     if (gelesen) l.z.Importtabelle.SetValue(aktuell, FeldBetrag, vb::Variant(wert));

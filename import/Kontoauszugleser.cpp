@@ -2,6 +2,8 @@
 
 #include "core/Hilfsfunktionen.h"
 #include "import/ImportKontoauszug.h"
+#include "import/KontoauszugBuchen.h"
+#include "import/Suchwoerter.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
 #include <cmath>
@@ -46,8 +48,9 @@ int ZahlEndePosition(const QString& text) {
     return 0;
 }
 
-Auszugsleser::Auszugsleser(ImportKontoauszug& fenster, int textlaenge)
-    : z(fenster.Zustand), m_fenster(fenster), m_textlaenge(textlaenge) {}
+Auszugsleser::Auszugsleser(KontoauszugZustand& zustand, int textlaenge,
+                           std::function<void(const QString&, long)> zuordnen)
+    : z(zustand), m_zuordnen(std::move(zuordnen)), m_textlaenge(textlaenge) {}
 
 void Auszugsleser::Setzen(long zeile, long spalte, const QString& wert) {
     z.Importtabelle.SetValue(zeile, spalte, wert.isEmpty() ? vb::Variant() : vb::Variant(wert));
@@ -97,8 +100,7 @@ void Auszugsleser::TextSetzen(long zeile, QString t, const QString& suchtext) {
     const QString ganz = t;
     if (m_textlaenge > 0) t = t.left(m_textlaenge);
     z.Importtabelle.SetValue(zeile, SpalteText, vb::Variant(t.trimmed()));
-    if (auto& h = KontoauszugdiensteAktuell().SuchwoerterZuordnen)
-        h(m_fenster, suchtext.isEmpty() ? ganz : suchtext, zeile);
+    if (m_zuordnen) m_zuordnen(suchtext.isEmpty() ? ganz : suchtext, zeile);
 }
 
 void Auszugsleser::BetragSetzen(long zeile, const QString& text) {
@@ -116,7 +118,18 @@ void Auszugsleser::BetragSetzen(long zeile, const QString& text) {
 }
 
 void KontoauszugLesen(ImportKontoauszug& f) {
-    KontoauszugZustand& z = f.Zustand;
+    // The list's pieces are made once for the whole reading.
+    const Suchwortmuster muster(f.Zustand.Suchwortliste);
+    KontoauszugDateiLesen(f.Zustand, buchungstextLaenge(), [&f, &muster](const QString& suchtext, long zeile) {
+        if (auto& h = KontoauszugdiensteAktuell().SuchwoerterZuordnen)
+            h(f, suchtext, zeile);
+        else
+            muster.Zuordnen(f.Zustand, suchtext, zeile);
+    });
+}
+
+void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
+                           const std::function<void(const QString&, long)>& zuordnen) {
     z.TabelleLeeren();
     z.Auszugsspalten.clear();
     z.Betragsspalten.clear();
@@ -145,7 +158,7 @@ void KontoauszugLesen(ImportKontoauszug& f) {
         if (zeilen.size() < 2 || zeilen[1].text.trimmed().isEmpty()) return;
     }
     zeilen.erase(zeilen.begin(), zeilen.begin() + long(anfang));
-    Auszugsleser leser(f, buchungstextLaenge());
+    Auszugsleser leser(z, textlaenge, zuordnen);
     leser.valuta = z.Optionen[2];
     switch (z.Format) {
     case 6: Mt940Lesen(leser, zeilen); break;
@@ -174,4 +187,11 @@ void KontoauszugleserEinrichten() {
     d.KontoauszugEinlesen = KontoauszugLesen;
     d.BelegNummernVergeben = BelegnummernVergeben;
     d.SpaltenLayoutSetzen = AuszugsspaltenLayout;
+    d.EinzelwoerterAnzeigen = EinzelwoerterAnzeigen;
+    d.SuchwoerterHinzufuegen = SuchwoerterHinzufuegen;
+    d.Buchen = [](ImportKontoauszug& f) {
+        if (!KontoauszugBuchen(f)) return;
+        f.Zustand.TabelleGeaendert = false;  // posted: nothing to ask about
+        f.accept();
+    };
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "import/KontoauszugZustand.h"
 #include "platform/files/Textfelder.h"
@@ -18,6 +19,10 @@ class ImportKontoauszug;
 constexpr qint64 GroessteKontoauszugdatei = 64LL * 1024 * 1024;
 
 void KontoauszugLesen(ImportKontoauszug& fenster);
+// The same over the state alone: the file Dateipfad() in Format, texts cut
+// to textlaenge (0: not cut), each row's search text handed to zuordnen.
+void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
+                           const std::function<void(const QString& suchtext, long zeile)>& zuordnen);
 // Column 1 numbered from the start number (nothing when it is empty); when
 // one number would not fit Journal.Belegnummer, no row is renumbered and a
 // message names the row.
@@ -40,7 +45,8 @@ int ZahlEndePosition(const QString& text);
 // What the layouts share while they fill the table.
 class Auszugsleser {
 public:
-    Auszugsleser(ImportKontoauszug& fenster, int textlaenge);
+    Auszugsleser(KontoauszugZustand& zustand, int textlaenge,
+                 std::function<void(const QString& suchtext, long zeile)> zuordnen);
 
     KontoauszugZustand& z;
     bool valuta = false;  // the value date in place of the booking date
@@ -59,7 +65,7 @@ public:
     QString Wert(long zeile, long spalte) const;
 
 private:
-    ImportKontoauszug& m_fenster;
+    std::function<void(const QString&, long)> m_zuordnen;
     int m_textlaenge;
 };
 

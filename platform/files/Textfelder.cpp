@@ -35,6 +35,8 @@ int deutscheBuchstaben(const QByteArray& b, const char* zeichen) {
 
 }  // namespace
 
+void (*DateiGanzLesenZwischenschritt)(const QString& pfad) = nullptr;
+
 Dateiinhalt DateiGanzLesen(const QString& pfad, qint64 grenze) {
     Dateiinhalt d;
     const Stand vorher = stand(pfad);
@@ -54,6 +56,7 @@ Dateiinhalt DateiGanzLesen(const QString& pfad, qint64 grenze) {
         d.meldung = QStringLiteral("Die Datei kann nicht gelesen werden (%1)").arg(f.errorString());
         return d;
     }
+    if (DateiGanzLesenZwischenschritt) DateiGanzLesenZwischenschritt(pfad);
     d.bytes = f.read(grenze > 0 ? grenze + 1 : vorher.groesse + 1);
     const bool fehler = f.error() != QFileDevice::NoError;
     f.close();

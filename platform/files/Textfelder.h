@@ -31,6 +31,9 @@ struct Dateiinhalt {
 // Reads the whole file in one go after checking its size against the
 // limit; size and modification time are compared before and after.
 Dateiinhalt DateiGanzLesen(const QString& pfad, qint64 grenze);
+// Runs between the read's start and its end when set (tests change the
+// file there).
+extern void (*DateiGanzLesenZwischenschritt)(const QString& pfad);
 
 enum class Codepage { Automatisch, Utf8, Cp1252, Cp850, Cp437 };
 

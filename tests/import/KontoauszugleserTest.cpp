@@ -2,12 +2,14 @@
 // the reading report, through the window as the program sets it up.
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
 
 #include "ImportUmgebung.h"
 #include "import/Kontoauszugleser.h"
+#include "platform/files/Textfelder.h"
 #include "platform/ui/Dateilisten.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/vb/Format.h"
@@ -237,4 +239,127 @@ TEST_F(LeserTest, Belegnummern) {
     EXPECT_EQ((QStringList{wert(1, 1), wert(2, 1), wert(3, 1)}), (QStringList{"0099", "0100", "0101"}));
     ASSERT_EQ(schirm->meldungen.size(), 1u);
     EXPECT_TRUE(schirm->meldungen[0].text.contains("Zeile 3"));
+}
+
+namespace {
+
+struct Lesung {
+    KontoauszugZustand z;
+    std::vector<QString> suchtexte;
+};
+
+Lesung direktLesen(const QString& ordner, const QByteArray& inhalt, int16_t format = 6) {
+    QFile f(ordner + "/datei.sta");
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+    f.close();
+    Lesung l;
+    l.z.Importverzeichnis = ordner + u'/';
+    l.z.Datei = "datei.sta";
+    l.z.Format = format;
+    KontoauszugDateiLesen(l.z, 60, [&](const QString& t, long) { l.suchtexte.push_back(t); });
+    return l;
+}
+
+QString text(const KontoauszugZustand& z, long r) {
+    return vb::alsText(z.Importtabelle.Value(r, SpalteText)).value_or(QString());
+}
+
+}  // namespace
+
+TEST(Kontoauszugrahmen, KodierungenUndZeilenenden) {
+    QTemporaryDir tmp;
+    const QString umlaute = QString::fromUtf8("äöüÄÖÜß");
+    auto mt940 = [](const QByteArray& zweck, const QByteArray& ende) {
+        return ":61:2001020102C1,00NTRF" + ende + ":86:999 " + zweck + ende + ":62F:C" + ende;
+    };
+    struct Fall {
+        const char* was;
+        QByteArray inhalt;
+        QString erwartet;  // booking text; empty: no row
+        const char* bericht;
+    };
+    const Fall faelle[] = {
+        {"UTF-8", mt940("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", "\r\n"), "999 " + umlaute, ""},
+        {"UTF-8 mit BOM", "\xEF\xBB\xBF" + mt940("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F \xE2\x82\xAC", "\n"),
+         "999 " + umlaute + QString::fromUtf8(" €"), ""},
+        {"CP1252 mit Euro", mt940("\xE4\xF6\xFC\xC4\xD6\xDC\xDF \x80", "\r"), "999 " + umlaute + QString::fromUtf8(" €"), ""},
+        {"CP850", mt940("\x84\x94\x81\x8E\x99\x9A\xE1", "\r\n"), "999 " + umlaute, ""},
+        {"CP437", mt940("\x84\x94\x81\x8E\x99\x9A\xE1", "\r\n"), "999 " + umlaute, ""},
+        {"UTF-8 gebrochen", mt940("M\xC3\xBC" "ller \xC3", "\r\n"), QString::fromUtf8("999 MÃ¼ller Ã"), ""},
+        {"Nullbyte", mt940(QByteArray("a\0b", 3), "\r\n"), {}, "Die Datei ist keine Textdatei"},
+        {"leer", QByteArray(), {}, ""},
+        {"zwei leere erste Zeilen", "\r\n\r\n" + mt940("x", "\r\n"), {}, ""},
+    };
+    for (const Fall& f : faelle) {
+        const Lesung l = direktLesen(tmp.path(), f.inhalt);
+        if (f.erwartet.isEmpty()) {
+            EXPECT_EQ(l.z.Importtabelle.Count(1), 0) << f.was;
+        } else {
+            ASSERT_EQ(l.z.Importtabelle.Count(1), 1) << f.was;
+            EXPECT_EQ(text(l.z, 1), f.erwartet) << f.was;
+            ASSERT_EQ(l.suchtexte.size(), 1u);
+        }
+        EXPECT_EQ(l.z.Bericht.Zeile(), QString::fromUtf8(f.bericht).isEmpty() && !f.erwartet.isEmpty()
+                                            ? QStringLiteral("1 Zeilen gelesen")
+                                            : QString::fromUtf8(f.bericht))
+            << f.was;
+    }
+}
+
+TEST(Kontoauszugrahmen, ZuGrossUndWaehrendDesLesensGeaendert) {
+    QTemporaryDir tmp;
+    // A sparse file of 200 MB: refused from its size, never read.
+    {
+        QFile f(tmp.path() + "/datei.sta");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(200LL * 1024 * 1024));
+    }
+    KontoauszugZustand z;
+    z.Importverzeichnis = tmp.path() + u'/';
+    z.Datei = "datei.sta";
+    z.Format = 6;
+    KontoauszugDateiLesen(z, 60, {});
+    EXPECT_EQ(z.Importtabelle.Count(1), 0);
+    EXPECT_TRUE(z.Bericht.vorzeitig);
+    EXPECT_TRUE(z.Bericht.Zeile().contains(QString::fromUtf8("zu groß"))) << z.Bericht.Zeile().toStdString();
+    // Changed while read: nothing counts, and the posting refuses it.
+    dateien::DateiGanzLesenZwischenschritt = [](const QString& pfad) {
+        QFile f(pfad);
+        if (f.open(QIODevice::Append)) f.write(":61:2001020102C9,00NTRF\r\n");
+    };
+    const Lesung l = direktLesen(tmp.path(), ":61:2001020102C1,00NTRF\r\n:62F:C\r\n");
+    dateien::DateiGanzLesenZwischenschritt = nullptr;
+    EXPECT_EQ(l.z.Importtabelle.Count(1), 0);
+    EXPECT_TRUE(l.z.Bericht.abbruchVerhindertBuchen);
+    EXPECT_EQ(l.z.Bericht.Zeile(), QString::fromUtf8("Die Datei wurde während des Lesens geändert"));
+}
+
+TEST(Kontoauszugrahmen, Mt940Betraege) {
+    QTemporaryDir tmp;
+    struct Fall {
+        const char* zeile;
+        const char* soll;
+        const char* haben;
+        bool fehler;
+    };
+    const Fall faelle[] = {
+        {":61:2001020102C100,NTRF", "100,00", "", false},
+        {":61:2001020102C12,3,4NTRF", "", "", true},
+        {":61:2001020102X5,00NTRF", "", "", true},
+        {":61:2001020102CR7,50NTRF", "7,50", "", false},  // funds code after the mark
+        {":61:2001020102RCR2,00NTRF", "", "2,00", false},
+        {":61:2001020102C0,00NTRF", "", "", false},
+    };
+    for (const Fall& f : faelle) {
+        const Lesung l = direktLesen(tmp.path(), QByteArray(f.zeile) + "\r\n:62F:C\r\n");
+        ASSERT_EQ(l.z.Importtabelle.Count(1), 1) << f.zeile;
+        auto betrag = [&](long s) {
+            const vb::Variant v = l.z.Importtabelle.Value(1, s);
+            return v.istEmpty() ? QString() : vb::Format(v, "0.00");
+        };
+        EXPECT_EQ(betrag(SpalteSoll), QString::fromUtf8(f.soll)) << f.zeile;
+        EXPECT_EQ(betrag(SpalteHaben), QString::fromUtf8(f.haben)) << f.zeile;
+        EXPECT_EQ(!l.z.Zeilen[0].fehler.isEmpty(), f.fehler) << f.zeile;
+    }
 }
