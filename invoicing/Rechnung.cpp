@@ -517,15 +517,10 @@ void Rechnung::Form_QueryUnload() { SymbolleisteFreigeben(true); }
 
 void Rechnung::Form_Unload(bool& cancel) {
     (void)cancel;
+    // An edit is cancelled unasked: a new invoice goes, a changed one keeps
+    // its stored header and lines.
+    if (Eingabemodus) Abbrechen();
     Form_QueryUnload();
-    // An edit is dropped unasked: the grid's pending line first, then the
-    // header's changes; closing is never refused.
-    if (Eingabemodus) {
-        vb::FehlerUebergehen([&] {
-            if (TDBGrid1->DataChanged()) TDBGrid1->Update();
-        });
-        vb::FehlerUebergehen([&] { Data1->UpdateControls(); });
-    }
     for (dao::Recordset* rs : {&ArtikelTabelle, &KundenTabelle}) {
         vb::FehlerUebergehen([&] {
             if (rs->istOffen()) rs->Close();
@@ -539,7 +534,6 @@ void Rechnung::Form_Unload(bool& cancel) {
     for (size_t i = 0; i < RgKonten.size(); ++i)
         EinstellungSchreiben(QStringLiteral("RgKonto") + QString::number(i) + u':', RgKonten[i]);
     IniSchreiben({}, QStringLiteral("Rechnungsmaske"), QStringLiteral("Speicherfeld"), vb::Variant(Speicherfeld));
-    if (Eingabemodus) EingabemodusSetzen(true, false);
     if (!Optionen().IconFensterFixierenAktuell) ActiveBar21->LayoutSpeichern(Programmverzeichnis + MenuDatei);
     Hilfetext(QString());
     if (instanz() == this) instanz() = nullptr;
