@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ImportUmgebung.h"
+#include "common/Dateihilfen.h"
 #include "button/QXXPButton.h"
 #include "dialogs/Corvexa.h"
 #include "platform/ui/Combo.h"
@@ -27,11 +28,6 @@ public:
     QString m_ordner;
 };
 
-void anlegen(const QString& pfad) {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-}
 
 }  // namespace
 
@@ -101,8 +97,8 @@ TEST_F(ImportTest, EinstellungenJeMandantUndFormat) {
 }
 
 TEST_F(ImportTest, WannGelesenWird) {
-    anlegen(daten->pfad("auszug.csv"));
-    anlegen(daten->pfad("zweiter.CSV"));
+    schreiben(daten->pfad("auszug.csv"), "x");
+    schreiben(daten->pfad("zweiter.CSV"), "x");
     QTemporaryDir anderer;
     ImportKontoauszug::OrdnerdialogErzeugen = [&] { return std::make_unique<Ordnerwahl>(anderer.path()); };
     Importfenster& f = oeffnen();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Dateihilfen.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,16 +30,7 @@ QString zelle(const ui::TabellenArray& t, long r, long c) {
     return v.istEmpty() || v.istNull() ? QString() : vb::alsText(v).value_or(QString());
 }
 
-void schreiben(const QString& pfad, const QByteArray& inhalt) {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
 
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
 
 }  // namespace
 

@@ -1,26 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "common/Dateihilfen.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/files/Platzhalter.h"
 #include "platform/files/Textdatei.h"
-
-namespace {
-
-void anlegen(const QString& pfad, const QByteArray& inhalt = "x") {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
-
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-
-}  // namespace
 
 TEST(Platzhalter, Muster) {
     struct Fall { const char *name, *muster; bool passt; };
@@ -59,7 +46,7 @@ TEST(Platzhalter, Musterliste) {
 TEST(Platzhalter, OrdnerAuflisten) {
     QTemporaryDir tmp;
     const QString o = tmp.path();
-    for (const char* n : {"a.sta", "B.Txt", "c.txt.bak", ".versteckt.txt", "d.TXT"}) anlegen(o + u'/' + QString::fromUtf8(n));
+    for (const char* n : {"a.sta", "B.Txt", "c.txt.bak", ".versteckt.txt", "d.TXT"}) schreiben(o + u'/' + QString::fromUtf8(n), "x");
     QDir(o).mkdir("ordner.txt");  // folders are no files
     ASSERT_EQ(QFile::link(o + "/d.TXT", o + "/verweis.txt"), true);
     EXPECT_EQ(dateien::DateienAuflisten(o, "*.TXT;*.STA"),
@@ -77,7 +64,7 @@ TEST(Textdatei, AtomarSchreiben) {
     // A folder in the file's place: the write fails with a reason, nothing changes.
     const QString ordner = tmp.path() + "/belegt.txt";
     QDir(tmp.path()).mkdir("belegt.txt");
-    anlegen(ordner + "/innen", "bleibt");
+    schreiben(ordner + "/innen", "bleibt");
     dateien::Schreibfehler f;
     EXPECT_FALSE(dateien::AtomarSchreiben(ordner, "x", &f));
     EXPECT_NE(f.Nummer, 0);

@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "common/Dateihilfen.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/files/Textfelder.h"
 #include "platform/vb/Dosseiten.h"
-
-namespace {
-
-void schreiben(const QString& pfad, const QByteArray& inhalt) {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
-
-}  // namespace
 
 TEST(Textfelder, Dosseiten) {
     QByteArray alle;

@@ -1,3 +1,4 @@
+#include "common/Dateihilfen.h"
 #include "common/Testanwendung.h"
 #include <gtest/gtest.h>
 
@@ -7,16 +8,6 @@
 #include <QTest>
 
 #include "platform/ui/Dateilisten.h"
-
-namespace {
-
-void anlegen(const QString& pfad) {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-}
-
-}  // namespace
 
 TEST(Dateilisten, Laufwerke) {
     testApp();
@@ -39,7 +30,7 @@ TEST(Dateilisten, Laufwerke) {
 TEST(Dateilisten, DateienNachMuster) {
     testApp();
     QTemporaryDir tmp;
-    for (const char* n : {"a.sta", "B.Txt", "c.txt.bak", "d.csv"}) anlegen(tmp.path() + u'/' + n);
+    for (const char* n : {"a.sta", "B.Txt", "c.txt.bak", "d.csv"}) schreiben(tmp.path() + u'/' + n, "x");
     ui::Dateiliste f;
     int klicks = 0, pfade = 0;
     f.Click = [&] { ++klicks; };
