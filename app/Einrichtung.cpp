@@ -38,6 +38,7 @@
 #include "reports/DateiExport.h"
 #include "reports/ReportAuswahl.h"
 #include "entry/Reportaufruf.h"
+#include "invoicing/OptionenRodezuz.h"
 #include "invoicing/Rechnung.h"
 #include "platform/vb/Konvertierung.h"
 #include "reports/Kontoblatt.h"
@@ -119,6 +120,10 @@ void ProgrammteileEinrichten() {
         Rechnung* r = Rechnung::Instanz();
         h->ArbeitsfensterZeigen(r);
         r->KundenNr(kdNr);
+    };
+    RechnungOptionenZeigen = [](Rechnung& fenster) {
+        OptionenRodezuz optionen(&fenster);
+        optionen.ZeigenModal();
     };
     // The invoice's customer in the customer mask.
     RechnungKundeZeigen = [](int32_t kdNr) {

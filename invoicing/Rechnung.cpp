@@ -201,6 +201,7 @@ void Rechnung::steuerelementeAnlegen() {
         Command1[i] = new QXXPButton(p);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
         Command1[i]->setToolTip(QString::fromUtf8(knopftipp[i]));
+        Command1[i]->setCaption(QString());
     }
     SSDBData1 = new ui::Navigator(p);
     SSDBData1->setObjectName(QStringLiteral("SSDBData1"));
@@ -354,9 +355,11 @@ void Rechnung::Form_Load() {
     // 18
     for (ui::Datumsfeld* d : TDBDate1) schritt([&] { DatumsfeldEinrichten(d, false, false); });
     // 19
-    SSDBData1->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                 .arg(ui::VbFarbe(o.VideoleisteFarbeHintergrund).name(),
-                                      ui::VbFarbe(o.VideoleisteFarbeText).name()));
+    // Colours that were never set keep the navigator's own.
+    if (o.VideoleisteFarbeHintergrund != o.VideoleisteFarbeText)
+        SSDBData1->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+                                     .arg(ui::VbFarbe(o.VideoleisteFarbeHintergrund).name(),
+                                          ui::VbFarbe(o.VideoleisteFarbeText).name()));
     // 21
     ElasticOne1->setSchriftSkalieren(o.VariableFontGröße);
     if (!o.VariableFontGröße) SchriftAnpassen(this);

@@ -11,6 +11,7 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Rechnungsoptionen.h"
+#include "framework/Eingabefelder.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/MenuBar.h"
 #include "framework/Suche.h"
@@ -523,8 +524,26 @@ void Rechnung::KundeZeigen() {
 
 void Rechnung::OptionenZeigen() {
     if (!RechnungOptionenZeigen) return;
+    IniSchreiben({}, QStringLiteral("Rechnungsmaske"), QStringLiteral("Speicherfeld"), vb::Variant(Speicherfeld));
     RechnungOptionenZeigen(*this);
-    RechnungsoptionenLesen();
+    ui::DoEvents();
+    // What the options may have changed.
+    const MandantZustand& m = AktiverMandant();
+    vb::FehlerUebergehen([&] {
+        TDBGrid1->Columns(QStringLiteral("Menge")).setNumberFormat(m.Zahlenformate[7]);
+        TDBGrid1->Columns(QStringLiteral("EinzelpreisNetto")).setNumberFormat(m.Zahlenformate[6]);
+        TDBGrid1->Columns(QStringLiteral("EinzelpreisBrutto")).setNumberFormat(m.Zahlenformate[6]);
+        ZahlenfeldEinrichten(TDBGridNumber1[0], 7, false);
+        ZahlenfeldEinrichten(TDBGridNumber1[1], 6, false);
+        ZahlenfeldEinrichten(TDBGridNumber1[3], 6, false);
+        TDBGrid1->Refresh();
+    });
+    TDBNumber1[3]->setVisible(RgOptionen().RgZahlungsbetragAnzeigen);
+    TDBNumber1[4]->setVisible(RgOptionen().RgZahlungsbetragAnzeigen);
+    Speicherfeld = IniLesen({}, QStringLiteral("Rechnungsmaske"), QStringLiteral("Speicherfeld"), QString());
+    bool ok = false;
+    const int v = IniLesen({}, QStringLiteral("Rechnungsmaske"), QStringLiteral("VorgabeUStKürzel"), QStringLiteral("-1")).trimmed().toInt(&ok);
+    VorgabeUStKürzel = ok && v >= -32768 && v <= 32767 ? static_cast<int16_t>(v) : int16_t(-1);
 }
 
 void Rechnung::EMailZeigen() {

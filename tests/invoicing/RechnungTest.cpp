@@ -3,6 +3,7 @@
 // layout rules.
 
 #include "RechnungUmgebung.h"
+#include "common/Bildordner.h"
 
 
 TEST_F(RechnungTest, OeffnetDieNeuesteRechnungMitIhrenZeilen) {
@@ -227,4 +228,23 @@ TEST(RechnungLayout, RegelnAlsTabelle) {
     EXPECT_EQ(RechnungPixelRunden(-0.5), 0);
     EXPECT_THROW(RechnungPixelRunden(40000.0), vb::Fehler);
     EXPECT_THROW(RechnungPixelRunden(std::nan("")), vb::Fehler);
+}
+
+TEST_F(RechnungTest, BildInBeidenModenBeiZweiGroessen) {
+    rechnung(1, 3);
+    Rechnung* r = oeffnen();
+    for (const QSize groesse : {QSize(900, 640), QSize(1280, 860)}) {
+        r->resize(groesse);
+        QApplication::processEvents();
+        for (const bool eingabe : {false, true}) {
+            r->EingabemodusSetzen(!eingabe, false);
+            QApplication::processEvents();
+            const QImage bild = r->grab().toImage();
+            EXPECT_EQ(bild.size(), groesse);
+            EXPECT_TRUE(bild.save(Bildordner() + QStringLiteral("/rechnung_%1_%2.png")
+                                                     .arg(groesse.width())
+                                                     .arg(eingabe ? QStringLiteral("eingabe") : QStringLiteral("ansicht"))));
+        }
+        r->EingabemodusSetzen(true, false);
+    }
 }
