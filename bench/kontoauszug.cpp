@@ -14,6 +14,7 @@
 #include "import/Kontoauszugleser.h"
 #include "platform/files/Textfelder.h"
 #include "platform/ui/Grid.h"
+#include "posting/Rohsql.h"
 #include "tests/common/Testanwendung.h"
 
 namespace {
@@ -53,10 +54,12 @@ void ZeilenpruefungNeuZeichnen(benchmark::State& state) {
     daten.mandantOeffnen(1);
     AktiverMandant().AktuellesBuchungsjahr = 2024;
     dao::Database& db = AktiverMandant().MandantDatenbank;
-    db.Execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 3000; ++i)
-        db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('%1', 'Konto', 'A')").arg(4000 + i));
-    db.Execute(QStringLiteral("COMMIT"));
+    {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        for (int i = 0; i < 3000; ++i)
+            db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('%1', 'Konto', 'A')").arg(4000 + i));
+        t.Festschreiben();
+    }
     {
         ImportKontoauszug f;
         f.Zustand.Importtabelle = grosseTabelle(100000, 10);

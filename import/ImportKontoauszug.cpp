@@ -368,6 +368,7 @@ void ImportKontoauszug::Form_Activate() {
     if (Zustand.Aktiviert) return;
     Zustand.Aktiviert = true;
     QApplication::processEvents();
+    schritt([&] { suchwortbreitenSetzen(); });
     schritt([&] { SpaltenLayoutSetzen(); });
     Importformat->setFocus();
     Sanduhr(false);

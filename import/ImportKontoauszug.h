@@ -125,6 +125,7 @@ protected:
 private:
     void aufbauen();
     void suchwortgridEinrichten();
+    void suchwortbreitenSetzen();
     void dropDownsEinrichten();
     void einstellungenSchreiben();
     void vorlageSuchen();

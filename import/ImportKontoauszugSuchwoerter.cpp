@@ -28,14 +28,7 @@ void ImportKontoauszug::suchwortgridEinrichten() {
     g->setRowHeight(2.2 * ui::PixelZuTwipsX(QFontMetrics(font()).horizontalAdvance(u'X')) * 1.0);
     if (Zustand.Suchwortliste.Count(2) != 3) Zustand.Suchwortliste.ReDim(1, 0, 0, 2);
     g->setArray(&Zustand.Suchwortliste);
-    const double breite = g->Breite() > 0 ? g->Breite() : 9000;
-    const char* titel[3] = {"GegKto,UStKto", "Suchwörter", "Buchungstext"};
-    const double anteil[3] = {0.2, 0.5, 0.2};
-    for (int i = 0; i < 3 && i < g->Columns().Count(); ++i) {
-        ui::Column& c = g->Columns(i);
-        c.setCaption(QString::fromUtf8(titel[i]));
-        c.setWidth(breite * anteil[i]);
-    }
+    suchwortbreitenSetzen();
     if (g->Columns().Count() > 2) {
         try {
             g->Columns(2).setDataWidth(int(
@@ -44,6 +37,19 @@ void ImportKontoauszug::suchwortgridEinrichten() {
         }
     }
     TDBList1->setMultiSelect(ui::dbgMultiSelectSimple);
+}
+
+// 20, 50 and 20 percent of the grid's width, once it has one.
+void ImportKontoauszug::suchwortbreitenSetzen() {
+    ui::TDBGrid* g = TDBGrid2;
+    const double breite = g->Breite() > 0 ? g->Breite() : 9000;
+    const char* titel[3] = {"GegKto,UStKto", "Suchwörter", "Buchungstext"};
+    const double anteil[3] = {0.2, 0.5, 0.2};
+    for (int i = 0; i < 3 && i < g->Columns().Count(); ++i) {
+        ui::Column& c = g->Columns(i);
+        c.setCaption(QString::fromUtf8(titel[i]));
+        c.setWidth(breite * anteil[i]);
+    }
 }
 
 void ImportKontoauszug::TDBGrid2_KeyDown(int& KeyCode, int Shift) {
