@@ -24,6 +24,8 @@
 #include "entry/BuchungsHistorie.h"
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
+#include "import/ImportKontoauszug.h"
+#include "import/Kontoauszugleser.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
@@ -86,6 +88,13 @@ void ProgrammteileEinrichten() {
         Planzahlen fenster(Hauptfenster());
         fenster.Produkttitel = Produktname();
         fenster.Daten(Optionen().ProgrammSchrift, jahr);
+        fenster.ZeigenModal();
+    });
+
+    // The bank-statement import, modal; a new window per command.
+    KontoauszugleserEinrichten();
+    ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
+        ImportKontoauszug fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
