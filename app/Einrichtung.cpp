@@ -3,6 +3,7 @@
 #include "app/Programmteile.h"
 #include "app/Programmversion.h"
 #include "app/Rechner.h"
+#include "app/WebUpdateStarten.h"
 #include "app/Wertkopie.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
@@ -37,6 +38,8 @@
 #include "reports/DateiExport.h"
 #include "reports/ReportAuswahl.h"
 #include "entry/Reportaufruf.h"
+#include "invoicing/Rechnung.h"
+#include "platform/vb/Konvertierung.h"
 #include "reports/Kontoblatt.h"
 #include "reports/KontoblattDienste.h"
 #include "reports/KontoblattEndlos.h"
@@ -73,6 +76,9 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("Buchungsreorganisation"),
                              [](int16_t) { Buchungsreorganisation(true, false); });
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrLoeschen"), [](int16_t) { BuchungsjahrLoeschen(); });
+    // The web update needs the library Corvexa; without it command 43 stays off.
+    if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
+        ProgrammroutineEintragen(QStringLiteral("WebUpdateStarten"), [](int16_t) { WebUpdateStarten(); });
     // The plan figures of the year after the booking year the command passes.
     ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
         Planzahlen fenster(Hauptfenster());
@@ -90,6 +96,19 @@ void ProgrammteileEinrichten() {
         fenster->Daten(art);
         return fenster;
     });
+
+    // The invoice window, one instance; the master-data history shows a
+    // chosen invoice in it.
+    FensterfabrikEintragen(QStringLiteral("Rechnung"), [](int16_t) -> ui::Arbeitsfenster* { return Rechnung::Instanz(); });
+    RechnungSuchNrZeigen = [](const vb::Variant& rgNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h || rgNr.istNull() || rgNr.istEmpty()) return;
+        int32_t nr = 0;
+        vb::FehlerUebergehen([&] { nr = vb::CLng(rgNr); });
+        Rechnung* r = Rechnung::Instanz();
+        h->ArbeitsfensterZeigen(r);
+        r->SuchNr(nr);
+    };
 
     // The main window's pop-up menu and the calculator for every working window.
     PopupAuswahlZeigen = [](const QStringList& eintraege, bool stil, QWidget* fenster, const QString& titel, int x,

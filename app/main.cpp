@@ -2,14 +2,17 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "app/Einrichtung.h"
 #include "app/MainZuvodideruzori.h"
 #include "app/Programmteile.h"
 #include "app/Programmversion.h"
+#include "app/Versionsschalter.h"
 #include "core/Programmverzeichnis.h"
 #include "dialogs/Corvexa.h"
 #include "platform/process/Einzelinstanz.h"
+#include "platform/process/Programmsperre.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -42,6 +45,10 @@ struct Testlauf {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // the release check of the updater asks this, with no display at hand
+    if (argc == 2 && std::string_view(argv[1]) == "--version") return VersionsschalterAusfuehren();
+    // held while the program runs: the updater sees that this release is in use
+    prozess::Programmsperre programmsperre;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Taldrin"));
     QApplication::setApplicationVersion(Versionstext());

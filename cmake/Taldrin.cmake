@@ -82,3 +82,16 @@ function(taldrin_layer name)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
   endif()
 endfunction()
+
+# The program's version inside a library beside it, for the version switch
+# ("Taldrin --version" checks that each library belongs to its release).
+function(taldrin_bibliotheksversion ziel)
+  set(rev "${PROJECT_VERSION_PATCH}")
+  if(rev STREQUAL "")
+    set(rev 0)
+  endif()
+  set(datei ${CMAKE_CURRENT_BINARY_DIR}/${ziel}_Bibliotheksversion.cpp)
+  file(CONFIGURE OUTPUT ${datei} CONTENT
+    "extern \"C\" __attribute__((visibility(\"default\"))) const char* TaldrinBibliotheksversion() {\n    return \"${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${rev}\";\n}\n")
+  target_sources(${ziel} PRIVATE ${datei})
+endfunction()

@@ -1,5 +1,7 @@
 #include "core/Programmverzeichnis.h"
 
+#include "platform/freigabe/Releaseliste.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -32,6 +34,13 @@ QString programmordner() {
 
 bool beschreibbar(const QString& ordner) {
     return ::access(QFile::encodeName(ordner).constData(), W_OK | X_OK) == 0;
+}
+
+// A folder of the web update's layout (a release beside others): a switch to
+// the next release would leave settings and layouts behind, so it is never
+// the program folder, even when writable.
+bool istReleaseordner(const QString& exeOrdner) {
+    return QFileInfo::exists(exeOrdner + QStringLiteral("/../") + QLatin1String(freigabe::ListenName));
 }
 
 bool istProgrammdatei(const QFileInfo& fi) {
@@ -100,7 +109,7 @@ QString ProgrammverzeichnisErmitteln(const QString& programmordnerVorgabe) {
     if (!vorgabe.isEmpty()) {
         QDir().mkpath(vorgabe);
         Programmverzeichnis = mitSchraegstrich(QDir(vorgabe).absolutePath());
-    } else if (beschreibbar(Installationsverzeichnis)) {
+    } else if (beschreibbar(Installationsverzeichnis) && !istReleaseordner(exeOrdner)) {
         Programmverzeichnis = Installationsverzeichnis;
     } else {
         QString daten = qEnvironmentVariable("XDG_DATA_HOME");

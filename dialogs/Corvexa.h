@@ -159,4 +159,18 @@ public:
     virtual QWidget* Tipfenster() const = 0;
 };
 
+// The web update: Daten shows the window "Web-Update" modally with the
+// caller's parameters and returns when it closes; no error leaves it. The
+// assigned value (hilfedatei) becomes the library's help file. A finished
+// release download leaves its name in the key "WebupdateV4_DateiAktion".
+class UpdateWeb : public objekte::Objekt {
+public:
+    virtual void Daten(const QString& mAppName, const QString& mAppZusatzname, const QString& mAppVerzeichnis,
+                       const QString& mAppExeName, const QString& mAppProductName, int16_t mAppMajor,
+                       int16_t mAppRevision, const QString& mUrlPrüfDatei, const QString& mIniDatei,
+                       const QString& mIniAnwendung, float mMDIHeight, float mMDIWidth, float mMDILeft,
+                       float mMDITop, bool mModaleFensterPositionen, int32_t mHilfeContextId,
+                       bool mVariableFontGröße, const QString& hilfedatei) = 0;
+};
+
 }  // namespace corvexa

@@ -84,3 +84,19 @@ TEST(Programmverzeichnis, KopieDesBenutzersWirdAngelegt) {
 }
 
 }  // namespace
+
+// A release folder of the web update's layout is never the program folder,
+// even when writable: the next release would leave the settings behind.
+TEST(Programmverzeichnis, ReleaseordnerIstNieDerProgrammordner) {
+    QTemporaryDir dir;
+    const QString release = dir.filePath("TaldrinV13R7");
+    dateiAnlegen(release + "/bin/Taldrin", "ELF", QFile::ReadOwner | QFile::ExeOwner);
+    dateiAnlegen(release + "/share/taldrin/Journal.LST", "Vorlage");
+    dateiAnlegen(release + "/Freigabeliste", "Produkt: Taldrin\n");
+    const QString daten = dir.filePath("home/.local/share");
+    Umgebung u1("TALDRIN_PROGRAMMVERZEICHNIS", QByteArray());
+    Umgebung u2("XDG_DATA_HOME", daten.toLocal8Bit());
+    EXPECT_EQ(ProgrammverzeichnisErmitteln(release + "/bin"), daten + "/Taldrin/");
+    EXPECT_EQ(Installationsverzeichnis, release + "/share/taldrin/");
+    EXPECT_EQ(lesen(daten + "/Taldrin/Journal.LST"), "Vorlage");
+}

@@ -1,6 +1,6 @@
 #include "SmtpTestserver.h"
 
-#include <QProcess>
+#include "tests/common/Testzertifikat.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -88,15 +88,7 @@ int SmtpTestserver::FreierPort() {
 }
 
 bool SmtpTestserver::ZertifikatErzeugen(const QString& ordner, QString* zertifikat, QString* schluessel) {
-    *zertifikat = ordner + QStringLiteral("/zertifikat.pem");
-    *schluessel = ordner + QStringLiteral("/schluessel.pem");
-    QProcess p;
-    p.start(QStringLiteral("openssl"),
-            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-             QStringLiteral("-nodes"), QStringLiteral("-keyout"), *schluessel, QStringLiteral("-out"), *zertifikat,
-             QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
-    return p.waitForFinished(60000) && p.exitCode() == 0;
+    return testhilfen::ZertifikatErzeugen(ordner, zertifikat, schluessel, QStringLiteral("zertifikat"));
 }
 
 void SmtpTestserver::Schleife() {

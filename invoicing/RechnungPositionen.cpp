@@ -1,0 +1,444 @@
+// The invoice lines: the grid's columns, the lines of the current invoice,
+// the pricing of a line, the totals, inserting, moving and renumbering, and
+// the exchange rate of the invoice currency.
+
+#include <QApplication>
+
+#include "core/Einstellungen.h"
+#include "core/Mandant.h"
+#include "core/Oberflaeche.h"
+#include "core/Waehrung.h"
+#include "framework/Eingabefelder.h"
+#include "framework/GridSpaltenbreiten.h"
+#include "invoicing/Positionspreise.h"
+#include "invoicing/Rechnung.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Datumsfeld.h"
+#include "platform/ui/DropDown.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Optionsgruppe.h"
+#include "platform/ui/Zahlenfeld.h"
+#include "platform/vb/Konvertierung.h"
+#include "posting/Rohsql.h"
+#include "posting/UStKuerzel.h"
+
+namespace {
+
+const QString kPreisspalten[] = {QStringLiteral("EinzelpreisBrutto"), QStringLiteral("GesamtpreisBrutto"),
+                                 QStringLiteral("EinzelpreisNetto"), QStringLiteral("GesamtpreisNetto")};
+
+vb::Variant zelle(ui::TDBGrid* g, const QString& feld) {
+    ui::Column* c = g->Columns().Item(feld);
+    if (!c) return {};
+    vb::Variant v;
+    vb::FehlerUebergehen([&] { v = c->Value(); });
+    return v;
+}
+
+void zelleSetzen(ui::TDBGrid* g, const QString& feld, const vb::Variant& wert) {
+    ui::Column* c = g->Columns().Item(feld);
+    if (!c) return;
+    const vb::Variant w = wert.istText() && wert.textWert().isEmpty() ? vb::Variant::Null() : wert;
+    vb::FehlerUebergehen([&] { c->setValue(w); });
+}
+
+Preisstellen preisstellen() {
+    const MandantZustand& m = AktiverMandant();
+    return {FormatNachkommastellen(m.Zahlenformate[0]), FormatNachkommastellen(m.Zahlenformate[6])};
+}
+
+bool istNeueZeile(ui::TDBGrid* g) { return g->AktuelleZeile() >= 0 && g->AktuelleZeile() >= g->Zeilenzahl(); }
+
+}  // namespace
+
+// --- set-up -------------------------------------------------------------------
+
+void Rechnung::PositionenEinrichten() {
+    ui::TDBGrid& g = *TDBGrid1;
+    const MandantZustand& m = AktiverMandant();
+    if (g.Columns().Count() == 0) g.SpaltenAusQuelle();
+    // 1
+    const double W = std::max(1.0, g.Breite());
+    ui::Style rot;
+    rot.ForeColor = QColor(255, 0, 0);
+    // 2
+    const QStringList sichtbar = {QStringLiteral("Zeile"), QStringLiteral("ArtikelNr"), QStringLiteral("Text"),
+                                  QStringLiteral("Menge"), QStringLiteral("Mengeneinheit"), QStringLiteral("UStKuerzel"),
+                                  QStringLiteral("EinzelpreisBrutto"), QStringLiteral("GesamtpreisBrutto")};
+    const dao::Recordset rs = Data2->Recordset();
+    for (int i = 0; i < g.Columns().Count(); ++i) {
+        ui::Column& c = g.Columns(i);
+        c.setVisible(sichtbar.contains(c.DataField(), Qt::CaseInsensitive));
+        vb::FehlerUebergehen([&] {
+            if (rs.istOffen()) {
+                const dao::Field f = rs.Fields(c.DataField());
+                if (f.Type() == dao::dbText) c.setDataWidth(int(f.Size()));
+            }
+        });
+    }
+    // 3
+    struct Spalte {
+        const char* feld;
+        const char* titel;
+        double anteil;
+        int format;  // -1 none, -2 "###"
+        int editor;  // -1 none
+        int liste;   // -1 none
+    };
+    const Spalte spalten[] = {
+        {"Zeile", nullptr, 5, -1, -1, -1},
+        {"ArtikelNr", nullptr, 8, -1, -1, 0},
+        {"Text", nullptr, 28, -1, -1, -1},
+        {"Menge", nullptr, 9, 7, 0, -1},
+        {"Mengeneinheit", "ME", 10, -1, -1, -1},
+        {"UStKuerzel", "USt", 7, -2, -1, 1},
+        {"EinzelpreisBrutto", "Einzelbrutto", 13, 6, 1, -1},
+        {"GesamtpreisBrutto", "Gesamtbrutto", 15, 0, 2, -1},
+        {"EinzelpreisNetto", "Einzelnetto", 13, 6, 3, -1},
+        {"GesamtpreisNetto", "Gesamtnetto", 15, 0, 4, -1},
+    };
+    const int ordnung[] = {0, 1, 2, 3, 4, 5, 6, 7, 6, 7};
+    int n = 0;
+    for (const Spalte& s : spalten) {
+        const int pos = ordnung[n++];
+        ui::Column* c = g.Columns().Item(QString::fromUtf8(s.feld));
+        if (!c) continue;
+        vb::FehlerUebergehen([&] {
+            c->setOrder(pos);
+            c->setWidth(W * s.anteil / 100.0);
+            if (s.titel) c->setCaption(QString::fromUtf8(s.titel));
+            if (s.format >= 0) c->setNumberFormat(m.Zahlenformate[static_cast<size_t>(s.format)]);
+            if (s.format == -2) c->setNumberFormat(QStringLiteral("###"));
+            if (s.editor >= 0) {
+                ui::Zahlenfeld* z = TDBGridNumber1[static_cast<size_t>(s.editor)];
+                ZahlenfeldEinrichten(z, static_cast<int16_t>(s.format), false);
+                c->setEditor(z);
+            }
+            if (s.liste >= 0) TDBDropDown1[static_cast<size_t>(s.liste)]->Anhaengen(&g, c->ColIndex());
+            if (s.format == 0 || s.format == 6) {
+                c->setConvertEmptyCell(true);
+                c->AddRegexCellStyle(ui::dbgAllCells, rot, QStringLiteral("-"));
+                c->setAlignment(ui::dbgRight);
+            }
+            if (s.format == 7) c->setAlignment(ui::dbgRight);
+        });
+    }
+    if (ui::Column* z = g.Columns().Item(QStringLiteral("Zeile"))) {
+        z->setLocked(true);
+        z->setAllowFocus(false);
+    }
+    // 4
+    vb::FehlerUebergehen([&] { GridEinstellungAnwenden(g, Spaltenbreiten, true); });
+    // 5
+    const QString hoehe = IniLesen({}, QStringLiteral("Rechnungsmaske"), QStringLiteral("Zeilenhöhe"), QString());
+    if (!hoehe.trimmed().isEmpty()) {
+        double d = 0;
+        if (vb::TextAlsZahl(hoehe.trimmed(), d) && d > 0) g.setRowHeight(d);
+    }
+}
+
+// --- the lines of the current invoice -----------------------------------------
+
+void Rechnung::PositionenLaden() {
+    if (!EreignisseAktiv || !HatRechnungen()) return;
+    vb::FehlerUebergehen([&] {
+        const vb::Variant nr = Data1->Recordset().Wert(QStringLiteral("RgNr"));
+        if (nr.istNull() || nr.istEmpty()) return;
+        dao::Database db = Mandantdatenbank();
+        Data2->Database = db;
+        Data2->RecordSource = QStringLiteral("SELECT * FROM Vorgangszeilen WHERE RgNr = ") + QString::number(vb::CLng(nr)) +
+                              QStringLiteral(" ORDER By Zeile");
+        Data2->RecordsetType = dao::dbOpenDynaset;
+        Data2->ReadOnly = false;
+        TDBGrid1->HoldFields();
+        Data2->setRecordset(db.OpenRecordset(Data2->RecordSource, dao::dbOpenDynaset));
+    });
+    SSDBOptSet1_Click(1);
+    SSDBOptSet1_Click(0);
+    vb::FehlerUebergehen([&] { TDBGrid1->Refresh(); });
+}
+
+void Rechnung::Data1_Reposition() {
+    if (!EreignisseAktiv) return;
+    PositionenLaden();
+    TDBNumber1_Change(0);
+    TDBNumber1_Change(3);
+}
+
+// --- pricing and sums -----------------------------------------------------------
+
+void Rechnung::PositionBerechnen() {
+    if (m_berechnung) return;
+    m_berechnung = true;
+    ui::TDBGrid* g = TDBGrid1;
+    vb::FehlerUebergehen([&] {
+        const bool brutto = !(SSDBOptSet1[1]->Value() == 1);
+        Positionszeile z;
+        z.Menge = zelle(g, QStringLiteral("Menge"));
+        z.EinzelpreisBrutto = zelle(g, kPreisspalten[0]);
+        z.GesamtpreisBrutto = zelle(g, kPreisspalten[1]);
+        z.EinzelpreisNetto = zelle(g, kPreisspalten[2]);
+        z.GesamtpreisNetto = zelle(g, kPreisspalten[3]);
+        vb::Currency prozent;
+        const vb::Variant code = zelle(g, QStringLiteral("UStKuerzel"));
+        int16_t nr = 0;
+        vb::FehlerUebergehen([&] {
+            if (!code.istNull() && !code.istEmpty() && !(code.istText() && code.textWert().trimmed().isEmpty()))
+                nr = vb::CInt(code);
+        });
+        if (nr > 0) {
+            for (const UStKuerzelEintrag& e : AktiverMandant().UStKuerzelListe)
+                if (e.Nr == nr) {
+                    prozent = e.UStProzent;
+                    break;
+                }
+        }
+        const Positionszeile vorher = z;
+        PositionPreisen(z, brutto, prozent, preisstellen());
+        const auto abdruck = [](const vb::Variant& v) {
+            if (v.istNull() || v.istEmpty() || (v.istText() && v.textWert().isEmpty())) return QString();
+            return Zellbetrag(v).toInvariantString();
+        };
+        const auto schreiben = [&](const QString& feld, const vb::Variant& neu, const vb::Variant& alt) {
+            if (abdruck(neu) != abdruck(alt)) zelleSetzen(g, feld, neu);
+        };
+        schreiben(kPreisspalten[0], z.EinzelpreisBrutto, vorher.EinzelpreisBrutto);
+        schreiben(kPreisspalten[1], z.GesamtpreisBrutto, vorher.GesamtpreisBrutto);
+        schreiben(kPreisspalten[2], z.EinzelpreisNetto, vorher.EinzelpreisNetto);
+        schreiben(kPreisspalten[3], z.GesamtpreisNetto, vorher.GesamtpreisNetto);
+        // 9: an open editor shows the new value
+        const vb::Variant werte[] = {z.EinzelpreisBrutto, z.GesamtpreisBrutto, z.EinzelpreisNetto, z.GesamtpreisNetto};
+        for (size_t i = 0; i < 4; ++i) {
+            const vb::Variant& w = werte[i];
+            TDBGridNumber1[i + 1]->setValue(w.istText() ? vb::Variant::Null() : w);
+        }
+    });
+    m_berechnung = false;
+    vb::Variant zeile = zelle(g, QStringLiteral("Zeile"));
+    if (istNeueZeile(g)) zeile = vb::Variant();
+    RechnungSummieren(zeile, false);
+}
+
+void Rechnung::RechnungSummieren(const vb::Variant& Zeile, bool Nummerieren) {
+    if (!Eingabemodus) return;
+    ui::TDBGrid* g = TDBGrid1;
+    vb::Currency netto, brutto;
+    const bool leer = Zeile.istNull() || Zeile.istEmpty();
+    int16_t aktuell = 0;
+    if (!leer) vb::FehlerUebergehen([&] { aktuell = vb::CInt(Zeile); });
+    bool summiert = true;
+    vb::FehlerUebergehen([&] {
+        summiert = false;
+        dao::Recordset rs = Data2->Recordset();
+        if (!rs.istOffen()) {
+            summiert = true;
+            return;
+        }
+        dao::Recordset k = rs.Clone();
+        if (!(k.Bof() && k.Eof())) {
+            k.MoveFirst();
+            while (!k.Eof()) {
+                const vb::Variant z = k.Wert(QStringLiteral("Zeile"));
+                const bool diese = !leer && !z.istNull() && vb::CInt(z) == aktuell;
+                const vb::Variant n = diese ? zelle(g, QStringLiteral("GesamtpreisNetto")) : k.Wert(QStringLiteral("GesamtpreisNetto"));
+                const vb::Variant b = diese ? zelle(g, QStringLiteral("GesamtpreisBrutto")) : k.Wert(QStringLiteral("GesamtpreisBrutto"));
+                netto += Zellbetrag(n);
+                brutto += Zellbetrag(b);
+                k.MoveNext();
+            }
+        }
+        k.Close();
+        summiert = true;
+    });
+    // The grid's current cells count once more only for a row not stored yet.
+    if (istNeueZeile(g) && g->DataChanged()) {
+        netto += Zellbetrag(zelle(g, QStringLiteral("GesamtpreisNetto")));
+        brutto += Zellbetrag(zelle(g, QStringLiteral("GesamtpreisBrutto")));
+    }
+    if (Nummerieren) {
+        zeilenTransaktion([](dao::Recordset& k) {
+            // Two passes keep the key unique at every step.
+            std::vector<std::pair<dao::Lesezeichen, int16_t>> zeilen;
+            if (!(k.Bof() && k.Eof())) {
+                k.MoveFirst();
+                while (!k.Eof()) {
+                    zeilen.emplace_back(k.Bookmark(), vb::CInt(k.Wert(QStringLiteral("Zeile"))));
+                    k.MoveNext();
+                }
+            }
+            int schreiben = 0;
+            const auto setzen = [&](const dao::Lesezeichen& lz, int16_t wert) {
+                k.SetBookmark(lz);
+                if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+                k.Edit();
+                k.SetzeWert(QStringLiteral("Zeile"), vb::Variant(wert));
+                k.Update();
+            };
+            for (size_t i = 0; i < zeilen.size(); ++i)
+                if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(-int16_t(i + 1)));
+            for (size_t i = 0; i < zeilen.size(); ++i)
+                if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(i + 1));
+        });
+    }
+    if (summiert) {
+        TDBNumber1[0]->setValue(vb::Variant(netto));
+        TDBNumber1[0]->setDataChanged(true);
+        TDBNumber1[2]->setValue(vb::Variant(brutto));
+        TDBNumber1[2]->setDataChanged(true);
+        TDBNumber1_Change(0);
+    }
+    if (Nummerieren) vb::FehlerUebergehen([&] { g->Refresh(); });
+}
+
+// --- one transaction per step over the lines ---------------------------------------
+
+void Rechnung::zeilenFehler(const vb::Fehler& e) {
+    Meldung(QStringLiteral("Fehler beim Speichern der Einzelzeile!\r\rNr: ") + QString::number(e.Nummer()) +
+                QStringLiteral("\rBeschreibung: ") + e.Beschreibung(),
+            knopf::vbInformation, Caption());
+}
+
+bool Rechnung::zeilenTransaktion(const std::function<void(dao::Recordset&)>& schritt) {
+    dao::Recordset rs = Data2->Recordset();
+    if (!rs.istOffen()) return false;
+    bool ok = false;
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        dao::Recordset k = rs.Clone();
+        schritt(k);
+        k.Close();
+        t.Festschreiben();
+        ok = true;
+    } catch (const vb::Fehler& e) {
+        zeilenFehler(e);
+    }
+    // The lines as stored now (after a failure: as before).
+    vb::FehlerUebergehen([&] {
+        TDBGrid1->HoldFields();
+        Data2->setRecordset(Mandantdatenbank().OpenRecordset(Data2->RecordSource, dao::dbOpenDynaset));
+    });
+    return ok;
+}
+
+bool Rechnung::ZeileEinfügen(int16_t Zeile) {
+    if (!Eingabemodus) return false;
+    vb::Variant nr;
+    vb::FehlerUebergehen([&] { nr = RgNr->Value(); });
+    if (nr.istNull() || nr.istEmpty()) vb::FehlerUebergehen([&] { nr = Data1->Recordset().Wert(QStringLiteral("RgNr")); });
+    if (nr.istNull() || nr.istEmpty()) return false;
+    vb::FehlerUebergehen([&] {
+        if (TDBGrid1->DataChanged()) TDBGrid1->Update();
+    });
+    const bool ok = zeilenTransaktion([&](dao::Recordset& k) {
+        int schreiben = 0;
+        if (!(k.Bof() && k.Eof())) {
+            k.MoveLast();
+            while (!k.Bof()) {
+                const int16_t z = vb::CInt(k.Wert(QStringLiteral("Zeile")));
+                if (z >= Zeile) {
+                    if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+                    k.Edit();
+                    k.SetzeWert(QStringLiteral("Zeile"), vb::Variant(int16_t(z + 1)));
+                    k.Update();
+                }
+                k.MovePrevious();
+            }
+        }
+        if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+        k.AddNew();
+        k.SetzeWert(QStringLiteral("Zeile"), vb::Variant(Zeile));
+        k.SetzeWert(QStringLiteral("RgNr"), vb::Variant(vb::CLng(nr)));
+        k.Update();
+    });
+    if (!ok) return false;
+    vb::FehlerUebergehen([&] {
+        dao::Recordset rs = Data2->Recordset();
+        dao::Recordset k = rs.Clone();
+        k.FindFirst(QStringLiteral("Zeile = ") + QString::number(Zeile));
+        if (!k.NoMatch()) Data2->BookmarkSetzen(k.Bookmark());
+    });
+    PositionenGeaendert = true;
+    return true;
+}
+
+void Rechnung::Command1_Click(int Index) {
+    if (!Eingabemodus) return;
+    ui::TDBGrid* g = TDBGrid1;
+    dao::Recordset rs = Data2->Recordset();
+    if (!rs.istOffen()) return;
+    long anzahl = 0;
+    vb::FehlerUebergehen([&] { anzahl = g->Zeilenzahl(); });
+    if (anzahl <= 1) return;
+    // 1
+    if (g->DataChanged() && !g->Update()) return;
+    const long zeile = g->AktuelleZeile();
+    const long nachbar = Index == 0 ? zeile + 1 : zeile - 1;
+    if (zeile < 0 || nachbar < 0 || nachbar >= anzahl) return;
+    // 2
+    const vb::Variant za = g->Zellwert(zeile, g->Columns(QStringLiteral("Zeile")).ColIndex());
+    const vb::Variant zb = g->Zellwert(nachbar, g->Columns(QStringLiteral("Zeile")).ColIndex());
+    int16_t a = 0, b = 0;
+    vb::FehlerUebergehen([&] {
+        a = vb::CInt(za);
+        b = vb::CInt(zb);
+    });
+    if (Index == 0 ? !(b > a) : !(b < a)) return;
+    // 3: the contents change places, the numbers stay
+    const bool ok = zeilenTransaktion([&](dao::Recordset& k) {
+        const auto lesen = [&](int16_t z) {
+            k.FindFirst(QStringLiteral("Zeile = ") + QString::number(z));
+            if (k.NoMatch()) throw vb::Fehler(3021, QStringLiteral("Kein aktueller Datensatz."));
+            std::vector<std::pair<QString, vb::Variant>> werte;
+            for (int i = 0; i < k.Fields().Count(); ++i) {
+                const dao::Field f = k.Fields(i);
+                if (f.Name().compare(QStringLiteral("Zeile"), Qt::CaseInsensitive) != 0) werte.emplace_back(f.Name(), f.Value());
+            }
+            return std::pair{k.Bookmark(), werte};
+        };
+        auto [lzA, werteA] = lesen(a);
+        auto [lzB, werteB] = lesen(b);
+        int schreiben = 0;
+        const auto setzen = [&](const dao::Lesezeichen& lz, const std::vector<std::pair<QString, vb::Variant>>& werte) {
+            k.SetBookmark(lz);
+            if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+            k.Edit();
+            for (const auto& [feld, wert] : werte) k.SetzeWert(feld, wert);
+            k.Update();
+        };
+        setzen(lzB, werteA);
+        setzen(lzA, werteB);
+    });
+    if (!ok) return;
+    // 4
+    vb::FehlerUebergehen([&] { g->setAktuelleZeile(nachbar); });
+    PositionenGeaendert = true;
+}
+
+// --- exchange rate ------------------------------------------------------------------
+
+void Rechnung::WechselkursPrüfen() {
+    const MandantZustand& m = AktiverMandant();
+    Kurs = 1;
+    Einheit = 1;
+    const QString waehrung = Währung->Text().trimmed();
+    if (waehrung.isEmpty() || waehrung.compare(m.Hauptwährung.trimmed(), Qt::CaseInsensitive) == 0) return;
+    double datum = 0;
+    vb::FehlerUebergehen([&] {
+        const vb::Variant d = TDBDate1[0]->Value();
+        if (!d.istNull() && !d.istEmpty()) datum = vb::CDbl(d);
+    });
+    int16_t stellen = 0;
+    bool gefunden = false;
+    WechselkursErmitteln(waehrung, datum, Kurs, Einheit, stellen, gefunden);
+    if (gefunden) return;
+    Kurs = 1;
+    Einheit = 1;
+    Meldung(QStringLiteral("Achtung! Es konnte für das angegebene Rechnungsdatum kein\rWechselkurs ermittelt werden!\r\r"
+                           "Die Hauptwährung wird daher wieder eingesetzt!"),
+            knopf::vbCritical, QStringLiteral("Kein Wechselkurs vorhanden"));
+    Währung->setBoundText(m.Hauptwährung.trimmed());
+    Währung->setText(m.Hauptwährung.trimmed());
+    Währung->setDataChanged(true);
+}

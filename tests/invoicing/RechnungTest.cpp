@@ -1,0 +1,340 @@
+// The invoice window on a small client: opening, modes and commands, the
+// lines' sums, inserting, moving, renumbering, the header's store and the
+// layout rules.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "common/Testanwendung.h"
+#include "core/Einstellungen.h"
+#include "core/Mandant.h"
+#include "core/Optionen.h"
+#include "core/Programmverzeichnis.h"
+#include "core/Testumgebung.h"
+#include "core/Waehrung.h"
+#include "framework/Hauptfensterdienste.h"
+#include "invoicing/Rechnung.h"
+#include "platform/ui/Befehlsleiste.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Datumsfeld.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Optionsgruppe.h"
+#include "platform/ui/Textfeld.h"
+#include "platform/ui/Zahlenfeld.h"
+#include "platform/vb/Konvertierung.h"
+#include "posting/UStKuerzel.h"
+
+namespace {
+
+class RechnungTest : public ::testing::Test {
+protected:
+    QTemporaryDir programmordner;
+    QString vorherVerzeichnis = Programmverzeichnis;
+    ProgrammOptionen vorherOptionen = Optionen();
+    std::unique_ptr<TestOberflaeche> schirm;
+    std::unique_ptr<Testdatenverzeichnis> daten;
+    QPointer<Rechnung> fenster;
+
+    void SetUp() override {
+        testApp();
+        Programmverzeichnis = programmordner.path() + u'/';
+        Optionen() = ProgrammOptionen{};
+        schirm = std::make_unique<TestOberflaeche>();
+        daten = std::make_unique<Testdatenverzeichnis>();
+        ASSERT_TRUE(daten->mandantAnlegen(1, 2024));
+        ASSERT_TRUE(daten->mandantOeffnen(1));
+        AktiverMandant().AktuellesBuchungsjahr = 2024;
+        AktiverMandant().EinzelpreisNachkomma = 2;
+        AktiverMandant().HauptwährungNachkomma = 2;
+        ZahlenformateSetzen();
+        sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (1, 1, '1776', 19)"));
+        sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (2, 2, '1771', 7)"));
+        UStKuerzelLaden();
+        sql(QStringLiteral("INSERT INTO Kunden (Nr, Suchname, Zahlungsziel) VALUES (7, 'Müller', '14 Tage')"));
+        RechnungZeilenSchreibprobe = nullptr;
+    }
+    void TearDown() override {
+        RechnungZeilenSchreibprobe = nullptr;
+        delete fenster.data();
+        daten.reset();
+        schirm.reset();
+        Optionen() = vorherOptionen;
+        Programmverzeichnis = vorherVerzeichnis;
+    }
+
+    dao::Database& db() { return AktiverMandant().MandantDatenbank; }
+    void sql(const QString& text) { db().Execute(text, dao::dbFailOnError); }
+
+    void rechnung(int nr, int zeilen) {
+        sql(QStringLiteral("INSERT INTO Vorgang (RgNr, RgNrText, KdNr, Datum, Rechenart, Zahlungsart, Netto, Brutto) "
+                           "VALUES (%1, 'RE-%1', 7, #03-01-2024#, -1, 'B', 0, 0)")
+                .arg(nr));
+        for (int z = 1; z <= zeilen; ++z)
+            zeile(nr, z, QStringLiteral("Zeile %1").arg(z), 10 * z, 19);
+    }
+    void zeile(int nr, int z, const QString& text, int netto, int prozent) {
+        const QString brutto = QString::number(netto * (100 + prozent) / 100.0, 'f', 2);
+        sql(QStringLiteral("INSERT INTO Vorgangszeilen (RgNr, Zeile, Text, Menge, UStKuerzel, EinzelpreisNetto, "
+                           "GesamtpreisNetto, EinzelpreisBrutto, GesamtpreisBrutto) VALUES (%1, %2, '%3', 1, %4, %5, %5, %6, %6)")
+                .arg(nr)
+                .arg(z)
+                .arg(text)
+                .arg(prozent == 19 ? 1 : 2)
+                .arg(netto)
+                .arg(brutto));
+    }
+    Rechnung* oeffnen() {
+        fenster = Rechnung::Instanz();
+        fenster->resize(1000, 700);
+        fenster->Zeigen(nullptr);
+        QApplication::processEvents();
+        fenster->Form_Activate();
+        QApplication::processEvents();
+        return fenster;
+    }
+    QStringList texte(int nr) {
+        QStringList t;
+        dao::Recordset rs = db().OpenRecordset(
+            QStringLiteral("SELECT Zeile, Text FROM Vorgangszeilen WHERE RgNr = %1 ORDER BY Zeile").arg(nr), dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext())
+            t << vb::CStr(rs.Wert(0)) + u':' + (rs.Wert(1).istNull() ? QString() : vb::CStr(rs.Wert(1)));
+        return t;
+    }
+    QStringList aktive() const {
+        QStringList n;
+        for (const char* name : {"Neu", "Ändern", "Löschen", "Suchen", "Drucken", "Kunde", "EMail", "Optionen", "Schließen"})
+            if (fenster->WerkzeugFrei(QString::fromUtf8(name))) n << QString::fromUtf8(name);
+        return n;
+    }
+    vb::Currency betrag(int i) { return vb::CCur(fenster->TDBNumber1[static_cast<size_t>(i)]->Value()); }
+};
+
+}  // namespace
+
+TEST_F(RechnungTest, OeffnetDieNeuesteRechnungMitIhrenZeilen) {
+    rechnung(1, 1);
+    rechnung(2, 3);
+    Rechnung* r = oeffnen();
+    EXPECT_EQ(r->Caption(), QStringLiteral("Rechnungen bearbeiten"));
+    EXPECT_EQ(vb::CLng(r->Data1->Recordset().Wert(QStringLiteral("RgNr"))), 2);
+    EXPECT_EQ(r->TDBGrid1->Zeilenzahl(), 3);
+    EXPECT_FALSE(r->Eingabemodus);
+    // A second command shows the same window.
+    EXPECT_EQ(Rechnung::Instanz(), r);
+}
+
+TEST_F(RechnungTest, BefehleInBeidenModenUndNachDerBearbeitung) {
+    rechnung(1, 2);
+    Rechnung* r = oeffnen();
+    const QStringList alle = {QStringLiteral("Neu"), QStringLiteral("Ändern"), QStringLiteral("Löschen"), QStringLiteral("Suchen"),
+                              QStringLiteral("Drucken"), QStringLiteral("Kunde"), QStringLiteral("EMail"),
+                              QStringLiteral("Optionen"), QStringLiteral("Schließen")};
+    EXPECT_EQ(aktive(), alle);
+    r->EingabemodusSetzen(false, false);
+    EXPECT_EQ(aktive(), (QStringList{QStringLiteral("Neu"), QStringLiteral("Schließen")}));
+    EXPECT_EQ(r->Werkzeug(QStringLiteral("Neu"))->Caption(), QStringLiteral("Speichern<F9>"));
+    EXPECT_EQ(r->Werkzeug(QStringLiteral("Schließen"))->Caption(), QStringLiteral("Abbruch"));
+    EXPECT_FALSE(r->TDBNumber1[0]->isEnabled() && !r->TDBNumber1[0]->ReadOnly());
+    EXPECT_TRUE(r->TDBNumber1[3]->isEnabled());
+    r->EingabemodusSetzen(true, false);
+    EXPECT_EQ(aktive(), alle);
+    EXPECT_EQ(r->Werkzeug(QStringLiteral("Neu"))->Caption(), QStringLiteral("Neu<F9>"));
+}
+
+TEST_F(RechnungTest, OhneRechnungNurNeuSuchenSchliessenOptionen) {
+    Rechnung* r = oeffnen();
+    EXPECT_EQ(aktive(), (QStringList{QStringLiteral("Neu"), QStringLiteral("Suchen"), QStringLiteral("Optionen"),
+                                      QStringLiteral("Schließen")}));
+    const QStringList menue = r->KontextmenüEinträge();
+    ASSERT_EQ(menue.size(), 11);
+    EXPECT_EQ(menue[6], QStringLiteral("Rechnung löschen;Löschen;1"));
+    EXPECT_EQ(menue[10], QStringLiteral("Speicherfeld: Nicht eingestellt"));
+}
+
+TEST_F(RechnungTest, KontextmenueInBeidenModen) {
+    rechnung(1, 1);
+    Rechnung* r = oeffnen();
+    QStringList m = r->KontextmenüEinträge();
+    EXPECT_EQ(m[0], QStringLiteral("Drucken;Drucken"));
+    EXPECT_EQ(m[4], QStringLiteral("Symbolleiste ausblenden;;;0"));
+    EXPECT_EQ(m[6], QStringLiteral("Rechnung löschen;Löschen;"));
+    r->Speicherfeld = QStringLiteral("Betreff");
+    EXPECT_EQ(r->KontextmenüEinträge()[10], QStringLiteral("Speicherfeld: Betreff"));
+    r->EingabemodusSetzen(false, false);
+    m = r->KontextmenüEinträge();
+    EXPECT_EQ(m, (QStringList{QStringLiteral("Rechnung speichern;Neu"), QStringLiteral("Eingabe abbrechen ohne speichern;Schließen"),
+                              QString(), QStringLiteral("Zurück;Ende")}));
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST_F(RechnungTest, EinstiegspunkteImBearbeitungsmodusAbgewiesen) {
+    rechnung(1, 1);
+    rechnung(2, 1);
+    Rechnung* r = oeffnen();
+    r->SuchNr(1);
+    EXPECT_EQ(vb::CLng(r->Data1->Recordset().Wert(QStringLiteral("RgNr"))), 1);
+    r->SuchNr(99);  // unknown: the invoice stays
+    EXPECT_EQ(vb::CLng(r->Data1->Recordset().Wert(QStringLiteral("RgNr"))), 1);
+    EXPECT_TRUE(schirm->meldungen.empty());
+    r->EingabemodusSetzen(false, false);
+    r->SuchNr(2);
+    EXPECT_EQ(vb::CLng(r->Data1->Recordset().Wert(QStringLiteral("RgNr"))), 1);
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("In der Rechnungsmaske wird gerade eine Rechnung bearbeitet!")));
+    schirm->meldungen.clear();
+    r->KundenNr(7);
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("In der Rechnungsmaske wird gerade eine Rechnung bearbeitet!")));
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST_F(RechnungTest, SummeZaehltJedeZeileEinmal) {
+    rechnung(1, 3);  // 10, 20, 30 net at 19 %
+    Rechnung* r = oeffnen();
+    r->EingabemodusSetzen(false, false);
+    r->RechnungSummieren(vb::Variant(), false);
+    EXPECT_EQ(betrag(0), vb::Currency::ausGanzzahl(60));
+    EXPECT_EQ(betrag(2).toInvariantString(), QStringLiteral("71.4"));
+    EXPECT_EQ(betrag(1).toInvariantString(), QStringLiteral("11.4"));
+    // The current stored line with an empty line number: no second count.
+    r->TDBGrid1->setAktuelleZeile(1);
+    r->RechnungSummieren(vb::Variant(), false);
+    EXPECT_EQ(betrag(0), vb::Currency::ausGanzzahl(60));
+    // A new unsaved row counts once.
+    ui::TDBGrid& g = *r->TDBGrid1;
+    g.setAktuelleZeile(g.Zeilenzahl());
+    g.Columns(QStringLiteral("Menge")).setValue(vb::Variant(2.0f));
+    g.Columns(QStringLiteral("UStKuerzel")).setValue(vb::Variant(int16_t(2)));
+    g.Columns(QStringLiteral("EinzelpreisNetto")).setValue(vb::Variant(vb::Currency::ausGanzzahl(5)));
+    EXPECT_EQ(betrag(0), vb::Currency::ausGanzzahl(70));
+    EXPECT_EQ(betrag(2).toInvariantString(), QStringLiteral("82.1"));
+    // Stored: still once.
+    ASSERT_TRUE(g.Update());
+    EXPECT_EQ(texte(1).size(), 4);
+    r->RechnungSummieren(vb::Variant(), false);
+    EXPECT_EQ(betrag(0), vb::Currency::ausGanzzahl(70));
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST_F(RechnungTest, NummerierenEinfuegenVerschieben) {
+    rechnung(1, 0);
+    zeile(1, 1, QStringLiteral("a"), 10, 19);
+    zeile(1, 2, QStringLiteral("b"), 10, 19);
+    zeile(1, 4, QStringLiteral("c"), 10, 19);
+    Rechnung* r = oeffnen();
+    r->EingabemodusSetzen(false, false);
+    r->RechnungSummieren(vb::Variant(), true);
+    EXPECT_EQ(texte(1), (QStringList{"1:a", "2:b", "3:c"}));
+    zeile(1, 4, QStringLiteral("d"), 10, 19);
+    r->PositionenLaden();
+    ASSERT_TRUE(r->ZeileEinfügen(2));
+    EXPECT_EQ(texte(1), (QStringList{"1:a", "2:", "3:b", "4:c", "5:d"}));
+    EXPECT_TRUE(r->PositionenGeaendert);
+    // Moving: the first line up and the last down change nothing.
+    r->TDBGrid1->setAktuelleZeile(0);
+    r->Command1_Click(1);
+    EXPECT_EQ(texte(1), (QStringList{"1:a", "2:", "3:b", "4:c", "5:d"}));
+    r->TDBGrid1->setAktuelleZeile(4);
+    r->Command1_Click(0);
+    EXPECT_EQ(texte(1), (QStringList{"1:a", "2:", "3:b", "4:c", "5:d"}));
+    r->TDBGrid1->setAktuelleZeile(0);
+    r->Command1_Click(0);
+    EXPECT_EQ(texte(1), (QStringList{"1:", "2:a", "3:b", "4:c", "5:d"}));
+    EXPECT_EQ(r->TDBGrid1->AktuelleZeile(), 1);
+    r->Command1_Click(1);
+    EXPECT_EQ(texte(1), (QStringList{"1:a", "2:", "3:b", "4:c", "5:d"}));
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST_F(RechnungTest, FehlerBeimZeilenschreibenLaesstDieZeilenWieVorher) {
+    rechnung(1, 0);
+    zeile(1, 1, QStringLiteral("a"), 10, 19);
+    zeile(1, 2, QStringLiteral("b"), 10, 19);
+    zeile(1, 4, QStringLiteral("c"), 10, 19);
+    zeile(1, 5, QStringLiteral("d"), 10, 19);
+    Rechnung* r = oeffnen();
+    r->EingabemodusSetzen(false, false);
+    const QStringList vorher = texte(1);
+    struct Schritt {
+        const char* name;
+        int schreibvorgaenge;
+        std::function<void()> tun;
+    };
+    const Schritt schritte[] = {
+        {"einfügen", 4, [&] { r->ZeileEinfügen(2); }},
+        {"nummerieren", 4, [&] { r->RechnungSummieren(vb::Variant(), true); }},
+        {"verschieben", 2,
+         [&] {
+             r->TDBGrid1->setAktuelleZeile(1);
+             r->Command1_Click(0);
+         }},
+    };
+    for (const Schritt& s : schritte) {
+        for (int k = 1; k <= s.schreibvorgaenge; ++k) {
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(k));
+            RechnungZeilenSchreibprobe = [k](int n) {
+                if (n == k) throw vb::Fehler(3022, QStringLiteral("Probe"));
+            };
+            schirm->meldungen.clear();
+            s.tun();
+            EXPECT_EQ(texte(1), vorher);
+            EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Fehler beim Speichern der Einzelzeile!")));
+        }
+    }
+    RechnungZeilenSchreibprobe = nullptr;
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST_F(RechnungTest, KopfSpeichernPrueftDatumUndSpeichertLeeresAlsNull) {
+    rechnung(1, 1);
+    Rechnung* r = oeffnen();
+    r->EingabemodusSetzen(false, false);
+    r->TDBDate1[0]->setValue(vb::Variant::Null());
+    r->TDBDate1[0]->setDataChanged(true);
+    EXPECT_FALSE(r->Data1->Speichern());
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Das Rechnungsdatum ist noch nicht angegeben.")));
+    EXPECT_TRUE(r->Eingabemodus);
+    r->TDBDate1[0]->setValue(vb::Variant::Datum(45352));
+    r->TDBDate1[0]->setDataChanged(true);
+    r->Kunde->setBoundText(QString());
+    r->Kunde->setText(QString());
+    r->Kunde->setDataChanged(true);
+    r->TDBText1[2]->setText(QString(50, u'x'));
+    ui::GebundenGeaendertSetzen(r->TDBText1[2], true);
+    EXPECT_TRUE(r->Data1->Speichern());
+    EXPECT_FALSE(r->Eingabemodus);
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT KdNr, Lieferdatum, Zahlungsbetrag, Betreff FROM Vorgang"),
+                                           dao::dbOpenSnapshot);
+    EXPECT_TRUE(rs.Wert(0).istNull());
+    EXPECT_TRUE(rs.Wert(1).istNull());
+    EXPECT_TRUE(rs.Wert(2).istNull());
+    EXPECT_EQ(vb::CStr(rs.Wert(3)), QString(50, u'x'));
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST_F(RechnungTest, FremdwaehrungOhneKursGehtZurHauptwaehrung) {
+    rechnung(1, 1);
+    AktiverMandant().Hauptwährung = QStringLiteral("EUR");
+    WechselkursVorgabe();
+    Rechnung* r = oeffnen();
+    r->Währung->setText(QStringLiteral("USD"));
+    r->EingabemodusSetzen(false, false);
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Achtung! Es konnte für das angegebene Rechnungsdatum kein")));
+    EXPECT_EQ(schirm->meldungen.back().titel, QStringLiteral("Kein Wechselkurs vorhanden"));
+    EXPECT_EQ(r->Währung->Text().trimmed(), QStringLiteral("EUR"));
+    EXPECT_EQ(r->Kurs, 1.0);
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST(RechnungLayout, RegelnAlsTabelle) {
+    EXPECT_DOUBLE_EQ(DropDownHoehe(0, 15), 2.5);
+    EXPECT_DOUBLE_EQ(DropDownHoehe(40, 15), 17.5);
+    EXPECT_DOUBLE_EQ(DropDownHoehe(3, 0), 5.5);
+    EXPECT_EQ(RechnungPixelRunden(2.5), 2);
+    EXPECT_EQ(RechnungPixelRunden(3.5), 4);
+    EXPECT_EQ(RechnungPixelRunden(-0.5), 0);
+    EXPECT_THROW(RechnungPixelRunden(40000.0), vb::Fehler);
+    EXPECT_THROW(RechnungPixelRunden(std::nan("")), vb::Fehler);
+}

@@ -1,0 +1,132 @@
+// Signatures of released files: what passes and every way one is refused.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "common/Dateihilfen.h"
+#include "platform/freigabe/Signatur.h"
+
+namespace {
+
+struct Schluesselwahl {
+    ~Schluesselwahl() { freigabe::FreigabeTestSchluesselSetzen(std::nullopt); }
+};
+
+}  // namespace
+
+TEST(Signatur, PruefungAlsTabelle) {
+    Schluesselwahl zurueck;
+    QTemporaryDir tmp;
+    const freigabe::Schluesselpaar paar = freigabe::SchluesselpaarErzeugen();
+    const freigabe::Schluesselpaar fremd = freigabe::SchluesselpaarErzeugen();
+    ASSERT_EQ(paar.oeffentlich.size(), 32);
+    const QByteArray inhalt = QByteArray(300000, 'x') + "Ende";
+    const QString datei = tmp.path() + QStringLiteral("/TaldrinV13R8-linux-x86_64.zip");
+    schreiben(datei, inhalt);
+    QString fehler;
+    const QByteArray gut = freigabe::DateiSignieren(datei, paar.geheim, &fehler);
+    ASSERT_EQ(gut.size(), freigabe::SignaturLaenge) << fehler.toStdString();
+
+    struct Fall {
+        const char* name;
+        QByteArray inhalt;
+        std::optional<QByteArray> signatur;  // nullopt: no ".sig"
+        std::optional<QByteArray> schluessel;
+        bool gueltig;
+        const char* meldung;
+    };
+    QByteArray geaendert = inhalt;
+    geaendert[150000] = 'y';
+    const std::vector<Fall> faelle = {
+        {"gültig", inhalt, gut, paar.oeffentlich, true, ""},
+        {"ein Byte geändert", geaendert, gut, paar.oeffentlich, false, "ist ungültig"},
+        {"keine .sig", inhalt, std::nullopt, paar.oeffentlich, false, "fehlt die Signatur"},
+        {"für einen anderen Namen", inhalt, freigabe::DatenSignieren(inhalt, QStringLiteral("anders.zip"), paar.geheim),
+         paar.oeffentlich, false, "ist ungültig"},
+        {"mit anderem Schlüssel", inhalt, freigabe::DatenSignieren(inhalt, QStringLiteral("taldrinv13r8-linux-x86_64.zip"), fremd.geheim),
+         paar.oeffentlich, false, "ist ungültig"},
+        {"kein Schlüssel eingebaut", inhalt, gut, QByteArray(), false, "kein Prüfschlüssel"},
+        {"abgeschnittene Signatur", inhalt, gut.left(63), paar.oeffentlich, false, "ist ungültig"},
+    };
+    for (const Fall& f : faelle) {
+        schreiben(datei, f.inhalt);
+        QFile::remove(datei + QStringLiteral(".sig"));
+        if (f.signatur) schreiben(datei + QStringLiteral(".sig"), *f.signatur);
+        freigabe::FreigabeTestSchluesselSetzen(f.schluessel);
+        fehler.clear();
+        EXPECT_EQ(freigabe::DateiMitSignaturdateiPruefen(datei, &fehler), f.gueltig) << f.name;
+        EXPECT_EQ(freigabe::DatenPruefen(f.inhalt, f.signatur.value_or(QByteArray()),
+                                         QStringLiteral("TaldrinV13R8-linux-x86_64.zip"), nullptr),
+                  f.gueltig)
+            << f.name;
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.meldung))) << f.name << ": " << fehler.toStdString();
+    }
+    // the name is compared in lower case: the same file under another case passes
+    schreiben(datei, inhalt);
+    freigabe::FreigabeTestSchluesselSetzen(paar.oeffentlich);
+    EXPECT_TRUE(freigabe::DateiPruefen(datei, gut, nullptr, QStringLiteral("TALDRINV13R8-LINUX-X86_64.ZIP")));
+}
+
+TEST(Signatur, SchluesselAlsHex) {
+    Schluesselwahl zurueck;
+    const freigabe::Schluesselpaar paar = freigabe::SchluesselpaarErzeugen();
+    const QString hex = freigabe::AlsHex(paar.oeffentlich);
+    EXPECT_EQ(hex.size(), 64);
+    EXPECT_EQ(freigabe::OeffentlicherSchluesselAusHex(hex), paar.oeffentlich);
+    EXPECT_EQ(freigabe::OeffentlicherSchluesselAusHex(hex.toUpper()), paar.oeffentlich);
+    EXPECT_TRUE(freigabe::OeffentlicherSchluesselAusHex(hex.left(63)).isEmpty());
+    EXPECT_TRUE(freigabe::OeffentlicherSchluesselAusHex(hex.left(63) + u'g').isEmpty());
+    // this build carries no key of its own: without the test's key, nothing passes
+    freigabe::FreigabeTestSchluesselSetzen(std::nullopt);
+    QString fehler;
+    if (freigabe::PruefSchluessel().isEmpty()) {
+        EXPECT_FALSE(freigabe::DatenPruefen("x", QByteArray(64, 0), QStringLiteral("x"), &fehler));
+        EXPECT_EQ(fehler, freigabe::KeinSchluesselText());
+    }
+}
+
+#include <QDir>
+#include <QProcess>
+#include <sys/stat.h>
+
+#include "platform/freigabe/Releaseliste.h"
+
+TEST(Releaseliste, SchreibenLesenUndB2sum) {
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkpath(QStringLiteral("bin"));
+    QDir(tmp.path()).mkpath(QStringLiteral("share/taldrin"));
+    schreiben(tmp.path() + QStringLiteral("/bin/Taldrin"), "#!/bin/sh\necho 13.0.8\n");
+    ::chmod(QFile::encodeName(tmp.path() + QStringLiteral("/bin/Taldrin")).constData(), 0755);
+    schreiben(tmp.path() + QStringLiteral("/share/taldrin/Mit Leerzeichen.LST"), QByteArray(70000, 'l'));
+    freigabe::Releaseliste l;
+    l.produkt = QStringLiteral("Taldrin");
+    l.major = 13;
+    l.revision = 8;
+    l.plattform = freigabe::EigenePlattform();
+    QString fehler;
+    ASSERT_TRUE(freigabe::ListeErstellen(tmp.path(), &l, &fehler)) << fehler.toStdString();
+    ASSERT_EQ(l.dateien.size(), 2);
+    EXPECT_EQ(l.dateien[0].pfad, QStringLiteral("bin/Taldrin"));
+    EXPECT_EQ(l.dateien[0].modus, 0755);
+    EXPECT_EQ(l.dateien[1].groesse, 70000);
+    QProcess b2;
+    b2.start(QStringLiteral("b2sum"), {tmp.path() + QStringLiteral("/bin/Taldrin")});
+    ASSERT_TRUE(b2.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(b2.readAllStandardOutput()).section(u' ', 0, 0), l.dateien[0].hash);
+
+    freigabe::Releaseliste zurueck;
+    ASSERT_TRUE(freigabe::ListeLesen(freigabe::ListeSchreiben(l), &zurueck, &fehler)) << fehler.toStdString();
+    EXPECT_EQ(zurueck.dateien[1].pfad, QStringLiteral("share/taldrin/Mit Leerzeichen.LST"));
+    EXPECT_EQ(zurueck.ordnername(), QStringLiteral("TaldrinV13R8"));
+    for (const QByteArray& schlecht :
+         {QByteArray("Produkt: T\nVersion: 13.0\nPlattform: p\n"),
+          QByteArray("Produkt: T\nVersion: 13.0.1\nPlattform: p\nDatei: 0644 1 " + QByteArray(128, 'a') + " ../x\n"),
+          QByteArray("Produkt: T\nVersion: 13.0.1\nPlattform: p\nDatei: 0644 1 " + QByteArray(128, 'a') + " /etc/x\n"),
+          QByteArray("Produkt: T\nVersion: 13.0.1\nPlattform: p\nDatei: 0644 1 abc x\n"), QByteArray("Unsinn\n")})
+        EXPECT_FALSE(freigabe::ListeLesen(schlecht, &zurueck, &fehler)) << schlecht.constData();
+    // a link in the tree is refused when the list is made
+    ::symlink("/etc/passwd", QFile::encodeName(tmp.path() + QStringLiteral("/bin/pw")).constData());
+    EXPECT_FALSE(freigabe::ListeErstellen(tmp.path(), &l, &fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("bin/pw"))) << fehler.toStdString();
+}
