@@ -44,12 +44,12 @@ struct Umgebung {
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
             "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) "
             "SELECT i, 43831 + i % 1800, printf('%06d', i), '1000', '8400', 0, 10000, 10000 FROM n");
-        db.SqliteAusfuehren(QByteArray(QString::fromLatin1(Kurszeilen).arg(Kurse).toUtf8()));
+        db.SqliteAusfuehren(QByteArray(QString::fromUtf8(Kurszeilen).arg(Kurse).toUtf8()));
         // Client 2 of the same folder, whose rates are imported.
         mandant.daten.mandantAnlegen(2, 2024);
         dao::Workspace ws = dao::DBEngine::CreateWorkspace();
         dao::Database anderer = ws.OpenDatabase(mandant.daten.mandantPfad(2));
-        anderer.SqliteAusfuehren(QByteArray(QString::fromLatin1(Kurszeilen).arg(Importkurse).toUtf8()));
+        anderer.SqliteAusfuehren(QByteArray(QString::fromUtf8(Kurszeilen).arg(Importkurse).toUtf8()));
         anderer.Close();
     }
 };

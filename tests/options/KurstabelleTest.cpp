@@ -4,6 +4,7 @@
 #include <QTabBar>
 
 #include "KursUmgebung.h"
+#include "common/Bildordner.h"
 #include "core/Oberflaeche.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Zahlenfeld.h"
@@ -397,6 +398,31 @@ TEST_F(KursTest, VonAndererStationGehalteneZeileMeldetUndBehaeltDieEingabe) {
     kind.sagen("ende");
     EXPECT_EQ(kind.beenden(), 0);
     EXPECT_TRUE(zeilen().contains(QStringLiteral("1 USD 0,95 EUR")));
+}
+
+}  // namespace
+
+namespace {
+
+// Page "Wechselkurse" as the user sees it: every control inside the window,
+// the columns' captions readable.
+TEST_F(KursTest, SeiteWechselkurseImBild) {
+    kurs({100, QStringLiteral("JPY"), 0.62, QStringLiteral("EUR"), D(2024, 1, 1), std::nullopt, 0});
+    kurs({1, QStringLiteral("USD"), 0.92, QStringLiteral("EUR"), D(2024, 1, 1), D(2024, 6, 30), 2});
+    kurs({1, QStringLiteral("USD"), 0.9, QStringLiteral("EUR"), D(2024, 7, 1), std::nullopt, 2});
+    imFenster([&](Währungsangaben& f) {
+        QApplication::processEvents();
+        const QRect fenster = f.rect();
+        for (QWidget* w : {static_cast<QWidget*>(f.TDBGrid1), static_cast<QWidget*>(f.Command1[0]),
+                           static_cast<QWidget*>(f.Command1[2]), static_cast<QWidget*>(f.Command1[3])}) {
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(fenster.contains(r)) << w->objectName().toStdString();
+            EXPECT_GT(r.width(), 20) << w->objectName().toStdString();
+        }
+        EXPECT_GE(f.Command1[2]->width(), f.Command1[2]->sizeHint().width());
+        EXPECT_EQ(f.TDBGrid1->Zeilenzahl(), 4);
+        f.grab().save(Bildordner() + QStringLiteral("/waehrungsangaben-wechselkurse.png"));
+    });
 }
 
 }  // namespace
