@@ -43,7 +43,7 @@ passwort::passwort(QWidget* parent) : ui::Dialogfenster(QStringLiteral("passwort
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEchoMode(QLineEdit::Password);
-    Text1->setMaxLength(5);
+    Text1->setMaxLength(64);
     Command1 = new QXXPButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setCaption(QStringLiteral("Anmelden"));
@@ -61,7 +61,6 @@ passwort::passwort(QWidget* parent) : ui::Dialogfenster(QStringLiteral("passwort
 
     Text1->installEventFilter(this);
     Combo1->installEventFilter(this);
-    connect(Text1, &QLineEdit::textEdited, this, [this] { Text1_KeyUp(); });
     Command1->Click = [this] { Command1_Click(); };
 }
 
@@ -163,11 +162,6 @@ void passwort::Text1_Bestaetigen() {
         m_bestaetigt = true;
         accept();
     }
-}
-
-void passwort::Text1_KeyUp() {
-    // A password of five characters needs no Enter.
-    if (Text1->text().trimmed().size() == 5) Text1_Bestaetigen();
 }
 
 void passwort::Command1_Click() {

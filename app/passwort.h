@@ -66,7 +66,6 @@ protected:
 private:
     void Command1_Click();
     void Text1_Bestaetigen();
-    void Text1_KeyUp();
 
     Pruefung m_pruefung;
     QString m_anzeigetext;

@@ -29,7 +29,9 @@ Benutzersatz satzLesen(int16_t nummer) {
         const qsizetype trenner = memo.indexOf(u';');
         s.rechte = trenner < 0 ? memo : memo.left(trenner);
         if (trenner >= 0) s.passwort = memo.mid(trenner + 1);
-        s.vorhanden = !s.rechte.trimmed().isEmpty();
+        // The administrator is user 0 alone: its record counts whatever its
+        // rights part holds, so no old or damaged record locks it out.
+        s.vorhanden = nummer == 0 || !s.rechte.trimmed().isEmpty();
     } catch (const vb::Fehler&) {
         return {};
     }
@@ -75,6 +77,10 @@ bool satzSchreiben(int16_t nummer, const QString* name, const QString& memo, vb:
 void rechteFuellen(int16_t nummer, const Benutzersatz& s, Rechtetabelle& rechte) {
     rechte.fill(false);
     if (!s.vorhanden) return;
+    if (nummer == 0) {
+        rechte.fill(true);
+        return;
+    }
     const QChar fuell = nummer == 0 ? u'1' : u'0';
     for (int i = 0; i < Benutzer::AnzahlRechte; ++i) {
         const QChar c = i < s.rechte.size() ? s.rechte.at(i) : fuell;

@@ -19,7 +19,9 @@
 // as stored, blanks included.
 //
 // A record that is missing, or has no rights string, grants nothing and
-// lets nobody log in, also for the administrator.
+// lets nobody log in, also for the administrator. The administrator's
+// record, once it exists, grants every right whatever its rights part
+// holds: user 0 is the last administrator and must never be locked out.
 
 using Rechtetabelle = std::array<bool, Benutzer::AnzahlRechte>;
 
@@ -31,8 +33,8 @@ bool BenutzerVorhanden(int16_t nummer);
 QString BenutzerNameLesen(int16_t nummer);
 
 // Fills the rights (index = right number). A rights string shorter than 99
-// characters is completed with "1" for the administrator and "0" for every
-// other user; a missing record grants nothing.
+// characters is completed with "0"; the administrator's record grants all;
+// a missing record grants nothing.
 void BenutzerrechteLaden(int16_t nummer, Rechtetabelle& rechte);
 
 // Whether the user has a record with a password set.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/passwort/Passwort.h"
 #include "platform/vb/Fehler.h"
 
 // Passwords kept in the client's settings table: the client password (slot
@@ -15,31 +16,17 @@
 // with a short key; such a value is still accepted once and replaced by a
 // hash at that successful check. Passwords have no length limit here.
 
-// --- Hashes -----------------------------------------------------------------
+// --- Hashes and the old scrambler (platform/passwort) ---------------------
 
-// The stored form of a password; "" for the empty password (none set).
-// Empty as well when the hash cannot be made (out of memory): the caller
-// then stores nothing.
-QString PasswortHashBilden(const QString& passwort);
-// Whether a stored value is a hash of ours (else an old scrambled value).
-bool IstPasswortHash(const QString& gespeichert);
-// Checks an entry against a stored value, hash or old scrambled text. An
-// empty stored value accepts only the empty entry. neuBilden (when given)
-// is set when the entry was right and the value should be replaced by a
-// fresh hash: an old scrambled value, or a hash of lower cost than the
-// current one.
+using kennwort::IstPasswortHash;
+using kennwort::PasswortAufwandSetzen;
+using kennwort::PasswortHashBilden;
+// Checks an entry against a stored value, hash or old scrambled text (with
+// the key of the program's INI file).
 bool PasswortPruefen(const QString& gespeichert, const QString& eingabe, bool* neuBilden = nullptr);
 
-// Cost of new hashes (operations, memory in bytes); by default libsodium's
-// interactive limits. Lower values are for tests and slow machines; stored
-// hashes carry their own cost and keep verifying.
-void PasswortAufwandSetzen(unsigned long long operationen, std::size_t speicher);
-
-// --- The old scrambler ------------------------------------------------------
-
-// XOR of every character's code-page-1252 code with the key letter at its
-// position (the key repeats); characters outside the code page count as
-// "?". Applied twice it gives the text back. Used to read old values only.
+// The old scrambler with the key of the program's INI file. Used to read
+// old values and the scrambled user names.
 QString TextVerschluesseln(const QString& text);
 // The scrambler key: INI section "AlleMandanten", key "Passwortschluessel",
 // default "wofam" (five lower-case letters; another value is ignored).

@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/ini/IniDatei.h"
+#include "platform/ui/FensterPosition.h"
 #include "platform/ui/TabellenArray.h"
+#include "platform/vb/Konvertierung.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/Variant.h"
 
@@ -17,23 +20,11 @@ class QWidget;
 
 namespace corvexa {
 
-// --- INI file of the caller; an empty file name switches both off. --------
-// At most 1023 characters come back; a missing key gives the default.
-QString IniDateiLesen(const QString& abschnitt, const QString& schluessel, const QString& vorgabe,
-                      const QString& iniDatei);
-// Numbers are written as their decimal text in the user's format.
-void IniDateiSchreiben(const QString& abschnitt, const QString& schluessel, const vb::Variant& wert,
-                       const QString& iniDatei);
-
-// Saves (speichern not 0) or restores the window's place in the section named
-// by its caption or its name: "Position" left;top;width;height in twips and
-// "State" 0 normal, 1 minimised, 2 maximised. A window given a percentage
-// uses stored places only with gespeichertePlaetze (ModaleFensterPositionen);
-// without a stored state it is sized to that share of the main window and
-// centred on it. The main window's measures are twips.
-void FensterPosition(QWidget* fenster, int speichern, bool beschriftung, int prozent, bool gespeichertePlaetze,
-                     const QString& iniDatei, float hauptHoehe, float hauptBreite, float hauptLinks,
-                     float hauptOben);
+// The INI routines and the window placement of the platform, shared with
+// the other libraries.
+using ini::IniDateiLesen;
+using ini::IniDateiSchreiben;
+using ui::FensterPosition;
 
 // The folder part up to and including the last "/"; the default folder when
 // there is none; always with a trailing "/".
@@ -65,7 +56,7 @@ bool DateiZeitSetzen(const QString& datei, double erstellt, double zugriff, doub
 int TextZerlegen(const QString& text, const QString& trenner, QStringList& teile);
 // True when the path (may hold "*" and "?") names at least one normal file.
 bool DateiVorhanden(const QString& pfad);
-int16_t WertImBereich(int wert, int unten, int oben, int16_t vorgabe);
+using vb::WertImBereich;
 QString PfadMitBackslash(const QString& pfad);  // with "/" at the end
 QString DateinameVonPfad(const QString& pfad);  // after the last "/"
 // Moves the focus on from the control in focus as a Tab would.

@@ -402,7 +402,11 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool 
         d->alias = QStringLiteral("main");
         try {
             v->ausfuehren("SELECT count(*) FROM main.sqlite_master");
-            if (!nurLesen) v->ausfuehren("PRAGMA main.journal_mode=DELETE");
+            if (!nurLesen) {
+                v->ausfuehren("PRAGMA main.journal_mode=DELETE");
+                // Replaced values (password hashes among them) must not linger in free pages.
+                v->ausfuehren("PRAGMA main.secure_delete=FAST");
+            }
             v->ausfuehren("PRAGMA main.cache_size=" + seitenCache);
             v->ausfuehren("PRAGMA main.cache_spill=" + spillGrenze);
         } catch (const DaoError& e) {
@@ -425,7 +429,10 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::oeffnen(const QString& pfad, bool 
         d->alias = alias;
         try {
             v->ausfuehren("SELECT count(*) FROM " + bezeichner(alias) + ".sqlite_master");
-            if (!nurLesen) v->ausfuehren("PRAGMA " + bezeichner(alias) + ".journal_mode=DELETE");
+            if (!nurLesen) {
+                v->ausfuehren("PRAGMA " + bezeichner(alias) + ".journal_mode=DELETE");
+                v->ausfuehren("PRAGMA " + bezeichner(alias) + ".secure_delete=FAST");
+            }
             v->ausfuehren("PRAGMA " + bezeichner(alias) + ".cache_size=" + seitenCache);
             v->ausfuehren("PRAGMA " + bezeichner(alias) + ".cache_spill=" + spillGrenze);
         } catch (const DaoError& e) {

@@ -643,4 +643,8 @@ std::optional<double> alsDatum(const Variant& v) {
     return ohneFehler([&] { return CDate(v); });
 }
 
+int16_t WertImBereich(int wert, int unten, int oben, int16_t vorgabe) {
+    return (wert >= unten && wert <= oben) ? int16_t(wert) : vorgabe;
+}
+
 }  // namespace vb

@@ -66,4 +66,7 @@ std::optional<QString> alsText(const Variant& v);
 std::optional<bool> alsBool(const Variant& v);
 std::optional<double> alsDatum(const Variant& v);
 
+// The default when wert lies outside unten..oben, else wert.
+int16_t WertImBereich(int wert, int unten, int oben, int16_t vorgabe);
+
 }  // namespace vb

@@ -44,7 +44,7 @@ struct Anmeldung : ::testing::Test {
         ASSERT_NE(p, nullptr);
         p->Combo1->setCurrentIndex(p->Combo1->findText(eintrag));
         QTest::keyClicks(p->Text1, text);
-        if (p->isVisible() && text.size() < 5) QTest::keyClick(p->Text1, Qt::Key_Return);
+        if (p->isVisible()) QTest::keyClick(p->Text1, Qt::Key_Return);
     }
 };
 
@@ -141,9 +141,10 @@ TEST_F(Anmeldung, PasswortabfrageMitFuenfZeichenEnterUndSchliessen) {
         bool richtig;
     };
     const Fall faelle[] = {
-        {2, "12345", false, true},   // the fifth character confirms
+        {2, "12345", true, true},    // only Enter confirms
         {2, "123", true, false},     // three characters and Enter
-        {1, "gehei", false, false},  // five of six: confirmed at once, wrong
+        {1, "gehei", true, false},   // five of six: wrong
+        {1, "geheim", true, true},   // more than five characters are taken
         {2, "", false, false},       // closed without confirming
     };
     for (const Fall& f : faelle) {

@@ -159,11 +159,12 @@ TEST_F(Passwoerter, RechteLaden) {
     memo(8, "Blank", "   ;" + altVerschluesselt("b"));
 
     struct Fall { int16_t nummer; std::vector<int> gewaehrt; bool vorhanden; };
-    std::vector<int> ab40, bis40;
-    for (int i = 40; i < 99; ++i) ab40.push_back(i);
+    std::vector<int> alle, bis40;
+    for (int i = 0; i < 99; ++i) alle.push_back(i);
     for (int i = 0; i < 40; ++i) bis40.push_back(i);
     const Fall faelle[] = {
-        {0, ab40, true}, {5, bis40, true}, {6, {0, 3}, true}, {7, {}, false}, {8, {}, false},
+        {0, alle, true},  // the administrator's record grants every right
+        {5, bis40, true}, {6, {0, 3}, true}, {7, {}, false}, {8, {}, false},
         {1, {}, false},  // no record
         {22, {}, false}, {-1, {}, false},
     };
@@ -235,6 +236,12 @@ TEST_F(Passwoerter, BenutzerSpeichern) {
     EXPECT_FALSE(memoText.contains("sicher"));
     EXPECT_TRUE(BenutzerAnmelden(0, "lang und sicher"));
     EXPECT_TRUE(AktiverMandant().AdministratorAngemeldet);
+    // The administrator holds every right, whatever its record says.
+    Rechtetabelle alle;
+    alle.fill(true);
+    EXPECT_EQ(AktiverMandant().AktuellerBenutzer.Rechte, alle);
+    ASSERT_TRUE(BenutzerSpeichern(3, "Ute", r, ""));
+    EXPECT_TRUE(BenutzerAnmelden(3, ""));
     EXPECT_EQ(AktiverMandant().AktuellerBenutzer.Rechte, r);
     EXPECT_FALSE(BenutzerSpeichern(22, "x", r, ""));
 }

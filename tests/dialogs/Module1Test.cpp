@@ -65,9 +65,12 @@ TEST(Module1, FensterPosition) {
     const Fall faelle[] = {
         {"gespeichert", "0", "1500;750;6000;4500", 0, false, gespeichert, Qt::WindowNoState},
         {"maximiert", "2", "1500;750;6000;4500", 0, false, gespeichert, Qt::WindowMaximized},
-        {"Zustand 7 wird 1", "7", "1500;750;6000;4500", 0, false, gespeichert, Qt::WindowMinimized},
-        {"Zustand als Wort wird 0", "groß", "1500;750;6000;4500", 0, false, gespeichert, Qt::WindowNoState},
-        {"drei Zahlen lassen den Platz", "2", "1500;750;6000", 0, false, QRect(0, 0, 400, 300), Qt::WindowMaximized},
+        // A state outside 0 to 2, or a place that is not four numbers, counts
+        // as nothing stored: the window never opens minimised out of sight.
+        {"Zustand 7: nichts gespeichert", "7", "1500;750;6000;4500", 0, false, zentriert, Qt::WindowNoState},
+        {"Zustand als Wort: nichts gespeichert", "groß", "1500;750;6000;4500", 0, false, zentriert, Qt::WindowNoState},
+        {"drei Zahlen: nichts gespeichert", "2", "1500;750;6000", 0, false, zentriert, Qt::WindowNoState},
+        {"Zustand 1 bleibt", "1", "1500;750;6000;4500", 0, false, gespeichert, Qt::WindowMinimized},
         {"nichts gespeichert: zentriert", nullptr, nullptr, 0, false, zentriert, Qt::WindowNoState},
         {"90 % ohne gespeicherte Plätze", "0", "1500;750;6000;4500", 90, false, neunzig, Qt::WindowNoState},
         {"90 % mit gespeicherten Plätzen", "0", "1500;750;6000;4500", 90, true, gespeichert, Qt::WindowNoState},
