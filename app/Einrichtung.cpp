@@ -8,6 +8,8 @@
 #include "app/Wertkopie.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
+#include "options/OptionenGrafik.h"
+#include "options/Waehrungsangaben.h"
 #include "core/MandantAktivieren.h"
 #include "core/Optionen.h"
 #include "dialogs/Corvexa.h"
@@ -49,6 +51,9 @@
 #include "reports/KontoblattDienste.h"
 #include "reports/KontoblattEndlos.h"
 #include "framework/Fensterhilfen.h"
+
+// The start routine's theme flag (its header clashes with the mask layout's).
+extern bool OberflaechenThemaAktiv;
 
 void ProgrammteileEinrichten() {
     // Qt's own dialogs speak German as the program's do.
@@ -259,6 +264,18 @@ void ProgrammteileEinrichten() {
     kb.Belegdruck = [](dao::Recordset& buchungen, QWidget* fenster, const QFont& schrift) {
         BuchungsbelegDrucken(buchungen, fenster, &schrift);
     };
+
+    // The exchange rates, a new window each time; the charts' options window.
+    ProgrammroutineEintragen(QStringLiteral("Währungsangaben"), [](int16_t) {
+        MDIForm1* h = Hauptfenster();
+        Währungsangaben fenster(h);
+        fenster.OberflaechenThemaAktiv = OberflaechenThemaAktiv;
+        if (h && h->ActiveBar21)
+            if (ui::Band* msb = h->ActiveBar21->BandNamens(QStringLiteral("msb")))
+                if (ui::Tool* t = msb->ToolNamens(QStringLiteral("MandantSuchname"))) fenster.Suchname = t->Caption().trimmed();
+        fenster.ZeigenModal();
+    });
+    GrafikdiensteAktuell().OptionenZeigen = [](Grafikvorgaben& v) { return GrafikoptionenBearbeiten(v, Hauptfenster()); };
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
         TexteSymbolleiste dialog(Hauptfenster());
