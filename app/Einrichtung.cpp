@@ -36,6 +36,7 @@
 #include "reports/DateiExport.h"
 #include "reports/ReportAuswahl.h"
 #include "entry/Reportaufruf.h"
+#include "invoicing/OptionenRodezuz.h"
 #include "invoicing/Rechnung.h"
 #include "options/OptionenAllgemeines.h"
 #include "platform/vb/Konvertierung.h"
@@ -104,6 +105,29 @@ void ProgrammteileEinrichten() {
         Rechnung* r = Rechnung::Instanz();
         h->ArbeitsfensterZeigen(r);
         r->SuchNr(nr);
+    };
+    RechnungFuerKundeZeigen = [](int32_t kdNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        Rechnung* r = Rechnung::Instanz();
+        h->ArbeitsfensterZeigen(r);
+        r->KundenNr(kdNr);
+    };
+    RechnungOptionenZeigen = [](Rechnung& fenster) {
+        OptionenRodezuz optionen(&fenster);
+        optionen.ZeigenModal();
+    };
+    // The invoice's customer in the customer mask.
+    RechnungKundeZeigen = [](int32_t kdNr) {
+        MDIForm1* h = Hauptfenster();
+        if (!h) return;
+        h->StammdatenLaden(2001, QStringLiteral("Kunden"), 74);
+        for (int i = 0; i < ui::Fensterliste::Anzahl(); ++i)
+            if (auto* s = dynamic_cast<StammMaske*>(ui::Fensterliste::Fenster(i));
+                s && s->Caption().contains(QStringLiteral("Kunden"), Qt::CaseInsensitive)) {
+                s->KundenNr(kdNr);
+                break;
+            }
     };
 
     // The main window's pop-up menu and the calculator for every working window.

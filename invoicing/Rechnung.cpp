@@ -201,6 +201,7 @@ void Rechnung::steuerelementeAnlegen() {
         Command1[i] = new QXXPButton(p);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
         Command1[i]->setToolTip(QString::fromUtf8(knopftipp[i]));
+        Command1[i]->setCaption(QString());
     }
     SSDBData1 = new ui::Navigator(p);
     SSDBData1->setObjectName(QStringLiteral("SSDBData1"));
@@ -354,9 +355,11 @@ void Rechnung::Form_Load() {
     // 18
     for (ui::Datumsfeld* d : TDBDate1) schritt([&] { DatumsfeldEinrichten(d, false, false); });
     // 19
-    SSDBData1->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                 .arg(ui::VbFarbe(o.VideoleisteFarbeHintergrund).name(),
-                                      ui::VbFarbe(o.VideoleisteFarbeText).name()));
+    // Colours that were never set keep the navigator's own.
+    if (o.VideoleisteFarbeHintergrund != o.VideoleisteFarbeText)
+        SSDBData1->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+                                     .arg(ui::VbFarbe(o.VideoleisteFarbeHintergrund).name(),
+                                          ui::VbFarbe(o.VideoleisteFarbeText).name()));
     // 21
     ElasticOne1->setSchriftSkalieren(o.VariableFontGröße);
     if (!o.VariableFontGröße) SchriftAnpassen(this);
@@ -517,15 +520,10 @@ void Rechnung::Form_QueryUnload() { SymbolleisteFreigeben(true); }
 
 void Rechnung::Form_Unload(bool& cancel) {
     (void)cancel;
+    // An edit is cancelled unasked: a new invoice goes, a changed one keeps
+    // its stored header and lines.
+    if (Eingabemodus) Abbrechen();
     Form_QueryUnload();
-    // An edit is dropped unasked: the grid's pending line first, then the
-    // header's changes; closing is never refused.
-    if (Eingabemodus) {
-        vb::FehlerUebergehen([&] {
-            if (TDBGrid1->DataChanged()) TDBGrid1->Update();
-        });
-        vb::FehlerUebergehen([&] { Data1->UpdateControls(); });
-    }
     for (dao::Recordset* rs : {&ArtikelTabelle, &KundenTabelle}) {
         vb::FehlerUebergehen([&] {
             if (rs->istOffen()) rs->Close();
@@ -539,7 +537,6 @@ void Rechnung::Form_Unload(bool& cancel) {
     for (size_t i = 0; i < RgKonten.size(); ++i)
         EinstellungSchreiben(QStringLiteral("RgKonto") + QString::number(i) + u':', RgKonten[i]);
     IniSchreiben({}, QStringLiteral("Rechnungsmaske"), QStringLiteral("Speicherfeld"), vb::Variant(Speicherfeld));
-    if (Eingabemodus) EingabemodusSetzen(true, false);
     if (!Optionen().IconFensterFixierenAktuell) ActiveBar21->LayoutSpeichern(Programmverzeichnis + MenuDatei);
     Hilfetext(QString());
     if (instanz() == this) instanz() = nullptr;

@@ -12,6 +12,7 @@
 #include "framework/Suche.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Fenster.h"
+#include "reports/ReportEinstellungen.h"
 
 class QLabel;
 class QMainWindow;
@@ -140,6 +141,31 @@ public:
     void Data1_Validate(int& Action, int& Save);
     void Data1_Reposition();
     void ActiveBar21_ToolClick(ui::Tool& tool);
+    // --- the commands
+    void Neu(bool mitRecht);
+    // Saves the invoice: number, header, booking and mark in one
+    // transaction; false (reported) when nothing was saved.
+    bool Speichern();
+    void Aendern();
+    void Abbrechen();
+    void Loeschen();
+    void Suchen();
+    void RechnungDrucken(bool automatisch);
+    void KundeZeigen();
+    void OptionenZeigen();
+    void EMailZeigen();
+    // The booking's checks and groups (RechnungVerbuchen runs inside the
+    // save's transaction and throws on failure).
+    bool VerbuchungPruefen(bool meldung);
+    void RechnungVerbuchen();
+    // The shown number when it is the proposal of Neu.
+    QString RgNrVorschlag;
+    QString BelegnrVorschlag;
+    vb::Variant LesezeichenVorNeu;
+    dao::Lesezeichen VorNeu;
+    std::vector<std::pair<QString, vb::Variant>> KopfVorNeu;
+    bool GesicherteZeilenDa = false;
+    std::vector<std::vector<std::pair<QString, vb::Variant>>> GesicherteZeilen;
     void WerkzeugAusführen(const QString& name);
     ui::Tool* Werkzeug(const QString& name) const;
     // Whether a command can be used: both its flags set.
@@ -197,3 +223,19 @@ extern std::function<void(int schreibvorgang)> RechnungZeilenSchreibprobe;
 int16_t RechnungPixelRunden(double wert);
 double DropDownBreite(ui::TDBGrid& liste, double gridbreite);
 double DropDownHoehe(long datensaetze, int hoechstens);
+
+// The windows the invoice window leads to, set by the program; a tool whose
+// window is not there stays disabled.
+extern std::function<void(int32_t KdNr)> RechnungKundeZeigen;
+extern std::function<void(Rechnung& fenster)> RechnungOptionenZeigen;
+// The report choice and output the print goes through (tests stand in).
+extern std::function<void(const QString& kategorie, bool& abbruch, const QFont& schrift)> RechnungReportAuswahl;
+extern std::function<void(dao::Recordset&, int32_t&, bool&, std::vector<dao::Lesezeichen>&, bool&, QString&, int32_t&,
+                          ReportVariablen&, int16_t&, QWidget*, ui::TDBGrid*, QString&)>
+    RechnungReportAusgeben;
+// The number text of a new invoice: counted up from the last one, passing
+// over texts already stored (other than of the invoice rgNr); false when the
+// count no longer fits 10 characters.
+bool RechnungsnummerZaehlen(const QString& letzte, int32_t rgNr, QString& nummer);
+// True when another invoice than rgNr has the number text.
+bool RechnungsnummerVergeben(const QString& nummer, int32_t rgNr);

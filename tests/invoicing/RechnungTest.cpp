@@ -2,118 +2,9 @@
 // lines' sums, inserting, moving, renumbering, the header's store and the
 // layout rules.
 
-#include <QApplication>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
+#include "RechnungUmgebung.h"
+#include "common/Bildordner.h"
 
-#include "common/Testanwendung.h"
-#include "core/Einstellungen.h"
-#include "core/Mandant.h"
-#include "core/Optionen.h"
-#include "core/Programmverzeichnis.h"
-#include "core/Testumgebung.h"
-#include "core/Waehrung.h"
-#include "framework/Hauptfensterdienste.h"
-#include "invoicing/Rechnung.h"
-#include "platform/ui/Befehlsleiste.h"
-#include "platform/ui/Combo.h"
-#include "platform/ui/Datensteuerung.h"
-#include "platform/ui/Datumsfeld.h"
-#include "platform/ui/Grid.h"
-#include "platform/ui/Optionsgruppe.h"
-#include "platform/ui/Textfeld.h"
-#include "platform/ui/Zahlenfeld.h"
-#include "platform/vb/Konvertierung.h"
-#include "posting/UStKuerzel.h"
-
-namespace {
-
-class RechnungTest : public ::testing::Test {
-protected:
-    QTemporaryDir programmordner;
-    QString vorherVerzeichnis = Programmverzeichnis;
-    ProgrammOptionen vorherOptionen = Optionen();
-    std::unique_ptr<TestOberflaeche> schirm;
-    std::unique_ptr<Testdatenverzeichnis> daten;
-    QPointer<Rechnung> fenster;
-
-    void SetUp() override {
-        testApp();
-        Programmverzeichnis = programmordner.path() + u'/';
-        Optionen() = ProgrammOptionen{};
-        schirm = std::make_unique<TestOberflaeche>();
-        daten = std::make_unique<Testdatenverzeichnis>();
-        ASSERT_TRUE(daten->mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten->mandantOeffnen(1));
-        AktiverMandant().AktuellesBuchungsjahr = 2024;
-        AktiverMandant().EinzelpreisNachkomma = 2;
-        AktiverMandant().HauptwährungNachkomma = 2;
-        ZahlenformateSetzen();
-        sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (1, 1, '1776', 19)"));
-        sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (2, 2, '1771', 7)"));
-        UStKuerzelLaden();
-        sql(QStringLiteral("INSERT INTO Kunden (Nr, Suchname, Zahlungsziel) VALUES (7, 'Müller', '14 Tage')"));
-        RechnungZeilenSchreibprobe = nullptr;
-    }
-    void TearDown() override {
-        RechnungZeilenSchreibprobe = nullptr;
-        delete fenster.data();
-        daten.reset();
-        schirm.reset();
-        Optionen() = vorherOptionen;
-        Programmverzeichnis = vorherVerzeichnis;
-    }
-
-    dao::Database& db() { return AktiverMandant().MandantDatenbank; }
-    void sql(const QString& text) { db().Execute(text, dao::dbFailOnError); }
-
-    void rechnung(int nr, int zeilen) {
-        sql(QStringLiteral("INSERT INTO Vorgang (RgNr, RgNrText, KdNr, Datum, Rechenart, Zahlungsart, Netto, Brutto) "
-                           "VALUES (%1, 'RE-%1', 7, #03-01-2024#, -1, 'B', 0, 0)")
-                .arg(nr));
-        for (int z = 1; z <= zeilen; ++z)
-            zeile(nr, z, QStringLiteral("Zeile %1").arg(z), 10 * z, 19);
-    }
-    void zeile(int nr, int z, const QString& text, int netto, int prozent) {
-        const QString brutto = QString::number(netto * (100 + prozent) / 100.0, 'f', 2);
-        sql(QStringLiteral("INSERT INTO Vorgangszeilen (RgNr, Zeile, Text, Menge, UStKuerzel, EinzelpreisNetto, "
-                           "GesamtpreisNetto, EinzelpreisBrutto, GesamtpreisBrutto) VALUES (%1, %2, '%3', 1, %4, %5, %5, %6, %6)")
-                .arg(nr)
-                .arg(z)
-                .arg(text)
-                .arg(prozent == 19 ? 1 : 2)
-                .arg(netto)
-                .arg(brutto));
-    }
-    Rechnung* oeffnen() {
-        fenster = Rechnung::Instanz();
-        fenster->resize(1000, 700);
-        fenster->Zeigen(nullptr);
-        QApplication::processEvents();
-        fenster->Form_Activate();
-        QApplication::processEvents();
-        return fenster;
-    }
-    QStringList texte(int nr) {
-        QStringList t;
-        dao::Recordset rs = db().OpenRecordset(
-            QStringLiteral("SELECT Zeile, Text FROM Vorgangszeilen WHERE RgNr = %1 ORDER BY Zeile").arg(nr), dao::dbOpenSnapshot);
-        for (; !rs.Eof(); rs.MoveNext())
-            t << vb::CStr(rs.Wert(0)) + u':' + (rs.Wert(1).istNull() ? QString() : vb::CStr(rs.Wert(1)));
-        return t;
-    }
-    QStringList aktive() const {
-        QStringList n;
-        for (const char* name : {"Neu", "Ändern", "Löschen", "Suchen", "Drucken", "Kunde", "EMail", "Optionen", "Schließen"})
-            if (fenster->WerkzeugFrei(QString::fromUtf8(name))) n << QString::fromUtf8(name);
-        return n;
-    }
-    vb::Currency betrag(int i) { return vb::CCur(fenster->TDBNumber1[static_cast<size_t>(i)]->Value()); }
-};
-
-}  // namespace
 
 TEST_F(RechnungTest, OeffnetDieNeuesteRechnungMitIhrenZeilen) {
     rechnung(1, 1);
@@ -337,4 +228,23 @@ TEST(RechnungLayout, RegelnAlsTabelle) {
     EXPECT_EQ(RechnungPixelRunden(-0.5), 0);
     EXPECT_THROW(RechnungPixelRunden(40000.0), vb::Fehler);
     EXPECT_THROW(RechnungPixelRunden(std::nan("")), vb::Fehler);
+}
+
+TEST_F(RechnungTest, BildInBeidenModenBeiZweiGroessen) {
+    rechnung(1, 3);
+    Rechnung* r = oeffnen();
+    for (const QSize groesse : {QSize(900, 640), QSize(1280, 860)}) {
+        r->resize(groesse);
+        QApplication::processEvents();
+        for (const bool eingabe : {false, true}) {
+            r->EingabemodusSetzen(!eingabe, false);
+            QApplication::processEvents();
+            const QImage bild = r->grab().toImage();
+            EXPECT_EQ(bild.size(), groesse);
+            EXPECT_TRUE(bild.save(Bildordner() + QStringLiteral("/rechnung_%1_%2.png")
+                                                     .arg(groesse.width())
+                                                     .arg(eingabe ? QStringLiteral("eingabe") : QStringLiteral("ansicht"))));
+        }
+        r->EingabemodusSetzen(true, false);
+    }
 }

@@ -1,0 +1,273 @@
+// New, save, change, cancel, delete and print of the invoice window: the
+// number text, the booking with stock and turnover in one transaction, and
+// the default project of the automatic print.
+
+#include "RechnungUmgebung.h"
+#include "core/Rechnungsoptionen.h"
+#include "platform/ui/Optionsgruppe.h"
+#include "reports/ReportEinstellungen.h"
+
+namespace {
+
+class Speichern : public RechnungTest {
+protected:
+    void SetUp() override {
+        RechnungTest::SetUp();
+        RgOptionen() = Rechnungsoptionen{};
+        sql(QStringLiteral("INSERT INTO Artikel (Nr, Suchname, Text, Netto, Brutto, UStKuerzel, Bestand, Umsatz) "
+                           "VALUES (5, 'Stift', 'Stift blau', 10, 11.9, 1, 100, 0)"));
+    }
+    void TearDown() override {
+        RechnungReportAuswahl = nullptr;
+        RechnungReportAusgeben = nullptr;
+        RechnungTest::TearDown();
+    }
+    QString letzte() { return EinstellungLesen(QStringLiteral("LetzteRgNr:"), vb::Variant(), false, true); }
+    int anzahl(const QString& tabelle, const QString& bedingung = {}) {
+        dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT Count(*) FROM ") + tabelle +
+                                                   (bedingung.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingung),
+                                               dao::dbOpenSnapshot);
+        return vb::CLng(rs.Wert(0));
+    }
+    int32_t aktuelleNr() { return vb::CLng(fenster->Data1->Recordset().Wert(QStringLiteral("RgNr"))); }
+    // A new invoice for the customer with the accounts, lines as (net, VAT code, article, quantity).
+    void neueRechnung(std::initializer_list<std::tuple<int, int, int, int>> zeilen = {}) {
+        fenster->Neu(false);
+        ASSERT_TRUE(fenster->Eingabemodus);
+        fenster->Konto[0]->setBoundText(QStringLiteral("1000"));
+        fenster->Konto[0]->setDataChanged(true);
+        fenster->Konto[1]->setBoundText(QStringLiteral("4400"));
+        fenster->Konto[1]->setDataChanged(true);
+        fenster->Kunde->setBoundText(QStringLiteral("7"));
+        fenster->Kunde->setDataChanged(true);
+        fenster->TDBDate1[0]->setValue(vb::Variant::Datum(45366));  // 15 March 2024
+        fenster->TDBDate1[0]->setDataChanged(true);
+        int z = 0;
+        for (const auto& [netto, code, artikel, menge] : zeilen) {
+            const double satz = code == 1 ? 19 : code == 2 ? 7 : 0;
+            sql(QStringLiteral("INSERT INTO Vorgangszeilen (RgNr, Zeile, ArtikelNr, Menge, UStKuerzel, EinzelpreisNetto, "
+                               "GesamtpreisNetto, GesamtpreisBrutto) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+                    .arg(aktuelleNr())
+                    .arg(++z)
+                    .arg(artikel ? QStringLiteral("'%1'").arg(artikel) : QStringLiteral("Null"))
+                    .arg(menge)
+                    .arg(code)
+                    .arg(netto)
+                    .arg(netto * menge)
+                    .arg(QString::number(netto * menge * (100 + satz) / 100.0, 'f', 2)));
+        }
+        fenster->PositionenLaden();
+        fenster->RechnungSummieren(vb::Variant(), false);
+    }
+};
+
+}  // namespace
+
+TEST_F(Speichern, NummerntextAlsTabelle) {
+    struct Fall {
+        const char* gespeichert;
+        const char* vorhanden;  // a text already in Vorgang, or nullptr
+        const char* erwartet;   // nullptr: refused
+    };
+    const Fall faelle[] = {
+        {"RE-0099", nullptr, "RE-0100"},  {"RE-2024A", nullptr, "RE-2024B"}, {"RE-001z", nullptr, "RE-0020"},
+        {"RE-7", nullptr, "RE-8"},        {"0000000009", nullptr, "0000000010"}, {"RE-0099", "RE-0100", "RE-0101"},
+        {"9999999999", nullptr, nullptr},
+    };
+    int nr = 100;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.gespeichert);
+        EinstellungSchreiben(QStringLiteral("LetzteRgNr:"), QString::fromUtf8(f.gespeichert));
+        if (f.vorhanden)
+            sql(QStringLiteral("INSERT INTO Vorgang (RgNr, RgNrText) VALUES (%1, '%2')").arg(++nr).arg(QString::fromUtf8(f.vorhanden)));
+        if (!fenster) oeffnen();
+        fenster->Neu(false);
+        ASSERT_TRUE(fenster->Eingabemodus);
+        const int32_t rg = aktuelleNr();
+        schirm->meldungen.clear();
+        const bool ok = fenster->Speichern();
+        if (!f.erwartet) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(fenster->Eingabemodus);
+            EXPECT_EQ(letzte().trimmed(), QString::fromUtf8(f.gespeichert));
+            EXPECT_FALSE(schirm->meldungen.empty());
+            fenster->Abbrechen();
+            continue;
+        }
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(fenster->Eingabemodus);
+        dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT RgNrText FROM Vorgang WHERE RgNr = %1").arg(rg), dao::dbOpenSnapshot);
+        EXPECT_EQ(vb::CStr(rs.Wert(0)).trimmed(), QString::fromUtf8(f.erwartet));
+        EXPECT_EQ(letzte().trimmed(), QString::fromUtf8(f.erwartet));
+    }
+}
+
+TEST_F(Speichern, AbbruchNimmtKeineNummerGetippteZaehltWeiter) {
+    EinstellungSchreiben(QStringLiteral("LetzteRgNr:"), QStringLiteral("RE-0099"));
+    oeffnen();
+    fenster->Neu(false);
+    EXPECT_EQ(fenster->TDBText1[0]->Text(), QStringLiteral("RE-0100"));
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang")), 1);  // the draft
+    fenster->Abbrechen();
+    EXPECT_FALSE(fenster->Eingabemodus);
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang")), 0);
+    EXPECT_EQ(letzte().trimmed(), QStringLiteral("RE-0099"));
+    fenster->Neu(false);
+    EXPECT_EQ(fenster->TDBText1[0]->Text(), QStringLiteral("RE-0100"));
+    fenster->TDBText1[0]->setText(QStringLiteral("RE-0500"));
+    ui::GebundenGeaendertSetzen(fenster->TDBText1[0], true);
+    ASSERT_TRUE(fenster->Speichern());
+    fenster->Neu(false);
+    EXPECT_EQ(fenster->TDBText1[0]->Text(), QStringLiteral("RE-0501"));
+    // A typed number in use is refused and the input stays.
+    fenster->TDBText1[0]->setText(QStringLiteral("RE-0500"));
+    schirm->meldungen.clear();
+    EXPECT_FALSE(fenster->Speichern());
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Die Rechnungsnummer RE-0500 ist bereits vergeben!")));
+    EXPECT_TRUE(fenster->Eingabemodus);
+    EXPECT_EQ(fenster->TDBText1[0]->Text(), QStringLiteral("RE-0500"));
+    fenster->Abbrechen();
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang")), 1);
+}
+
+TEST_F(Speichern, VerbuchungMitBestandUndUmsatz) {
+    oeffnen();
+    fenster->Mh3dCheck1[0]->setValue(1);
+    fenster->Mh3dCheck1[2]->setValue(1);
+    neueRechnung({{10, 1, 5, 3}, {20, 2, 0, 1}, {5, 0, 0, 2}});
+    ASSERT_TRUE(fenster->Speichern()) << (schirm->meldungen.empty() ? "" : schirm->meldungen.back().text.toStdString());
+    dao::Recordset j = db().OpenRecordset(
+        QStringLiteral("SELECT Brutto, Netto, UStBetrag, UStKonto, Buchungstext FROM Journal ORDER BY UStProzent DESC"),
+        dao::dbOpenSnapshot);
+    QStringList zeilen;
+    for (; !j.Eof(); j.MoveNext())
+        zeilen << vb::CCur(j.Wert(0)).toInvariantString() + u'/' + vb::CCur(j.Wert(1)).toInvariantString() + u'/' +
+                      vb::CCur(j.Wert(2)).toInvariantString() + u'/' + (j.Wert(3).istNull() ? QString() : vb::CStr(j.Wert(3)));
+    EXPECT_EQ(zeilen, (QStringList{"35.7/30/5.7/1776", "21.4/20/1.4/1771", "10/10/0/"}));
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang"), QStringLiteral("Verbucht = True")), 1);
+    dao::Recordset a = db().OpenRecordset(QStringLiteral("SELECT Bestand, Umsatz FROM Artikel WHERE Nr = 5"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CDbl(a.Wert(0)), 97.0);
+    EXPECT_EQ(vb::CCur(a.Wert(1)).toInvariantString(), QStringLiteral("35.7"));
+    dao::Recordset k = db().OpenRecordset(QStringLiteral("SELECT Umsatz FROM Kunden WHERE Nr = 7"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CCur(k.Wert(0)).toInvariantString(), QStringLiteral("67.1"));
+    QString text;
+    for (const char* konto : {"1000", "4400", "1776", "1771"}) {
+        KontenwertePruefen(QString::fromUtf8(konto), 2024, false, text);
+        EXPECT_TRUE(text.isEmpty()) << konto << ": " << text.toStdString();
+    }
+    // A booked invoice is neither changed nor deleted.
+    schirm->meldungen.clear();
+    fenster->Aendern();
+    EXPECT_FALSE(fenster->Eingabemodus);
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Die Rechnung ist bereits verbucht und kann nicht mehr geändert werden!")));
+    fenster->Loeschen();
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Die Rechnung ist bereits verbucht und kann nicht mehr gelöscht werden!")));
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang")), 1);
+}
+
+TEST_F(Speichern, FehlgeschlagenePruefungSpeichertUnverbucht) {
+    oeffnen();
+    fenster->Mh3dCheck1[0]->setValue(1);
+    neueRechnung({{10, 1, 0, 1}});
+    fenster->Konto[1]->setBoundText(QStringLiteral("1000"));
+    fenster->Konto[1]->setDataChanged(true);
+    EXPECT_TRUE(fenster->Speichern());
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Die Verbuchungsfunktion kann nur mit unterschiedlicher Angabe")));
+    EXPECT_EQ(anzahl(QStringLiteral("Journal")), 0);
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang"), QStringLiteral("Verbucht = True")), 0);
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang"), QStringLiteral("RgNrText = '0000000001'")), 1);
+}
+
+TEST_F(Speichern, FehlerBeimBuchenMachtAllesRueckgaengig) {
+    oeffnen();
+    fenster->Mh3dCheck1[0]->setValue(1);
+    fenster->Mh3dCheck1[2]->setValue(1);
+    neueRechnung({{10, 1, 5, 3}, {20, 2, 0, 1}});
+    const QString vorher = letzte();
+    db().SqliteAusfuehren(QByteArray("CREATE TEMP TRIGGER probe BEFORE INSERT ON main.\"Journal\" WHEN "
+                                     "(SELECT count(*) FROM main.\"Journal\") >= 1 BEGIN SELECT RAISE(ABORT, 'Probe'); END"),
+                          {});
+    EXPECT_FALSE(fenster->Speichern());
+    EXPECT_TRUE(fenster->Eingabemodus);
+    EXPECT_EQ(anzahl(QStringLiteral("Journal")), 0);
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang"), QStringLiteral("Verbucht = True")), 0);
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang"), QStringLiteral("RgNrText Is Not Null AND RgNrText <> ''")), 0);
+    EXPECT_EQ(letzte(), vorher);
+    dao::Recordset a = db().OpenRecordset(QStringLiteral("SELECT Bestand FROM Artikel WHERE Nr = 5"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CDbl(a.Wert(0)), 100.0);
+    QString text;
+    KontenwertePruefen(QStringLiteral("1000"), 2024, false, text);
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    EXPECT_EQ(fenster->TDBText1[0]->Text(), QStringLiteral("0000000001"));
+    // The next save works.
+    db().SqliteAusfuehren(QByteArray("DROP TRIGGER temp.probe"), {});
+    EXPECT_TRUE(fenster->Speichern());
+    EXPECT_EQ(anzahl(QStringLiteral("Journal")), 2);
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang"), QStringLiteral("Verbucht = True")), 1);
+}
+
+TEST_F(Speichern, AbgebrocheneAenderungStelltDieZeilenWiederHer) {
+    rechnung(1, 3);
+    oeffnen();
+    const QStringList vorher = texte(1);
+    fenster->Aendern();
+    ASSERT_TRUE(fenster->Eingabemodus);
+    fenster->TDBGrid1->setAktuelleZeile(0);
+    fenster->TDBGrid1->Delete();
+    ASSERT_TRUE(fenster->ZeileEinfügen(1));
+    EXPECT_NE(texte(1), vorher);
+    fenster->Abbrechen();
+    EXPECT_EQ(texte(1), vorher);
+    // Closing during the edit of a new invoice removes it.
+    fenster->Neu(false);
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang")), 2);
+    fenster->Entladen();
+    QApplication::processEvents();
+    EXPECT_EQ(anzahl(QStringLiteral("Vorgang")), 1);
+}
+
+TEST_F(Speichern, AutomatischerDruckNimmtNurEinProjektDerKategorie) {
+    rechnung(1, 1);
+    oeffnen();
+    QFile datei(Programmverzeichnis + QStringLiteral("RG1.LST"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    int auswahl = 0;
+    QString ausgabe;
+    int16_t kopien = 0;
+    bool modusWaehrend = false;
+    RechnungReportAuswahl = [&](const QString&, bool& abbruch, const QFont&) {
+        ++auswahl;
+        abbruch = true;
+    };
+    RechnungReportAusgeben = [&](dao::Recordset& daten, int32_t&, bool&, std::vector<dao::Lesezeichen>&, bool&, QString& datei,
+                                 int32_t&, ReportVariablen&, int16_t& k, QWidget*, ui::TDBGrid*, QString&) {
+        ausgabe = datei;
+        kopien = k;
+        modusWaehrend = ReportEinstellung.RechnungsModus;
+        EXPECT_EQ(vb::CStr(daten.Wert(QStringLiteral("RgNrText"))), QStringLiteral("RE-1"));
+    };
+    struct Fall {
+        const char* vorgabe;
+        bool auswahl;
+        const char* datei;
+        int kopien;
+    };
+    const Fall faelle[] = {{"RG1.LST", false, "RG1.LST", 1}, {"RG1.LST,3", false, "RG1.LST", 3}, {"FEHLT.LST", true, "", 0},
+                           {"../x.LST", true, "", 0},      {"/tmp/RG1.LST", true, "", 0},       {"", false, "", 1}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.vorgabe);
+        EinstellungSchreiben(QStringLiteral("VorgabeRPTRG"), QString::fromUtf8(f.vorgabe));
+        ReportEinstellung.Kopien = 1;
+        auswahl = 0;
+        ausgabe = QStringLiteral("-");
+        fenster->RechnungDrucken(true);
+        EXPECT_EQ(auswahl, f.auswahl ? 1 : 0);
+        if (!f.auswahl) {
+            EXPECT_EQ(ausgabe, QString::fromUtf8(f.datei));
+            EXPECT_EQ(kopien, f.kopien);
+            EXPECT_TRUE(modusWaehrend);
+        }
+        EXPECT_FALSE(ReportEinstellung.RechnungsModus);
+    }
+}
