@@ -46,6 +46,7 @@
 #include "entry/Reportaufruf.h"
 #include "invoicing/OptionenRodezuz.h"
 #include "invoicing/Rechnung.h"
+#include "options/OptionenAllgemeines.h"
 #include "platform/vb/Konvertierung.h"
 #include "reports/Kontoblatt.h"
 #include "reports/KontoblattDienste.h"
@@ -156,6 +157,35 @@ void ProgrammteileEinrichten() {
         return h ? h->PopupAuswahl(eintraege, stil, fenster, titel, x, y) : int16_t(0);
     };
     RechnerAufrufen = [](bool uebernahme) { RechnerZeigen(uebernahme); };
+    // The status band and toolbar font for the general options.
+    StatusleisteSichtbar = [] {
+        MDIForm1* h = Hauptfenster();
+        const ui::Band* msb = h ? h->ActiveBar21->BandNamens(QStringLiteral("msb")) : nullptr;
+        return msb && msb->Visible();
+    };
+    StatusleisteZeigen = [](bool sichtbar) {
+        MDIForm1* h = Hauptfenster();
+        ui::Band* msb = h ? h->ActiveBar21->BandNamens(QStringLiteral("msb")) : nullptr;
+        if (!msb) return;
+        msb->setVisible(sichtbar);
+        if (sichtbar)
+            for (int i = 0; i < msb->ToolAnzahl(); ++i) msb->ToolAt(i)->setVisible(true);
+        h->ActiveBar21->RecalcLayout();
+    };
+    SymbolleistenschriftSetzen = [](const QFont& schrift) {
+        if (MDIForm1* h = Hauptfenster()) h->ActiveBar21->setFont(schrift);
+    };
+    MandantSuchnameText = [] {
+        MDIForm1* h = Hauptfenster();
+        ui::Band* msb = h ? h->ActiveBar21->BandNamens(QStringLiteral("msb")) : nullptr;
+        ui::Tool* t = msb ? msb->ToolNamens(QStringLiteral("MandantSuchname")) : nullptr;
+        return t ? t->Caption() : QString();
+    };
+    // The general options, a new window each time.
+    ProgrammroutineEintragen(QStringLiteral("OptionenAllgemeines"), [](int16_t) {
+        OptionenAllgemeines fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
 
     // Titled hints through Corvexa's tooltip; its tip window goes with the
     // object, so the object lives as long as the control. Without the
