@@ -108,6 +108,7 @@ void Rechnung::EingabemodusSetzen(bool Sperren, bool neuanlage) {
     }
     // 4
     Neuanlage = neuanlage;
+    m_hauptpreise.clear();
     Eingabemodus = !Sperren;
     // 5
     DatenfelderSperren(this, Sperren);
@@ -149,6 +150,7 @@ void Rechnung::EingabemodusSetzen(bool Sperren, bool neuanlage) {
         TDBGrid1->setFocus();
     } else {
         WechselkursPrüfen();
+        m_währung = Währung->Text().trimmed();
         Kunde->setFocus();
         SSDBData1->setCaption(Neuanlage ? QStringLiteral("Neue Rechnung eingeben") : QStringLiteral("Vorhandene Rechnung ändern"));
     }

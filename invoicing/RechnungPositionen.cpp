@@ -442,3 +442,90 @@ void Rechnung::WechselkursPrüfen() {
     Währung->setText(m.Hauptwährung.trimmed());
     Währung->setDataChanged(true);
 }
+
+// --- repricing after a currency change ------------------------------------------------
+
+bool Rechnung::PositionenUmrechnen(double altKurs, double altEinheit) {
+    const MandantZustand& m = AktiverMandant();
+    const Preisstellen stellen = preisstellen();
+    const bool brutto = SSDBOptSet1[1]->Value() != 1;
+    const double neuKurs = Kurs, neuEinheit = Einheit;
+    const auto runden = [](double wert, int nachkomma) {
+        return BetragRundenNachkomma(vb::Variant(wert), static_cast<int16_t>(std::clamp(nachkomma, 0, 4)));
+    };
+    vb::FehlerUebergehen([&] {
+        if (TDBGrid1->DataChanged()) TDBGrid1->Update();
+    });
+    auto neuePreise = m_hauptpreise;
+    const bool ok = zeilenTransaktion([&](dao::Recordset& k) {
+        if (k.Bof() && k.Eof()) return;
+        int schreiben = 0;
+        for (k.MoveFirst(); !k.Eof(); k.MoveNext()) {
+            const int16_t zeile = static_cast<int16_t>(vb::CInt(k.Wert(QStringLiteral("Zeile"))));
+            Positionszeile z;
+            z.Menge = k.Wert(QStringLiteral("Menge"));
+            z.EinzelpreisBrutto = k.Wert(kPreisspalten[0]);
+            z.GesamtpreisBrutto = k.Wert(kPreisspalten[1]);
+            z.EinzelpreisNetto = k.Wert(kPreisspalten[2]);
+            z.GesamtpreisNetto = k.Wert(kPreisspalten[3]);
+            vb::Variant& einzel = brutto ? z.EinzelpreisBrutto : z.EinzelpreisNetto;
+            vb::Variant& gesamt = brutto ? z.GesamtpreisBrutto : z.GesamtpreisNetto;
+            const bool mitEinzel = Zellbetrag(einzel).roh() != 0;
+            vb::Variant& quelle = mitEinzel ? einzel : gesamt;
+            const int nachkomma = mitEinzel ? stellen.Einzelpreis : stellen.Betrag;
+            const vb::Currency gezeigt = Zellbetrag(quelle);
+            if (gezeigt.roh() == 0) continue;
+            // The main-currency price: kept from this edit unless the value
+            // was changed since, else converted back once.
+            vb::Currency haupt;
+            auto it = neuePreise.find(zeile);
+            if (it != neuePreise.end() && it->second.gezeigt == gezeigt) {
+                haupt = it->second.haupt;
+            } else {
+                haupt = altEinheit != 0 ? runden(gezeigt.toDouble() * altKurs / altEinheit, 4) : gezeigt;
+            }
+            const vb::Currency neu = neuKurs != 0 ? runden(haupt.toDouble() * neuEinheit / neuKurs, nachkomma) : haupt;
+            quelle = vb::Variant(neu);
+            if (!mitEinzel) einzel = vb::Variant(QString());
+            vb::Currency prozent;
+            int16_t code = 0;
+            vb::FehlerUebergehen([&] {
+                const vb::Variant c = k.Wert(QStringLiteral("UStKuerzel"));
+                if (!c.istNull() && !c.istEmpty()) code = vb::CInt(c);
+            });
+            if (code > 0)
+                for (const UStKuerzelEintrag& e : m.UStKuerzelListe)
+                    if (e.Nr == code) {
+                        prozent = e.UStProzent;
+                        break;
+                    }
+            PositionPreisen(z, brutto, prozent, stellen);
+            if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+            k.Edit();
+            const auto setzen = [&](const QString& feld, const vb::Variant& w) {
+                k.SetzeWert(feld, w.istText() && w.textWert().isEmpty() ? vb::Variant::Null() : w);
+            };
+            setzen(kPreisspalten[0], z.EinzelpreisBrutto);
+            setzen(kPreisspalten[1], z.GesamtpreisBrutto);
+            setzen(kPreisspalten[2], z.EinzelpreisNetto);
+            setzen(kPreisspalten[3], z.GesamtpreisNetto);
+            k.Update();
+            neuePreise[zeile] = {haupt, neu};
+        }
+    });
+    if (!ok) {
+        // The lines stay in the old currency, and so does the invoice.
+        Kurs = altKurs;
+        Einheit = altEinheit;
+        EreignisseAktiv = false;
+        Währung->setBoundText(m_währung);
+        Währung->setText(m_währung);
+        EreignisseAktiv = true;
+        return false;
+    }
+    m_hauptpreise = std::move(neuePreise);
+    m_währung = Währung->Text().trimmed();
+    PositionenGeaendert = true;
+    RechnungSummieren(vb::Variant(), false);
+    return true;
+}

@@ -398,5 +398,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
 
 void Rechnung::Währung_ItemChange() {
     if (!EreignisseAktiv || !Eingabemodus) return;
+    const double altKurs = Kurs, altEinheit = Einheit;
     WechselkursPrüfen();
+    PositionenUmrechnen(altKurs, altEinheit);
 }
