@@ -34,6 +34,10 @@ TEST_F(RechnungTest, BefehleInBeidenModenUndNachDerBearbeitung) {
     r->EingabemodusSetzen(true, false);
     EXPECT_EQ(aktive(), alle);
     EXPECT_EQ(r->Werkzeug(QStringLiteral("Neu"))->Caption(), QStringLiteral("Neu<F9>"));
+    // A tool whose window is not set up stays disabled.
+    RechnungKundeZeigen = nullptr;
+    r->SymbolleisteFreigeben(false);
+    EXPECT_FALSE(r->WerkzeugFrei(QStringLiteral("Kunde")));
 }
 
 TEST_F(RechnungTest, OhneRechnungNurNeuSuchenSchliessenOptionen) {
