@@ -132,6 +132,9 @@ public:
     bool ZeileEinfügen(int16_t Zeile);
     // Moves the current line one place down (0) or up (1).
     void Command1_Click(int Index);
+    // Deletes the lines and numbers the rest 1..n, in one transaction;
+    // false (reported, nothing changed) when it failed.
+    bool ZeilenLoeschen(const std::vector<dao::Lesezeichen>& zeilen);
     void WechselkursPrüfen();
     // After a currency change: every line priced anew in the new currency
     // from its main-currency unit price, in one transaction; false
@@ -252,3 +255,5 @@ extern std::function<void(dao::Recordset&, int32_t&, bool&, std::vector<dao::Les
 bool RechnungsnummerZaehlen(const QString& letzte, int32_t rgNr, QString& nummer);
 // True when another invoice than rgNr has the number text.
 bool RechnungsnummerVergeben(const QString& nummer, int32_t rgNr);
+// Numbers the lines of the recordset 1..n in their order.
+void ZeilenNummerieren(dao::Recordset& zeilen);

@@ -257,31 +257,7 @@ void Rechnung::RechnungSummieren(const vb::Variant& Zeile, bool Nummerieren) {
         netto += Zellbetrag(zelle(g, QStringLiteral("GesamtpreisNetto")));
         brutto += Zellbetrag(zelle(g, QStringLiteral("GesamtpreisBrutto")));
     }
-    if (Nummerieren) {
-        zeilenTransaktion([](dao::Recordset& k) {
-            // Two passes keep the key unique at every step.
-            std::vector<std::pair<dao::Lesezeichen, int16_t>> zeilen;
-            if (!(k.Bof() && k.Eof())) {
-                k.MoveFirst();
-                while (!k.Eof()) {
-                    zeilen.emplace_back(k.Bookmark(), vb::CInt(k.Wert(QStringLiteral("Zeile"))));
-                    k.MoveNext();
-                }
-            }
-            int schreiben = 0;
-            const auto setzen = [&](const dao::Lesezeichen& lz, int16_t wert) {
-                k.SetBookmark(lz);
-                if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
-                k.Edit();
-                k.SetzeWert(QStringLiteral("Zeile"), vb::Variant(wert));
-                k.Update();
-            };
-            for (size_t i = 0; i < zeilen.size(); ++i)
-                if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(-int16_t(i + 1)));
-            for (size_t i = 0; i < zeilen.size(); ++i)
-                if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(i + 1));
-        });
-    }
+    if (Nummerieren) zeilenTransaktion([](dao::Recordset& k) { ZeilenNummerieren(k); });
     if (summiert) {
         TDBNumber1[0]->setValue(vb::Variant(netto));
         TDBNumber1[0]->setDataChanged(true);
@@ -293,6 +269,53 @@ void Rechnung::RechnungSummieren(const vb::Variant& Zeile, bool Nummerieren) {
 }
 
 // --- one transaction per step over the lines ---------------------------------------
+
+void ZeilenNummerieren(dao::Recordset& k) {
+    // Two passes keep the key unique at every step.
+    std::vector<std::pair<dao::Lesezeichen, int16_t>> zeilen;
+    if (!(k.Bof() && k.Eof())) {
+        k.MoveFirst();
+        while (!k.Eof()) {
+            zeilen.emplace_back(k.Bookmark(), vb::CInt(k.Wert(QStringLiteral("Zeile"))));
+            k.MoveNext();
+        }
+    }
+    int schreiben = 0;
+    const auto setzen = [&](const dao::Lesezeichen& lz, int16_t wert) {
+        k.SetBookmark(lz);
+        if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+        k.Edit();
+        k.SetzeWert(QStringLiteral("Zeile"), vb::Variant(wert));
+        k.Update();
+    };
+    for (size_t i = 0; i < zeilen.size(); ++i)
+        if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(-int16_t(i + 1)));
+    for (size_t i = 0; i < zeilen.size(); ++i)
+        if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(i + 1));
+}
+
+bool Rechnung::ZeilenLoeschen(const std::vector<dao::Lesezeichen>& zeilen) {
+    if (!Eingabemodus || zeilen.empty()) return false;
+    vb::FehlerUebergehen([&] { TDBGrid1->CancelUpdate(); });
+    EreignisseAktiv = false;
+    const bool ok = zeilenTransaktion([&](dao::Recordset& k) {
+        int schreiben = 0;
+        for (const dao::Lesezeichen& lz : zeilen) {
+            k.SetBookmark(lz);
+            if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+            k.Delete();
+        }
+        k.Requery();
+        ZeilenNummerieren(k);
+    });
+    EreignisseAktiv = true;
+    TDBGrid1->SelBookmarks().Clear();
+    if (!ok) return false;
+    m_hauptpreise.clear();
+    PositionenGeaendert = true;
+    RechnungSummieren(vb::Variant(), false);
+    return true;
+}
 
 void Rechnung::zeilenFehler(const vb::Fehler& e) {
     Meldung(QStringLiteral("Fehler beim Speichern der Einzelzeile!\r\rNr: ") + QString::number(e.Nummer()) +

@@ -4,6 +4,7 @@
 
 #include "RechnungUmgebung.h"
 #include "common/Bildordner.h"
+#include "platform/ui/Tastencode.h"
 
 
 TEST_F(RechnungTest, OeffnetDieNeuesteRechnungMitIhrenZeilen) {
@@ -294,5 +295,37 @@ TEST_F(RechnungTest, WaehrungHinUndZurueckGibtDieSelbenPreise) {
     EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Fehler beim Speichern der Einzelzeile!")));
     EXPECT_EQ(r->Währung->Text().trimmed(), QStringLiteral("EUR"));
     EXPECT_EQ(r->Kurs, 1.0);
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST_F(RechnungTest, DreiMarkierteZeilenLoeschenNummeriertNeu) {
+    rechnung(1, 5);
+    Rechnung* r = oeffnen();
+    r->EingabemodusSetzen(false, false);
+    ui::TDBGrid& g = *r->TDBGrid1;
+    const auto markieren = [&] {
+        g.SelBookmarks().Clear();
+        for (long z : {0L, 2L, 3L}) g.SelBookmarks().Add(g.RowBookmark(z));
+    };
+    // A failure at each write changes no line.
+    const QStringList vorher = texte(1);
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        RechnungZeilenSchreibprobe = [k](int n) {
+            if (n == k) throw vb::Fehler(3022, QStringLiteral("Probe"));
+        };
+        markieren();
+        ASSERT_EQ(g.SelBookmarks().Count(), 3);
+        EXPECT_FALSE(r->ZeilenLoeschen({g.SelBookmarks().Item(0), g.SelBookmarks().Item(1), g.SelBookmarks().Item(2)}));
+        EXPECT_EQ(texte(1), vorher);
+    }
+    RechnungZeilenSchreibprobe = nullptr;
+    markieren();
+    g.setFocus();
+    int taste = ui::vbKeyDelete;
+    r->TDBGrid1_KeyDown(taste, 0);
+    EXPECT_EQ(taste, 0);
+    EXPECT_EQ(texte(1), (QStringList{"1:Zeile 2", "2:Zeile 5"}));
+    EXPECT_EQ(betrag(0), vb::Currency::ausGanzzahl(70));
     r->EingabemodusSetzen(true, false);
 }
