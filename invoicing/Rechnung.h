@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -131,7 +132,14 @@ public:
     bool ZeileEinfügen(int16_t Zeile);
     // Moves the current line one place down (0) or up (1).
     void Command1_Click(int Index);
+    // Deletes the lines and numbers the rest 1..n, in one transaction;
+    // false (reported, nothing changed) when it failed.
+    bool ZeilenLoeschen(const std::vector<dao::Lesezeichen>& zeilen);
     void WechselkursPrüfen();
+    // After a currency change: every line priced anew in the new currency
+    // from its main-currency unit price, in one transaction; false
+    // (reported, the currency put back) when it failed.
+    bool PositionenUmrechnen(double altKurs, double altEinheit);
 
     void EingabemodusSetzen(bool Sperren, bool Neuanlage);
     void SymbolleisteFreigeben(bool Alle);
@@ -208,6 +216,14 @@ private:
     bool zeilenTransaktion(const std::function<void(dao::Recordset&)>& schritt);
     void zeilenFehler(const vb::Fehler& e);
     bool m_berechnung = false;
+    // Per line number, the main-currency price of the line's entered unit
+    // price (or total) and the invoice-currency value shown for it, for
+    // this edit; a shown value changed since counts as typed.
+    struct Hauptpreis {
+        vb::Currency haupt, gezeigt;
+    };
+    std::map<int16_t, Hauptpreis> m_hauptpreise;
+    QString m_währung;  // the currency the lines are priced in
     bool m_ausführung = false;
     std::vector<std::pair<QString, bool>> m_datenFlags;
     std::vector<std::pair<QString, bool>> m_modusFlags;
@@ -239,3 +255,5 @@ extern std::function<void(dao::Recordset&, int32_t&, bool&, std::vector<dao::Les
 bool RechnungsnummerZaehlen(const QString& letzte, int32_t rgNr, QString& nummer);
 // True when another invoice than rgNr has the number text.
 bool RechnungsnummerVergeben(const QString& nummer, int32_t rgNr);
+// Numbers the lines of the recordset 1..n in their order.
+void ZeilenNummerieren(dao::Recordset& zeilen);

@@ -7,6 +7,7 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "framework/Eingabefelder.h"
+#include "framework/Fensterhilfen.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "invoicing/Rechnung.h"
@@ -45,6 +46,15 @@ bool immerVerfuegbar(const QString& n) {
            n == QStringLiteral("Optionen");
 }
 
+// A tool whose window the program has not set up stays disabled.
+bool fensterDa(const QString& n) {
+    if (n == QStringLiteral("Kunde")) return bool(RechnungKundeZeigen);
+    if (n == QStringLiteral("Optionen")) return bool(RechnungOptionenZeigen);
+    if (n == QStringLiteral("EMail")) return bool(EmailVersandZeigen);
+    if (n == QStringLiteral("Drucken")) return bool(RechnungReportAusgeben);
+    return true;
+}
+
 const QString kBearbeitet = QStringLiteral("In der Rechnungsmaske wird gerade eine Rechnung bearbeitet!\r"
                                            "Bitte erst die Bearbeitung abschließen.");
 
@@ -64,7 +74,7 @@ void Rechnung::flagsAnwenden() {
     for (int i = 0; i < Werkzeugband->ToolAnzahl(); ++i) {
         ui::Tool* t = Werkzeugband->ToolAt(i);
         if (t->Name().isEmpty()) continue;
-        t->setEnabled(flagLesen(m_modusFlags, t->Name()) && flagLesen(m_datenFlags, t->Name()));
+        t->setEnabled(flagLesen(m_modusFlags, t->Name()) && flagLesen(m_datenFlags, t->Name()) && fensterDa(t->Name()));
     }
 }
 
@@ -108,6 +118,7 @@ void Rechnung::EingabemodusSetzen(bool Sperren, bool neuanlage) {
     }
     // 4
     Neuanlage = neuanlage;
+    m_hauptpreise.clear();
     Eingabemodus = !Sperren;
     // 5
     DatenfelderSperren(this, Sperren);
@@ -149,6 +160,7 @@ void Rechnung::EingabemodusSetzen(bool Sperren, bool neuanlage) {
         TDBGrid1->setFocus();
     } else {
         WechselkursPrüfen();
+        m_währung = Währung->Text().trimmed();
         Kunde->setFocus();
         SSDBData1->setCaption(Neuanlage ? QStringLiteral("Neue Rechnung eingeben") : QStringLiteral("Vorhandene Rechnung ändern"));
     }

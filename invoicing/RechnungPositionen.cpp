@@ -257,31 +257,7 @@ void Rechnung::RechnungSummieren(const vb::Variant& Zeile, bool Nummerieren) {
         netto += Zellbetrag(zelle(g, QStringLiteral("GesamtpreisNetto")));
         brutto += Zellbetrag(zelle(g, QStringLiteral("GesamtpreisBrutto")));
     }
-    if (Nummerieren) {
-        zeilenTransaktion([](dao::Recordset& k) {
-            // Two passes keep the key unique at every step.
-            std::vector<std::pair<dao::Lesezeichen, int16_t>> zeilen;
-            if (!(k.Bof() && k.Eof())) {
-                k.MoveFirst();
-                while (!k.Eof()) {
-                    zeilen.emplace_back(k.Bookmark(), vb::CInt(k.Wert(QStringLiteral("Zeile"))));
-                    k.MoveNext();
-                }
-            }
-            int schreiben = 0;
-            const auto setzen = [&](const dao::Lesezeichen& lz, int16_t wert) {
-                k.SetBookmark(lz);
-                if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
-                k.Edit();
-                k.SetzeWert(QStringLiteral("Zeile"), vb::Variant(wert));
-                k.Update();
-            };
-            for (size_t i = 0; i < zeilen.size(); ++i)
-                if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(-int16_t(i + 1)));
-            for (size_t i = 0; i < zeilen.size(); ++i)
-                if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(i + 1));
-        });
-    }
+    if (Nummerieren) zeilenTransaktion([](dao::Recordset& k) { ZeilenNummerieren(k); });
     if (summiert) {
         TDBNumber1[0]->setValue(vb::Variant(netto));
         TDBNumber1[0]->setDataChanged(true);
@@ -293,6 +269,53 @@ void Rechnung::RechnungSummieren(const vb::Variant& Zeile, bool Nummerieren) {
 }
 
 // --- one transaction per step over the lines ---------------------------------------
+
+void ZeilenNummerieren(dao::Recordset& k) {
+    // Two passes keep the key unique at every step.
+    std::vector<std::pair<dao::Lesezeichen, int16_t>> zeilen;
+    if (!(k.Bof() && k.Eof())) {
+        k.MoveFirst();
+        while (!k.Eof()) {
+            zeilen.emplace_back(k.Bookmark(), vb::CInt(k.Wert(QStringLiteral("Zeile"))));
+            k.MoveNext();
+        }
+    }
+    int schreiben = 0;
+    const auto setzen = [&](const dao::Lesezeichen& lz, int16_t wert) {
+        k.SetBookmark(lz);
+        if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+        k.Edit();
+        k.SetzeWert(QStringLiteral("Zeile"), vb::Variant(wert));
+        k.Update();
+    };
+    for (size_t i = 0; i < zeilen.size(); ++i)
+        if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(-int16_t(i + 1)));
+    for (size_t i = 0; i < zeilen.size(); ++i)
+        if (zeilen[i].second != int16_t(i + 1)) setzen(zeilen[i].first, int16_t(i + 1));
+}
+
+bool Rechnung::ZeilenLoeschen(const std::vector<dao::Lesezeichen>& zeilen) {
+    if (!Eingabemodus || zeilen.empty()) return false;
+    vb::FehlerUebergehen([&] { TDBGrid1->CancelUpdate(); });
+    EreignisseAktiv = false;
+    const bool ok = zeilenTransaktion([&](dao::Recordset& k) {
+        int schreiben = 0;
+        for (const dao::Lesezeichen& lz : zeilen) {
+            k.SetBookmark(lz);
+            if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+            k.Delete();
+        }
+        k.Requery();
+        ZeilenNummerieren(k);
+    });
+    EreignisseAktiv = true;
+    TDBGrid1->SelBookmarks().Clear();
+    if (!ok) return false;
+    m_hauptpreise.clear();
+    PositionenGeaendert = true;
+    RechnungSummieren(vb::Variant(), false);
+    return true;
+}
 
 void Rechnung::zeilenFehler(const vb::Fehler& e) {
     Meldung(QStringLiteral("Fehler beim Speichern der Einzelzeile!\r\rNr: ") + QString::number(e.Nummer()) +
@@ -441,4 +464,91 @@ void Rechnung::WechselkursPrüfen() {
     Währung->setBoundText(m.Hauptwährung.trimmed());
     Währung->setText(m.Hauptwährung.trimmed());
     Währung->setDataChanged(true);
+}
+
+// --- repricing after a currency change ------------------------------------------------
+
+bool Rechnung::PositionenUmrechnen(double altKurs, double altEinheit) {
+    const MandantZustand& m = AktiverMandant();
+    const Preisstellen stellen = preisstellen();
+    const bool brutto = SSDBOptSet1[1]->Value() != 1;
+    const double neuKurs = Kurs, neuEinheit = Einheit;
+    const auto runden = [](double wert, int nachkomma) {
+        return BetragRundenNachkomma(vb::Variant(wert), static_cast<int16_t>(std::clamp(nachkomma, 0, 4)));
+    };
+    vb::FehlerUebergehen([&] {
+        if (TDBGrid1->DataChanged()) TDBGrid1->Update();
+    });
+    auto neuePreise = m_hauptpreise;
+    const bool ok = zeilenTransaktion([&](dao::Recordset& k) {
+        if (k.Bof() && k.Eof()) return;
+        int schreiben = 0;
+        for (k.MoveFirst(); !k.Eof(); k.MoveNext()) {
+            const int16_t zeile = static_cast<int16_t>(vb::CInt(k.Wert(QStringLiteral("Zeile"))));
+            Positionszeile z;
+            z.Menge = k.Wert(QStringLiteral("Menge"));
+            z.EinzelpreisBrutto = k.Wert(kPreisspalten[0]);
+            z.GesamtpreisBrutto = k.Wert(kPreisspalten[1]);
+            z.EinzelpreisNetto = k.Wert(kPreisspalten[2]);
+            z.GesamtpreisNetto = k.Wert(kPreisspalten[3]);
+            vb::Variant& einzel = brutto ? z.EinzelpreisBrutto : z.EinzelpreisNetto;
+            vb::Variant& gesamt = brutto ? z.GesamtpreisBrutto : z.GesamtpreisNetto;
+            const bool mitEinzel = Zellbetrag(einzel).roh() != 0;
+            vb::Variant& quelle = mitEinzel ? einzel : gesamt;
+            const int nachkomma = mitEinzel ? stellen.Einzelpreis : stellen.Betrag;
+            const vb::Currency gezeigt = Zellbetrag(quelle);
+            if (gezeigt.roh() == 0) continue;
+            // The main-currency price: kept from this edit unless the value
+            // was changed since, else converted back once.
+            vb::Currency haupt;
+            auto it = neuePreise.find(zeile);
+            if (it != neuePreise.end() && it->second.gezeigt == gezeigt) {
+                haupt = it->second.haupt;
+            } else {
+                haupt = altEinheit != 0 ? runden(gezeigt.toDouble() * altKurs / altEinheit, 4) : gezeigt;
+            }
+            const vb::Currency neu = neuKurs != 0 ? runden(haupt.toDouble() * neuEinheit / neuKurs, nachkomma) : haupt;
+            quelle = vb::Variant(neu);
+            if (!mitEinzel) einzel = vb::Variant(QString());
+            vb::Currency prozent;
+            int16_t code = 0;
+            vb::FehlerUebergehen([&] {
+                const vb::Variant c = k.Wert(QStringLiteral("UStKuerzel"));
+                if (!c.istNull() && !c.istEmpty()) code = vb::CInt(c);
+            });
+            if (code > 0)
+                for (const UStKuerzelEintrag& e : m.UStKuerzelListe)
+                    if (e.Nr == code) {
+                        prozent = e.UStProzent;
+                        break;
+                    }
+            PositionPreisen(z, brutto, prozent, stellen);
+            if (RechnungZeilenSchreibprobe) RechnungZeilenSchreibprobe(++schreiben);
+            k.Edit();
+            const auto setzen = [&](const QString& feld, const vb::Variant& w) {
+                k.SetzeWert(feld, w.istText() && w.textWert().isEmpty() ? vb::Variant::Null() : w);
+            };
+            setzen(kPreisspalten[0], z.EinzelpreisBrutto);
+            setzen(kPreisspalten[1], z.GesamtpreisBrutto);
+            setzen(kPreisspalten[2], z.EinzelpreisNetto);
+            setzen(kPreisspalten[3], z.GesamtpreisNetto);
+            k.Update();
+            neuePreise[zeile] = {haupt, neu};
+        }
+    });
+    if (!ok) {
+        // The lines stay in the old currency, and so does the invoice.
+        Kurs = altKurs;
+        Einheit = altEinheit;
+        EreignisseAktiv = false;
+        Währung->setBoundText(m_währung);
+        Währung->setText(m_währung);
+        EreignisseAktiv = true;
+        return false;
+    }
+    m_hauptpreise = std::move(neuePreise);
+    m_währung = Währung->Text().trimmed();
+    PositionenGeaendert = true;
+    RechnungSummieren(vb::Variant(), false);
+    return true;
 }

@@ -387,6 +387,14 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         KeyCode = 0;
         return;
     }
+    // Several selected lines are deleted together.
+    if (KeyCode == ui::vbKeyDelete && Eingabemodus && g.AllowDelete() && g.SelBookmarks().Count() >= 2) {
+        std::vector<dao::Lesezeichen> zeilen;
+        for (int i = 0; i < g.SelBookmarks().Count(); ++i) zeilen.push_back(g.SelBookmarks().Item(i));
+        ZeilenLoeschen(zeilen);
+        KeyCode = 0;
+        return;
+    }
     if (KeyCode == ui::vbKeyInsert && (Shift & (ui::vbShiftMask | ui::vbCtrlMask)) && Eingabemodus) {
         if (g.AktuelleZeile() < 0 || g.AktuelleZeile() >= g.Zeilenzahl()) return;
         int16_t z = 0;
@@ -398,5 +406,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
 
 void Rechnung::Währung_ItemChange() {
     if (!EreignisseAktiv || !Eingabemodus) return;
+    const double altKurs = Kurs, altEinheit = Einheit;
     WechselkursPrüfen();
+    PositionenUmrechnen(altKurs, altEinheit);
 }

@@ -17,9 +17,11 @@ protected:
         sql(QStringLiteral("INSERT INTO Artikel (Nr, Suchname, Text, Netto, Brutto, UStKuerzel, Bestand, Umsatz) "
                            "VALUES (5, 'Stift', 'Stift blau', 10, 11.9, 1, 100, 0)"));
     }
+    decltype(RechnungReportAuswahl) vorherAuswahl = RechnungReportAuswahl;
+    decltype(RechnungReportAusgeben) vorherAusgabe = RechnungReportAusgeben;
     void TearDown() override {
-        RechnungReportAuswahl = nullptr;
-        RechnungReportAusgeben = nullptr;
+        RechnungReportAuswahl = vorherAuswahl;
+        RechnungReportAusgeben = vorherAusgabe;
         RechnungTest::TearDown();
     }
     QString letzte() { return EinstellungLesen(QStringLiteral("LetzteRgNr:"), vb::Variant(), false, true); }

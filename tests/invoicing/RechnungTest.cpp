@@ -4,6 +4,7 @@
 
 #include "RechnungUmgebung.h"
 #include "common/Bildordner.h"
+#include "platform/ui/Tastencode.h"
 
 
 TEST_F(RechnungTest, OeffnetDieNeuesteRechnungMitIhrenZeilen) {
@@ -34,6 +35,10 @@ TEST_F(RechnungTest, BefehleInBeidenModenUndNachDerBearbeitung) {
     r->EingabemodusSetzen(true, false);
     EXPECT_EQ(aktive(), alle);
     EXPECT_EQ(r->Werkzeug(QStringLiteral("Neu"))->Caption(), QStringLiteral("Neu<F9>"));
+    // A tool whose window is not set up stays disabled.
+    RechnungKundeZeigen = nullptr;
+    r->SymbolleisteFreigeben(false);
+    EXPECT_FALSE(r->WerkzeugFrei(QStringLiteral("Kunde")));
 }
 
 TEST_F(RechnungTest, OhneRechnungNurNeuSuchenSchliessenOptionen) {
@@ -247,4 +252,80 @@ TEST_F(RechnungTest, BildInBeidenModenBeiZweiGroessen) {
         }
         r->EingabemodusSetzen(true, false);
     }
+}
+
+TEST_F(RechnungTest, WaehrungHinUndZurueckGibtDieSelbenPreise) {
+    AktiverMandant().Hauptwährung = QStringLiteral("EUR");
+    WechselkursVorgabe();
+    sql(QStringLiteral("INSERT INTO Wechselkurse (LfdNr, Einheit, Währung, Kurs, Hauptwährung, Von) "
+                       "VALUES (90, 1, 'USD', 2, 'EUR', #01-01-2000#)"));
+    rechnung(1, 0);
+    sql(QStringLiteral("INSERT INTO Vorgangszeilen (RgNr, Zeile, Menge, UStKuerzel, EinzelpreisNetto, GesamtpreisNetto, "
+                       "GesamtpreisBrutto) VALUES (1, 1, 3, 1, 10.01, 30.03, 35.74)"));
+    sql(QStringLiteral("INSERT INTO Vorgangszeilen (RgNr, Zeile, Menge, UStKuerzel, EinzelpreisNetto, GesamtpreisNetto, "
+                       "GesamtpreisBrutto) VALUES (1, 2, 1, 2, 0.03, 0.03, 0.03)"));
+    Rechnung* r = oeffnen();
+    r->EingabemodusSetzen(false, false);
+    const auto preise = [&] {
+        QStringList p;
+        dao::Recordset rs = db().OpenRecordset(
+            QStringLiteral("SELECT EinzelpreisNetto, GesamtpreisBrutto FROM Vorgangszeilen ORDER BY Zeile"), dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext())
+            p << vb::CCur(rs.Wert(0)).toInvariantString() + u'/' + vb::CCur(rs.Wert(1)).toInvariantString();
+        return p;
+    };
+    const QStringList vorher = preise();
+    const auto wechseln = [&](const char* w) {
+        r->Währung->setBoundText(QString::fromUtf8(w));
+        r->Währung->setText(QString::fromUtf8(w));
+        r->Währung_ItemChange();
+    };
+    wechseln("USD");
+    EXPECT_EQ(r->Kurs, 2.0);
+    EXPECT_EQ(preise(), (QStringList{"5.01/17.89", "0.02/0.02"}));
+    wechseln("EUR");
+    EXPECT_EQ(preise(), vorher);
+    // A failure at the second line's write changes no line and puts the currency back.
+    RechnungZeilenSchreibprobe = [](int n) {
+        if (n == 2) throw vb::Fehler(3022, QStringLiteral("Probe"));
+    };
+    wechseln("USD");
+    RechnungZeilenSchreibprobe = nullptr;
+    EXPECT_EQ(preise(), vorher);
+    EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Fehler beim Speichern der Einzelzeile!")));
+    EXPECT_EQ(r->Währung->Text().trimmed(), QStringLiteral("EUR"));
+    EXPECT_EQ(r->Kurs, 1.0);
+    r->EingabemodusSetzen(true, false);
+}
+
+TEST_F(RechnungTest, DreiMarkierteZeilenLoeschenNummeriertNeu) {
+    rechnung(1, 5);
+    Rechnung* r = oeffnen();
+    r->EingabemodusSetzen(false, false);
+    ui::TDBGrid& g = *r->TDBGrid1;
+    const auto markieren = [&] {
+        g.SelBookmarks().Clear();
+        for (long z : {0L, 2L, 3L}) g.SelBookmarks().Add(g.RowBookmark(z));
+    };
+    // A failure at each write changes no line.
+    const QStringList vorher = texte(1);
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        RechnungZeilenSchreibprobe = [k](int n) {
+            if (n == k) throw vb::Fehler(3022, QStringLiteral("Probe"));
+        };
+        markieren();
+        ASSERT_EQ(g.SelBookmarks().Count(), 3);
+        EXPECT_FALSE(r->ZeilenLoeschen({g.SelBookmarks().Item(0), g.SelBookmarks().Item(1), g.SelBookmarks().Item(2)}));
+        EXPECT_EQ(texte(1), vorher);
+    }
+    RechnungZeilenSchreibprobe = nullptr;
+    markieren();
+    g.setFocus();
+    int taste = ui::vbKeyDelete;
+    r->TDBGrid1_KeyDown(taste, 0);
+    EXPECT_EQ(taste, 0);
+    EXPECT_EQ(texte(1), (QStringList{"1:Zeile 2", "2:Zeile 5"}));
+    EXPECT_EQ(betrag(0), vb::Currency::ausGanzzahl(70));
+    r->EingabemodusSetzen(true, false);
 }

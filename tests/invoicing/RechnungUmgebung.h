@@ -18,6 +18,7 @@
 #include "core/Testumgebung.h"
 #include "core/Waehrung.h"
 #include "framework/Hauptfensterdienste.h"
+#include "framework/Fensterhilfen.h"
 #include "invoicing/Rechnung.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Combo.h"
@@ -70,9 +71,17 @@ protected:
         UStKuerzelLaden();
         sql(QStringLiteral("INSERT INTO Kunden (Nr, Suchname, Zahlungsziel) VALUES (7, 'Müller', '14 Tage')"));
         RechnungZeilenSchreibprobe = nullptr;
+        // The side windows as the program sets them up.
+        RechnungKundeZeigen = [](int32_t) {};
+        RechnungOptionenZeigen = [](Rechnung&) {};
+        EmailVersandZeigen = [](const QFont&, dao::Recordset&, const QString&, int16_t, const std::vector<dao::Lesezeichen>&, bool,
+                                bool) {};
     }
     void TearDown() override {
         RechnungZeilenSchreibprobe = nullptr;
+        RechnungKundeZeigen = nullptr;
+        RechnungOptionenZeigen = nullptr;
+        EmailVersandZeigen = nullptr;
         delete fenster.data();
         daten.reset();
         schirm.reset();

@@ -1,0 +1,150 @@
+// The invoice window on a client of 500,000 bookings, 20,000 invoices with
+// 200,000 lines, 5,000 customers, 10,000 articles and 3,000 accounts.
+// Measured: opening the window on the newest invoice with its lines, moving
+// to the next invoice, a later activation reading the four look-up lists
+// again, pricing one line of an invoice of 200 lines with the totals, and
+// inserting a line at position 2 of 50 in one transaction.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "bench/BenchMandant.h"
+#include "core/Optionen.h"
+#include "core/Waehrung.h"
+#include "invoicing/Rechnung.h"
+#include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Grid.h"
+#include "platform/vb/Konvertierung.h"
+#include "posting/UStKuerzel.h"
+
+namespace {
+
+class Fenster : public Rechnung {
+public:
+    using Rechnung::Form_Activate;
+    using Rechnung::Form_Load;
+};
+
+struct Umgebung {
+    BenchMandant mandant;
+    MandantZustand& m = mandant.m;
+
+    Umgebung() {
+        Optionen() = ProgrammOptionen{};
+        Optionen().MaximalZeilenSuchlisten = 15;
+        m.Hauptwährung = QStringLiteral("EUR");
+        ZahlenformateSetzen();
+        dao::Database& db = m.MandantDatenbank;
+        db.SqliteAusfuehren("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (1, 1, '1776', 190000), (2, 2, '1771', 70000)");
+        UStKuerzelLaden();
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                            "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) "
+                            "SELECT CAST(1000 + i AS TEXT), 'Konto ' || i, CASE WHEN i < 10 THEN 'B' WHEN i % 2 = 0 THEN 'A' ELSE 'E' END FROM n");
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
+                            "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) "
+                            "SELECT i, 45292 + i % 365, printf('%06d', i), 'Buchung ' || i, '1000', CAST(1010 + i % 190 AS TEXT), 0, "
+                            "1000000, 1000000 FROM n");
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                            "INSERT INTO Kunden (Nr, Suchname, Zahlungsziel) SELECT i, 'Kunde ' || i, '14 Tage' FROM n");
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                            "INSERT INTO Artikel (Nr, Suchname, Text, Netto, Brutto, UStKuerzel, Bestand) "
+                            "SELECT i, 'Artikel ' || i, 'Text ' || i, 100000, 119000, 1, 100 FROM n");
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                            "INSERT INTO Vorgang (RgNr, RgNrText, KdNr, Datum, Rechenart, Zahlungsart, Netto, Brutto, Verbucht) "
+                            "SELECT i, printf('RE-%06d', i), 1 + i % 5000, 45292 + i % 365, -1, 'B', 0, 0, 0 FROM n");
+        // Ten lines per invoice; the newest has 200 and the one before 50.
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199799) "
+                            "INSERT INTO Vorgangszeilen (RgNr, Zeile, ArtikelNr, Text, Menge, UStKuerzel, EinzelpreisNetto, "
+                            "GesamtpreisNetto, GesamtpreisBrutto) SELECT 1 + i / 10, 1 + i % 10, CAST(1 + i % 10000 AS TEXT), "
+                            "'Zeile', 1, 1, 100000, 100000, 119000 FROM n WHERE 1 + i / 10 < 19999");
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                            "INSERT INTO Vorgangszeilen (RgNr, Zeile, Text, Menge, UStKuerzel, EinzelpreisNetto, GesamtpreisNetto, "
+                            "GesamtpreisBrutto) SELECT 20000, i, 'Zeile', 1, 1, 100000, 100000, 119000 FROM n");
+        db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                            "INSERT INTO Vorgangszeilen (RgNr, Zeile, Text, Menge, UStKuerzel, EinzelpreisNetto, GesamtpreisNetto, "
+                            "GesamtpreisBrutto) SELECT 19999, i, 'Zeile', 1, 1, 100000, 100000, 119000 FROM n");
+    }
+};
+
+Umgebung& umgebung() {
+    static Umgebung u;
+    return u;
+}
+
+std::unique_ptr<Fenster> oeffnen() {
+    auto f = std::make_unique<Fenster>();
+    f->resize(1200, 800);
+    f->Form_Load();
+    f->Form_Activate();
+    return f;
+}
+
+void BM_RechnungOeffnen(benchmark::State& state) {
+    umgebung();
+    for (auto _ : state) {
+        std::unique_ptr<Fenster> f = oeffnen();
+        if (f->TDBGrid1->Zeilenzahl() != 200) state.SkipWithError("Zeilen der neuesten Rechnung fehlen");
+        state.PauseTiming();
+        QApplication::processEvents();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RechnungOeffnen)->Unit(benchmark::kMillisecond);
+
+void BM_NaechsteRechnung(benchmark::State& state) {
+    umgebung();
+    std::unique_ptr<Fenster> f = oeffnen();
+    bool vor = true;
+    for (auto _ : state) {
+        if (vor) {
+            f->Data1->MoveNext();
+        } else {
+            f->Data1->MovePrevious();
+        }
+        vor = !vor;
+        for (long z = 0; z < 20 && z < f->TDBGrid1->Zeilenzahl(); ++z)
+            for (int c = 0; c < f->TDBGrid1->Columns().Count(); ++c) benchmark::DoNotOptimize(f->TDBGrid1->Zelltext(z, c));
+    }
+}
+BENCHMARK(BM_NaechsteRechnung)->Unit(benchmark::kMillisecond);
+
+void BM_SpaetereAktivierung(benchmark::State& state) {
+    umgebung();
+    std::unique_ptr<Fenster> f = oeffnen();
+    for (auto _ : state) f->Form_Activate();
+}
+BENCHMARK(BM_SpaetereAktivierung)->Unit(benchmark::kMillisecond);
+
+void BM_PositionBerechnen200(benchmark::State& state) {
+    umgebung();
+    std::unique_ptr<Fenster> f = oeffnen();
+    f->EingabemodusSetzen(false, false);
+    f->TDBGrid1->setAktuelleZeile(100);
+    for (auto _ : state) f->PositionBerechnen();
+    f->EingabemodusSetzen(true, false);
+}
+BENCHMARK(BM_PositionBerechnen200)->Unit(benchmark::kMillisecond);
+
+void BM_ZeileEinfuegenBei2Von50(benchmark::State& state) {
+    umgebung();
+    std::unique_ptr<Fenster> f = oeffnen();
+    f->Data1->MoveNext();  // the invoice of 50 lines
+    f->EingabemodusSetzen(false, false);
+    for (auto _ : state) {
+        if (!f->ZeileEinfügen(2)) state.SkipWithError("nicht eingefügt");
+        state.PauseTiming();
+        f->Mandantdatenbank().SqliteAusfuehren(
+            "DELETE FROM Vorgangszeilen WHERE RgNr = 19999 AND Zeile = 2", {});
+        f->Mandantdatenbank().SqliteAusfuehren(
+            "UPDATE Vorgangszeilen SET Zeile = Zeile - 1 WHERE RgNr = 19999 AND Zeile > 2", {});
+        f->PositionenLaden();
+        state.ResumeTiming();
+    }
+    f->EingabemodusSetzen(true, false);
+}
+BENCHMARK(BM_ZeileEinfuegenBei2Von50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
