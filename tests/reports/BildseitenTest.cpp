@@ -163,8 +163,10 @@ std::vector<double> betraege(const QString& seite, const QString& anfang) {
         const QString t = z.simplified();
         if (!t.startsWith(anfang)) continue;
         std::vector<double> r;
-        for (const QString& w : t.mid(anfang.size()).split(u' ', Qt::SkipEmptyParts))
+        for (const QString& w : t.mid(anfang.size()).split(u' ', Qt::SkipEmptyParts)) {
+            if (w == u"S" || w == u"H") continue;  // the balance's side, printed as the windows show it
             r.push_back(QString(w).remove(u'.').replace(u',', u'.').toDouble());
+        }
         return r;
     }
     return {};
