@@ -95,3 +95,33 @@ function(taldrin_bibliotheksversion ziel)
     "extern \"C\" __attribute__((visibility(\"default\"))) const char* TaldrinBibliotheksversion() {\n    return \"${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${rev}\";\n}\n")
   target_sources(${ziel} PRIVATE ${datei})
 endfunction()
+
+# AUTOMOC under Ninja re-runs a target's moc step only when a file it scanned
+# last time changed, so a Q_OBJECT header that a pull adds was missed until a
+# fresh configure ("undefined reference to vtable"). Each target's source list
+# goes into a file the moc step depends on; the list changes when a glob finds
+# a new file, and the moc step runs again.
+function(taldrin_autogen_nach_quellen verzeichnis)
+  get_property(ziele DIRECTORY ${verzeichnis} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(z IN LISTS ziele)
+    get_target_property(typ ${z} TYPE)
+    if(typ STREQUAL "INTERFACE_LIBRARY" OR typ STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(moc ${z} AUTOMOC)
+    get_target_property(quellen ${z} SOURCES)
+    if(NOT moc OR NOT quellen)
+      continue()
+    endif()
+    list(SORT quellen)
+    get_target_property(ort ${z} BINARY_DIR)
+    set(liste ${ort}/${z}_quellen.txt)
+    string(REPLACE ";" "\n" text "${quellen}")
+    file(CONFIGURE OUTPUT ${liste} CONTENT "${text}\n")
+    set_property(TARGET ${z} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${liste})
+  endforeach()
+  get_property(unter DIRECTORY ${verzeichnis} PROPERTY SUBDIRECTORIES)
+  foreach(u IN LISTS unter)
+    taldrin_autogen_nach_quellen(${u})
+  endforeach()
+endfunction()
