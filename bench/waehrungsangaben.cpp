@@ -128,7 +128,13 @@ void BM_KurseImportieren(benchmark::State& state) {
         skript.inputBox(QStringLiteral("2"));
         f->KurseImportieren();
         state.PauseTiming();
-        if (f->TDBGrid1->Zeilenzahl() < Kurse + Importkurse) state.SkipWithError("nicht importiert");
+        dao::Recordset n = u.m.MandantDatenbank.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Wechselkurse"),
+                                                              dao::dbOpenSnapshot);
+        if (vb::CLng(n.Wert(0)) < Kurse + Importkurse) {
+            state.ResumeTiming();
+            state.SkipWithError("nicht importiert");
+            break;
+        }
         u.m.MandantDatenbank.SqliteAusfuehren(
             QByteArray("DELETE FROM Wechselkurse WHERE LfdNr > (SELECT MAX(LfdNr) FROM Wechselkurse) - ") +
             QByteArray::number(Importkurse));

@@ -55,9 +55,9 @@ std::vector<Fund> auflisten(const QString& musterpfad) {
     return funde;
 }
 
-// The name's last characters against the mask's name pattern, as VB's Like
-// without regard to case; a broken pattern lets nothing through.
-bool namensmusterPasst(const QString& name, const QString& muster) {
+}  // namespace
+
+bool NamensmusterPasst(const QString& name, const QString& muster) {
     const QString ende = name.size() > muster.size() ? name.right(muster.size()) : name;
     try {
         return vb::Like(ende, muster, vb::vbTextCompare);
@@ -65,8 +65,6 @@ bool namensmusterPasst(const QString& name, const QString& muster) {
         return false;
     }
 }
-
-}  // namespace
 
 void DateienSuchen(const QString& ordner, const QString& dateimuster, ui::TabellenArray& liste,
                    const QString& maske, int16_t maskennummer) {
@@ -76,7 +74,7 @@ void DateienSuchen(const QString& ordner, const QString& dateimuster, ui::Tabell
 
     std::vector<Fund> funde = auflisten(ordner + dateimuster);
     if (!namensmuster.isEmpty())
-        std::erase_if(funde, [&](const Fund& f) { return !namensmusterPasst(f.name, namensmuster); });
+        std::erase_if(funde, [&](const Fund& f) { return !NamensmusterPasst(f.name, namensmuster); });
     if (funde.empty()) return;
 
     const qsizetype trenner = (ordner + dateimuster).lastIndexOf(u'/');

@@ -44,6 +44,9 @@ void SchriftartSetzen(QWidget* fenster, const QFont& schrift);
 // name's last characters with "?", "*", "#", "[..]" and "[!..]".
 void DateienSuchen(const QString& ordner, const QString& dateimuster, ui::TabellenArray& liste,
                    const QString& maske, int16_t maskennummer);
+// The name's last characters against a name pattern, as VB's Like without
+// regard to case ("#" a digit); a broken pattern lets nothing through.
+bool NamensmusterPasst(const QString& name, const QString& muster);
 
 // Sets the access and modification times (local dates); Linux keeps no
 // creation time, so that one is ignored. False when the file cannot be
