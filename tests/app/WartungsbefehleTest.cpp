@@ -12,7 +12,7 @@
 #include "app/Hauptfensteroberflaeche.h"
 #include "app/MDIForm1.h"
 #include "app/Programmteile.h"
-#include "common/Kindprozess.h"
+#include "common/Zweitstation.h"
 #include "core/Einstellungen.h"
 #include "core/Mandantendatei.h"
 #include "core/Testumgebung.h"
@@ -81,16 +81,7 @@ TEST_F(Wartungsbefehle, ReparierenUebergehtDieDateiEinesAnderenArbeitsplatzes) {
     ASSERT_TRUE(daten.mandantAnlegen(2));
     ASSERT_TRUE(daten.mandantAnlegen(1234));
     const QString gehalten = daten.mandantPfad(2);
-    Kindprozess kind([gehalten](const Kindprozess::Kanal& k) {
-        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-        dao::Database d = ws.OpenDatabase(gehalten);
-        k.melden("offen");
-        k.warten();
-        d.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung) VALUES ('1000', 'Kasse')"), dao::dbFailOnError);
-        d.Close();
-        ws.Close();
-        k.melden("zu");
-    });
+    Kindprozess kind = ZweiteStation(gehalten);
     ASSERT_EQ(kind.hoeren(), "offen");
     const ino_t vorher2 = inode(gehalten), vorher1234 = inode(daten.mandantPfad(1234)), vorher1 = inode(daten.mandantPfad(1));
     ui::AntwortSkript skript;

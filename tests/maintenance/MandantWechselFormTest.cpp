@@ -9,7 +9,7 @@
 #include "WartungUmgebung.h"
 #include "button/QXXPButton.h"
 #include "common/Bildordner.h"
-#include "common/Kindprozess.h"
+#include "common/Zweitstation.h"
 #include "framework/GridAllgemein.h"
 #include "maintenance/MandantWechselForm.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
@@ -301,16 +301,7 @@ TEST_F(MandantWechsel, LoeschenMitUndOhnePasswortDesZiels) {
 
 TEST_F(MandantWechsel, LoeschenWaehrendEinAndererArbeitsplatzDenMandantenOffenHat) {
     const QString pfad = daten->mandantPfad(2);
-    Kindprozess kind([pfad](const Kindprozess::Kanal& k) {
-        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-        dao::Database d = ws.OpenDatabase(pfad);
-        k.melden("offen");
-        k.warten();
-        d.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung) VALUES ('1000', 'Kasse')"), dao::dbFailOnError);
-        d.Close();
-        ws.Close();
-        k.melden("zu");
-    });
+    Kindprozess kind = ZweiteStation(pfad);
     ASSERT_EQ(kind.hoeren(), "offen");
     oeffnen(2);
     nummerTippen(2);

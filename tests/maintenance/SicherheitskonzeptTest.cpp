@@ -8,7 +8,7 @@
 
 #include "WartungUmgebung.h"
 #include "button/QXXPButton.h"
-#include "common/Kindprozess.h"
+#include "common/Zweitstation.h"
 #include "core/MandantOeffnen.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
@@ -195,12 +195,7 @@ TEST_F(SicherheitskonzeptTest, EinAndererArbeitsplatzHaeltDenMandanten) {
     kopieMachen(QStringLiteral("TLDN001_20261201.BAK"), true);
     bezeichnung(QStringLiteral("Neu"));
     const QString pfad = daten->mandantPfad(1);
-    Kindprozess kind([pfad](const Kindprozess::Kanal& k) {
-        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-        dao::Database d = ws.OpenDatabase(pfad, false, true);
-        k.melden("offen");
-        k.warten();
-    });
+    Kindprozess kind = ZweiteStation(pfad, true);
     ASSERT_EQ(kind.hoeren(), "offen");
     MandantSchliessen();
     const QByteArray vorher = hash(pfad);
@@ -213,6 +208,7 @@ TEST_F(SicherheitskonzeptTest, EinAndererArbeitsplatzHaeltDenMandanten) {
     EXPECT_TRUE(offen());
     EXPECT_EQ(bezeichnung(), QStringLiteral("Neu"));
     kind.sagen("ende");
+    EXPECT_EQ(kind.hoeren(), "zu");
     EXPECT_EQ(kind.beenden(), 0);
     MandantSchliessen();
     EXPECT_EQ(hash(pfad), vorher);

@@ -4,7 +4,7 @@
 
 #include "WartungUmgebung.h"
 #include "button/QXXPButton.h"
-#include "common/Kindprozess.h"
+#include "common/Zweitstation.h"
 #include "core/MandantOeffnen.h"
 #include "maintenance/VariableStrukturen.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
@@ -184,12 +184,7 @@ TEST_F(Feldgroessen, EinFehlerBeiJedemSchrittLaesstDieDateiWieSieWar) {
 
 TEST_F(Feldgroessen, EinAndererArbeitsplatzHaeltDieDatei) {
     const QString pfad = daten->mandantPfad(1);
-    Kindprozess kind([pfad](const Kindprozess::Kanal& k) {
-        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-        dao::Database d = ws.OpenDatabase(pfad);
-        k.melden("offen");
-        k.warten();
-    });
+    Kindprozess kind = ZweiteStation(pfad, true);
     ASSERT_EQ(kind.hoeren(), "offen");
     const auto vorher = stand();
     VariableStrukturen* f = oeffnen();
@@ -201,6 +196,7 @@ TEST_F(Feldgroessen, EinAndererArbeitsplatzHaeltDieDatei) {
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(f->StrukturAendern(1, 9));
     kind.sagen("ende");
+    EXPECT_EQ(kind.hoeren(), "zu");
     EXPECT_EQ(kind.beenden(), 0);
     fenster.reset();
     EXPECT_EQ(stand(), vorher);
