@@ -23,6 +23,9 @@
 #include "entry/BuchungsHistorie.h"
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
+#include "maintenance/MandantWechselForm.h"
+#include "maintenance/Sicherheitskonzept.h"
+#include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
 #include "masterdata/StammMaske.h"
 #include "posting/Buchungsjahr.h"
@@ -250,4 +253,14 @@ void ProgrammteileEinrichten() {
         dialog.Datenband(&band);
         dialog.ZeigenModal();
     });
+
+    // The client list in its three modes; a new client's own data opens in
+    // the master-data window.
+    ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
+                             [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
+    MandantendatenZeigen = [] {
+        if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
+    };
 }

@@ -7,6 +7,7 @@
 #include "app/Programmteile.h"
 #include "app/passwort.h"
 #include <QFile>
+#include <QStringList>
 
 #include "app/Datensicherung.h"
 #include "app/Programmoptionen.h"
@@ -134,9 +135,21 @@ void MDIForm1::wartungsbefehleEintragen() {
                        QStringLiteral("Datenbanken reparieren")) != ui::vbYes)
             return;
         MandantSchliessen();
-        for (const QString& datei : MandantDateienListen(AktiverMandant().Datenverzeichnis)) {
+        // A file another station works in is not repaired under its feet.
+        QStringList belegt;
+        const QString ordner = AktiverMandant().Datenverzeichnis;
+        for (const QString& datei : MandantDateienListen(ordner)) {
+            const QString andere = AndereStationen(ordner + datei);
+            if (!andere.isEmpty()) {
+                belegt << datei + QStringLiteral(": ") + andere;
+                continue;
+            }
             DatenbankReparierenKomprimieren(datei, true, false, false);
         }
+        if (!belegt.isEmpty())
+            ui::MsgBox(zeilen({QStringLiteral("Folgende Mandanten-Datenbanken sind noch auf einem anderen Arbeitsplatz"),
+                               QStringLiteral("geöffnet und wurden nicht repariert:"), QString()}) +
+                       QChar(13) + belegt.join(QChar(13)));
         MandantDatenbankOeffnen();
         Hilfe(QString());
         MandantenlisteVeraltet = true;
@@ -210,10 +223,18 @@ void MDIForm1::wartungsbefehleEintragen() {
         }
         if (!QFile::copy(beispiel, ziel)) return;
         QFile::setPermissions(ziel, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        const int16_t vorher = m.AktiveMandantNr;
         MandantSchliessen();
         bool erfolg = false;
         MandantAktivieren(nummer, erfolg, false);
-        if (!erfolg) return;
+        if (!erfolg) {
+            // The copy that cannot be opened goes; the previous client comes back.
+            if (vorher >= 0) MandantWiederAktivieren(vorher);
+            long nr = 0;
+            QString text;
+            MandantDateiEntfernen(ziel, nr, text);
+            return;
+        }
         try {
             m.MandantDatenbank.Execute(QStringLiteral("UPDATE Mandant SET MandantNr = ") + QString::number(nummer),
                                        dao::dbFailOnError);

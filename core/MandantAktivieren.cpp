@@ -376,6 +376,51 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
     Hilfetext(QString());
 }
 
+bool MandantWiederAktivieren(int16_t nr) {
+    MandantZustand& m = AktiverMandant();
+    if (m.AktiveMandantNr == nr && m.MandantDatenbank.istOffen()) return true;
+    bool erfolg = false;
+    m.AktiveMandantNr = -1;
+    MandantAktivieren(nr, erfolg, true);
+    return erfolg;
+}
+
+bool MandantPasswortAbfragen(int16_t nr) {
+    const QString pfad = AktiverMandant().Datenverzeichnis + MandantDateiname(nr);
+    QString gespeichert;
+    {
+        // A session of its own, read only: nothing of the active client's
+        // workspace or transaction is touched.
+        dao::Workspace ws;
+        dao::Database db;
+        dao::Recordset einstellungen;
+        try {
+            ws = dao::DBEngine::CreateWorkspace();
+            db = ws.OpenDatabase(VorhandeneDatei(pfad), false, true);
+            db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable).Close();
+            einstellungen = db.OpenRecordset(QStringLiteral("Einstellungen"), dao::dbOpenTable);
+            einstellungen.SetIndex(QStringLiteral("PrimaryKey"));
+            gespeichert = EinstellungLesen(einstellungen, OptionsPasswortSchluessel(1), Variant(QString()), false, true);
+        } catch (const vb::Fehler& e) {
+            recordsetZu(einstellungen);
+            datenbankZu(db);
+            vb::FehlerUebergehen([&] { if (ws.kern()) ws.Close(); });
+            Sanduhr(false);
+            fehlschlagMelden(nr, pfad, e.Nummer(), e.Beschreibung());
+            Hilfetext(QString());
+            return false;
+        }
+        recordsetZu(einstellungen);
+        datenbankZu(db);
+        vb::FehlerUebergehen([&] { if (ws.kern()) ws.Close(); });
+    }
+    if (gespeichert.isEmpty()) return true;
+    Sanduhr(false);
+    return AktuelleAktivierungsoberflaeche().PasswortAbfragen(
+        QStringLiteral("Haupt-Passwort Mandanten-Aktivierung"),
+        [&gespeichert](const QString& eingabe) { return PasswortPruefen(gespeichert, eingabe); });
+}
+
 void StatuszeileMandant(bool erfolg, const QString& suchname) {
     const MandantZustand& m = AktiverMandant();
     const QString datenbank = erfolg ? QStringLiteral(" Datenbank: ") + m.Datenverzeichnis + m.MandantDateiname : QString();

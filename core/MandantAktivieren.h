@@ -73,6 +73,18 @@ Mandantendienste& MandantendiensteSetzen();  // the one set of the process, to f
 // right is granted until a login.
 void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort);
 
+// Makes client nr the active one again after an activation that failed:
+// nothing when nr is active with its database open, else nr opened afresh
+// with its password and login. False when that failed too.
+bool MandantWiederAktivieren(int16_t nr);
+
+// Asks client nr's activation password, read from its own file on a handle
+// of its own, without switching: the active client, its login and its
+// database stay as they are. True when nr has no password or the right one
+// was given; false when it was refused or cancelled, or when the file
+// cannot be read (the reason shown as at a switch).
+bool MandantPasswortAbfragen(int16_t nr);
+
 // The active client in the status band: number, main currency, booking
 // year and search name; a false flag empties the fields.
 void StatuszeileMandant(bool erfolg, const QString& suchname);

@@ -3,12 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <cstring>
 
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Schema.h"
 #include "platform/dao/Wartung.h"
+#include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
 #include "platform/vb/Textvergleich.h"
@@ -106,6 +113,42 @@ int MandantenTabelle::Suchen(int startzeile, int spalte, const vb::Variant& wert
         }
     }
     return 0;
+}
+
+bool MandantenTabelle::Leer() const {
+    if (Zeilen() != 1) return Zeilen() == 0;
+    const vb::Variant& n = m_zeilen.front()[spNummer];
+    return n.istEmpty() || n.istNull();
+}
+
+int MandantenTabelle::ZeileHinzufuegen() {
+    if (!Leer()) ZeileAnfuegen();
+    if (m_zeilen.empty()) ZeileAnfuegen();
+    return Zeilen();
+}
+
+void MandantenTabelle::ZeileLoeschen(int zeile) {
+    if (zeile < 1 || zeile > Zeilen()) return;
+    m_zeilen.erase(m_zeilen.begin() + (zeile - 1));
+    if (m_zeilen.empty()) ZeileAnfuegen();
+}
+
+void MandantenTabelle::Sortieren(int spalte, bool aufsteigend) {
+    if (spalte < 0 || spalte >= Spalten || Leer()) return;
+    const bool text = Spaltentyp(spalte) == vb::VarType::String;
+    const auto s = static_cast<size_t>(spalte);
+    // An empty cell sorts before every value, as in the grid.
+    auto vergleich = [&](const std::vector<vb::Variant>& a, const std::vector<vb::Variant>& b) {
+        const bool leerA = a[s].istEmpty() || a[s].istNull(), leerB = b[s].istEmpty() || b[s].istNull();
+        if (leerA || leerB) return leerA == leerB ? 0 : (leerA ? -1 : 1);
+        if (text) return vb::TextVergleichen(textVon(a[s]), textVon(b[s]));
+        const double x = vb::Val(vb::Variant(textVon(a[s]))), y = vb::Val(vb::Variant(textVon(b[s])));
+        return x < y ? -1 : (x > y ? 1 : 0);
+    };
+    std::stable_sort(m_zeilen.begin(), m_zeilen.end(), [&](const auto& a, const auto& b) {
+        const int c = vergleich(a, b);
+        return aufsteigend ? c < 0 : c > 0;
+    });
 }
 
 // ---- creating ------------------------------------------------------------------
@@ -263,4 +306,53 @@ void MandantenlisteEintragen(int32_t nummer, const QString& suchname, int16_t ja
     if (jahr > 0) Mandantenliste.WertSetzen(zeile, MandantenTabelle::spBuchungsjahr, vb::Variant(jahr));
     if (!hauptwaehrung.isEmpty())
         Mandantenliste.WertSetzen(zeile, MandantenTabelle::spHauptwaehrung, vb::Variant(hauptwaehrung));
+}
+
+// ---- several stations -----------------------------------------------------------
+
+QString AndereStationen(const QString& pfad) {
+    QStringList namen;
+    const QString eigene = dao::mehrplatz::EigeneStation().id;
+    for (const dao::mehrplatz::Stationsdaten& st : dao::mehrplatz::LebendeStationen(PfadNormalisieren(pfad))) {
+        if (st.id == eigene) continue;
+        namen << (st.benutzer.isEmpty() ? st.rechner : st.rechner + QStringLiteral(" (") + st.benutzer + u')');
+    }
+    namen.removeDuplicates();
+    return namen.join(QStringLiteral(", "));
+}
+
+QString StationenBeschreibung(const QString& pfad, const QString& stationen) {
+    return QStringLiteral("Die Datenbank ") + pfad + QStringLiteral(" ist noch auf folgendem Arbeitsplatz geöffnet: ") +
+           (stationen.isEmpty() ? QStringLiteral("unbekannt") : stationen);
+}
+
+bool MandantDateiEntfernen(const QString& pfad, long& nummer, QString& beschreibung) {
+    const QString datei = VorhandeneDatei(pfad);
+    const QString andere = AndereStationen(datei);
+    if (!andere.isEmpty()) {
+        nummer = 3045;
+        beschreibung = StationenBeschreibung(datei, andere);
+        return false;
+    }
+    std::unique_ptr<dao::mehrplatz::Anmeldung> anmeldung;
+    try {
+        anmeldung = dao::mehrplatz::Anmeldung::Anmelden(datei, dao::mehrplatz::Zugriff::Exklusiv);
+    } catch (const vb::Fehler& e) {
+        nummer = e.Nummer();
+        beschreibung = e.Nummer() == 3045 || e.Nummer() == 3356 ? StationenBeschreibung(datei, AndereStationen(datei))
+                                                                : e.Beschreibung();
+        return false;
+    }
+    const QString sperrdatei = anmeldung->Sperrdatei();
+    if (::remove(QFile::encodeName(datei).constData()) != 0) {
+        nummer = 3043;
+        beschreibung = QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht gelöscht werden: ") +
+                       QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    QFile::remove(datei + QStringLiteral("-journal"));
+    anmeldung.reset();
+    // A lock file left by a station that crashed long ago goes as well.
+    if (QFileInfo::exists(sperrdatei) && dao::mehrplatz::Oeffner(datei) == 0) QFile::remove(sperrdatei);
+    return true;
 }

@@ -43,6 +43,19 @@ public:
     int Suchen(int startzeile, int spalte, const vb::Variant& wert) const;
     vb::VarType Spaltentyp(int spalte) const { return m_typen[static_cast<size_t>(spalte)]; }
 
+    // No client in the list: the one row of a fresh table, still empty.
+    bool Leer() const;
+    // Rows that hold a client (0 for the empty table).
+    int Mandanten() const { return Leer() ? 0 : Zeilen(); }
+    // A row at the end for a client, the empty one of a fresh table taken
+    // first; returns its number.
+    int ZeileHinzufuegen();
+    // Removes a row; the last one leaves the empty row of a fresh table.
+    void ZeileLoeschen(int zeile);
+    // Sorts every row by one column, compared by the column's type (numbers
+    // as numbers, texts without regard to case); equal rows keep their order.
+    void Sortieren(int spalte, bool aufsteigend);
+
 private:
     std::vector<std::vector<vb::Variant>> m_zeilen;
     std::vector<vb::VarType> m_typen;
@@ -69,3 +82,17 @@ void ErstenMandantSuchen(int16_t& nummer);
 void MandantenEinlesen();
 // Updates one client's row; an empty text or a year of 0 leaves its column.
 void MandantenlisteEintragen(int32_t nummer, const QString& suchname, int16_t jahr, const QString& hauptwaehrung);
+
+// --- Several stations on one client file --------------------------------------
+
+// The other stations that have the file open right now, each as "computer
+// (user)", joined by ", "; empty when none (this process never counts).
+QString AndereStationen(const QString& pfad);
+// The refusal a station list gives: who holds the file.
+QString StationenBeschreibung(const QString& pfad, const QString& stationen);
+
+// Removes a client file and its lock file, but only while no other station
+// has it open: the file's exclusive registration is held while it goes, so
+// nobody opens it in between. False with a Jet error number and a German
+// description when it stayed (held by another station, no right to delete).
+bool MandantDateiEntfernen(const QString& pfad, long& nummer, QString& beschreibung);

@@ -85,6 +85,18 @@ QString SicherheitskopiePfad(const QString& datenbankPfad, const QDate& tag) {
     return ordner + kopieName(name, u'_' + tag.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".BAK"));
 }
 
+QString BehaltenerDateipfad(const QString& datenbankPfad, const QDate& tag) {
+    const QString ordner = ordnerVon(datenbankPfad);
+    const QString name = datenbankPfad.mid(ordner.size());
+    QString stamm = name;
+    if (stamm.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive)) stamm.chop(4);
+    stamm += u'_' + tag.toString(QStringLiteral("yyyyMMdd"));
+    for (int n = 1;; ++n) {
+        const QString pfad = ordner + stamm + (n > 1 ? u'_' + QString::number(n) : QString()) + QStringLiteral(".SIK");
+        if (!QFileInfo::exists(VorhandeneDatei(pfad))) return pfad;
+    }
+}
+
 int SicherheitskopienAufraeumen(const QString& datenbankPfad, int tage, const QDate& heute) {
     if (tage <= 0) return 0;
     const QString ordner = ordnerVon(datenbankPfad);
@@ -125,5 +137,8 @@ void SicherheitskopieErstellen() {
                 u'\r' + u'\r' + QStringLiteral("Fehler-Nr: ") + QString::number(e.Nummer));
     }
     AktuelleOberflaeche().Ereignisse();
+    // Old copies go only once the day's copy stands and was tested: a client
+    // not opened for long keeps its last copies on a day packing fails.
+    if (!e.ok()) return;
     SicherheitskopienAufraeumen(ordnerVon(datenbank) + m.MandantDateiname, Optionen().SicherheitskopieTage, heute);
 }

@@ -11,6 +11,11 @@
 // "/d/TLDN001_20261217.BAK". Only the file name is changed.
 QString SicherheitskopiePfad(const QString& datenbankPfad, const QDate& tag);
 
+// The name a database file is kept under when a restore or a changeover
+// replaces it: "_yyyymmdd.SIK", else "_yyyymmdd_2.SIK", "_yyyymmdd_3.SIK" ...,
+// the first that does not exist, so that a kept file is never replaced.
+QString BehaltenerDateipfad(const QString& datenbankPfad, const QDate& tag);
+
 // The daily safety copy of the active client's database, made before the
 // database is opened: packs the file when the day's copy does not exist yet
 // and, with SicherheitskopieTage above 0, deletes the client's copies dated

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Mandant.h"
+#include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
 #include "core/Zeitraum.h"
@@ -309,16 +310,7 @@ int AndereArbeitsplaetze(QString* wer) {
     // The own handle of the client database is one of the openers.
     const int andere = dao::mehrplatz::Oeffner(pfad) - 1;
     if (andere <= 0) return 0;
-    if (wer) {
-        QStringList namen;
-        const QString eigene = dao::mehrplatz::EigeneStation().id;
-        for (const dao::mehrplatz::Stationsdaten& s : dao::mehrplatz::LebendeStationen(pfad)) {
-            if (s.id == eigene) continue;
-            namen << (s.benutzer.isEmpty() ? s.rechner : s.rechner + QStringLiteral(" (") + s.benutzer + u')');
-        }
-        namen.removeDuplicates();
-        *wer = namen.join(QStringLiteral(", "));
-    }
+    if (wer) *wer = AndereStationen(pfad);
     return andere;
 }
 

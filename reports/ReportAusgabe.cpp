@@ -391,6 +391,9 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
         // A selection without a bookmark prints nothing, not the record the
         // clone happens to stand on.
         if (NurAuswahl && !rasterModus && Lesezeichen.size() < 2) return true;
+        // The rows of a grid's array need no recordset beside them; the
+        // advance step ends them.
+        if (rasterModus) return gesamt <= 0;
         try {
             return !l.klonOffen || l.klon.Eof();
         } catch (...) {

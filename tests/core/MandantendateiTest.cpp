@@ -8,6 +8,7 @@
 #include "core/Mandant.h"
 #include "core/Mandantendatei.h"
 #include "core/Testumgebung.h"
+#include "platform/vb/Konvertierung.h"
 
 namespace {
 
@@ -216,6 +217,54 @@ TEST_F(Mandantendatei, ListeneintragAendern) {
         EXPECT_EQ(Mandantenliste.Wert(1, 1).textWert(), "Vier");
         EXPECT_EQ(Mandantenliste.Zeilen(), 2);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Sorting, appending and deleting rows of the client list.
+TEST(Mandantentabelle, SortierenStabilNachSpaltentypHinzufuegenLoeschen) {
+    MandantenTabelle t;
+    EXPECT_TRUE(t.Leer());
+    EXPECT_EQ(t.Mandanten(), 0);
+    const struct {
+        int nr;
+        const char* name;
+        int jahr;
+    } zeilen[] = {{10, "beta", 2024}, {9, "Alpha", 2023}, {100, "Äpfel", 2024}, {2, "alpha", 2024}};
+    for (const auto& z : zeilen) {
+        const int r = t.ZeileHinzufuegen();
+        t.WertSetzen(r, 0, vb::Variant(int32_t(z.nr)));
+        t.WertSetzen(r, 1, vb::Variant(QString::fromUtf8(z.name)));
+        t.WertSetzen(r, 2, vb::Variant(int16_t(z.jahr)));
+    }
+    EXPECT_EQ(t.Mandanten(), 4);
+    auto spalte = [&](int s) {
+        QStringList l;
+        for (int z = 1; z <= t.Mandanten(); ++z) l << vb::CStr(t.Wert(z, s));
+        return l;
+    };
+    const struct {
+        int spalte;
+        bool auf;
+        QStringList nummern;
+    } faelle[] = {
+        {0, true, {"2", "9", "10", "100"}},      // numbers as numbers: 10 after 9
+        {0, false, {"100", "10", "9", "2"}},
+        {1, true, {"9", "2", "100", "10"}},      // texts without regard to case; equal ones keep their order
+        {2, true, {"9", "2", "100", "10"}},      // stable on the order before
+    };
+    for (const auto& f : faelle) {
+        t.Sortieren(f.spalte, f.auf);
+        EXPECT_EQ(spalte(0), f.nummern) << f.spalte << f.auf;
+    }
+    t.ZeileLoeschen(2);
+    EXPECT_EQ(spalte(0), (QStringList{"9", "100", "10"}));
+    for (int i = 0; i < 3; ++i) t.ZeileLoeschen(1);
+    EXPECT_TRUE(t.Leer());
+    EXPECT_EQ(t.Zeilen(), 1);
+    EXPECT_EQ(t.ZeileHinzufuegen(), 1);
 }
 
 }  // namespace

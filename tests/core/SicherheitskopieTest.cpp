@@ -159,3 +159,14 @@ TEST_F(Sicherheitskopie, FehlendeDateiWirdNichtGepackt) {
 }
 
 }  // namespace
+
+TEST_F(Sicherheitskopie, FehlgeschlagenesPackenLoeschtKeineAlteKopie) {
+    Optionen().ErweitertesSicherheitskonzept = true;
+    Optionen().SicherheitskopieTage = 1;
+    ASSERT_TRUE(daten.mandantAnlegen(1));
+    schreiben(daten.pfad("TLDN001_20261201.BAK"), "x");
+    ASSERT_TRUE(QDir(daten.pfad()).mkdir("TLDN001_20261217.BAK"));
+    ASSERT_TRUE(daten.mandantOeffnen(1));
+    EXPECT_EQ(anzeige.meldungen.size(), 1u);
+    EXPECT_EQ(kopien(), QStringList{"TLDN001_20261201.BAK"});
+}

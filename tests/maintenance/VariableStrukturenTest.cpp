@@ -1,0 +1,209 @@
+// The field-size window: lengths, the cost-centre width, every property
+// kept, and a failure at any step leaving the file as it was.
+#include <QListWidget>
+
+#include "WartungUmgebung.h"
+#include "button/QXXPButton.h"
+#include "common/Kindprozess.h"
+#include "core/MandantOeffnen.h"
+#include "maintenance/VariableStrukturen.h"
+#include "platform/dao/mehrplatz/Mehrplatz.h"
+#include "platform/ui/Zahlenfeld.h"
+#include "platform/vb/Fehler.h"
+
+namespace {
+
+class Feldgroessen : public WartungTest {
+protected:
+    std::unique_ptr<VariableStrukturen> fenster;
+
+    void SetUp() override {
+        WartungTest::SetUp();
+        mandanten({{1, "Erster"}});
+        dao::Database& db = AktiverMandant().MandantDatenbank;
+        for (int i = 1; i <= 3; ++i)
+            db.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Identnummer, Ausgangskonto, "
+                                      "Gegenkonto, Brutto, Kostenstelle, Buchungstext) VALUES (%1, #03-0%1-2024#, 'B%1', "
+                                      "'I%1', '1000', '4400', %1, %1, 'Text %1')")
+                           .arg(i),
+                       dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (5, 'Lager')"), dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO JournalHistorie (LfdNrHistorie, LfdNr, Belegnummer, Kostenstelle) VALUES "
+                                  "(1, 1, 'H1', 3)"),
+                   dao::dbFailOnError);
+        MandantSchliessen();  // as the main window does
+    }
+    void TearDown() override {
+        fenster.reset();
+        VariableStrukturenSchritt = nullptr;
+        WartungTest::TearDown();
+    }
+    VariableStrukturen* oeffnen() {
+        fenster = std::make_unique<VariableStrukturen>();
+        fenster->show();
+        QApplication::processEvents();
+        return fenster.get();
+    }
+    void zu() {
+        fenster->close();
+        fenster.reset();
+    }
+    // Definitions and rows of the rebuilt tables, as text.
+    QStringList stand() {
+        QStringList s;
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database db = ws.OpenDatabase(daten->mandantPfad(1), false, true);
+        for (const char* name : {"Journal", "JournalHistorie", "Buchungsvorlagen", "Kostenstellen"}) {
+            const dao::TableDef t = db.TableDefs(QString::fromUtf8(name));
+            for (int i = 0; i < t.Fields().Count(); ++i) {
+                const dao::Field f = t.Fields()(i);
+                s << QStringLiteral("%1.%2 %3 %4 %5 %6 [%7]")
+                         .arg(QString::fromUtf8(name), f.Name())
+                         .arg(f.Type())
+                         .arg(f.Size())
+                         .arg(f.Attributes())
+                         .arg(f.Required())
+                         .arg(f.DefaultValue());
+            }
+            for (int i = 0; i < t.Indexes().Count(); ++i) {
+                const dao::Index x = t.Indexes()(i);
+                s << QStringLiteral("%1 Index %2 %3 %4 %5").arg(QString::fromUtf8(name), x.Name(), x.FeldText())
+                         .arg(x.Unique())
+                         .arg(x.Primary());
+            }
+            dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(name), dao::dbOpenSnapshot);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QStringList z;
+                for (int f = 0; f < rs.Fields().Count(); ++f) {
+                    const vb::Variant v = rs.Fields()(f).Value();
+                    z << (v.istNull() ? QStringLiteral("<Null>") : vb::CStr(v));
+                }
+                s << z.join(u'|');
+            }
+        }
+        s << QStringLiteral("Tabellen %1").arg(db.TableDefs().Count());
+        db.Close();
+        ws.Close();
+        return s;
+    }
+    static QStringList ohne(QStringList s, const QString& teil) {
+        s.removeIf([&](const QString& z) { return z.contains(teil); });
+        return s;
+    }
+    long groesse(const char* tabelle, const char* feld) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database db = ws.OpenDatabase(daten->mandantPfad(1), false, true);
+        const long g = db.TableDefs(QString::fromUtf8(tabelle)).Fields(QString::fromUtf8(feld)).Size();
+        db.Close();
+        ws.Close();
+        return g;
+    }
+};
+
+TEST_F(Feldgroessen, LaengenUndKostenstellenbreiteJeEintrag) {
+    const auto vorher = stand();
+    VariableStrukturen* f = oeffnen();
+    ASSERT_TRUE(f->Datenbank.istOffen());
+    f->List1->setCurrentRow(1);
+    EXPECT_EQ(vb::CStr(f->TDBNumber1->Value()), QStringLiteral("5"));
+    f->List1->setCurrentRow(3);
+    EXPECT_EQ(vb::CStr(f->TDBNumber1->Value()), QStringLiteral("6"));
+    f->List1->setCurrentRow(0);
+    EXPECT_FALSE(f->Command1[1]->isEnabled());
+
+    const struct {
+        int eintrag, laenge;
+        bool ok;
+        const char* meldung;
+    } faelle[] = {
+        {1, 10, true, nullptr},
+        {2, 8, true, nullptr},
+        {3, 8, false, "Für die Kostenstelle kann nur zwischen 6 und 10 Zeichen gewählt werden."},
+        {1, 0, false, "Die Länge 0 ist"},
+        {3, 10, true, nullptr},
+        {3, 6, true, nullptr},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(testing::Message() << fall.eintrag << "/" << fall.laenge);
+        schirm->meldungen.clear();
+        EXPECT_EQ(f->StrukturAendern(fall.eintrag, fall.laenge), fall.ok);
+        if (fall.meldung) EXPECT_TRUE(gemeldet(QString::fromUtf8(fall.meldung)));
+        else EXPECT_TRUE(schirm->meldungen.empty()) << schirm->meldungen.front().text.toStdString();
+    }
+    zu();
+    EXPECT_EQ(groesse("Journal", "Belegnummer"), 10);
+    EXPECT_EQ(groesse("JournalHistorie", "Belegnummer"), 10);
+    EXPECT_EQ(groesse("Journal", "Identnummer"), 8);
+    EXPECT_EQ(groesse("Kostenstellen", "Kostenstelle"), 4);
+    // Every other property and every row as before.
+    const auto nachher = stand();
+    EXPECT_EQ(ohne(ohne(nachher, QStringLiteral(".Belegnummer")), QStringLiteral(".Identnummer")),
+              ohne(ohne(vorher, QStringLiteral(".Belegnummer")), QStringLiteral(".Identnummer")));
+
+    // A longest stored value of 8 refuses 5; a stored 12345678 refuses 6 digits.
+    ASSERT_TRUE(daten->mandantOeffnen(1));
+    AktiverMandant().MandantDatenbank.Execute(QStringLiteral("UPDATE Journal SET Belegnummer = '12345678' WHERE LfdNr = 2"),
+                                              dao::dbFailOnError);
+    MandantSchliessen();
+    f = oeffnen();
+    ASSERT_TRUE(f->StrukturAendern(3, 10));
+    zu();
+    ASSERT_TRUE(daten->mandantOeffnen(1));
+    EXPECT_EQ(AktiverMandant().KostenstelleStellen, 10);  // the core's next opening counts 10
+    AktiverMandant().MandantDatenbank.Execute(QStringLiteral("UPDATE Kostenstellen SET Kostenstelle = 12345678"),
+                                              dao::dbFailOnError);
+    MandantSchliessen();
+    f = oeffnen();
+    schirm->meldungen.clear();
+    EXPECT_FALSE(f->StrukturAendern(1, 5));
+    EXPECT_TRUE(schirm->meldungen.back().text.contains(QStringLiteral("8 Zeichen")));
+    EXPECT_FALSE(f->StrukturAendern(3, 6));
+    EXPECT_TRUE(schirm->meldungen.back().text.contains(QStringLiteral("12345678")));
+    zu();
+    EXPECT_EQ(groesse("Journal", "Belegnummer"), 10);
+    EXPECT_EQ(groesse("Kostenstellen", "Kostenstelle"), 8);
+}
+
+TEST_F(Feldgroessen, EinFehlerBeiJedemSchrittLaesstDieDateiWieSieWar) {
+    const auto vorher = stand();
+    for (const char* tabelle : {"Journal", "JournalHistorie", "Kostenstellen"}) {
+        for (int n = 2; n <= 6; ++n) {
+            SCOPED_TRACE(testing::Message() << tabelle << " " << n);
+            VariableStrukturenSchritt = [&](const QString& t, int s) {
+                if (t == QString::fromUtf8(tabelle) && s == n) throw vb::Fehler(3026, QStringLiteral("Datenträger voll"));
+            };
+            VariableStrukturen* f = oeffnen();
+            schirm->meldungen.clear();
+            EXPECT_FALSE(f->StrukturAendern(QByteArray(tabelle) == "Kostenstellen" ? 3 : 1, QByteArray(tabelle) == "Kostenstellen" ? 10 : 9));
+            EXPECT_TRUE(gemeldet(QStringLiteral("Beim Ändern sind Fehler aufgetreten!")));
+            zu();
+            EXPECT_EQ(stand(), vorher);
+        }
+    }
+}
+
+TEST_F(Feldgroessen, EinAndererArbeitsplatzHaeltDieDatei) {
+    const QString pfad = daten->mandantPfad(1);
+    Kindprozess kind([pfad](const Kindprozess::Kanal& k) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database d = ws.OpenDatabase(pfad);
+        k.melden("offen");
+        k.warten();
+    });
+    ASSERT_EQ(kind.hoeren(), "offen");
+    const auto vorher = stand();
+    VariableStrukturen* f = oeffnen();
+    EXPECT_FALSE(f->Datenbank.istOffen());
+    ASSERT_FALSE(schirm->meldungen.empty());
+    const QString m = schirm->meldungen.front().text;
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Beim Öffnen der Mandanten-Datenbank im Exklusiv-Modus ist ein Fehler aufgetreten!")));
+    EXPECT_TRUE(m.contains(dao::mehrplatz::EigeneStation().rechner)) << m.toStdString();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->StrukturAendern(1, 9));
+    kind.sagen("ende");
+    EXPECT_EQ(kind.beenden(), 0);
+    fenster.reset();
+    EXPECT_EQ(stand(), vorher);
+}
+
+}  // namespace
