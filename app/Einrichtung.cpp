@@ -2,11 +2,14 @@
 
 #include "app/Programmteile.h"
 #include "app/Programmversion.h"
+#include "app/QtUebersetzungen.h"
 #include "app/Rechner.h"
 #include "app/WebUpdateStarten.h"
 #include "app/Wertkopie.h"
 #include "app/WertkopieEinsetzen.h"
 #include "app/MDIForm1.h"
+#include "options/OptionenGrafik.h"
+#include "options/Waehrungsangaben.h"
 #include "core/MandantAktivieren.h"
 #include "core/Optionen.h"
 #include "dialogs/Corvexa.h"
@@ -23,6 +26,8 @@
 #include "entry/BuchungsHistorie.h"
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
+#include "import/ImportKontoauszug.h"
+#include "import/Kontoauszugleser.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
@@ -41,13 +46,19 @@
 #include "entry/Reportaufruf.h"
 #include "invoicing/OptionenRodezuz.h"
 #include "invoicing/Rechnung.h"
+#include "options/OptionenAllgemeines.h"
 #include "platform/vb/Konvertierung.h"
 #include "reports/Kontoblatt.h"
 #include "reports/KontoblattDienste.h"
 #include "reports/KontoblattEndlos.h"
 #include "framework/Fensterhilfen.h"
 
+// The start routine's theme flag (its header clashes with the mask layout's).
+extern bool OberflaechenThemaAktiv;
+
 void ProgrammteileEinrichten() {
+    // Qt's own dialogs speak German as the program's do.
+    QtUebersetzungenLaden();
     // The search dialog of the working windows, and the F6 value going
     // straight into the field (never through the clipboard).
     DatsucheInstallieren();
@@ -83,6 +94,13 @@ void ProgrammteileEinrichten() {
         Planzahlen fenster(Hauptfenster());
         fenster.Produkttitel = Produktname();
         fenster.Daten(Optionen().ProgrammSchrift, jahr);
+        fenster.ZeigenModal();
+    });
+
+    // The bank-statement import, modal; a new window per command.
+    KontoauszugleserEinrichten();
+    ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
+        ImportKontoauszug fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
@@ -139,6 +157,35 @@ void ProgrammteileEinrichten() {
         return h ? h->PopupAuswahl(eintraege, stil, fenster, titel, x, y) : int16_t(0);
     };
     RechnerAufrufen = [](bool uebernahme) { RechnerZeigen(uebernahme); };
+    // The status band and toolbar font for the general options.
+    StatusleisteSichtbar = [] {
+        MDIForm1* h = Hauptfenster();
+        const ui::Band* msb = h ? h->ActiveBar21->BandNamens(QStringLiteral("msb")) : nullptr;
+        return msb && msb->Visible();
+    };
+    StatusleisteZeigen = [](bool sichtbar) {
+        MDIForm1* h = Hauptfenster();
+        ui::Band* msb = h ? h->ActiveBar21->BandNamens(QStringLiteral("msb")) : nullptr;
+        if (!msb) return;
+        msb->setVisible(sichtbar);
+        if (sichtbar)
+            for (int i = 0; i < msb->ToolAnzahl(); ++i) msb->ToolAt(i)->setVisible(true);
+        h->ActiveBar21->RecalcLayout();
+    };
+    SymbolleistenschriftSetzen = [](const QFont& schrift) {
+        if (MDIForm1* h = Hauptfenster()) h->ActiveBar21->setFont(schrift);
+    };
+    MandantSuchnameText = [] {
+        MDIForm1* h = Hauptfenster();
+        ui::Band* msb = h ? h->ActiveBar21->BandNamens(QStringLiteral("msb")) : nullptr;
+        ui::Tool* t = msb ? msb->ToolNamens(QStringLiteral("MandantSuchname")) : nullptr;
+        return t ? t->Caption() : QString();
+    };
+    // The general options, a new window each time.
+    ProgrammroutineEintragen(QStringLiteral("OptionenAllgemeines"), [](int16_t) {
+        OptionenAllgemeines fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
 
     // Titled hints through Corvexa's tooltip; its tip window goes with the
     // object, so the object lives as long as the control. Without the
@@ -247,6 +294,18 @@ void ProgrammteileEinrichten() {
     kb.Belegdruck = [](dao::Recordset& buchungen, QWidget* fenster, const QFont& schrift) {
         BuchungsbelegDrucken(buchungen, fenster, &schrift);
     };
+
+    // The exchange rates, a new window each time; the charts' options window.
+    ProgrammroutineEintragen(QStringLiteral("Währungsangaben"), [](int16_t) {
+        MDIForm1* h = Hauptfenster();
+        Währungsangaben fenster(h);
+        fenster.OberflaechenThemaAktiv = OberflaechenThemaAktiv;
+        if (h && h->ActiveBar21)
+            if (ui::Band* msb = h->ActiveBar21->BandNamens(QStringLiteral("msb")))
+                if (ui::Tool* t = msb->ToolNamens(QStringLiteral("MandantSuchname"))) fenster.Suchname = t->Caption().trimmed();
+        fenster.ZeigenModal();
+    });
+    GrafikdiensteAktuell().OptionenZeigen = [](Grafikvorgaben& v) { return GrafikoptionenBearbeiten(v, Hauptfenster()); };
 
     BandroutineEintragen(QStringLiteral("TexteSymbolleiste"), [](ui::Band& band) {
         TexteSymbolleiste dialog(Hauptfenster());

@@ -1,5 +1,9 @@
 #include "app/MDIForm1.h"
 
+#include <QDateTime>
+#include <QTimer>
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
@@ -172,15 +176,28 @@ void MDIForm1::MDIForm_Load() {
         }
     }
 
-    // The date field shows the day's date.
+    TagesdatumZeigen();
+
+    ToolbarGrundeinstellung(false);
+    Hilfe(QString());
+}
+
+void MDIForm1::TagesdatumZeigen() {
     if (ui::Band* msb = ActiveBar21->BandNamens(QStringLiteral("msb"))) {
         if (ui::Tool* t = msb->ToolNamens(QStringLiteral("Datum"))) {
             t->setCaption(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         }
     }
-
-    ToolbarGrundeinstellung(false);
-    Hilfe(QString());
+    // Again just after the next midnight, so that a program left running shows the new day.
+    if (!m_datumsuhr) {
+        m_datumsuhr = new QTimer(this);
+        m_datumsuhr->setObjectName(QStringLiteral("Datumsuhr"));
+        m_datumsuhr->setSingleShot(true);
+        connect(m_datumsuhr, &QTimer::timeout, this, &MDIForm1::TagesdatumZeigen);
+    }
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const QDateTime morgen(jetzt.date().addDays(1), QTime(0, 0, 1));
+    m_datumsuhr->start(int(std::clamp<qint64>(jetzt.msecsTo(morgen), 1000, 24LL * 3600 * 1000 + 1000)));
 }
 
 void MDIForm1::closeEvent(QCloseEvent* e) {

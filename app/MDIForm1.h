@@ -10,6 +10,7 @@
 #include "platform/ui/Fenster.h"
 
 class QLabel;
+class QTimer;
 class QMdiArea;
 struct Befehlszeile;
 
@@ -48,6 +49,8 @@ public:
     // The status-line text; the empty text shows "Bereit".
     void Hilfe(const QString& text);
     QString Hilfe() const;
+    // The status line's date field shows today; it turns at midnight.
+    void TagesdatumZeigen();
 
     // A context menu from entries "caption;icon;hidden;checked"; the chosen
     // entry's position counted from 1, 0 when none was chosen. x and y in
@@ -124,6 +127,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    QTimer* m_datumsuhr = nullptr;
     void SchriftartWaehlen();
     void eigeneBefehleEintragen();
     void wartungsbefehleEintragen();

@@ -89,9 +89,13 @@ bool MDIForm1::FensterAnzeigen(const QString& fenstername, const QString& titelt
 }
 
 void MDIForm1::ArbeitsfensterZeigen(ui::Arbeitsfenster* fenster) {
-    if (!fenster) return;
-    fenster->Zeigen(m_bereich);
-    fenster->setFocus();
+    if (fenster) {
+        fenster->Zeigen(m_bereich);
+        fenster->setFocus();
+    }
+    // Loading has ended; a text the window set itself stays.
+    if (Hilfe() == kLaden) Hilfe(QString());
+    ui::MousePointerSetzen(ui::vbDefault);
 }
 
 void MDIForm1::StammdatenLaden(int16_t art, const QString& titelteil, int32_t recht) {
@@ -99,7 +103,8 @@ void MDIForm1::StammdatenLaden(int16_t art, const QString& titelteil, int32_t re
     if (FensterAnzeigen(QStringLiteral("StammMaske"), titelteil)) return;
     Hilfe(kLaden);
     ui::MousePointerSetzen(ui::vbHourglass);
-    if (Fensterfabrik fabrik = FensterfabrikVon(QStringLiteral("StammMaske"))) ArbeitsfensterZeigen(fabrik(art));
+    Fensterfabrik fabrik = FensterfabrikVon(QStringLiteral("StammMaske"));
+    ArbeitsfensterZeigen(fabrik ? fabrik(art) : nullptr);
 }
 
 void MDIForm1::StammTabellenLaden(int16_t art, int32_t recht, const QString& titelteil) {
@@ -107,5 +112,6 @@ void MDIForm1::StammTabellenLaden(int16_t art, int32_t recht, const QString& tit
     if (!titelteil.isEmpty() && FensterAnzeigen(QStringLiteral("StammTabellen"), titelteil)) return;
     ui::MousePointerSetzen(ui::vbHourglass);
     Hilfe(kLaden);
-    if (Fensterfabrik fabrik = FensterfabrikVon(QStringLiteral("StammTabellen"))) ArbeitsfensterZeigen(fabrik(art));
+    Fensterfabrik fabrik = FensterfabrikVon(QStringLiteral("StammTabellen"));
+    ArbeitsfensterZeigen(fabrik ? fabrik(art) : nullptr);
 }

@@ -16,7 +16,19 @@
 #include "core/Waehrung.h"
 #include "framework/GridAllgemein.h"
 #include "lists/StammTabellen.h"
+#include "platform/ui/Befehlsleiste.h"
 #include "platform/vb/Datum.h"
+#include "platform/report/ReportJob.h"
+#include "reports/DruckLL.h"
+#include "reports/ReportAusgabe.h"
+#include "reports/ReportAuswahl.h"
+#include "reports/ReportEinstellungen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace {
 
@@ -159,5 +171,40 @@ void BM_Fusssummen(benchmark::State& state) {
 }
 BENCHMARK(BM_Fusssummen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// "Drucken" of the trial balance over the 3,000 accounts through the
+// chooser (its dialog answered: PDF into a file) and the real engine with the
+// shipped project.
+void BM_SaldenlisteDruckenPdf(benchmark::State& state) {
+    StammTabellen* f = fenster(listenart::Summensaldenliste);
+    const QDir geliefert(QStringLiteral(TALDRIN_BINARY_DIR) + QStringLiteral("/app"));
+    for (const QString& n : geliefert.entryList({QStringLiteral("SuSa*.LST")}))
+        QFile::copy(geliefert.filePath(n), Programmverzeichnis + n);
+    const int32_t vorherJob = ReportJob;
+    ReportJob = report::JobOeffnen(0);
+    ReportDialogeAktuell() = {};
+    ListenReportAuswahl = ReportAuswahl;
+    ListenReportAusgeben = ReportAusgeben;
+    const QString pdf = Programmverzeichnis + QStringLiteral("susa.pdf");
+    DruckLLZeigen = [&](DruckLL& d) {
+        d.ArtSetzen(3);
+        d.DateiArtSetzen(0);
+        d.Exportdatei->setText(pdf);
+        d.commask_Click(1);
+    };
+    ui::Tool* drucken = f->Werkzeugband ? f->Werkzeugband->ToolNamens(QStringLiteral("Drucken")) : nullptr;
+    if (!drucken) return state.SkipWithError("kein Werkzeug Drucken");
+    for (auto _ : state) {
+        QFile::remove(pdf);
+        f->ActiveBar21_ToolClick(*drucken);
+    }
+    if (!QFileInfo::exists(pdf)) state.SkipWithError("keine PDF-Datei");
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size()) / 1024;
+    DruckLLZeigen = nullptr;
+    ReportDialogeAktuell() = ReportDialogeDerMaschine();
+    report::JobSchliessen(ReportJob);
+    ReportJob = vorherJob;
+    delete f;
+}
+BENCHMARK(BM_SaldenlisteDruckenPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+}  // namespace

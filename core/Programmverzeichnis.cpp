@@ -115,8 +115,10 @@ QString ProgrammverzeichnisErmitteln(const QString& programmordnerVorgabe) {
         QString daten = qEnvironmentVariable("XDG_DATA_HOME");
         if (daten.isEmpty() || QDir::isRelativePath(daten)) daten = QDir::homePath() + QStringLiteral("/.local/share");
         Programmverzeichnis = mitSchraegstrich(daten + QStringLiteral("/Taldrin"));
-        ProgrammordnerSeeden(Installationsverzeichnis, Programmverzeichnis);
     }
+    // A folder of its own gets the default projects and pictures it lacks.
+    if (QDir(Programmverzeichnis).canonicalPath() != QDir(Installationsverzeichnis).canonicalPath())
+        ProgrammordnerSeeden(Installationsverzeichnis, Programmverzeichnis);
     return Programmverzeichnis;
 }
 

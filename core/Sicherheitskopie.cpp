@@ -1,11 +1,9 @@
 #include "core/Sicherheitskopie.h"
 
-#include <sqlite3.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
@@ -30,10 +28,9 @@ QString kopieName(const QString& dateiname, const QString& ersatz) {
     return n.replace(QStringLiteral(".MDB"), ersatz);
 }
 
-// A consistent image of the database in a temporary file beside it, taken
-// under the database's read lock so that no other station's commit lands
-// half in it. False when the file cannot be read as a database (it is then
-// packed as it is).
+// A consistent image of the database in a new file beside it, through the
+// engine's consistent copy: other stations may keep saving meanwhile. False
+// when the file cannot be read as a database (it is then packed as it is).
 bool abbildSchreiben(const QString& datenbank, const QString& ziel) {
     dao::Workspace ws;
     dao::Database quelle;
@@ -41,17 +38,8 @@ bool abbildSchreiben(const QString& datenbank, const QString& ziel) {
     try {
         ws = dao::DBEngine::CreateWorkspace();
         quelle = ws.OpenDatabase(datenbank, false, true);
-        sqlite3* z = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(ziel).constData(), &z, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-            SQLITE_OK) {
-            const QByteArray schema = quelle.schemaName().toUtf8();
-            sqlite3_backup* b = sqlite3_backup_init(z, "main", quelle.sqliteHandle(), schema.constData());
-            if (b) {
-                ok = sqlite3_backup_step(b, -1) == SQLITE_DONE;
-                ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
-            }
-        }
-        ok = sqlite3_close(z) == SQLITE_OK && ok;
+        quelle.KonsistenteKopie(ziel);
+        ok = true;
     } catch (const vb::Fehler&) {
         ok = false;
     }
@@ -65,12 +53,11 @@ bool abbildSchreiben(const QString& datenbank, const QString& ziel) {
 
 ziparchiv::ZipErgebnis packen(const QString& datenbank, const QString& kopie) {
     const QString eintrag = QFileInfo(datenbank).fileName();
-    QTemporaryFile abbild(ordnerVon(kopie) + QStringLiteral(".") + eintrag + QStringLiteral(".XXXXXX"));
-    ziparchiv::ZipErgebnis e;
-    if (abbild.open()) {
-        abbild.close();
-        if (abbildSchreiben(datenbank, abbild.fileName())) {
-            e = ziparchiv::DateiPacken(kopie, abbild.fileName(), eintrag);
+    QTemporaryDir abbildOrdner(ordnerVon(kopie) + QStringLiteral(".") + eintrag + QStringLiteral(".XXXXXX"));
+    if (abbildOrdner.isValid()) {
+        const QString abbild = abbildOrdner.filePath(eintrag);
+        if (abbildSchreiben(datenbank, abbild)) {
+            ziparchiv::ZipErgebnis e = ziparchiv::DateiPacken(kopie, abbild, eintrag);
             if (e.ok()) return e;
         }
     }

@@ -2,8 +2,14 @@
 
 #include <cmath>
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPixmap>
 
 #include "dialogs/Corvexa.h"
 #include "platform/vb/Fehler.h"
@@ -33,6 +39,48 @@ public:
     }
 };
 
+// Qt's font choice with the text colour in its effects, as the colour list
+// of the Windows font dialog: sixteen colours, starting black.
+class Schriftdialog final : public QFontDialog {
+public:
+    Schriftdialog(const QFont& start, QWidget* owner) : QFontDialog(start, owner) {
+        static constexpr struct {
+            const char* name;
+            QRgb farbe;
+        } farben[] = {{"Schwarz", 0x000000}, {"Dunkelrot", 0x800000}, {"Grün", 0x008000},     {"Oliv", 0x808000},
+                      {"Marineblau", 0x000080}, {"Violett", 0x800080}, {"Blaugrün", 0x008080}, {"Grau", 0x808080},
+                      {"Silber", 0xC0C0C0}, {"Rot", 0xFF0000}, {"Hellgrün", 0x00FF00},  {"Gelb", 0xFFFF00},
+                      {"Blau", 0x0000FF}, {"Fuchsie", 0xFF00FF}, {"Aquamarin", 0x00FFFF}, {"Weiß", 0xFFFFFF}};
+        m_farbe = new QComboBox(this);
+        m_farbe->setObjectName(QStringLiteral("Farbe"));
+        for (const auto& f : farben) {
+            QPixmap muster(16, 12);
+            muster.fill(QColor(f.farbe));
+            m_farbe->addItem(QIcon(muster), QString::fromUtf8(f.name), QColor(f.farbe));
+        }
+        auto* beschriftung = new QLabel(QStringLiteral("&Farbe:"), this);
+        beschriftung->setBuddy(m_farbe);
+        // Into the effects beside strike-out and underline, where Qt keeps them.
+        const QList<QCheckBox*> effekte = findChildren<QCheckBox*>();
+        QWidget* gruppe = effekte.isEmpty() ? nullptr : effekte.front()->parentWidget();
+        if (gruppe && gruppe->layout()) {
+            gruppe->layout()->addWidget(beschriftung);
+            gruppe->layout()->addWidget(m_farbe);
+        } else if (layout()) {
+            layout()->addWidget(beschriftung);
+            layout()->addWidget(m_farbe);
+        }
+    }
+    // The chosen colour as an RGB value (red in the low byte).
+    int32_t farbe() const {
+        const QColor c = m_farbe->currentData().value<QColor>();
+        return c.red() | (c.green() << 8) | (c.blue() << 16);
+    }
+
+private:
+    QComboBox* m_farbe;
+};
+
 class FontViewDLGKlasse final : public FontViewDLG {
 public:
     bool Show() override {
@@ -40,7 +88,7 @@ public:
         QFont start;
         if (!m_fontName.isEmpty()) start.setFamily(m_fontName);
         if (m_fontSize > 0) start.setPointSize(m_fontSize);
-        QFontDialog dlg(start, m_owner);
+        Schriftdialog dlg(start, m_owner);
         dlg.setObjectName(QStringLiteral("FontViewDLG"));
         dlg.setWindowTitle(QStringLiteral("Schriftart"));
         dlg.setOption(QFontDialog::DontUseNativeDialog);
@@ -60,7 +108,7 @@ public:
         m_italic = f.italic();
         m_underline = f.underline();
         m_strikeOut = f.strikeOut();
-        m_color = 0;  // Qt's dialog offers no text colour
+        m_color = dlg.farbe();
         m_fontName = f.family();
         // Whole points, a half to the even neighbour.
         m_fontSize = int32_t(std::nearbyint(f.pointSizeF()));

@@ -12,6 +12,7 @@
 
 #include "dialogs/Archivattribut.h"
 #include "dialogs/Module1.h"
+#include "platform/files/Platzhalter.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Strings.h"
@@ -25,28 +26,6 @@ struct Fund {
     QByteArray roh;  // the bytes the folder holds
     Dateistand stand;
 };
-
-// "*" and "?" as the platform's file search reads them, without regard to case.
-bool platzhalterPasst(const QString& name, const QString& muster) {
-    qsizetype t = 0, p = 0, sternT = -1, sternP = -1;
-    const qsizetype n = name.size(), m = muster.size();
-    while (t < n) {
-        if (p < m && muster[p] == u'*') {
-            sternP = p++;
-            sternT = t;
-        } else if (p < m && (muster[p] == u'?' || muster[p].toCaseFolded() == name[t].toCaseFolded())) {
-            ++t;
-            ++p;
-        } else if (sternP >= 0) {
-            p = sternP + 1;
-            t = ++sternT;
-        } else {
-            return false;
-        }
-    }
-    while (p < m && muster[p] == u'*') ++p;
-    return p == m;
-}
 
 // The normal, visible files matching the pattern's last part, sorted by name.
 std::vector<Fund> auflisten(const QString& musterpfad) {
@@ -63,7 +42,7 @@ std::vector<Fund> auflisten(const QString& musterpfad) {
         if (e->d_name[0] == '.' || e->d_name[0] == '\0') continue;  // hidden files, "." and ".."
         if (e->d_type == DT_DIR) continue;
         const QString name = QFile::decodeName(e->d_name);
-        if (!platzhalterPasst(name, muster)) continue;
+        if (!dateien::PlatzhalterPasst(name, muster)) continue;
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         funde.push_back({name, QByteArray(e->d_name), {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)}});

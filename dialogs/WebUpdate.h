@@ -24,9 +24,16 @@ class ElastischesFeld;
 class Zahlenfeld;
 }  // namespace ui
 
+namespace ziparchiv {
+struct ZipNaht;
+}
+
 namespace corvexa {
 
 class clsDownload;
+
+// Tests only: the ZIP layer's seam for unpacking a release (a full disk).
+ziparchiv::ZipNaht& WebUpdateZipNaht();
 
 QString KeineUpdateAdresseText();
 

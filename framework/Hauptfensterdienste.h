@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFont;
 class QWidget;
 
 // Entries "caption;icon;disabled;checked" (an empty caption: a separator);
@@ -22,3 +23,11 @@ extern std::function<int16_t(const QStringList& eintraege, bool stil, QWidget* f
 // The calculator, modal; with uebernahme its result goes into the field
 // that had the focus.
 extern std::function<void(bool uebernahme)> RechnerAufrufen;
+
+// The main window's status band "msb" (shown or not; showing it shows all
+// its tools), its toolbar font and the caption of its tool
+// "MandantSuchname", for the general options. Unset: nothing happens.
+extern std::function<bool()> StatusleisteSichtbar;
+extern std::function<void(bool sichtbar)> StatusleisteZeigen;
+extern std::function<void(const QFont& schrift)> SymbolleistenschriftSetzen;
+extern std::function<QString()> MandantSuchnameText;

@@ -10,6 +10,7 @@
 #include "framework/GridAllgemein.h"
 #include "framework/GridSpalten.h"
 #include "framework/ListenSpaltenziel.h"
+#include "platform/ui/Farben.h"
 #include "framework/Datenlisten.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Masse.h"
@@ -44,7 +45,7 @@ void clsTDBCombo::listenzeilenSetzen() {
 void clsTDBCombo::farbeSetzen(int32_t farbe) {
     if (!m_combo) return;
     // 0 is "no colour given": the window's own input background.
-    m_combo->setEditBackColor(farbe != 0 ? ui::VbFarbe(farbe) : m_combo->palette().color(QPalette::Base));
+    m_combo->setEditBackColor(farbe != 0 ? ui::VbFarbe(ui::FarbeUebersetzen(farbe)) : m_combo->palette().color(QPalette::Base));
 }
 
 void clsTDBCombo::theCombo(ui::TDBCombo* mCombo, ui::Datensteuerung* mRS, const QString& mSQL,

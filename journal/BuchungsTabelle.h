@@ -86,6 +86,9 @@ public:
     // The state, for the parts that follow and for tests.
     const BuchungsTabellenZustand& Zustand() const { return *this; }
     BuchungsTabellenZustand& Zustand() { return *this; }
+    // How many running numbers the last Neu tried: more than one when
+    // another station took the number meanwhile.
+    int NeuVersuche = 0;
     // How often the journal was read (JournalLaden) since the window loaded.
     int Ladevorgaenge() const { return m_ladevorgaenge; }
     // The totals of the journal read so far, and those of them read beside
@@ -269,6 +272,9 @@ private:
     bool journalHatZeilen();
     // Cells of the grid's current row by field or caption.
     vb::Variant zelle(const QString& name);
+    // Positions the list on its first row whose feld is wert and runs the
+    // after-update handling of the grid column titled spalte.
+    void auswahlUebernehmen(ui::TDBDropDown* liste, const QString& feld, const vb::Variant& wert, const QString& spalte);
     void zelleSetzen(const QString& name, const vb::Variant& wert);
     ui::TDBDropDown* aktiveAuswahlliste();
     vb::Variant listenwert(ui::TDBDropDown* liste, const QString& feld);
@@ -312,6 +318,9 @@ private:
     // What the months' rows post on an account, day by day.
     Tagessummen m_tagessummen;
     bool m_zellereignis = false;  // a handler of a cell event runs: its own writes raise none
+    // A carried value taken as if picked from its list (Neu): the column's
+    // after-update handling fills what the pick fills.
+    bool m_auswahlUebernehmen = false;
     ui::TabellenArray m_zeitraumliste;
     dao::Recordset m_betragsKlon;                 // reads the amounts for the balances
     std::array<dao::Field, 5> m_betragsfelder;    // EA, Brutto, Netto, Ausgangskonto, Gegenkonto

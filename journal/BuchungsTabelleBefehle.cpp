@@ -237,7 +237,9 @@ void BuchungsTabelle::Neu(ui::Tool* tool, bool mitRecht) {
     // station took the number meanwhile, the next one is tried.
     vb::ErrObjekt fehler;
     dao::Lesezeichen neu;
+    NeuVersuche = 0;
     for (int runde = 0; runde < 3; ++runde) {
+        ++NeuVersuche;
         fehler.Clear();
         try {
             const vb::Variant lfdNr = NaechsterSchluessel(2, false);
@@ -357,6 +359,14 @@ void BuchungsTabelle::Neu(ui::Tool* tool, bool mitRecht) {
     ModusSetzen(false, true);
     ZeilenbetraegeBerechnen();
     ZusatzspaltenAktualisieren();
+    // 14: a carried counter account brings its VAT account and rate, 15: a
+    // carried template fills the row, as picking them from the lists does.
+    vb::FehlerUebergehen([&] {
+        auswahlUebernehmen(Konto[1], QStringLiteral("KontoNr"), zelle(QStringLiteral("Gegenkonto")), QStringLiteral("GegKto"));
+    });
+    vb::FehlerUebergehen([&] {
+        auswahlUebernehmen(Vorlage[0], QStringLiteral("Nr"), zelle(QStringLiteral("Vorlagennummer")), QStringLiteral("Nr"));
+    });
     TKontoAktualisieren();
 }
 

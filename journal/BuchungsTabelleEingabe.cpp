@@ -205,7 +205,7 @@ void BuchungsTabelle::TDBGrid1_AfterColUpdate(int ColIndex) {
     if (!s) return;
     const QString titel = s->Caption();
     const vb::Variant wert = s->Value();
-    const bool geaendert = g.DurchEingabeGeaendert(ColIndex) && !leer(wert);
+    const bool geaendert = (m_auswahlUebernehmen || g.DurchEingabeGeaendert(ColIndex)) && !leer(wert);
     const QString F = Finanzkontonummer();
     const ProgrammOptionen& o = Optionen();
     if (titel == QStringLiteral("Beleg") || titel == QStringLiteral("Datum")) {
@@ -283,6 +283,37 @@ void BuchungsTabelle::TDBGrid1_AfterColUpdate(int ColIndex) {
         }
         if (titel == QStringLiteral("Buchungstext") && o.BuchungstextAutoFüllohneVorlageneinsetzung) return;
         vorlageEinsetzen(L);
+    }
+}
+
+void BuchungsTabelle::auswahlUebernehmen(ui::TDBDropDown* liste, const QString& feld, const vb::Variant& wert,
+                                         const QString& spalte) {
+    if (!liste || leer(wert)) return;
+    ui::Datensteuerung* d = liste->RowSource();
+    if (!d) return;
+    ui::GridLesezeichen lz;
+    vb::FehlerUebergehen([&] {
+        dao::Recordset rs = d->Recordset();
+        if (!rs.istOffen()) return;
+        dao::Recordset k = rs.Clone();
+        QString bedingung;
+        if (feld == QLatin1String("Nr")) {
+            bedingung = feld + QStringLiteral(" = ") + QString::number(vb::CLng(vb::Val(wert)));
+        } else {
+            QString t = text(wert);
+            bedingung = feld + QStringLiteral(" = '") + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+        }
+        k.FindFirst(bedingung);
+        if (!k.NoMatch()) lz = k.Bookmark();
+    });
+    if (lz.isEmpty()) return;
+    liste->setGewaehlteZeile(lz);
+    ui::TDBGrid& g = *TDBGrid1;
+    for (int i = 0; i < g.Columns().Count(); ++i) {
+        if (g.Columns(i).Caption() != spalte) continue;
+        Sperre sperre(m_auswahlUebernehmen);
+        TDBGrid1_AfterColUpdate(i);
+        break;
     }
 }
 

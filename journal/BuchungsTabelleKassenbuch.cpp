@@ -39,6 +39,7 @@ void BuchungsTabelle::KassenbuchDrucken() {
         VariableAnhaengen(v, QStringLiteral("Kontoblatt.AusgabeBeginn"), vb::Variant(QStringLiteral("T")), int32_t(report::TypBoolesch));
         VariableAnhaengen(v, QStringLiteral("Kontoblatt.AusgabeEnde"), vb::Variant(QStringLiteral("F")), int32_t(report::TypBoolesch));
         VariableAnhaengen(v, QStringLiteral("Kontoblatt.Seite"), vb::Variant(QStringLiteral("1")), int32_t(report::TypZahl));
+        VariableAnhaengen(v, QStringLiteral("Kontoblatt.Buchungssaldo"), vb::Variant(QStringLiteral("0")), int32_t(report::TypZahl));
         DatumsbereichVariablenSetzen(v, re.KontoblattVon, re.KontoblattBis, AnzeigeZeitraum, Zeitraum->Text());
         MandantVariablenSetzen(v);
 

@@ -231,6 +231,9 @@ private:
     void aufSchluessel(const vb::Variant& schluessel);
     bool m_jahreswerteLaden = false;
     void werkzeugAusloesen(const char* name);
+    // Enter or a double click on the record list: the Ändern tool, where it may.
+    void listeBearbeiten();
+    double m_listeKlickY = -1;
     void feldereignisseVerbinden();
     void artEreignisseVerbinden();
     void neu(ui::Tool& tool);

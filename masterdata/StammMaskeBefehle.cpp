@@ -348,6 +348,11 @@ void StammMaske::speichern(ui::Tool& tool) {
         } catch (const vb::Fehler&) {
         }
     }
+    // The typed text of the focused field is part of the record; a new
+    // record is shown in the list after its save under its key.
+    const bool warNeu = NeuerDatensatz;
+    vb::Variant schluessel;
+    if (Data1->EingabeUebernehmen()) schluessel = Schluesselwert();
     const bool ok = Data1->Speichern() && SpeicherungGeprueft;
     if (ok) {
         BearbeitungsmodusSetzen(true, false);
@@ -368,7 +373,11 @@ void StammMaske::speichern(ui::Tool& tool) {
         }
         default: break;
         }
-        Data1_Reposition();
+        if (warNeu && Stammdatenart != 107 && !schluessel.istNull() && !schluessel.istEmpty()) {
+            aufSchluessel(schluessel);
+        } else {
+            Data1_Reposition();
+        }
         abschluss(tool);
         return;
     }

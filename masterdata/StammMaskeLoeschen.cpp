@@ -52,7 +52,11 @@ void StammMaske::aufSchluessel(const vb::Variant& schluessel) {
         try {
             dao::Recordset c = Data1->Recordset().Clone();
             c.FindFirst(schluesselKriterium(Schluesselfeld, schluessel));
-            if (!c.NoMatch()) Data1->BookmarkSetzen(c.Bookmark());
+            if (!c.NoMatch()) {
+                Data1->BookmarkSetzen(c.Bookmark());
+                // The list goes there too, or its current row takes the record back.
+                TDBGrid1->setBookmark(c.Bookmark());
+            }
         } catch (const vb::Fehler&) {
         }
     }

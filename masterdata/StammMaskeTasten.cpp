@@ -49,6 +49,14 @@ void StammMaske::werkzeugAusloesen(const char* name) {
     if (ui::Tool* t = Werkzeug(QString::fromUtf8(name))) ActiveBar21_ToolClick(*t);
 }
 
+void StammMaske::listeBearbeiten() {
+    if (Bearbeitung) return;
+    dao::Recordset rs = Data1->Recordset();
+    if (!rs.istOffen() || (rs.Bof() && rs.Eof())) return;
+    ui::Tool* t = Werkzeug(QStringLiteral("Ändern"));
+    if (t && t->Enabled() && t->Visible()) ActiveBar21_ToolClick(*t);
+}
+
 void StammMaske::Form_KeyDown(int& KeyCode, int Shift) {
     QWidget* fokus = QApplication::focusWidget();
     QString feld;
@@ -59,6 +67,11 @@ void StammMaske::Form_KeyDown(int& KeyCode, int Shift) {
         if (Bearbeitung && gebunden && !Speicherfeld.isEmpty() && feld.compare(Speicherfeld, Qt::CaseInsensitive) == 0) {
             KeyCode = 0;
             werkzeugAusloesen("Neu");
+        } else if (!Bearbeitung && Shift == 0 && fokus && (fokus == TDBGrid1 || TDBGrid1->isAncestorOf(fokus)) &&
+                   !TDBGrid1->FilterActive()) {
+            // Enter on the record list edits the record, as the status line says.
+            KeyCode = 0;
+            listeBearbeiten();
         }
         return;
     case ui::vbKeyEscape:
@@ -243,5 +256,11 @@ void StammMaske::feldereignisseVerbinden() {
     // The Delete key on the record list deletes, as the tool does.
     connect(TDBGrid1, &ui::TDBGrid::KeyUp, this, [this](int& k, int) {
         if (k == ui::vbKeyDelete && !TDBGrid1->FilterActive() && !Bearbeitung) werkzeugAusloesen("Löschen");
+    });
+    // A double click on a record edits it, as the status line says; one on
+    // the header or the filter bar does not.
+    connect(TDBGrid1, &ui::TDBGrid::MouseDown, this, [this](int, int, double, double y) { m_listeKlickY = y; });
+    connect(TDBGrid1, &ui::TDBGrid::DblClick, this, [this] {
+        if (TDBGrid1->RowContaining(m_listeKlickY) >= 0) listeBearbeiten();
     });
 }

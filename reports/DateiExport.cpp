@@ -166,7 +166,12 @@ bool DateiExport::Exportieren() {
             const dao::Field fd = f(i);
             if (fd.Type() == dao::dbLongBinary) continue;  // OLE objects leave no place
             felder.push_back(fd);
-            spalten.push_back({fd.Name(), fd.Type()});
+            // Amounts as the program shows them: the client's decimals, grouped.
+            const int16_t stellen = AktiverMandant().HauptwährungNachkomma < 0 ? int16_t(2) : AktiverMandant().HauptwährungNachkomma;
+            spalten.push_back({fd.Name(), fd.Type(),
+                               fd.Type() == dao::dbCurrency
+                                   ? QStringLiteral("#,##0") + (stellen > 0 ? u'.' + QString(stellen, u'0') : QString())
+                                   : QString()});
         }
         zeilen = [&felder, q = rs](std::vector<vb::Variant>& werte) mutable {
             if (!q.istOffen() || q.Eof()) return false;

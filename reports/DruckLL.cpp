@@ -28,11 +28,14 @@
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
 #include "dialogs/Corvexa.h"
+#include "framework/Eingabefelder.h"
 #include "framework/GridAllgemein.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/SuchlisteF5Aufruf.h"
 #include "platform/ui/Bilder.h"
+#include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Mauszeiger.h"
+#include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
 #include "reports/ReportAuswahl.h"
 #include "reports/ReportEinstellungen.h"
@@ -148,10 +151,10 @@ DruckLL::DruckLL(QWidget* parent) : ui::Dialogfenster(QStringLiteral("DruckLL"),
     kl->addWidget(kt);
     kl->addWidget(Kopien);
     al->addLayout(kl);
-    Reportdatum = new QDateEdit(ausgabe);
+    Reportdatum = new ui::Datumsfeld(ausgabe);
     Reportdatum->setObjectName(QStringLiteral("Reportdatum"));
-    Reportdatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    Reportdatum->setCalendarPopup(true);
+    DatumsfeldEinrichten(Reportdatum, false, true);
+    Reportdatum->InvalidRange = [this] { EingabebereichPruefen(Reportdatum); };
     Reportdatum->setToolTip(QStringLiteral("Reportdatum"));
     statustext(Reportdatum, QStringLiteral("Welches Reportdatum soll an den Report übermittelt werden?"));
     al->addWidget(Reportdatum);
@@ -345,7 +348,8 @@ void DruckLL::Laden() {
     }
     Währung->setCurrentIndex(0);
     // 3, 4
-    Reportdatum->setDate(AusgabeReportDatum.isValid() ? AusgabeReportDatum : QDate::currentDate());
+    Reportdatum->setValue(vb::Variant::Datum(double(
+        QDate(1899, 12, 30).daysTo(AusgabeReportDatum.isValid() ? AusgabeReportDatum : vb::JetztZeit().date()))));
     AusgabeZielRpt = 0;
     // 5
     const ReportEinstellungen& re = ReportEinstellung;
@@ -365,6 +369,13 @@ void DruckLL::Form_Load() { Laden(); }
 void DruckLL::showEvent(QShowEvent* e) {
     ui::Dialogfenster::showEvent(e);
     aktivieren();
+}
+
+// Every activation, also after a message box or a side dialog: a deleted
+// last entry disables the buttons.
+bool DruckLL::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) aktivieren();
+    return ui::Dialogfenster::event(e);
 }
 
 void DruckLL::aktivieren() {
@@ -434,8 +445,14 @@ void DruckLL::commask_Click(int Index) {
         }
         if (QListWidgetItem* z = List1->currentItem()) Tag = z->text();
         const int w = Währung->currentIndex();
-        re.WaehrungNr = w <= 0 ? -1 : WaehrungNrZumDatum(Währung->currentText(), double(QDate(1899, 12, 30).daysTo(Reportdatum->date())));
-        if (Reportdatum->date().isValid()) AusgabeReportDatum = Reportdatum->date();
+        // A typed date counts as entered, as leaving the field would take it.
+        Reportdatum->Uebernehmen();
+        const vb::Variant datum = Reportdatum->Value();
+        const QDate tag = datum.istNull() ? QDate() : QDate(1899, 12, 30).addDays(qint64(std::floor(vb::CDbl(datum))));
+        re.WaehrungNr = w <= 0 ? -1
+                               : WaehrungNrZumDatum(Währung->currentText(),
+                                                    double(QDate(1899, 12, 30).daysTo(tag.isValid() ? tag : vb::JetztZeit().date())));
+        if (tag.isValid()) AusgabeReportDatum = tag;
         if (re.KontoblattModus) {
             re.NurBebuchteKonten = NurbebuchteKonten->isChecked();
             if (Option1[2]->isChecked()) re.Kontenbereich = Kontenbereich->text().trimmed();

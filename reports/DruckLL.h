@@ -26,6 +26,9 @@ class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
 class QXXPButton;
+namespace ui {
+class Datumsfeld;
+}
 
 class DruckLL : public ui::Dialogfenster {
     Q_OBJECT
@@ -56,7 +59,7 @@ public:
     std::array<QRadioButton*, 4> DateiArt{};  // "PDF", "XML", "RTF", "Excel"
     QCheckBox* Ziparchiv = nullptr;
     QCheckBox* EmailAusgabe = nullptr;
-    QDateEdit* Reportdatum = nullptr;
+    ui::Datumsfeld* Reportdatum = nullptr;
     QComboBox* Währung = nullptr;            // the main currency, then one entry per currency
     QGroupBox* Kontoblattrahmen = nullptr;   // "Optionen Kontoblatt"
     QCheckBox* NurbebuchteKonten = nullptr;
@@ -84,6 +87,7 @@ protected:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
     void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:

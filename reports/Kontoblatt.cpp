@@ -36,6 +36,7 @@
 #include "platform/vb/Konvertierung.h"
 #include "posting/Abfrage.h"
 #include "posting/JournalSql.h"
+#include "posting/Journalbeobachter.h"
 #include "posting/KontenSql.h"
 #include "reports/GrafikFenster.h"
 #include "reports/KontoblattDienste.h"
@@ -314,7 +315,21 @@ void Kontoblatt::Form_Load() {
 }
 
 void Kontoblatt::Form_Activate() {
-    if (Eingerichtet) return;
+    if (Eingerichtet) {
+        // Back from the booking mask: a changed booking shows as it is now.
+        if (!Journalaenderungen || AktuellesKonto.isEmpty()) return;
+        const Journalbeobachter::Aenderungen a = Journalaenderungen->Abholen(datenbank());
+        if (!a.alle && a.tage.empty()) return;
+        std::optional<Buchungsschluessel> vorher;
+        try {
+            const dao::Recordset rs = Data2->Recordset();
+            if (rs.istOffen() && !rs.Bof() && !rs.Eof()) vorher = schluesselVon(rs);
+        } catch (const vb::Fehler&) {
+        }
+        BuchungenLaden();
+        if (vorher) aufBuchungStellen(*vorher);
+        return;
+    }
     Eingerichtet = true;
     TDBGrid1->setFocus();
 }
@@ -551,6 +566,9 @@ void Kontoblatt::BuchungenLaden() {
     MandantZustand& m = AktiverMandant();
     const bool link = m.Direktverbindung;
     ++Buchungsladevorgaenge;
+    // What changes from here on is seen at the next activation.
+    if (!Journalaenderungen) Journalaenderungen = std::make_shared<Journalbeobachter>();
+    Journalaenderungen->Abholen(datenbank());
     Salden.Leeren();
     SaldoIndex = -1;
     if (Eingerichtet) ui::MousePointerSetzen(ui::vbHourglass);

@@ -21,6 +21,7 @@
 #include "platform/vb/Currency.h"
 #include "reports/KontoblattDaten.h"
 
+class Journalbeobachter;
 class QComboBox;
 class QTimer;
 
@@ -104,6 +105,9 @@ public:
     int16_t AnzeigeZeitraum = 0;
     int16_t GemerkterZeitraum = -1;
     int Buchungsladevorgaenge = 0;  // loads of the bookings so far (tests)
+    // The journal's changes since the bookings were loaded (a booking changed
+    // through the Buchung command, another station's save).
+    std::shared_ptr<Journalbeobachter> Journalaenderungen;
 
     static QString Menudefinition(bool kassenbuch);
     QString Menudatei() const;

@@ -378,6 +378,7 @@ void Kontoblatt::Drucken() {
         VariableAnhaengen(v, QStringLiteral("Kontoblatt.AusgabeBeginn"), vb::Variant(QStringLiteral("T")), int32_t(report::TypBoolesch));
         VariableAnhaengen(v, QStringLiteral("Kontoblatt.AusgabeEnde"), vb::Variant(QStringLiteral("F")), int32_t(report::TypBoolesch));
         VariableAnhaengen(v, QStringLiteral("Kontoblatt.Seite"), vb::Variant(QStringLiteral("1")), int32_t(report::TypZahl));
+        VariableAnhaengen(v, QStringLiteral("Kontoblatt.Buchungssaldo"), vb::Variant(QStringLiteral("0")), int32_t(report::TypZahl));
         DatumsbereichVariablenSetzen(v, VonBisDatum[0]->Value(), VonBisDatum[1]->Value(), AnzeigeZeitraum, Zeitraum->currentText());
         MandantVariablenSetzen(v);
 

@@ -29,6 +29,7 @@ struct Moduslauf {
     ReportFeldliste felder;
     int16_t seite = 1;
     vb::Currency netto, brutto;
+    vb::Currency buchungssaldo;  // an account sheet's receipts less payments up to the current row
 
     void schliessen() {
         try {
@@ -138,6 +139,8 @@ int32_t kontoVorbereiten(int32_t job, dao::Recordset& konto) {
     wahrheit(job, QStringLiteral("Kontoblatt.AusgabeEnde"), false);
     SummenvariableSetzen(job, QStringLiteral("@Summe01"), QStringLiteral("0"));
     SummenvariableSetzen(job, QStringLiteral("@Summe02"), QStringLiteral("0"));
+    l.buchungssaldo = vb::Currency();
+    zahl(job, QStringLiteral("Kontoblatt.Buchungssaldo"), vb::Variant(l.buchungssaldo));
     l.seite = 1;
     seitenvariable(job);
     zeileDefinieren(job);
@@ -213,6 +216,10 @@ int32_t tabelleDrucken(int32_t job) {
                 l.brutto += betrag(l.unterdaten, "GesamtPreisBrutto");
                 l.netto += betrag(l.unterdaten, "GesamtPreisNetto");
                 uebertrag(job, l.netto, l.brutto);
+            } else {
+                // The balance after this row, whether the engine adds the row's sums before or after it.
+                l.buchungssaldo += betrag(l.unterdaten, "Sollbetrag") - betrag(l.unterdaten, "Habenbetrag");
+                zahl(job, QStringLiteral("Kontoblatt.Buchungssaldo"), vb::Variant(l.buchungssaldo));
             }
             e = ZeileDrucken(job);
             for (int n = 0; e == DruckSeiteVoll && n < SeitenwechselHoechstens; ++n) {

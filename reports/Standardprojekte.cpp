@@ -24,9 +24,27 @@ const QString Betragsmaske =
 
 QString betrag(const QString& formel) { return QStringLiteral("Format(") + formel + QStringLiteral(", ") + Betragsmaske + u')'; }
 
+// A balance as the windows show it, "3.863,50 H" for a credit balance; one
+// mask of three sections, so that an export keeps the signed number.
+QString saldo(const QString& formel) {
+    return QStringLiteral("Format(") + formel + QStringLiteral(", ") + Betragsmaske + QStringLiteral(" & \" \\S;\" & ") +
+           Betragsmaske + QStringLiteral(" & \" \\H;\" & ") + Betragsmaske + u')';
+}
+
+// An amount whose zero is left blank (a receipt has no payment).
+QString betragOhneNull(const QString& formel) {
+    return QStringLiteral("Format(") + formel + QStringLiteral(", ") + Betragsmaske + QStringLiteral(" & \";-\" & ") +
+           Betragsmaske + QStringLiteral(" & \"; \")");
+}
+
+// A sum of the column in the column's own form.
+QString summenwert(const Spalte& s, const QString& formel) { return s.art == Spaltenart::Saldo ? saldo(formel) : betrag(formel); }
+
 QString zelleFormel(const Spalte& s) {
     const QString f = U(s.formel);
     switch (s.art) {
+    case Spaltenart::Saldo: return saldo(f);
+    case Spaltenart::Laufsaldo:
     case Spaltenart::Betrag: return betrag(f);
     case Spaltenart::Datum: return QStringLiteral("Format(") + f + QStringLiteral(", \"dd.mm.yyyy\")");
     case Spaltenart::Zahl:
@@ -42,7 +60,7 @@ QString titelFormel(const char* titel) {
     return u'"' + t + u'"';
 }
 
-Ausrichtung ausrichtung(Spaltenart a) { return a == Spaltenart::Betrag || a == Spaltenart::Zahl ? Ausrichtung::Rechts : Ausrichtung::Links; }
+Ausrichtung ausrichtung(Spaltenart a) { return a == Spaltenart::Text || a == Spaltenart::Datum ? Ausrichtung::Links : Ausrichtung::Rechts; }
 
 Schrift schrift(double groesse, bool fett = false) {
     Schrift s;
@@ -160,7 +178,7 @@ Tabellenzeile summenzeile(const QString& name, const QString& text, const std::v
     a[0] = Ausrichtung::Links;
     f[0] = text;
     for (size_t i = 0; i < spalten.size(); ++i)
-        if (spalten[i].summe) f[i] = wert(i);
+        if (spalten[i].summe || spalten[i].art == Spaltenart::Laufsaldo) f[i] = wert(i);
     Tabellenzeile z = zeile(name, f, a, true, bedingung);
     // The text spans the columns before the first sum.
     size_t k = 1;
@@ -204,13 +222,14 @@ void liste(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     t.datenzeilen.push_back(datenzeile(s.spalten));
     if (!hatSummen(p)) return;
     t.kopfzeilen.push_back(summenzeile(U("Übertrag"), U("\"Übertrag\""), s.spalten,
-                                       [&](size_t i) { return betrag(summenname(p.dokument[i])); }, U("Seite() > 1")));
+                                       [&](size_t i) { return summenwert(s.spalten[i], summenname(p.dokument[i])); },
+                                       U("Seite() > 1")));
     Tabellenzeile seite = summenzeile(U("Seitensumme"), U("\"Summe Seite \" & Text(Seite())"), s.spalten,
-                                      [&](size_t i) { return betrag(summenname(p.seite[i])); });
+                                      [&](size_t i) { return summenwert(s.spalten[i], summenname(p.seite[i])); });
     seite.linieOben = true;
     t.fusszeilen.push_back(seite);
     Tabellenzeile ende = summenzeile(U("Gesamtsumme"), U("\"Gesamtsumme\""), s.spalten,
-                                     [&](size_t i) { return betrag(summenname(p.dokument[i])); });
+                                     [&](size_t i) { return summenwert(s.spalten[i], summenname(p.dokument[i])); });
     ende.linieOben = true;
     ende.linieUnten = true;
     t.endzeilen.push_back(ende);
@@ -265,6 +284,57 @@ void kontoblatt(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) 
     summe.linieOben = true;
     t.endzeilen.push_back(summe);
     saldozeile(t, t.endzeilen, s.spalten, soll, haben);
+}
+
+// The cash book: the opening balance once, at the head of its first page;
+// the receipts and payments of the pages before carried over, so that the
+// carry-over and a page's rows add up to the next one and to the period's
+// sums; the balance after every row, as the window shows it.
+void kassenbuch(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
+    kopf(b, s, m);
+    // @Summe01 and @Summe02: receipts and payments of the sheet, set to 0 by the caller for every account.
+    summenAnlegen(b, s.spalten, false);
+    Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + Kopfhoehe, m.unten, m.breite);
+    const auto [is, ih] = sollHaben(s.spalten);
+    const QString anfang = u'(' + vortrag(true) + QStringLiteral(") - (") + vortrag(false) + u')';
+    const QString stand = anfang + QStringLiteral(" + @Summe01 - @Summe02");
+    auto summen = [&](size_t i) {
+        if (i == is) return betrag(U("@Summe01"));
+        if (i == ih) return betrag(U("@Summe02"));
+        return betrag(stand);
+    };
+    t.kopfzeilen.push_back(summenzeile(U("Saldovortrag"), U("\"Saldovortrag\""), s.spalten,
+                                       [&](size_t i) { return i == is || i == ih ? QString() : betrag(anfang); },
+                                       U("Seite() = 1")));
+    t.kopfzeilen.push_back(summenzeile(U("Übertrag"), U("\"Übertrag\""), s.spalten, summen, U("Seite() > 1")));
+    {
+        std::vector<QString> f;
+        std::vector<Ausrichtung> lage;
+        for (const Spalte& sp : s.spalten) {
+            const QString formel = U(sp.formel);
+            if (sp.art == Spaltenart::Laufsaldo) {
+                f.push_back(betrag(anfang + QStringLiteral(" + ") + formel));
+            } else if (sp.summe) {
+                f.push_back(betragOhneNull(formel));
+            } else {
+                f.push_back(zelleFormel(sp));
+            }
+            lage.push_back(ausrichtung(sp.art));
+        }
+        t.datenzeilen.push_back(zeile(U("Daten"), f, lage, false));
+    }
+    Tabellenzeile fuss = summenzeile(U("Übertrag"), U("\"Übertrag\""), s.spalten, summen, U("Nicht Kontoblatt.AusgabeEnde"));
+    fuss.linieOben = true;
+    t.fusszeilen.push_back(fuss);
+    Tabellenzeile summe = summenzeile(U("Summe"), U("\"Summe Zeitraum\""), s.spalten, [&](size_t i) {
+        return i == is || i == ih ? summen(i) : QString();
+    });
+    summe.linieOben = true;
+    t.endzeilen.push_back(summe);
+    Tabellenzeile ende = summenzeile(U("Saldo"), U("\"Saldo\""), s.spalten,
+                                     [&](size_t i) { return i == is || i == ih ? QString() : betrag(stand); });
+    ende.linieUnten = true;
+    t.endzeilen.push_back(ende);
 }
 
 void endlos(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
@@ -411,6 +481,7 @@ Projekt ProjektBauen(const Standardprojekt& s) {
     switch (s.form) {
     case Form::Liste: liste(b, s, m); break;
     case Form::Kontoblatt: kontoblatt(b, s, m); break;
+    case Form::Kassenbuch: kassenbuch(b, s, m); break;
     case Form::Endlos: endlos(b, s, m); break;
     case Form::Rechnung: rechnung(b, s, m); break;
     case Form::Karte: karte(b, s, m); break;

@@ -13,7 +13,9 @@
 
 namespace standardprojekte {
 
-enum class Spaltenart { Text, Betrag, Datum, Zahl };
+// Saldo: an amount as the windows show a balance, its size with "S" (debit)
+// or "H" (credit); Laufsaldo: the cash book's balance after each row.
+enum class Spaltenart { Text, Betrag, Datum, Zahl, Saldo, Laufsaldo };
 
 struct Spalte {
     const char* titel;
@@ -27,6 +29,7 @@ struct Spalte {
 enum class Form {
     Liste,       // one table row per record
     Kontoblatt,  // a sheet per account: the record's variables above, the bookings in the table
+    Kassenbuch,  // a sheet per cash account with its balance after every row
     Endlos,      // all accounts in one table, a group per account
     Rechnung,    // an invoice per record, its lines in the table
     Karte,       // one record per page, label and value in two columns

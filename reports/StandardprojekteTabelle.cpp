@@ -65,9 +65,19 @@ std::vector<Spalte> kontoblattSpalten(bool kassenbuch, bool monatlich, const cha
     };
     const char* soll = kassenbuch ? "Einnahmen" : "Soll";
     const char* haben = kassenbuch ? "Ausgaben" : "Haben";
+    if (monatlich && kassenbuch && !*vorsatz)
+        return {{"Monat", n("Monat"), 30}, {"Jahr", n("Jahr"), 30, A::Zahl},
+                {soll, n("Sollbetrag"), 45, A::Betrag, true}, {haben, n("Habenbetrag"), 45, A::Betrag, true},
+                {"Saldo", n("Kontoblatt.Buchungssaldo"), 45, A::Laufsaldo}};
     if (monatlich)
         return {{"Monat", n("Monat"), 30}, {"Jahr", n("Jahr"), 30, A::Zahl},
                 {soll, n("Sollbetrag"), 55, A::Betrag, true}, {haben, n("Habenbetrag"), 55, A::Betrag, true}};
+    // The cash book's own sheet has the balance after every row.
+    if (kassenbuch && !*vorsatz)
+        return {{"Datum", n("Belegdatum"), 18, A::Datum}, {"Beleg", n("Belegnummer"), 15},
+                {"Buchungstext", n("BuchungText"), 50}, {"Gegenkonto", n("Gegenkonten"), 20},
+                {soll, n("Sollbetrag"), 26, A::Betrag, true}, {haben, n("Habenbetrag"), 26, A::Betrag, true},
+                {"Saldo", n("Kontoblatt.Buchungssaldo"), 28, A::Laufsaldo}};
     return {{"Datum", n("Belegdatum"), 18, A::Datum}, {"Beleg", n("Belegnummer"), 15},
             {"Buchungstext", n("BuchungText"), 62}, {"Gegenkonto", n("Gegenkonten"), 24},
             {soll, n("Sollbetrag"), 28, A::Betrag, true}, {haben, n("Habenbetrag"), 28, A::Betrag, true}};
@@ -88,12 +98,12 @@ std::vector<Standardprojekt> tabelle() {
     // Lists of the list window and of the master data.
     liste("Konto", "Kontenliste mit Salden (Standard)", "\"Kontenliste\"", Jahr,
           {{"Konto", "Konten.KontoNr", 20}, {"Bezeichnung", "Bezeichnung", 62}, {"Kontoart", "KontoartText", 25},
-           {"USt %", "USTProzent", 14, A::Zahl}, {"Anfangsbestand", "ABSaldo", 27, A::Betrag, true},
-           {"Saldo", "Saldo", 27, A::Betrag, true}});
+           {"USt %", "USTProzent", 14, A::Zahl}, {"Anfangsbestand", "ABSaldo", 27, A::Saldo, true},
+           {"Saldo", "Saldo", 27, A::Saldo, true}});
     liste("SuSa", "Summen- und Saldenliste (Standard)", "\"Summen- und Saldenliste\"", Monatsbereich,
-          {{"Konto", "[Konto-Nr]", 18}, {"Bezeichnung", "Bezeichnung", 49}, {"Vortrag", "Vorsaldo", 27, A::Betrag, true},
+          {{"Konto", "[Konto-Nr]", 18}, {"Bezeichnung", "Bezeichnung", 49}, {"Vortrag", "Vorsaldo", 27, A::Saldo, true},
            {"Soll", "Soll", 27, A::Betrag, true}, {"Haben", "Haben", 27, A::Betrag, true},
-           {"Endsaldo", "Endsaldo", 27, A::Betrag, true}});
+           {"Endsaldo", "Endsaldo", 27, A::Saldo, true}});
     liste("Vorl", "Buchungsvorlagen (Standard)", "\"Buchungsvorlagen\"", nullptr,
           {{"Nr", "Nr", 12, A::Zahl}, {"Buchungstext", "Buchungstext", 55}, {"Ausg.-Kto", "Ausgangskonto", 18},
            {"Gegenkto", "Gegenkonto", 18}, {"USt-Kto", "UStKonto", 18}, {"Brutto", "Brutto", 24, A::Betrag},
@@ -192,8 +202,8 @@ std::vector<Standardprojekt> tabelle() {
             namen.push_back(std::string(art) + (monatlich ? " nach Monaten" : "") + " (Standard)");
             const char* beschreibung = namen.back().c_str();
             namen.push_back("\"" + std::string(art) + " \" & KontoNr & \" \" & Bezeichnung");
-            t.push_back({kat, L, beschreibung, namen.back().c_str(), MandantName, Datumsbereich, true, Form::Kontoblatt,
-                         kontoblattSpalten(kassenbuch, monatlich, "")});
+            t.push_back({kat, L, beschreibung, namen.back().c_str(), MandantName, Datumsbereich, true,
+                         kassenbuch ? Form::Kassenbuch : Form::Kontoblatt, kontoblattSpalten(kassenbuch, monatlich, "")});
             namen.push_back(std::string("Endlos") + kat);
             const char* endlos = namen.back().c_str();
             namen.push_back(std::string(art) + (monatlich ? " nach Monaten" : "") + ", Endlosdruck (Standard)");

@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <tuple>
 #include <cstdio>
 #include <vector>
 
+#include "core/Einstellungen.h"
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "core/MandantOeffnen.h"
@@ -24,6 +26,7 @@
 #include "platform/vb/Currency.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Belegnummernkreise.h"
 #include "posting/Buchen.h"
 #include "posting/Kontenwerte.h"
 #include "posting/KontenwertePruefung.h"
@@ -347,6 +350,17 @@ bool buchungenSchreiben(MandantZustand& m) {
             kw.SetzeWert(QStringLiteral("ManuellerABWert"), Variant(true));
             kw.Update();
         }
+        // The cycles stand at the sample's last vouchers (cash in the first,
+        // bank in the second), so that no number is offered a second time.
+        for (const auto& [kreis, praefix, letzte] : {std::tuple{0, "K", kasse}, std::tuple{1, "B", bank}}) {
+            vb::ErrObjekt kf;
+            if (!BelegkreislaufSetzen(int16_t(kreis), QStringLiteral("%1%2").arg(QLatin1String(praefix)).arg(letzte, 3, 10, QChar(u'0')), &kf))
+                throw vb::Fehler(kf.Number, kf.Description);
+        }
+        // The sample shows what a change did: its booking history is on
+        // (new clients keep the default).
+        if (!EinstellungSchreiben(QStringLiteral("GoBDProtokoll"), QStringLiteral("2")))
+            throw vb::Fehler(3022, QStringLiteral("GoBDProtokoll"));
         m.Arbeitsbereich.CommitTrans();
         std::fprintf(stderr, "BeispielmandantErzeugen: %d Buchungen\n", int(lfd));
         return true;

@@ -439,6 +439,11 @@ public:
     // Raw access for the layers above and the translator.
     sqlite3* sqliteHandle() const;
     QString schemaName() const;  // "main" or the ATTACH alias
+    // A consistent copy of this database (one committed state) written to
+    // the new file ziel while other stations keep saving; see Wartung.h. Not
+    // inside a transaction (3246). The program's only way to copy an open
+    // client database.
+    Kopiebericht KonsistenteKopie(const QString& ziel, const Kopieeinstellung& einstellung = {}) const;
     // Runs final SQLite SQL with parameters bound by the storage rules;
     // returns the number of rows changed. Errors as Execute.
     int64_t SqliteAusfuehren(const QByteArray& sql, const std::vector<Variant>& parameter = {},

@@ -560,6 +560,15 @@ Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen,
 sqlite3* Database::sqliteHandle() const { return k().v->db; }
 QString Database::schemaName() const { return k().alias; }
 
+Kopiebericht Database::KonsistenteKopie(const QString& ziel, const Kopieeinstellung& einstellung) const {
+    auto& d = k();
+    d.pruefeOffen();
+    if (d.fremd) JetFehler(3051, d.pfad);  // a foreign Jet file lives in memory only
+    if (d.v->tiefe > 0 || !sqlite3_get_autocommit(d.v->db)) JetFehler(3246);
+    return dao::KonsistenteKopie(d.v->db, d.alias.toUtf8(), d.kanonisch, kanonischerPfad(ziel), einstellung,
+                                 detail::verbindungEinrichten);
+}
+
 QString Database::FremdeDatenbank(const QString& pfad, bool schreibend) {
     auto& d = k();
     const QString kanonisch = kanonischerPfad(pfad);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -546,6 +547,76 @@ Reparaturbericht RepairDatabase(const QString& pfad, const Verbindungseinrichtun
     neu.behalten();
     ordnerSichern(fi.absolutePath());
     bericht.defekteKopie = kopie;
+    return bericht;
+}
+
+Kopiebericht KonsistenteKopie(sqlite3* quelle, const QByteArray& schema, const QString& quellPfad, const QString& ziel,
+                              const Kopieeinstellung& einstellung, const Verbindungseinrichtung& einrichten) {
+    const QFileInfo z(ziel);
+    if (z.exists() || z.isSymLink()) JetFehler(3204);
+    if (!QFileInfo(z.absolutePath()).isDir()) JetFehler(3044, z.absolutePath());
+
+    Kopiebericht bericht;
+    Zwischendatei kopie(z.absolutePath(), z.fileName(), "kopie");
+    {
+        Verbindung k;
+        const QByteArray p = QFile::encodeName(kopie.pfad());
+        int rc = sqlite3_open_v2(p.constData(), &k.db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) sqliteFehler(k.db, rc, ziel);
+        einrichtenMit(k.db, einrichten);
+        // A fresh file that is thrown away on failure needs no journal; it is
+        // synced once before it takes its name.
+        ausfuehren(k.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", ziel);
+
+        struct Sicherung {
+            sqlite3_backup* b;
+            ~Sicherung() {
+                if (b) sqlite3_backup_finish(b);
+            }
+        } s{sqlite3_backup_init(k.db, "main", quelle, schema.constData())};
+        if (!s.b) sqliteFehler(k.db, sqlite3_errcode(k.db), ziel);
+        const int seiten = std::max(1, einstellung.seitenProSchritt);
+        int64_t kopiert = 0;
+        int gesperrt = 0;
+        for (;;) {
+            rc = sqlite3_backup_step(s.b, bericht.ineinemZug ? -1 : seiten);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                // Each try has already waited the connection's busy timeout.
+                if (++gesperrt > 5) break;
+                sqlite3_sleep(10);
+                continue;
+            }
+            if (rc != SQLITE_OK && rc != SQLITE_DONE) break;
+            gesperrt = 0;
+            ++bericht.schritte;
+            const int64_t gesamt = sqlite3_backup_pagecount(s.b);
+            const int64_t jetzt = gesamt - sqlite3_backup_remaining(s.b);
+            if (einstellung.nachSchritt) einstellung.nachSchritt(jetzt, gesamt);
+            if (rc == SQLITE_DONE) break;
+            // Another station committed between two steps: SQLite began anew.
+            if (jetzt <= kopiert && ++bericht.neustarts >= einstellung.hoechstensNeustarts) bericht.ineinemZug = true;
+            kopiert = jetzt;
+        }
+        bericht.seiten = sqlite3_backup_pagecount(s.b);
+        const int err = sqlite3_system_errno(k.db);
+        const int ende = sqlite3_backup_finish(std::exchange(s.b, nullptr));
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) JetFehler(3218);
+        if (rc != SQLITE_DONE || ende != SQLITE_OK) {
+            const int fehler = rc != SQLITE_DONE ? rc : ende;
+            if ((fehler & 0xff) == SQLITE_FULL || err == ENOSPC || err == EFBIG || err == EDQUOT) JetFehler(3026);
+            if ((fehler & 0xff) == SQLITE_CORRUPT || (fehler & 0xff) == SQLITE_NOTADB) JetFehler(3049, quellPfad);
+            sqliteFehler(k.db, fehler, ziel);
+        }
+
+        Anweisung a = vorbereiten(k.db, "PRAGMA quick_check");
+        if (!a.st || sqlite3_step(a.st) != SQLITE_ROW ||
+            qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(a.st, 0)), "ok") != 0)
+            JetFehler(3049, ziel);
+    }
+    if (!dateiSichern(kopie.pfad())) dateiFehler(errno, ziel);
+    umbenennenOhneErsetzen(kopie.pfad(), ziel);
+    kopie.behalten();
+    ordnerSichern(z.absolutePath());
     return bericht;
 }
 

@@ -55,4 +55,38 @@ struct Reparaturbericht {
 // (the file is then left as it was).
 Reparaturbericht RepairDatabase(const QString& pfad, const Verbindungseinrichtung& einrichten = {});
 
+// ---- the consistent copy of an open file --------------------------------------
+// The only way the program copies a client database that may be open: other
+// stations keep reading and saving meanwhile (see Database::KonsistenteKopie).
+
+struct Kopieeinstellung {
+    // Pages read under one read lock. A step of 1024 pages (4 MiB at the
+    // client files' page size) holds the lock for a few milliseconds, so
+    // that a station saving meanwhile waits far less than its 2 s retry.
+    int seitenProSchritt = 1024;
+    // A commit of another station between two steps begins the copy again;
+    // after this many new beginnings the whole file is read under one lock.
+    int hoechstensNeustarts = 3;
+    // Called after every step with the pages copied of the round and the
+    // file's pages (a progress display); an exception ends the copy.
+    std::function<void(int64_t kopiert, int64_t gesamt)> nachSchritt;
+};
+
+struct Kopiebericht {
+    int neustarts = 0;         // copies begun again after another station's commit
+    bool ineinemZug = false;   // the last round read the file under one read lock
+    int schritte = 0;          // steps that copied pages
+    int64_t seiten = 0;        // pages of the copy
+};
+
+// Writes a copy of one committed state of the database schema (of the open
+// connection quelle, file quellPfad) to ziel, through SQLite's online backup
+// into a temporary file in ziel's folder, checked (quick_check), synced and
+// only then given its name. Any failure leaves neither ziel nor a temporary
+// file. Errors: 3204 ziel exists, 3044 ziel's folder missing, 3246 quelle
+// inside a transaction, 3218 quelle stayed locked, 3049 quelle or the copy
+// damaged, 3026 disk full, 3051 no permission, 3043 other input/output errors.
+Kopiebericht KonsistenteKopie(sqlite3* quelle, const QByteArray& schema, const QString& quellPfad, const QString& ziel,
+                              const Kopieeinstellung& einstellung = {}, const Verbindungseinrichtung& einrichten = {});
+
 }  // namespace dao

@@ -2,6 +2,8 @@
 // and sums, the place left on a page, and handing finished pages on.
 #include "platform/report/Druckwerk.h"
 
+#include <algorithm>
+
 #include "platform/report/Exportinhalt.h"
 
 #include "platform/vb/Fehler.h"
@@ -235,7 +237,9 @@ bool Druckwerk::seiteSchliessen() {
         std::vector<Zeichenbefehl> b;
         double h = 0;
         if (!zeilenBauen(m_tabelle->tabelle->fusszeilen, true, h, b)) return false;
-        einsetzen(b, m_y, tabellenUnten());
+        // At the foot of the table area on every page, the last one too, so
+        // that the end lines stand above them; never over a line drawn.
+        einsetzen(b, std::max(m_y, tabellenUnten() - h), tabellenUnten());
     }
     if (!objekteSetzen(true, 0, 0, m_seite.befehle)) return false;
     if (!seiteAusgeben()) return false;

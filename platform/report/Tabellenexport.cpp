@@ -130,7 +130,12 @@ bool TabelleExportieren(Tabellenart format, const QString& datei, const std::vec
         XlsxSchreiber x(datei);
         if (!x.oeffnen(QStringLiteral("Export"), fehler)) return false;
         std::vector<XlsxSchreiber::Spalte> kopf;
-        for (const Tabellenspalte& s : spalten) kopf.push_back({s.name, s.daoTyp == dao::dbDate ? QStringLiteral("dd.mm.yyyy") : QString()});
+        for (const Tabellenspalte& s : spalten) {
+            QString maske = s.maske;
+            if (maske.isEmpty() && s.daoTyp == dao::dbDate) maske = QStringLiteral("dd.mm.yyyy");
+            if (maske.isEmpty() && s.daoTyp == dao::dbCurrency) maske = QStringLiteral("#,##0.00");
+            kopf.push_back({s.name, maske});
+        }
         if (!x.kopf(kopf, fehler)) return false;
         std::vector<vb::Variant> werte;
         std::vector<Wert> zelle(spalten.size());

@@ -17,6 +17,9 @@ namespace report {
 struct Tabellenspalte {
     QString name;
     int daoTyp = 10;  // the DAO field type: numbers, dates and Booleans are typed cells
+    // The VB mask of a spreadsheet's numbers or dates; empty: dates
+    // "dd.mm.yyyy", Currency grouped with two decimals, other numbers General.
+    QString maske = {};
 };
 
 // Fills the values of the next row (one per column); false after the last

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -103,6 +104,7 @@ Seitenansicht::Seitenansicht(int32_t job, std::shared_ptr<Seitenspeicher> speich
     m_blatt = new QLabel;
     m_blatt->setObjectName(QStringLiteral("Blatt"));
     m_flaeche->setWidget(m_blatt);
+    m_flaeche->viewport()->installEventFilter(this);
     l->addWidget(m_flaeche, 1);
 
     connect(m_nummer, &QSpinBox::valueChanged, this, [this](int n) {
@@ -164,6 +166,14 @@ void Seitenansicht::resizeEvent(QResizeEvent* e) {
     if (m_zoom != Zoom::Hundert) zeichnen();
 }
 
+bool Seitenansicht::eventFilter(QObject* o, QEvent* e) {
+    if (o == m_flaeche->viewport() && e->type() == QEvent::Resize && m_zoom != Zoom::Hundert) {
+        const QSize neu = static_cast<QResizeEvent*>(e)->size();
+        if (neu != m_gezeichnetFuer) zeichnen();
+    }
+    return QDialog::eventFilter(o, e);
+}
+
 void Seitenansicht::zeichnen() {
     Seite s;
     if (!m_speicher || !m_speicher->lesen(m_seite, s)) {
@@ -176,6 +186,7 @@ void Seitenansicht::zeichnen() {
     }
     // Pixels per millimetre for the zoom chosen.
     const double bildschirm = logicalDpiX() / 25.4;
+    m_gezeichnetFuer = m_flaeche->viewport()->size();
     const QSize platz = m_flaeche->viewport()->size() - QSize(16, 16);
     double ppmm = bildschirm;
     if (m_zoom == Zoom::GanzeSeite)

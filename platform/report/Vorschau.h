@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // The page is fitted to the area it is shown in, once that has its size.
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void zeichnen();
@@ -72,6 +75,7 @@ private:
     QImage m_bild;
     int m_seite = 0;
     Zoom m_zoom = Zoom::GanzeSeite;
+    QSize m_gezeichnetFuer;  // the page area the page was last fitted to
     QString m_empfaenger, m_betreff, m_projekt;
 };
 

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -511,6 +512,8 @@ void Befehlsleiste::statusleisteZeichnen(Band* b, bool nurTexte) {
         m_statusleiste->setSizeGripEnabled(true);
         m_statusleiste->installEventFilter(this);
         m_haupt->setStatusBar(m_statusleiste);
+        // Status tips of menus and tools go into the first field, not over it.
+        m_haupt->installEventFilter(this);
     }
     std::vector<quint64> form;
     for (const auto& t : b->m_tools) {
@@ -685,6 +688,16 @@ void Befehlsleiste::SystemmenueEinrichten(QMdiSubWindow* fenster) {
 }
 
 bool Befehlsleiste::filterEreignis(QObject* obj, QEvent* ev) {
+    if (obj == m_haupt) {
+        if (ev->type() != QEvent::StatusTip) return false;
+        // One text at a time: the tip while the pointer is on a command, the
+        // field's own text again when it leaves.
+        if (m_statusfelder.empty() || !m_statusfelder.front() || m_statusform.empty()) return false;
+        const QString tipp = static_cast<QStatusTipEvent*>(ev)->tip();
+        Tool* t = toolNachNummer(m_statusform.front());
+        static_cast<QLabel*>(m_statusfelder.front().data())->setText(tipp.isEmpty() && t ? t->d.caption : tipp);
+        return true;
+    }
     switch (ev->type()) {
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(ev);

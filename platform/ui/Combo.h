@@ -133,6 +133,7 @@ public:
     void gebundenenWertZeigen(const vb::Variant& wert) override;
     bool DataChanged() const override { return m_geaendert; }
     void setDataChanged(bool g) override { m_geaendert = g; }
+    bool eingabeUebernehmen() override { return !m_geaendert || eintragPruefen(); }
 
     // For the list: the user picked a row.
     void zeileGewaehlt(long zeile, bool schliessen);

@@ -1,5 +1,6 @@
 #include "platform/ui/Datensteuerung.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,8 +223,22 @@ bool Datensteuerung::Speichern() { return bewegen(vbDataActionUpdate); }
 
 bool Datensteuerung::Schliessen(int aktion) { return bewegen(aktion); }
 
+bool Datensteuerung::EingabeUebernehmen() {
+    QWidget* fokus = QApplication::focusWidget();
+    if (!fokus) return true;
+    for (const Bindung& b : m_bindungen) {
+        QWidget* w = b.steuerelement;
+        if (!w || (w != fokus && !w->isAncestorOf(fokus))) continue;
+        if (auto* f = dynamic_cast<Bindbar*>(w)) return f->eingabeUebernehmen();
+    }
+    return true;
+}
+
 bool Datensteuerung::bewegen(int aktion, long zeilen, const dao::Lesezeichen& lz) {
     if (!m_rs.istOffen()) return false;
+    // A key or a tool that saves leaves the focus where it is: what was typed
+    // into the focused field counts, as leaving it would take it.
+    if (aktion != vbDataActionDelete && !EingabeUebernehmen()) return false;
     // A page step reports itself as the move in its direction.
     int action = aktion >= 0 ? aktion : (zeilen < 0 ? vbDataActionMovePrevious : vbDataActionMoveNext);
     int save = DatenGeaendert() ? -1 : 0;

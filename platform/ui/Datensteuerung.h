@@ -86,6 +86,9 @@ public:
     void Binden(QWidget* steuerelement, const QString& feld = {});
     void Loesen(QWidget* steuerelement);
     int gebundeneAnzahl() const { return int(m_bindungen.size()); }
+    // The focused bound control takes its typed text as its value (a save
+    // or a move does this first); false when the control refused it.
+    bool EingabeUebernehmen();
     // True when a bound control holds an edit.
     bool DatenGeaendert() const;
 

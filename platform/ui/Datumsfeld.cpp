@@ -1,6 +1,8 @@
 #include "platform/ui/Datumsfeld.h"
 
 #include <QCalendarWidget>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
@@ -72,6 +74,23 @@ bool ziffernAlsDatum(const QString& t, double& ole) {
 Datumsfeld::Datumsfeld(QWidget* parent) : Eingabefeld(parent) {
     setTastenfunktion(FunktionHeute, QStringLiteral("{F7}"));
     anzeigen();
+    breiteFuerDatum();
+}
+
+void Datumsfeld::breiteFuerDatum() {
+    QWidget* e = editor();
+    if (!e) return;
+    const QFontMetrics fm(e->font());
+    // The widest date of the masks in use, and the edit's own margins and cursor.
+    int breite = 0;
+    for (const QString& probe : {QStringLiteral("00.00.0000"), QStringLiteral("30.09.2000"), QStringLiteral("31.12.2000")})
+        breite = std::max(breite, fm.horizontalAdvance(probe));
+    e->setMinimumWidth(breite + 8);
+}
+
+void Datumsfeld::changeEvent(QEvent* ev) {
+    Eingabefeld::changeEvent(ev);
+    if (ev->type() == QEvent::FontChange || ev->type() == QEvent::StyleChange) breiteFuerDatum();
 }
 
 void Datumsfeld::setValue(const vb::Variant& wert) {

@@ -63,8 +63,11 @@ protected:
     void tastenfunktionAusfuehren(int funktion) override;
     QWidget* dropDownBauen() override;
     void dropDownVorbereiten(QWidget* w) override;
+    void changeEvent(QEvent* ev) override;
 
 private:
+    // However narrow the field is placed, a whole date fits in its font.
+    void breiteFuerDatum();
     bool imBereich(double d) const { return d >= m_min && d <= m_max; }
 
     vb::Variant m_wert = vb::Variant::Null();

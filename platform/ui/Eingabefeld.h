@@ -81,6 +81,7 @@ public:
     // Bindbar
     bool DataChanged() const override { return m_geaendert; }
     void setDataChanged(bool geaendert) override { m_geaendert = geaendert; }
+    bool eingabeUebernehmen() override { return Uebernehmen(); }
 
     // Drop-down from code.
     void DropDownOeffnen();

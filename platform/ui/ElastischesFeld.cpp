@@ -70,7 +70,16 @@ void ElastischesFeld::anpassen(const QSize& bezug) {
         auto* k = static_cast<QWidget*>(o);
         if (k->isWindow()) continue;
         auto it = m_kinder.find(k);
-        if (it == m_kinder.end() || k->geometry() != it->gesetzt) merken(k, bezug);
+        if (it == m_kinder.end()) {
+            merken(k, bezug);
+            continue;
+        }
+        // Moved or sized by the window: its new place is its share. Only
+        // held at its minimum or maximum size it keeps the share it had, or
+        // a small first size would spoil the shares for good.
+        const QRect g = k->geometry();
+        const QSize begrenzt = it->gesetzt.size().expandedTo(k->minimumSize()).boundedTo(k->maximumSize());
+        if (g != it->gesetzt && !(g.topLeft() == it->gesetzt.topLeft() && g.size() == begrenzt)) merken(k, bezug);
     }
     if (!m_kinderAnpassen) {
         for (auto it = m_kinder.begin(); it != m_kinder.end(); ++it) merken(it.key(), size());

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMargins>
+#include <QLayout>
 
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Tastencode.h"
@@ -26,6 +28,9 @@ void aufraeumen() {
 Fensterbasis* basisVon(QWidget* w) {
     for (; w; w = w->parentWidget()) {
         if (auto* b = dynamic_cast<Fensterbasis*>(w)) return b;
+        // A dialog of its own (a print preview, a file dialog) keeps its keys:
+        // Escape there closes it, not the window that opened it.
+        if (w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Sheet)) return nullptr;
     }
     return nullptr;
 }
@@ -168,8 +173,23 @@ void Arbeitsfenster::Zeigen(QMdiArea* bereich) {
         Form_Load();
     }
     if (!m_unterfenster && bereich) {
+        // The size the window gave itself; the area would size the frame by
+        // the layout's hint, which knows nothing of fields placed by shares,
+        // and the window would open with its toolbar alone.
+        const QSize gewuenscht = testAttribute(Qt::WA_Resized) ? size() : QSize();
         m_unterfenster = bereich->addSubWindow(this);
         m_unterfenster->setAttribute(Qt::WA_DeleteOnClose);
+        if (gewuenscht.isValid() && !gewuenscht.isEmpty()) {
+            QMargins rand;
+            if (QLayout* l = m_unterfenster->layout()) {
+                l->activate();
+                rand = l->contentsMargins();
+            }
+            QSize frame = gewuenscht.grownBy(rand);
+            const QSize platz = bereich->viewport()->size();
+            if (platz.width() > 50 && platz.height() > 50) frame = frame.boundedTo(platz);
+            m_unterfenster->resize(frame);
+        }
         connect(bereich, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
             if (w && w == m_unterfenster) Form_Activate();
         });

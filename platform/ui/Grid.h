@@ -545,6 +545,8 @@ public:
     void CancelUpdate();
     // Deletes the current row as the Delete key would.
     bool Delete();
+    // The text of the error the Error event is reporting (empty outside it).
+    const QString& Fehlerbeschreibung() const { return m_fehlertext; }
 
     // --- look
     double HeadLines() const { return m_headLines; }
@@ -639,7 +641,10 @@ signals:
     void AfterInsert();
     void BeforeDelete(int& Cancel);
     void AfterDelete();
-    // Response starts as dbgResponseDisplay; dbgResponseIgnore suppresses the message.
+    // Response starts as dbgResponseDisplay; dbgResponseIgnore suppresses the
+    // message (Fehlerbeschreibung holds its text meanwhile). Delete over
+    // several selected rows raises 6159 after BeforeDelete: the window
+    // deletes them itself.
     void Error(int DataError, int& Response);
     void RowColChange(const ui::GridLesezeichen& LastRow, int LastCol);
     void SelChange(int& Cancel);
@@ -769,6 +774,7 @@ private:
     bool m_designModus = false;
     bool m_inEreignis = false;
     QString m_layoutDatei, m_layoutName;
+    QString m_fehlertext;
 };
 
 }  // namespace ui

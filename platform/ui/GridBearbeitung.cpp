@@ -262,7 +262,10 @@ bool TDBGrid::Delete() {
 
 void TDBGrid::fehlerMelden(long nummer, const QString& text) {
     int antwort = dbgResponseDisplay;
+    const QString vorher = m_fehlertext;
+    m_fehlertext = text;
     emit Error(static_cast<int>(nummer), antwort);
+    m_fehlertext = vorher;
     if (antwort != dbgResponseIgnore) MsgBox(text, vbExclamation);
 }
 

@@ -110,7 +110,15 @@ void TDBGrid::tastenEreignis(QKeyEvent* e, bool& verbraucht) {
         }
     }
     if (code == vbKeyDelete && m_allowDelete && !EditActive() && !FilterActive()) {
-        Delete();
+        if (m_sel.Count() > 1) {
+            // Several rows: the data source deletes one at a time, so the
+            // grid leaves them to the window.
+            int cancel = 0;
+            emit BeforeDelete(cancel);
+            if (!cancel) fehlerMelden(6159, QStringLiteral("Mehrere Zeilen können nicht auf einmal gelöscht werden."));
+        } else {
+            Delete();
+        }
         verbraucht = true;
     }
 }

@@ -2,6 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -40,6 +43,37 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent) {
     l->addWidget(knopf(TeilLesezeichenSetzen, QStringLiteral("+")));
     l->addWidget(knopf(TeilLesezeichenLoeschen, QStringLiteral("\u2212")));
     l->addWidget(knopf(TeilLesezeichenSpringen, QStringLiteral("\u2192")));
+}
+
+namespace {
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double helligkeit(const QColor& c) {
+    auto kanal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * kanal(c.redF()) + 0.7152 * kanal(c.greenF()) + 0.0722 * kanal(c.blueF());
+}
+
+double kontrast(const QColor& a, const QColor& b) {
+    const double x = helligkeit(a), y = helligkeit(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+}  // namespace
+
+void Navigator::changeEvent(QEvent* ev) {
+    QFrame::changeEvent(ev);
+    if (ev->type() != QEvent::PaletteChange || m_farbeWirdGesetzt) return;
+    m_farbeWirdGesetzt = true;
+    QPalette p = palette();
+    const QColor grund = p.color(QPalette::Window);
+    QColor text = p.color(QPalette::WindowText);
+    if (kontrast(text, grund) < 4.5) text = kontrast(Qt::black, grund) >= kontrast(Qt::white, grund) ? QColor(Qt::black) : QColor(Qt::white);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Button, grund);
+    setPalette(p);
+    setAutoFillBackground(true);
+    m_farbeWirdGesetzt = false;
 }
 
 QToolButton* Navigator::knopf(int teil, const QString& text) {

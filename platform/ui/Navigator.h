@@ -71,6 +71,9 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
+    // A colour set on the navigator fills it, and its buttons and caption
+    // take a text colour that can be read on it.
+    void changeEvent(QEvent* ev) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
@@ -82,6 +85,7 @@ private:
     QString m_caption;
     QString m_captionFeld;
     int m_seite = 10;
+    bool m_farbeWirdGesetzt = false;
     QLabel* m_beschriftung = nullptr;
     QLabel* m_modus = nullptr;
     std::vector<std::pair<int, QWidget*>> m_teile;

@@ -59,10 +59,52 @@ void Optionsgruppe::setValue(int index) {
 
 void Optionsgruppe::setOptionEnabled(int index, bool frei) {
     if (QRadioButton* k = Option(index)) k->setEnabled(frei);
+    tabstopSetzen();
 }
 
 void Optionsgruppe::anzeigen() {
     for (int i = 0; i < Anzahl(); ++i) m_knoepfe[size_t(i)]->setChecked(i == m_wert);
+    tabstopSetzen();
+}
+
+void Optionsgruppe::tabstopSetzen() {
+    // One Tab stop for the whole set, as Windows' option buttons have: the
+    // chosen option, else the first one that can be chosen.
+    QRadioButton* ziel = Option(m_wert);
+    if (!ziel || !ziel->isEnabledTo(this)) {
+        ziel = nullptr;
+        for (QRadioButton* k : m_knoepfe)
+            if (k->isEnabledTo(this)) {
+                ziel = k;
+                break;
+            }
+    }
+    if (!ziel && !m_knoepfe.empty()) ziel = m_knoepfe.front();
+    for (QRadioButton* k : m_knoepfe) k->setFocusPolicy(k == ziel ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusProxy(ziel);
+}
+
+bool Optionsgruppe::pfeiltaste(QRadioButton* knopf, int taste) {
+    int schritt = 0;
+    if (taste == Qt::Key_Left || taste == Qt::Key_Up) schritt = -1;
+    if (taste == Qt::Key_Right || taste == Qt::Key_Down) schritt = 1;
+    if (schritt == 0 || Anzahl() == 0) return false;
+    int i = 0;
+    while (i < Anzahl() && m_knoepfe[size_t(i)] != knopf) ++i;
+    // The next option that can be chosen, round the set; the arrows choose it.
+    for (int n = 1; n <= Anzahl(); ++n) {
+        const int j = ((i + schritt * n) % Anzahl() + Anzahl()) % Anzahl();
+        QRadioButton* k = m_knoepfe[size_t(j)];
+        if (!k->isEnabledTo(this) || k->isHidden()) continue;
+        if (j == m_wert && k == knopf) return true;
+        m_wert = j;
+        m_geaendert = true;
+        anzeigen();
+        k->setFocus(Qt::OtherFocusReason);
+        Click(j);
+        return true;
+    }
+    return true;
 }
 
 vb::Variant Optionsgruppe::codeVon(int index) const {
@@ -104,6 +146,7 @@ bool Optionsgruppe::eventFilter(QObject* obj, QEvent* ev) {
     switch (ev->type()) {
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(ev);
+        if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && pfeiltaste(knopf, e->key())) return true;
         const QString t = e->text();
         if (t.isEmpty() || !(t[0].isPrint() || t[0] == u'\r' || t[0] == u'\x1b' || t[0] == u'\b')) return false;
         int ascii = t[0].unicode();

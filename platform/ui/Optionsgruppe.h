@@ -66,6 +66,8 @@ protected:
 
 private:
     void anzeigen();
+    void tabstopSetzen();
+    bool pfeiltaste(QRadioButton* knopf, int taste);
     bool m_fokus = false;
     QString m_dataField, m_tag;
     std::vector<QRadioButton*> m_knoepfe;

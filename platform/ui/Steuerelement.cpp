@@ -1,5 +1,7 @@
 #include "platform/ui/Steuerelement.h"
 
+#include "platform/ui/Farben.h"
+
 namespace ui {
 
 QString DataField(const QObject* steuerelement) {
@@ -25,7 +27,9 @@ bool HatDataField(const QObject* steuerelement) {
 }
 
 QColor VbFarbe(int32_t rgb) {
-    const auto u = static_cast<uint32_t>(rgb);
+    // Stored colours may be system colours (&H800000xx): their current value,
+    // never the index read as RGB.
+    const auto u = static_cast<uint32_t>(FarbeUebersetzen(rgb));
     return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
 }
 

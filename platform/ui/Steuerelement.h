@@ -74,9 +74,12 @@ public:
     // True once the user changed the value since it was shown.
     virtual bool DataChanged() const = 0;
     virtual void setDataChanged(bool geaendert) = 0;
+    // Takes typed text that is not yet the value, as leaving the field
+    // would; false when the field refused it.
+    virtual bool eingabeUebernehmen() { return true; }
 };
 
-// VB colours (0x00BBGGRR) and Qt's.
+// VB colours (0x00BBGGRR, or a system colour) and Qt's.
 QColor VbFarbe(int32_t rgb);
 int32_t VbFarbeVon(const QColor& farbe);
 

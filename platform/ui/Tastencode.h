@@ -14,7 +14,8 @@ enum VbTaste : int {
     vbKeyPause = 19, vbKeyEscape = 27, vbKeySpace = 32, vbKeyPageUp = 33, vbKeyPageDown = 34,
     vbKeyEnd = 35, vbKeyHome = 36, vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39, vbKeyDown = 40,
     vbKeyInsert = 45, vbKeyDelete = 46, vbKey0 = 48, vbKeyA = 65,
-    vbKeyF1 = 112, vbKeyF2 = 113, vbKeyF5 = 116, vbKeyF6 = 117, vbKeyF11 = 122, vbKeyF12 = 123,
+    vbKeyF1 = 112, vbKeyF2 = 113, vbKeyF5 = 116, vbKeyF6 = 117, vbKeyF7 = 118, vbKeyF9 = 120, vbKeyF11 = 122,
+    vbKeyF12 = 123,
 };
 enum VbShift : int { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
 

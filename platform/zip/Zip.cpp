@@ -85,6 +85,13 @@ bool EintragNameSicher(const QString& name) {
     return true;
 }
 
+bool EintragPfadSicher(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (const QString& teil : name.split(u'/'))
+        if (!EintragNameSicher(teil)) return false;
+    return true;
+}
+
 ZipErgebnis DateiPacken(const QString& archiv, const QString& datei, const QString& eintragName) {
     const QFileInfo quelle(datei);
     if (!quelle.isFile()) return fehler(ZipQuelleFehlt);
@@ -153,6 +160,38 @@ QStringList Eintraege(const QString& archiv) {
         if (name) namen << QString::fromUtf8(name);
     }
     return namen;
+}
+
+ZipErgebnis EintragLesen(const QString& archiv, const QString& eintrag, QByteArray* inhalt, qint64 hoechstens) {
+    inhalt->clear();
+    int nummer = 0;
+    Archiv za = lesend(archiv, 0, nummer);
+    if (!za) return fehler(nummer);
+    const zip_int64_t index = zip_name_locate(za.get(), eintrag.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    if (index < 0) return fehler(ZipEintragFehlt);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0) return fehlerVon(zip_get_error(za.get()));
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(hoechstens)) return fehler(ZipGroesseFalsch);
+    Eintrag f(zip_fopen_index(za.get(), static_cast<zip_uint64_t>(index), 0));
+    if (!f) return fehlerVon(zip_get_error(za.get()));
+    inhalt->resize(qsizetype(st.size));
+    zip_uint64_t gelesen = 0;
+    while (gelesen < st.size) {
+        const zip_int64_t r = zip_fread(f.get(), inhalt->data() + gelesen, st.size - gelesen);
+        if (r < 0) {
+            inhalt->clear();
+            return fehlerVon(zip_file_get_error(f.get()));
+        }
+        if (r == 0) break;
+        gelesen += zip_uint64_t(r);
+    }
+    char rest = 0;
+    if (gelesen != st.size || zip_fread(f.get(), &rest, 1) != 0) {
+        inhalt->clear();
+        return fehler(ZipGroesseFalsch);
+    }
+    return {};
 }
 
 ZipErgebnis EintragEntpacken(const QString& archiv, const QString& eintrag, const QString& zielOrdner) {

@@ -50,7 +50,14 @@ QStringList Eintraege(const QString& archiv);
 // existing file of that name stays until then.
 ZipErgebnis EintragEntpacken(const QString& archiv, const QString& eintrag, const QString& zielOrdner);
 
+// Reads one entry (its exact name) into memory, at most hoechstens bytes,
+// without unpacking anything; its checksum is checked.
+ZipErgebnis EintragLesen(const QString& archiv, const QString& eintrag, QByteArray* inhalt, qint64 hoechstens);
+
 // Whether an entry name may be unpacked as a plain file name.
 bool EintragNameSicher(const QString& name);
+// A relative path of such names joined by "/": no absolute path, no empty
+// part, no "..", no backslash.
+bool EintragPfadSicher(const QString& name);
 
 }  // namespace ziparchiv

@@ -2,8 +2,11 @@
 #include "platform/zip/ZipIntern.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <set>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ziparchiv {
@@ -73,7 +76,19 @@ bool steuerzeichenFrei(const char* roh) {
 struct Fertig {
     std::unique_ptr<Zieldatei> datei;
     int64_t zeit = 0;
+    QString name;
 };
+
+// A file (or an entry of a system that stores no type); a link, a device
+// or a pipe is none.
+bool gewoehnlicheDatei(zip_t* za, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attribute = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &system, &attribute) != 0) return false;
+    if (system != ZIP_OPSYS_UNIX) return true;
+    const mode_t art = mode_t(attribute >> 16) & S_IFMT;
+    return art == 0 || art == S_IFREG;
+}
 
 }  // namespace
 
@@ -92,6 +107,7 @@ int ZipSteuerung::entpacken() {
     const bool alle = alleGemeint(Namen);
     Namensfilter filter(alle ? QList<ZipName>{} : Namen);
     std::vector<Auswahl> auswahl;
+    std::set<QString> pfade;
     const zip_int64_t n = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         Auswahl a;
@@ -99,7 +115,10 @@ int ZipSteuerung::entpacken() {
         const char* roh = zip_get_name(za.get(), a.index, ZIP_FL_ENC_GUESS);
         if (!roh) continue;
         a.name = QString::fromUtf8(roh);
-        if (a.name.endsWith(u'/')) continue;  // a folder entry: nothing to write
+        if (a.name.endsWith(u'/')) {  // a folder entry: nothing to write
+            if (MitOrdnern && !EintragPfadSicher(a.name.chopped(1))) lauf.fehler(ZipNameUnzulaessig);
+            continue;
+        }
         if (!alle && !filter.passt(a.name)) continue;
         zip_stat_init(&a.st);
         if (zip_stat_index(za.get(), a.index, 0, &a.st) != 0) {
@@ -107,7 +126,12 @@ int ZipSteuerung::entpacken() {
             continue;
         }
         const char* gespeichert = zip_get_name(za.get(), a.index, ZIP_FL_ENC_RAW);
-        if (!EintragNameSicher(a.name) || !gespeichert || !steuerzeichenFrei(gespeichert)) {
+        if (!(MitOrdnern ? EintragPfadSicher(a.name) : EintragNameSicher(a.name)) || !gespeichert ||
+            !steuerzeichenFrei(gespeichert)) {
+            lauf.fehler(ZipNameUnzulaessig);
+            continue;
+        }
+        if (MitOrdnern && (!gewoehnlicheDatei(za.get(), a.index) || !pfade.insert(a.name).second)) {
             lauf.fehler(ZipNameUnzulaessig);
             continue;
         }
@@ -119,6 +143,8 @@ int ZipSteuerung::entpacken() {
         if (lauf.ersterFehler == 0) lauf.fehler(ZipKeinPassenderEintrag);
         return beenden(lauf.ersterFehler);
     }
+    // a tree is unpacked whole or not at all: a bad name stops it before a byte is written
+    if (MitOrdnern && lauf.ersterFehler != 0) return beenden(lauf.ersterFehler);
 
     // Every file is written beside its target first; the targets are
     // replaced only once all of them were read completely, so a cancel or a
@@ -133,6 +159,10 @@ int ZipSteuerung::entpacken() {
         if (lauf.nachrichten()) return beenden(ZipEntpackenAbgebrochen);
         const QString zielPfad = ziel.filePath(a.name);
         if (QFileInfo(zielPfad).isDir()) {
+            lauf.fehler(ZipZielNichtSchreibbar);
+            continue;
+        }
+        if (MitOrdnern && !QDir().mkpath(QFileInfo(zielPfad).absolutePath())) {
             lauf.fehler(ZipZielNichtSchreibbar);
             continue;
         }
@@ -156,10 +186,15 @@ int ZipSteuerung::entpacken() {
         }
         if (FileDecompressed) FileDecompressed(a.name, groesse, gepackt);
         if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
-        fertig.push_back({std::move(datei), static_cast<int64_t>(a.st.mtime)});
+        fertig.push_back({std::move(datei), static_cast<int64_t>(a.st.mtime), a.name});
     }
     for (Fertig& f : fertig) {
-        if (int e = f.datei->uebernehmen(f.zeit)) lauf.fehler(istDatentraegerVoll(e) ? int(ZipDatentraegerVoll) : int(ZipZielNichtSchreibbar));
+        if (int e = f.datei->uebernehmen(f.zeit)) {
+            lauf.fehler(istDatentraegerVoll(e) ? int(ZipDatentraegerVoll) : int(ZipZielNichtSchreibbar));
+        } else if (MitOrdnern &&
+                   ::chmod(QFile::encodeName(f.datei->ziel()).constData(), mode_t(Modi.value(f.name, 0644))) != 0) {
+            lauf.fehler(ZipZielNichtSchreibbar);
+        }
     }
     return beenden(lauf.ersterFehler);
 }

@@ -277,7 +277,7 @@ int ZipSteuerung::Packen() {
             continue;
         }
         d.eintrag = n.Eintragname.isEmpty() ? info.fileName() : n.Eintragname;
-        if (!EintragNameSicher(d.eintrag)) {
+        if (!(MitOrdnern ? EintragPfadSicher(d.eintrag) : EintragNameSicher(d.eintrag))) {
             lauf.fehler(ZipNameUnzulaessig);
             continue;
         }

@@ -9,6 +9,7 @@
 // numbers.
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -94,6 +95,13 @@ public:
     // about one per cent more bytes.
     int Kompressionsstufe = 5;
     ZipNaht Naht;
+    // Entry names with relative folders ("bin/Taldrin"), each part checked as
+    // a plain name. An extraction then also refuses two entries for one path
+    // and anything but files and folders before it writes a byte, never
+    // follows or makes a link, and gives each file its mode from Modi (0644
+    // when not named there), never the archive's.
+    bool MitOrdnern = false;
+    QHash<QString, int> Modi;
 
     // Operations. Packen compresses; Entpacken extracts, or lists in the
     // list mode. Pruefen and Reparieren work on the archive given; a repair

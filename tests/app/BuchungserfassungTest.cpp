@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "StartUmgebung.h"
+#include "common/Bildordner.h"
 #include "app/Einrichtung.h"
 #include "app/MainZuvodideruzori.h"
 #include "app/Programmteile.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Datumsfeld.h"
+#include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/MsgBox.h"
@@ -365,4 +367,43 @@ TEST_F(Erfassung, NeueBuchungGetipptGeaendertUndGeloescht) {
         EXPECT_EQ(monat(konto, mon, false), C("0"));
         EXPECT_EQ(monat(konto, mon, true), C("0"));
     }
+}
+
+// Opened from the toolbar with no window maximized, the booking mask and the
+// journal window lay their fields out at their first size: every field of
+// the mask is on the window, not only the toolbar.
+TEST_F(Erfassung, FensterOhneMaximierungZeigenIhreFelder) {
+    Optionen().KindfensterZustand = false;
+    ASSERT_NO_FATAL_FAILURE(maskeOeffnen());
+    QMdiSubWindow* rahmen = maske->unterfenster();
+    ASSERT_TRUE(rahmen);
+    EXPECT_FALSE(rahmen->isMaximized());
+    const QRect innen = maske->rect();
+    for (QWidget* feld : std::initializer_list<QWidget*>{maske->TDBDate1, maske->BelegNummer, maske->KontoAusgang, maske->KontoGegen,
+                                                         maske->TDBNumber1[0], maske->TDBGrid1}) {
+        SCOPED_TRACE(feld->metaObject()->className());
+        EXPECT_TRUE(feld->isVisible());
+        const QRect r(feld->mapTo(maske, QPoint(0, 0)), feld->size());
+        EXPECT_GT(r.width(), 20);
+        EXPECT_GT(r.height(), 10);
+        EXPECT_TRUE(innen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in "
+                                        << innen.width() << "x" << innen.height();
+    }
+    EXPECT_GT(maske->ElasticOne1->height(), maske->height() / 2);
+    maske->grab().save(Bildordner() + QStringLiteral("/buchungsmaske-fenster.png"));
+
+    // The journal window the same way.
+    ui::Tool* t = lauf.fenster->ActiveBar21->BibliothekNamens(QStringLiteral("BuchenTabelle"));
+    ASSERT_TRUE(t);
+    lauf.fenster->ActiveBar21_ToolClick(*t);
+    ui::DoEvents();
+    QMdiSubWindow* journal = lauf.fenster->arbeitsbereich()->activeSubWindow();
+    ASSERT_TRUE(journal && journal->widget() && journal->widget() != maske);
+    EXPECT_FALSE(journal->isMaximized());
+    QWidget* w = journal->widget();
+    int sichtbar = 0;
+    for (QWidget* k : w->findChildren<QWidget*>())
+        if (k->isVisible() && QRect(k->mapTo(w, QPoint(0, 0)), k->size()).intersects(w->rect().adjusted(0, 60, 0, 0))) ++sichtbar;
+    EXPECT_GT(sichtbar, 10) << "fields below the toolbar";
+    w->grab().save(Bildordner() + QStringLiteral("/journal-fenster.png"));
 }

@@ -1,7 +1,9 @@
 // Status-line text, the pop-up menu of any window, the program font.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QLabel>
+#include <QTimer>
 
 #include "AppUmgebung.h"
 #include "core/Optionen.h"
@@ -119,4 +121,28 @@ TEST(MDIForm1Hilfe, SchriftInGanzenPunkten) {
         EXPECT_EQ(Optionen().ProgrammSchrift.family(), QStringLiteral("DejaVu Serif"));
         EXPECT_EQ(Optionen().ProgrammSchrift.pointSize(), 10);
     }
+}
+
+// The date field turns at midnight: shown today, and a timer armed for just
+// after the next midnight; the loading text goes once a window has loaded.
+TEST(MDIForm1Hilfe, TagesdatumUndLadetext) {
+    Programmordner programm;
+    MDIForm1 f;
+    f.Laden();
+    ui::Tool* datum = f.ActiveBar21->BandNamens(QStringLiteral("msb"))->ToolNamens(QStringLiteral("Datum"));
+    ASSERT_TRUE(datum);
+    datum->setCaption(QStringLiteral("01.01.2000"));
+    f.TagesdatumZeigen();
+    EXPECT_EQ(datum->Caption(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    auto* uhr = f.findChild<QTimer*>(QStringLiteral("Datumsuhr"));
+    ASSERT_TRUE(uhr);
+    EXPECT_TRUE(uhr->isActive());
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const qint64 bisMitternacht = jetzt.msecsTo(QDateTime(jetzt.date().addDays(1), QTime(0, 0)));
+    EXPECT_GE(uhr->remainingTime(), bisMitternacht - 2000);
+    EXPECT_LE(uhr->remainingTime(), bisMitternacht + 2000);
+
+    // A window kind nobody registered: the text still goes.
+    f.StammTabellenLaden(9999, -1, QString());
+    EXPECT_EQ(f.Hilfe(), QStringLiteral("Bereit"));
 }

@@ -14,6 +14,7 @@
 #include "core/MandantSchliessen.h"
 #include "core/Mandantendatei.h"
 #include "core/Programmverzeichnis.h"
+#include "posting/Belegnummernkreise.h"
 #include "posting/JournalSql.h"
 #include "posting/KontenwertePruefung.h"
 #include "platform/ui/Ereignisse.h"
@@ -280,6 +281,20 @@ TEST_F(Start, BeispielmandantAufFrischemDatenordner) {
         EXPECT_TRUE(fehler.isEmpty()) << vb::CStr(konten.Wert(0)).toStdString() << ": " << fehler.toStdString();
     }
     EXPECT_GE(gepruefte, 15);
+
+    // The cycles follow its vouchers: the next number offered is new.
+    ASSERT_TRUE(BelegkreislaufVerwalten(false));
+    for (int16_t kreis : {int16_t(0), int16_t(1)}) {
+        const QString naechste = BelegnummerVorschlagen(kreis);
+        EXPECT_FALSE(naechste.isEmpty()) << kreis;
+        EXPECT_EQ(anzahl(QStringLiteral("Belegnummer = '%1'").arg(naechste)), 0) << naechste.toStdString();
+        EXPECT_EQ(anzahl(QStringLiteral("Belegnummer = '%1'").arg(Belegkreislaeufe[size_t(kreis)])), 1)
+            << Belegkreislaeufe[size_t(kreis)].toStdString();
+    }
+    EXPECT_TRUE(BelegnummerVorschlagen(0).startsWith(u'K'));
+    EXPECT_TRUE(BelegnummerVorschlagen(1).startsWith(u'B'));
+    // Its history is on; a new client keeps the default.
+    EXPECT_EQ(m.GoBDProtokoll, 2);
     beenden(lauf);
 }
 

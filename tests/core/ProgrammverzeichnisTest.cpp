@@ -45,6 +45,28 @@ TEST(Programmverzeichnis, Umgebungsvariable) {
     EXPECT_EQ(IniDateipfad(), ziel + "/Taldrin.INI");
 }
 
+// A folder given by the variable is seeded as the user's folder is: what it
+// lacks is copied once, what is there stays, program files stay out.
+TEST(Programmverzeichnis, VorgegebenerOrdnerWirdAngelegt) {
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("bin"), ziel = dir.filePath("prog");
+    dateiAnlegen(bin + "/Taldrin", "ELF", QFile::ReadOwner | QFile::ExeOwner);
+    dateiAnlegen(bin + "/Kassenbuch.LST", "Vorgabe");
+    dateiAnlegen(bin + "/Journal.LST", "neu");
+    dateiAnlegen(bin + "/Grafik/Abbruch.ico", "ico");
+    dateiAnlegen(ziel + "/Journal.LST", "vom Benutzer geändert");
+    Umgebung u("TALDRIN_PROGRAMMVERZEICHNIS", ziel.toLocal8Bit());
+    EXPECT_EQ(ProgrammverzeichnisErmitteln(bin), ziel + "/");
+    EXPECT_EQ(lesen(ziel + "/Kassenbuch.LST"), "Vorgabe");
+    EXPECT_EQ(lesen(ziel + "/Grafik/Abbruch.ico"), "ico");
+    EXPECT_EQ(lesen(ziel + "/Journal.LST"), QByteArray("vom Benutzer geändert"));
+    EXPECT_FALSE(QFile::exists(ziel + "/Taldrin"));
+    // Deleted by the user: not brought back at the next start.
+    QFile::remove(ziel + "/Kassenbuch.LST");
+    ProgrammverzeichnisErmitteln(bin);
+    EXPECT_FALSE(QFile::exists(ziel + "/Kassenbuch.LST"));
+}
+
 TEST(Programmverzeichnis, BeschreibbarerProgrammordner) {
     QTemporaryDir dir;
     Umgebung u("TALDRIN_PROGRAMMVERZEICHNIS", QByteArray());

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
@@ -110,6 +111,22 @@ TEST(FontViewDLG, GroesseGewichtUndAbbruch) {
         EXPECT_EQ(dlg->FontSize(), f.erwartetePunkte);
     }
     auto dlg = erzeugen<corvexa::FontViewDLG>("FontViewDLG");
+    // The colour of the effects comes back; the next dialog starts black again.
+    for (const auto& [name, farbe] : {std::pair{"Rot", 0x0000FF}, std::pair{"Marineblau", 0x800000}}) {
+        int start = -1;
+        wennOffen<QFontDialog>([&, name = name](QFontDialog* d) {
+            auto* liste = d->findChild<QComboBox*>(QStringLiteral("Farbe"));
+            ASSERT_NE(liste, nullptr);
+            EXPECT_TRUE(liste->isVisible());
+            start = liste->currentIndex();
+            liste->setCurrentIndex(liste->findText(QString::fromUtf8(name)));
+            emit d->fontSelected(QFont(QStringLiteral("DejaVu Sans"), 10));
+            d->QDialog::done(QDialog::Accepted);
+        });
+        ASSERT_TRUE(dlg->Show());
+        EXPECT_EQ(start, 0) << name;
+        EXPECT_EQ(dlg->Color(), farbe) << name;
+    }
     dlg->setCancelError(true);
     wennOffen<QFontDialog>([](QFontDialog* d) { d->reject(); });
     EXPECT_THROW(dlg->Show(), vb::Fehler);

@@ -637,3 +637,36 @@ TEST_F(MaskenEingabeTest, ZweiStationenSpeichernImSelbenAugenblick) {
     BelegkreislaufVerwalten(false);
     EXPECT_EQ(Belegkreislaeufe[0], BelegnummernVergleichen(hier, dort) > 0 ? hier : dort);
 }
+
+// A client without accounts: the save is refused with the missing account's
+// message once per try, the focus stays on the account field, and neither
+// waiting, Enter in the field nor another try loops back into the save.
+namespace {
+class MaskeOhneKonten : public MaskenTest {};
+}  // namespace
+
+TEST_F(MaskeOhneKonten, SpeichernWirdEinmalAbgewiesenUndDerFokusBleibt) {
+    db().SqliteAusfuehren("DELETE FROM Konten");
+    ASSERT_TRUE(oeffnen());
+    Buchungsmaske* f = fenster;
+    befehl("Neu");
+    ASSERT_TRUE(f->Bearbeitung);
+    f->TDBNumber1[0]->setValue(vb::Variant(C("10")));
+    const QString meldung = U("Das Konto für das Ausgangskonto fehlt!\r\rBitte korrigieren Sie die Eingabe!");
+    for (int versuch = 1; versuch <= 3; ++versuch) {
+        SCOPED_TRACE(versuch);
+        anzeige.meldungen.clear();
+        befehl("Neu");
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        ASSERT_EQ(anzeige.meldungen.size(), 1u);
+        EXPECT_EQ(anzeige.meldungen[0].text, meldung);
+        EXPECT_TRUE(f->Bearbeitung);
+        EXPECT_TRUE(f->KontoAusgang->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f->KontoAusgang)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("kein Fokus"));
+        // Enter in the empty account field moves on without saving.
+        if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, Qt::Key_Return);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        EXPECT_LE(anzeige.meldungen.size(), 1u);
+    }
+    befehl("Schließen");
+}

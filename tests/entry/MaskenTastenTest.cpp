@@ -547,3 +547,44 @@ TEST_F(MaskenTastenTest, EscBrichtAbUndSchliesst) {
     EXPECT_FALSE(f);
     if (!f) fenster = nullptr;
 }
+
+// The option sets of the mask (Einnahme/Ausgabe, Brutto/Br+USt/Netto/Ne+USt)
+// are one Tab stop each, as on Windows: the arrow keys move and choose
+// within the set, Tab and Shift+Tab leave it, whichever option is chosen.
+TEST_F(MaskenTastenTest, OptionsgruppeEinTabulatorhalt) {
+    ASSERT_TRUE(oeffnen());
+    fenster->BearbeitungsmodusSetzen(false, false);
+    const auto imSet = [](ui::Optionsgruppe* g) {
+        QWidget* f = QApplication::focusWidget();
+        return f && g->isAncestorOf(f);
+    };
+    for (ui::Optionsgruppe* g : {fenster->SSDBOptSet1[0], fenster->SSDBOptSet1[1]}) {
+        SCOPED_TRACE(g->Anzahl());
+        g->setValue(0);
+        g->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(imSet(g));
+        EXPECT_EQ(QApplication::focusWidget(), g->Option(0)) << "the chosen option takes the focus";
+        // Right and Down choose the next option, Left and Up the one before, round the set.
+        const struct { Qt::Key taste; int danach; } schritte[] = {
+            {Qt::Key_Right, 1}, {Qt::Key_Left, 0}, {Qt::Key_Up, g->Anzahl() - 1}, {Qt::Key_Down, 0}, {Qt::Key_Down, 1}};
+        for (const auto& s : schritte) {
+            QTest::keyClick(QApplication::focusWidget(), s.taste);
+            QApplication::processEvents();
+            EXPECT_EQ(g->Value(), s.danach) << s.taste;
+            EXPECT_EQ(QApplication::focusWidget(), g->Option(s.danach)) << s.taste;
+        }
+        // One Tab leaves the set, from whichever option holds the focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_FALSE(imSet(g)) << "Tab stayed in the set";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(imSet(g)) << "Shift+Tab comes back to the set";
+        EXPECT_EQ(QApplication::focusWidget(), g->Option(1)) << "to its chosen option";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(imSet(g)) << "Shift+Tab leaves it again";
+    }
+    fenster->BearbeitungsmodusSetzen(true, false);
+}

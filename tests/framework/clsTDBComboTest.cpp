@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLineEdit>
+#include <cstdlib>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -8,6 +10,7 @@
 #include "framework/clsTDBCombo.h"
 #include "framework/clsTDBDropDown.h"
 #include "platform/dao/DaoTestHilfe.h"
+#include "platform/ui/Farben.h"
 #include "platform/ui/GridLayoutDatei.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TabellenArray.h"
@@ -403,4 +406,34 @@ TEST_F(Wrapper, DropDownGroesseTastenUndSuche) {
     EXPECT_EQ(dd->listText(0), QStringLiteral("Zoll"));
     EXPECT_EQ(dd->Text(), QStringLiteral("O'Neill"));
     EXPECT_EQ(dd->gewaehlteZeile(), dd->quelle()->lesezeichen(2));
+}
+
+// Stored system colours (the masks' layouts store &H80000005 for "window")
+// are the desktop's colours, in browse and edit mode alike, never the index
+// read as a colour (RGB 5, 0, 0: a black field with invisible text).
+TEST_F(Wrapper, SystemfarbenUebersetzt) {
+    konten({{"1000", "Kasse"}});
+    w.theCombo(combo, daten, Kontenabfrage, QStringLiteral("KontoNr"), QStringLiteral("ASC"), QStringLiteral("KontenCombo"), 1,
+               QStringLiteral("KontoNr"), QStringLiteral("KontoNrBezeichnung"), QStringLiteral("Konto wählen"), {}, {}, true,
+               false, int32_t(0x80000005), int32_t(0x80000018));
+    zeigen();
+    const QColor fenster = ui::VbFarbe(ui::FarbeUebersetzen(int32_t(0x80000005)));
+    const QColor eingabe = ui::VbFarbe(ui::FarbeUebersetzen(int32_t(0x80000018)));
+    EXPECT_EQ(fenster, QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(ui::VbFarbe(int32_t(0x80000005)), fenster) << "a system colour handed on as it is stored";
+    const auto lesbar = [&](const char* wann) {
+        const QColor grund = combo->EditBackColor(), text = combo->zeile()->palette().color(QPalette::Text);
+        EXPECT_GT(std::abs(grund.lightness() - text.lightness()), 100) << wann;
+    };
+    danach->setFocus();  // the window gives its first field the focus when shown
+    QApplication::processEvents();
+    EXPECT_EQ(combo->EditBackColor(), fenster);
+    lesbar("browse");
+    fokus();
+    EXPECT_EQ(combo->EditBackColor(), eingabe);
+    lesbar("edit");
+    danach->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(combo->EditBackColor(), fenster);
+    lesbar("after the edit");
 }

@@ -4,6 +4,7 @@
 // everything as it was; the voucher circuits; a second station.
 
 #include <QLineEdit>
+#include <QThreadPool>
 
 #include "JournalUmgebung.h"
 #include "common/Kindprozess.h"
@@ -392,6 +393,69 @@ TEST_F(BuchenTest, HistorieSuchenUndBelegdruck) {
     klick("Belegdruck");
     EXPECT_EQ(beleg, 1);
     buchungstabelle::BuchungsbelegDrucken = nullptr;
+}
+
+// Two stations press Neu at the same moment, round after round; the other
+// one is a real process with a journal window of its own. Every row write is
+// slowed down (a slow network drive), so that both read the same highest
+// running number before either has written its placeholder: the one that
+// writes second gets the key refused and takes the next number. The two
+// placeholders always carry distinct numbers, and cancelling leaves none.
+TEST_F(BuchenTest, ZweiStationenNeuImSelbenAugenblick) {
+    schliessen();
+    db().SqliteAusfuehren("CREATE TABLE Bremse(i INTEGER)");
+    db().SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) INSERT INTO Bremse SELECT i FROM n");
+    db().SqliteAusfuehren("CREATE TRIGGER langsam AFTER INSERT ON Journal BEGIN SELECT COUNT(*) FROM Bremse a, Bremse b; END");
+    QThreadPool::globalInstance()->waitForDone();
+    const auto stand = [this] {
+        int32_t lfd = -1;
+        if (fenster->Zustand().Eingabemodus) vb::FehlerUebergehen([&] { lfd = vb::CLng(fenster->Data1->Recordset().Wert("LfdNr")); });
+        return std::to_string(lfd) + " " + std::to_string(fenster->NeuVersuche);
+    };
+    Kindprozess kind([&](const Kindprozess::Kanal& k) {
+        if (!daten.mandantOeffnen(1)) return k.melden("nicht geöffnet");
+        oeffnen();
+        k.melden("bereit");
+        for (;;) {
+            const std::string w = k.warten();
+            if (w == "los") {
+                klick("Neu");
+                k.melden(stand());
+            } else if (w == "abbruch") {
+                klick("Schließen");
+                k.melden(fenster->Zustand().Eingabemodus ? "offen" : "frei");
+            } else {
+                return;
+            }
+        }
+    });
+    ASSERT_EQ(kind.hoeren(), "bereit");
+    oeffnen();
+    int wiederholt = 0;
+    for (int runde = 0; runde < 6; ++runde) {
+        SCOPED_TRACE(runde);
+        kind.sagen("los");
+        klick("Neu");
+        const std::string hier = stand();
+        const std::string dort = kind.hoeren();
+        int hierLfd = 0, hierVersuche = 0, dortLfd = 0, dortVersuche = 0;
+        ASSERT_EQ(std::sscanf(hier.c_str(), "%d %d", &hierLfd, &hierVersuche), 2) << hier;
+        ASSERT_EQ(std::sscanf(dort.c_str(), "%d %d", &dortLfd, &dortVersuche), 2) << dort;
+        EXPECT_GT(hierLfd, 0);
+        EXPECT_GT(dortLfd, 0);
+        EXPECT_NE(hierLfd, dortLfd);
+        wiederholt += (hierVersuche > 1) + (dortVersuche > 1);
+        EXPECT_EQ(platzhalter(), 2);
+        kind.sagen("abbruch");
+        klick("Schließen");
+        EXPECT_EQ(kind.hoeren(), "frei");
+        EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+        EXPECT_EQ(platzhalter(), 0);
+    }
+    kind.sagen("ende");
+    EXPECT_EQ(kind.beenden(), 0);
+    EXPECT_GT(wiederholt, 0);
+    EXPECT_EQ(platzhalter(), 0);
 }
 
 TEST_F(BuchenTest, ZweiteStation) {

@@ -299,3 +299,47 @@ TEST_F(EingabeTest, FalscheEingabenWerdenAngehalten) {
     fenster->TDBGrid1->CancelUpdate();
     fenster->ModusSetzen(true, false);
 }
+
+// Neu with carried fields takes a carried counter account and template as
+// picking them from their lists does: the account's automatic VAT account
+// and rate, the template's row.
+TEST_F(EingabeTest, NeuUebernimmtKontoUndVorlageWieAusDerListe) {
+    struct Fall {
+        size_t kopierfeld;
+        const char* vorlage;   // Vorlagennummer of the booking carried from
+        const char* erwartet;  // Gegenkonto|UStKonto|UStProzent|Brutto|Buchungstext
+    };
+    const Fall faelle[] = {
+        {6, nullptr, "4400|1776|19|0|"},
+        {9, "3", "4400|||50|Steuerfrei"},
+        {9, "1", "4900|1576|19|119|Miete"},
+    };
+    db().SqliteAusfuehren("UPDATE Journal SET Buchungstext = NULL");
+    oeffnen();
+    fenster->VorlagenAnzeige->setValue(1);
+    fenster->TabellenaufbauEinrichten();
+    ui::Tool* neuTool = fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Neu"));
+    ui::Tool* abbruch = fenster->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Schließen"));
+    ASSERT_TRUE(neuTool && abbruch);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.erwartet);
+        Optionen().BuchungsMaskeKopierfeld.fill(false);
+        Optionen().BuchungsMaskeKopierfeld[f.kopierfeld] = true;
+        db().SqliteAusfuehren("UPDATE Journal SET Vorlagennummer = ? WHERE LfdNr = 1",
+                              {f.vorlage ? vb::Variant(int32_t(QByteArray(f.vorlage).toInt())) : vb::Variant::Null()});
+        fenster->JournalLaden();
+        dao::Recordset rs = fenster->Data1->Recordset();
+        rs.FindFirst(QStringLiteral("LfdNr = 1"));
+        ASSERT_FALSE(rs.NoMatch());
+        fenster->TDBGrid1->setBookmark(rs.Bookmark());
+        fenster->ActiveBar21_ToolClick(*neuTool);
+        QApplication::processEvents();
+        ASSERT_TRUE(fenster->Zustand().Eingabemodus);
+        QStringList t;
+        for (const char* n : {"Gegenkonto", "UStKonto", "UStProzent", "Brutto", "Buchungstext"}) t << feld(n);
+        EXPECT_EQ(t.join(u'|'), QString::fromLatin1(f.erwartet));
+        fenster->ActiveBar21_ToolClick(*abbruch);
+        QApplication::processEvents();
+        EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+    }
+}

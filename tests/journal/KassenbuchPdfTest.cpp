@@ -118,7 +118,7 @@ TEST_F(KassenbuchPdfTest, KassenbuchDesFinanzkontosMitVortragBuchungenUndSummen)
 
     // Opening balance, the period's receipts and expenses, closing balance:
     // 1.250,00 + 3.235,55 - 1.634,85.
-    EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldovortrag")), QStringList{QStringLiteral("Saldovortrag 1.250,00 0,00")})
+    EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldovortrag")), QStringList{QStringLiteral("Saldovortrag 1.250,00")})
         << s.toStdString();
     EXPECT_EQ(zeilenMit(s, QStringLiteral("Summe Zeitraum")), QStringList{QStringLiteral("Summe Zeitraum 3.235,55 1.634,85")})
         << s.toStdString();
@@ -145,9 +145,9 @@ TEST_F(KassenbuchPdfTest, MonatMitVortragDerFruherenBuchungen) {
     EXPECT_LT(s.indexOf(QStringLiteral("K004")), s.indexOf(QStringLiteral("K003")));
     EXPECT_EQ(zeilenMit(s, QStringLiteral("Summe Zeitraum")), QStringList{QStringLiteral("Summe Zeitraum 100,00 12,34")})
         << s.toStdString();
-    // 1.000,00 + 2.345,67 - 345,60 carried, then the month.
+    // 1.000,00 + 2.345,67 - 345,60 carried as one balance, then the month.
     EXPECT_TRUE(s.contains(QStringLiteral("Zeitraum: März"))) << s.toStdString();
-    EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldovortrag")), QStringList{QStringLiteral("Saldovortrag 3.345,67 345,60")});
+    EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldovortrag")), QStringList{QStringLiteral("Saldovortrag 3.000,07")});
     EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo 3.087,73")}) << s.toStdString();
 }
 

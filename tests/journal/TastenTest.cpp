@@ -1,7 +1,11 @@
 // The journal window by keyboard through real key events, each acting
 // exactly once, and its pop-up menu.
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include "JournalUmgebung.h"
+#include "reports/KontoblattDienste.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/SuchlisteF5Aufruf.h"
 #include "platform/ui/Befehlsleiste.h"
@@ -423,3 +427,49 @@ TEST_F(TastenEingabeTest, RunterInDieListeStatustexteUndNachrichtZwei) {
 }
 
 }  // namespace
+
+// Browsing, F6 is the toolbar's "Kassenbuch". The toolbar's shortcuts go
+// through the window system's activation, which the offscreen platform does
+// not give key events the way a desktop does: the check runs under a real X
+// server (Xvfb), in this program started again there.
+TEST_F(TastenTest, F6ImBlaetternErreichtDasKassenbuchUnterX) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (qEnvironmentVariableIsSet("TALDRIN_UNTER_X")) FAIL() << "kein X-Server: " << QGuiApplication::platformName().toStdString();
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "Xvfb fehlt";
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("TALDRIN_UNTER_X"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(xvfb, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                       QStringLiteral("--gtest_filter=TastenTest.F6ImBlaetternErreichtDasKassenbuchUnterX")});
+        ASSERT_TRUE(p.waitForFinished(180000));
+        const QString aus = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << aus.toStdString();
+        EXPECT_TRUE(aus.contains(QStringLiteral("[  PASSED  ] 1 test"))) << aus.toStdString();
+        return;
+    }
+    KontoblattDienste vorher = KontoblattDiensteAktuell();
+    int kassenbuch = 0;
+    KontoblattDiensteAktuell().ReportAuswahl = [&](const QString&, bool& abbruch, const QFont&) {
+        ++kassenbuch;
+        abbruch = true;
+    };
+    oeffnen();
+    bereich->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bereich.get()));
+    ASSERT_FALSE(fenster->Zustand().Eingabemodus);
+    taste(fenster->TDBGrid1, Qt::Key_F6);
+    EXPECT_EQ(kassenbuch, 1);
+    EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+    // Entering, F6 stays the grid's: the cash book does not print.
+    fenster->ActiveBar21_ToolClick(*band()->ToolNamens(QStringLiteral("Neu")));
+    QApplication::processEvents();
+    ASSERT_TRUE(fenster->Zustand().Eingabemodus);
+    taste(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(kassenbuch, 1);
+    fenster->Abbruch(nullptr);
+    KontoblattDiensteAktuell() = vorher;
+}

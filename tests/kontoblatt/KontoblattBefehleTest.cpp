@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include <QMdiSubWindow>
+
 #include "KontoblattUmgebung.h"
 #include "common/Kindprozess.h"
 #include "posting/Abfrage.h"
@@ -254,6 +256,42 @@ TEST_F(KontoblattBefehleTest, DruckschleifeGegenAufzeichnendeAusgabe) {
     EXPECT_EQ(ausgaben.size(), 2u);
     EXPECT_FALSE(ReportEinstellung.KontoblattModus);
     EXPECT_TRUE(ReportEinstellung.KontoblattBedingung.isEmpty());
+}
+
+// A booking changed through the window's own Buchung command shows as it is
+// now when the window is active again, and the window stays on it.
+TEST_F(KontoblattBefehleTest, GeaenderteBuchungNachDerRueckkehr) {
+    QPointer<QMdiSubWindow> maske;
+    std::vector<int32_t> gezeigt;
+    KontoblattDiensteAktuell().BuchungZeigen = [&](int32_t lfdNr) {
+        gezeigt.push_back(lfdNr);
+        bereich->setActiveSubWindow(maske);
+        QApplication::processEvents();
+        db().SqliteAusfuehren("UPDATE Journal SET Buchungstext = 'Geänderter Text' WHERE LfdNr = ?", {vb::Variant(lfdNr)});
+    };
+    oeffnen(true, 0);
+    kontoWaehlen(QStringLiteral("1000"));
+    aufBuchung(3);
+    maske = bereich->addSubWindow(new QWidget);
+    maske->show();
+    bereich->setActiveSubWindow(fenster->unterfenster());
+    QApplication::processEvents();
+    const int geladen = fenster->Buchungsladevorgaenge;
+    fenster->TDBGrid2_DblClick();
+    ASSERT_EQ(gezeigt, std::vector<int32_t>{3});
+    bereich->setActiveSubWindow(fenster->unterfenster());
+    QApplication::processEvents();
+    EXPECT_GT(fenster->Buchungsladevorgaenge, geladen);
+    dao::Recordset rs = fenster->Data2->Recordset();
+    EXPECT_EQ(vb::CLng(rs.Wert(QStringLiteral("LfdNr"))), 3);
+    EXPECT_EQ(vb::CStr(rs.Wert(QStringLiteral("BuchungText"))), QStringLiteral("Geänderter Text"));
+    // Nothing changed: going back and forth reads nothing anew.
+    const int danach = fenster->Buchungsladevorgaenge;
+    bereich->setActiveSubWindow(maske);
+    bereich->setActiveSubWindow(fenster->unterfenster());
+    QApplication::processEvents();
+    EXPECT_EQ(fenster->Buchungsladevorgaenge, danach);
+    delete maske.data();
 }
 
 TEST_F(KontoblattBefehleTest, BuchungInDerMaskeNurImBuchungsjahr) {

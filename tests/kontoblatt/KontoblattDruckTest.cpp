@@ -158,7 +158,7 @@ TEST_F(KontoblattDruckTest, KassenbuchDesAktuellenKontosMitDenZahlenDesFensters)
     const QString& s = seiten[0];
     EXPECT_TRUE(s.contains(QStringLiteral("Kassenbuch 1200 Bank"))) << s.toStdString();
     EXPECT_TRUE(s.contains(QStringLiteral("Einnahmen")) && s.contains(QStringLiteral("Ausgaben")));
-    EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldovortrag")), QStringList{QStringLiteral("Saldovortrag 5.000,00 0,00")});
+    EXPECT_EQ(zeilenMit(s, QStringLiteral("Saldovortrag")), QStringList{QStringLiteral("Saldovortrag 5.000,00")});
     EXPECT_GT(s.indexOf(QStringLiteral("B071")), s.indexOf(QStringLiteral("Saldovortrag")));
     EXPECT_LT(s.indexOf(QStringLiteral("B071")), s.indexOf(QStringLiteral("B072")));
     EXPECT_EQ(zeilenMit(s, QStringLiteral("Summe Zeitraum")), QStringList{QStringLiteral("Summe Zeitraum 2.500,50 1.234,56")});
@@ -173,6 +173,63 @@ TEST_F(KontoblattDruckTest, KassenbuchDesAktuellenKontosMitDenZahlenDesFensters)
     EXPECT_FALSE(gefiltert.contains(QStringLiteral("B072"))) << gefiltert.toStdString();
     EXPECT_EQ(zeilenMit(gefiltert, QStringLiteral("Summe Zeitraum")), QStringList{QStringLiteral("Summe Zeitraum 2.500,50 0,00")});
     EXPECT_EQ(zeilenMit(gefiltert, QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo 7.500,50")});
+}
+
+// A cash book over three pages: the opening balance once, every carry-over
+// the sums of the pages before it, the balance after every row, and no
+// "0,00" in the empty column of a receipt or a payment.
+TEST_F(KontoblattDruckTest, KassenbuchUebertraegeAddierenSich) {
+    constexpr int Bis = 150;
+    for (int i = N + 1; i <= Bis; ++i) {
+        const QByteArray b = QByteArray::number(i) + ",25";
+        ASSERT_TRUE(neu(buchung("1000", i % 4 ? "4400" : "4900", i % 4 == 0, b.constData(), D(2024, 2, 1) + i)));
+        belegnummer(naechste - 1, QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    oeffnen(true, 0);
+    kontoWaehlen(QStringLiteral("1000"));
+    const QStringList seiten = drucken(QString(), QStringLiteral("kasse3.pdf"));
+    ASSERT_GE(seiten.size(), 3) << seiten.join(u'\f').toStdString();
+    EXPECT_EQ(zeilenMit(seiten[0], QStringLiteral("Saldovortrag")), QStringList{QStringLiteral("Saldovortrag 100,00")});
+    static const QRegularExpression beleg(QStringLiteral("\\b[BC](\\d\\d\\d)\\b"));
+    int gesehen = 0;
+    for (int p = 0; p < seiten.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        if (p > 0) EXPECT_TRUE(zeilenMit(seiten[p], QStringLiteral("Saldovortrag")).isEmpty());
+        // The carry-over at the head: the rows of the pages before.
+        const auto [sollVorher, habenVorher] = kasse(gesehen);
+        const QString vorher = QStringLiteral("Übertrag ") + cent(sollVorher) + u' ' + cent(habenVorher) + u' ' +
+                               cent(10000 + sollVorher - habenVorher);
+        QStringList uebertraege = zeilenMit(seiten[p], QStringLiteral("Übertrag"));
+        if (p > 0) {
+            ASSERT_FALSE(uebertraege.isEmpty());
+            EXPECT_EQ(uebertraege.takeFirst(), vorher);
+        }
+        // Each row: its amount in its own column, the other one blank, the balance after it.
+        for (const QString& z : seiten[p].split(u'\n')) {
+            const auto m = beleg.match(z);
+            if (!m.hasMatch()) continue;
+            const int i = m.captured(1).toInt();
+            EXPECT_EQ(i, gesehen + 1) << z.toStdString();
+            gesehen = i;
+            const auto [soll, haben] = kasse(i);
+            EXPECT_TRUE(z.simplified().endsWith(cent(i * 100 + 25) + u' ' + cent(10000 + soll - haben))) << z.toStdString();
+            static const QRegularExpression betrag(QStringLiteral("^[\\d.]+,\\d\\d$"));
+            const QStringList teile = z.simplified().split(u' ');
+            ASSERT_GE(teile.size(), 3);
+            EXPECT_FALSE(betrag.match(teile[teile.size() - 3]).hasMatch()) << "the other column is blank: " << z.toStdString();
+        }
+        // The carry-over at the foot: the rows up to this page.
+        if (p + 1 < seiten.size()) {
+            const auto [soll, haben] = kasse(gesehen);
+            EXPECT_EQ(uebertraege, QStringList{QStringLiteral("Übertrag ") + cent(soll) + u' ' + cent(haben) + u' ' +
+                                               cent(10000 + soll - haben)});
+        }
+    }
+    EXPECT_EQ(gesehen, Bis);
+    const auto [einnahmen, ausgaben] = kasse(Bis);
+    EXPECT_EQ(zeilenMit(seiten.back(), QStringLiteral("Summe Zeitraum")),
+              QStringList{QStringLiteral("Summe Zeitraum ") + cent(einnahmen) + u' ' + cent(ausgaben)});
+    EXPECT_EQ(zeilenMit(seiten.back(), QStringLiteral("Saldo ")), QStringList{QStringLiteral("Saldo ") + cent(10000 + einnahmen - ausgaben)});
 }
 
 TEST_F(KontoblattDruckTest, EndlosdruckEinDokumentJeKontoGruppiert) {

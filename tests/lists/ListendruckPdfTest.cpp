@@ -68,12 +68,13 @@ protected:
 
 }  // namespace
 
-// The accounts of the fixture as the trial balance lists them.
-const char* const konten[][6] = {{"1000", "Kasse", "0,00", "100,00", "0,00", "100,00"},
-                                 {"1200", "Bank", "5.000,00", "1.234,56", "200,00", "6.034,56"},
-                                 {"4400", "Erlöse", "0,00", "0,00", "100,00", "-100,00"},
-                                 {"6000", "Miete", "0,00", "40,00", "0,00", "40,00"}};
-const char* const summen[4] = {"5.000,00", "1.374,56", "300,00", "6.074,56"};
+// The accounts of the fixture as the trial balance lists them: balances
+// with their side, as the window shows them.
+const char* const konten[][6] = {{"1000", "Kasse", "0,00", "100,00", "0,00", "100,00 S"},
+                                 {"1200", "Bank", "5.000,00 S", "1.234,56", "200,00", "6.034,56 S"},
+                                 {"4400", "Erlöse", "0,00", "0,00", "100,00", "100,00 H"},
+                                 {"6000", "Miete", "0,00", "40,00", "0,00", "40,00 S"}};
+const char* const summen[4] = {"5.000,00 S", "1.374,56", "300,00", "6.074,56 S"};
 
 TEST_F(ListendruckPdf, SaldenlisteMitKontenSaldenUndSummen) {
     StammTabellen* w = oeffnen(706);
@@ -105,7 +106,7 @@ TEST_F(ListendruckPdf, SaldenlisteMitKontenSaldenUndSummen) {
                 if (f.endsWith(QStringLiteral(" S"))) f.chop(2);  // the window marks the debit side
                 fuesse << f;
             }
-    EXPECT_EQ(fuesse.join(u' '), gesamt);
+    EXPECT_EQ(fuesse.join(u' '), QString(gesamt).remove(QStringLiteral(" S")));
 }
 TEST_F(ListendruckPdf, SaldenlisteAlsXlsx) {
     StammTabellen* w = oeffnen(706);
@@ -118,7 +119,10 @@ rows = [[c.value for c in r] for r in ws.iter_rows() if any(c.value is not None 
 def zahl(v):
     if isinstance(v, (int, float)): return round(float(v), 2)
     return 'kein Zahlwert: %r' % (v,)
-def deutsch(s): return round(float(s.replace('.', '').replace(',', '.')), 2)
+def deutsch(s):
+    seite = -1 if s.endswith(' H') else 1
+    s = s[:-2] if s.endswith((' S', ' H')) else s
+    return seite * round(float(s.replace('.', '').replace(',', '.')), 2)
 erwartet = json.loads(sys.argv[2])
 fehler = []
 if rows[0][:6] != ['Konto', 'Bezeichnung', 'Vortrag', 'Soll', 'Haben', 'Endsaldo']: fehler.append('Kopf %r' % rows[0])

@@ -57,7 +57,7 @@ Namen listenfenster() {
 Namen kontoblatt() {
     return n({"?Kontoblatt.AusgabeBeginn", "?Kontoblatt.AusgabeEnde", "#Kontoblatt.Seite", "#Kontoblatt.ABSoll",
               "#Kontoblatt.ABHaben", "#Kontoblatt.JVZAltSoll", "#Kontoblatt.JVZAltHaben", "#Kontoblatt.JVZNeuSoll",
-              "#Kontoblatt.JVZNeuHaben"});
+              "#Kontoblatt.JVZNeuHaben", "#Kontoblatt.Buchungssaldo"});
 }
 Namen rechnungSeiten() {
     return n({"#Rechnung.SeitenÜbertragNetto", "#Rechnung.SeitenÜbertragBrutto", "?Rechnung.AusgabeBeginn",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "platform/report/Druckhilfen.h"
 #include "platform/report/Projektdatei.h"
@@ -137,6 +138,76 @@ TEST_F(Bildseiten, JournalSaldenlisteUndRechnungMitEchtenZeilen) {
     EXPECT_FALSE(r.back().section(U("Rechnungsbetrag"), 1).contains(U("Übertrag")));
     bild(rpdf, U("rechnung"));
     bild(rpdf, U("rechnung-letzte"), int(r.size()));
+}
+
+// Where a word stands on a page of a PDF: the top of its first occurrence
+// after the word davor (empty: any), and the page's height; -1 when missing.
+std::pair<double, double> wortHoehe(const QString& pdf, int seite, const QString& wort, const QString& davor = {}) {
+    const QString s = QString::number(seite);
+    const QString html = druckhilfen::werkzeug(U("pdftotext"), {U("-bbox"), U("-f"), s, U("-l"), s, pdf, U("-")});
+    const QRegularExpression seiteRe(U("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    const QRegularExpression wortRe(U("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const double hoehe = seiteRe.match(html).captured(2).toDouble();
+    QString vorher;
+    for (auto it = wortRe.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2) == wort && (davor.isEmpty() || vorher == davor)) return {m.captured(1).toDouble(), hoehe};
+        vorher = m.captured(2);
+    }
+    return {-1, hoehe};
+}
+
+// The amounts of the line of a page that starts with anfang, as numbers.
+std::vector<double> betraege(const QString& seite, const QString& anfang) {
+    for (const QString& z : seite.split(u'\n')) {
+        const QString t = z.simplified();
+        if (!t.startsWith(anfang)) continue;
+        std::vector<double> r;
+        for (const QString& w : t.mid(anfang.size()).split(u' ', Qt::SkipEmptyParts)) {
+            if (w == u"S" || w == u"H") continue;  // the balance's side, printed as the windows show it
+            r.push_back(QString(w).remove(u'.').replace(u',', u'.').toDouble());
+        }
+        return r;
+    }
+    return {};
+}
+
+// The page footer of the shipped trial balance stands at the foot of every
+// page, the last one too, below the grand total that follows the last
+// account; the last page's sum covers that page's accounts only.
+TEST_F(Bildseiten, SeitenfussAmFussAuchAufDerLetztenSeite) {
+    for (const int anzahl : {8, 90}) {
+        std::vector<Werte> konten;
+        for (int i = 0; i < anzahl; ++i)
+            konten.push_back({{"Konto-Nr", QString::number(1000 + i)}, {"Bezeichnung", U("Konto ") + QString::number(i)},
+                              {"Vorsaldo", U("100")}, {"Soll", QString::number(10 * (i + 1))}, {"Haben", U("5")},
+                              {"Endsaldo", QString::number(10 * (i + 1) + 95)}});
+        const QString pdf = dir.filePath(QStringLiteral("susa%1.pdf").arg(anzahl));
+        const QStringList s = drucken(job, programmordner() + "SuSa1.LST", pdf,
+                                      {{"Allgemeines.AusgabeJahr", U("2025")}, {"Allgemeines.AusgabeVonMonatText", U("Januar")},
+                                       {"Allgemeines.AusgabeBisMonatText", U("Dezember")}},
+                                      konten);
+        ASSERT_EQ(s.size(), anzahl > 8 ? 2 : 1) << anzahl;
+        double seitensummen = 0;
+        for (int n = 1; n <= int(s.size()); ++n) {
+            const QString seite = QString::number(n);
+            const auto [fuss, hoehe] = wortHoehe(pdf, n, U("Seite"), U("Summe"));
+            ASSERT_GT(fuss, 0) << anzahl << " Seite " << n;
+            EXPECT_GT(fuss, hoehe * 0.8) << anzahl << " Seite " << n;
+            const std::vector<double> summe = betraege(s[n - 1], U("Summe Seite ") + seite);
+            ASSERT_EQ(summe.size(), 4u) << s[n - 1].toStdString();
+            seitensummen += summe[1];
+        }
+        const double gesamt = wortHoehe(pdf, int(s.size()), U("Gesamtsumme")).first;
+        const double letzteZeile = wortHoehe(pdf, int(s.size()), U("Konto"), QString::number(1000 + anzahl - 1)).first;
+        ASSERT_GT(gesamt, 0);
+        EXPECT_GT(gesamt, letzteZeile);
+        EXPECT_LT(gesamt, wortHoehe(pdf, int(s.size()), U("Seite"), U("Summe")).first);
+        // The pages' sums add up to the grand total: none counts a row twice.
+        EXPECT_EQ(seitensummen, 10.0 * anzahl * (anzahl + 1) / 2);
+        EXPECT_EQ(betraege(s.back(), U("Gesamtsumme")).at(1), seitensummen);
+        bild(pdf, QStringLiteral("saldenliste-fuss%1").arg(anzahl), int(s.size()));
+    }
 }
 
 }  // namespace

@@ -139,6 +139,25 @@ TEST_F(DateiExportTest, JetFormateTextXlsxHtml) {
     EXPECT_EQ(xlsx.toStdString(), std::string("('Nr', 'Name', 'Notiz', 'Betrag', 'Datum', 'Aktiv')\n"
                       "(1, 'Müller; \"Chef\" \\'s', 'Zeile1\\nZeile2\\nZeile3', 12.5, datetime.datetime(2024, 1, 1, 0, 0), True)\n"
                       "(2, None, '€ und Ω', None, None, False)\n"));
+    // The amount is a number cell in the client's format (2015,80 shows as
+    // such), the date in the German one.
+    AktiverMandant().HauptwährungNachkomma = 2;
+    db().SqliteAusfuehren("UPDATE Ausfuhr SET Betrag = 20158000 WHERE Nr = 1");
+    anzeige.antworte(knopf::vbYes);
+    ASSERT_TRUE(d->Exportieren());
+    const QString formate = python(U("import sys, openpyxl\n"
+                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "c, t = ws['D2'], ws['E2']\n"
+                                     "print(type(c.value).__name__, c.value, c.number_format, t.number_format)\n"),
+                                   {dir.filePath(U("EXPORT.XLSX"))});
+    EXPECT_EQ(formate.toStdString(), "float 2015.8 #,##0.00 dd.mm.yyyy\n");
+    AktiverMandant().HauptwährungNachkomma = 3;
+    anzeige.antworte(knopf::vbYes);
+    ASSERT_TRUE(d->Exportieren());
+    EXPECT_TRUE(python(U("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).active['D2'].number_format)\n"),
+                       {dir.filePath(U("EXPORT.XLSX"))})
+                    .startsWith(U("#,##0.000")));
+    db().SqliteAusfuehren("UPDATE Ausfuhr SET Betrag = 125000 WHERE Nr = 1");
 
     d->Option1[2]->click();
     d->Text1->setText(dir.filePath(U("EXPORT.HTML")));

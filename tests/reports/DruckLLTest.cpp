@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "button/QXXPButton.h"
 #include "core/Einstellungen.h"
@@ -24,6 +25,8 @@
 #include "framework/Hauptfensterdienste.h"
 #include "reports/DruckLL.h"
 #include "reports/ReportVariablen.h"
+#include "platform/ui/Datumsfeld.h"
+#include "platform/ui/MsgBox.h"
 
 using druckhilfen::U;
 
@@ -197,7 +200,7 @@ TEST_F(DruckLLTest, EineZeileJeWaehrungUndDerKursDesReportdatums) {
         QStringList eintraege;
         for (int i = 0; i < d->Währung->count(); ++i) eintraege << d->Währung->itemText(i);
         EXPECT_EQ(eintraege, (QStringList{haupt, U("CHF"), U("USD")}));
-        d->Reportdatum->setDate(f.datum);
+        d->Reportdatum->setValue(vb::Variant::Datum(double(QDate(1899, 12, 30).daysTo(f.datum))));
         d->Währung->setCurrentIndex(2);
         d->commask_Click(1);
         EXPECT_EQ(ReportEinstellung.WaehrungNr, f.nr);
@@ -229,6 +232,66 @@ TEST_F(DruckLLTest, EntfLoeschtProjektUndBegleiter) {
     anzeige.antworte(knopf::vbYes);
     d->List1_KeyDown(Qt::Key_Delete);
     EXPECT_EQ(d->List1->count(), 0);
+}
+
+// Deleting the last entry disables OK and "Report ändern" at the dialog's
+// next activation, as after the question's message box.
+TEST_F(DruckLLTest, JedeAktivierungSchaltetDieKnoepfe) {
+    QFile f(dir.filePath(U("RG1.LST")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto d = dialog({U("RG1.LST : eins")});
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    EXPECT_TRUE(d->commask[1]->isEnabled());
+    anzeige.antworte(knopf::vbYes);
+    d->List1_KeyDown(Qt::Key_Delete);
+    ASSERT_EQ(d->List1->count(), 0);
+    // Another window takes the activation, then the dialog again.
+    QWidget anderes;
+    anderes.show();
+    anderes.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&anderes));
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    EXPECT_FALSE(d->commask[1]->isEnabled());
+    EXPECT_FALSE(d->commask[2]->isEnabled());
+    EXPECT_TRUE(d->commask[3]->isEnabled());
+}
+
+// The report date is the program's date field: the client's date format,
+// the keypad's + and - step a day, a date outside its range is refused
+// with the range message and the focus stays.
+TEST_F(DruckLLTest, ReportdatumIstDasDatumsfeldDesProgramms) {
+    const QDate vorher = AusgabeReportDatum;
+    AusgabeReportDatum = QDate(2024, 2, 28);
+    auto d = dialog();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->Reportdatum->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(d->Reportdatum->Text(), U("28.02.2024"));
+    QTest::keyClick(d->Reportdatum->zeile(), Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(d->Reportdatum->zeile(), Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(d->Reportdatum->zeile(), Qt::Key_Minus, Qt::KeypadModifier);
+    d->commask_Click(1);
+    EXPECT_EQ(AusgabeReportDatum, QDate(2024, 2, 29));
+
+    d = dialog();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ui::AntwortSkript skript;
+    d->Reportdatum->setFocus();
+    QApplication::processEvents();
+    d->Reportdatum->zeile()->selectAll();
+    QTest::keyClicks(d->Reportdatum->zeile(), U("01.01.0050"));
+    EXPECT_FALSE(d->Reportdatum->Uebernehmen());
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(U("Die Eingabe liegt nicht im festgelegten Bereich!")))
+        << skript.meldungen()[0].prompt.toStdString();
+    EXPECT_TRUE(skript.meldungen()[0].prompt.contains(U("Minimalwert: ")));
+    EXPECT_TRUE(d->Reportdatum->hatFokus());
+    AusgabeReportDatum = vorher;
 }
 
 TEST_F(DruckLLTest, StatustextBeimFokus) {

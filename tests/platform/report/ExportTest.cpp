@@ -7,6 +7,7 @@
 
 #include "Druckhilfen.h"
 #include "Exporthilfen.h"
+#include "tests/common/Kindprozess.h"
 #include "platform/report/Exportziel.h"
 #include "platform/report/RtfAusgabe.h"
 #include "platform/report/XlsxAusgabe.h"
@@ -275,14 +276,18 @@ TEST_F(Export, FehlenderOrdnerGibtDieMeldungUndKeineDatei) {
     }
 }
 
+// Runs as an ordinary user (root writes into every folder).
 TEST_F(Export, GesperrterOrdnerGibtDieMeldungUndKeineDatei) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into every folder";
+    if (!Kindprozess::Unprivilegiert()) GTEST_SKIP() << "kein Benutzer ohne Rechte";
     QDir(dir.path()).mkdir(U("gesperrt"));
     const QString gesperrt = dir.filePath(U("gesperrt"));
-    QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(listeExportieren(job, projekt, U("XML"), leise(gesperrt + U("/Liste.xml")), 3), DruckAusgabefehler);
-    EXPECT_EQ(LetzterFehler(job), U("Die Exportdatei \"Liste.xml\" lässt sich nicht anlegen: Zugriff verweigert."));
-    QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(Kindprozess::OhneRechtePruefen({dir.path().toStdString()}, [&] {
+                  QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+                  EXPECT_EQ(listeExportieren(job, projekt, U("XML"), leise(gesperrt + U("/Liste.xml")), 3), DruckAusgabefehler);
+                  EXPECT_EQ(LetzterFehler(job), U("Die Exportdatei \"Liste.xml\" lässt sich nicht anlegen: Zugriff verweigert."));
+                  EXPECT_TRUE(QDir(gesperrt).entryList(QDir::Files | QDir::Hidden).isEmpty());
+              }),
+              0);
 }
 
 TEST_F(Export, MisslungenesPackenBehaeltDieExportdatei) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -114,6 +116,35 @@ TEST_F(Vorschau, ErsteSeiteWieImBildBlaetternUndZoomen) {
     VorschauZeigen(job, projekt, QString(), nullptr);
     EXPECT_TRUE(gelaufen);
     EXPECT_FALSE(Vorschaufenster(job));
+}
+
+// Opened as it opens (its default size, "Ganze Seite" preset): the whole
+// page fills the page area, not a thumbnail of the size before showing.
+TEST_F(Vorschau, GanzeSeiteFuelltDieFlaecheBeimOeffnen) {
+    ASSERT_EQ(vorschauLauf(5), 0) << LetzterFehler(job).toStdString();
+    Dialogskript skript;
+    bool gelaufen = false;
+    skript.schritt([&](QDialog& d) {
+        auto& f = dynamic_cast<Seitenansicht&>(d);
+        gelaufen = true;
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.zoom(), Seitenansicht::Zoom::GanzeSeite);
+        const QSize platz = f.findChild<QScrollArea*>(U("Seitenflaeche"))->viewport()->size() - QSize(16, 16);
+        const QSize bild = f.bild().size();
+        EXPECT_LE(bild.width(), platz.width());
+        EXPECT_LE(bild.height(), platz.height());
+        EXPECT_TRUE(bild.width() >= platz.width() - 2 || bild.height() >= platz.height() - 2)
+            << bild.width() << "x" << bild.height() << " in " << platz.width() << "x" << platz.height();
+        // And again after the window was made larger.
+        f.resize(f.width() + 200, f.height() + 200);
+        QApplication::processEvents();
+        const QSize platz2 = f.findChild<QScrollArea*>(U("Seitenflaeche"))->viewport()->size() - QSize(16, 16);
+        EXPECT_TRUE(f.bild().width() >= platz2.width() - 2 || f.bild().height() >= platz2.height() - 2);
+        return int(QDialog::Accepted);
+    });
+    VorschauZeigen(job, projekt, QString(), nullptr);
+    EXPECT_TRUE(gelaufen);
 }
 
 TEST_F(Vorschau, AlsPdfSpeichernBeginntImDokumentenordner) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QLabel>
+#include <QStatusTipEvent>
+#include <QStatusBar>
 
 #include <QFile>
 #include <QMainWindow>
@@ -276,6 +279,32 @@ TEST(Befehlsleiste, KlickKuerzelUndFreigabe) {
     emit l.tastenkuerzel().value(QStringLiteral("Ctrl+E"))->activated();
     DoEvents();
     EXPECT_EQ(geklickt.size(), 2);
+}
+
+// A command's status tip shows in the status band's first field in place of
+// its text, never as a second message drawn over it.
+TEST(Befehlsleiste, StatustippImErstenFeld) {
+    testApp();
+    QMainWindow w;
+    Befehlsleiste l(&w);
+    aufbauen(l);
+    Tool* hilfe = l.BandNamens(QStringLiteral("msb"))->ToolNamens(QStringLiteral("Hilfstext"));
+    hilfe->setCaption(QStringLiteral("Bereit"));
+    l.RecalcLayout();
+    w.show();
+    DoEvents();
+    QStatusBar* leiste = w.statusBar();
+    ASSERT_TRUE(leiste);
+    auto* feld = leiste->findChild<QLabel*>(QStringLiteral("Statusfeld"));
+    ASSERT_TRUE(feld);
+    QStatusTipEvent tipp(QStringLiteral("Buchungen erfassen"));
+    QApplication::sendEvent(&w, &tipp);
+    EXPECT_TRUE(leiste->currentMessage().isEmpty());
+    EXPECT_EQ(feld->text(), QStringLiteral("Buchungen erfassen"));
+    EXPECT_TRUE(feld->isVisible());
+    QStatusTipEvent weg{QString()};
+    QApplication::sendEvent(&w, &weg);
+    EXPECT_EQ(feld->text(), QStringLiteral("Bereit"));
 }
 
 TEST(Befehlsleiste, PopupMitAbbruchUndAuswahl) {

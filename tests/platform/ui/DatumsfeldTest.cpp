@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 
@@ -160,4 +161,28 @@ TEST(Datumsfeld, HeuteUndKalender) {
     EXPECT_EQ(geschlossen, 1);
     EXPECT_EQ(d->Value().doubleWert(), tag(2026, 4, 30));
     EXPECT_TRUE(d->DataChanged());
+}
+
+// However narrow a window places the field, its whole date shows, in any font.
+TEST(Datumsfeld, GanzesDatumSichtbar) {
+    testApp();
+    for (const int punkte : {8, 10, 14}) {
+        for (const bool knopf : {false, true}) {
+            SCOPED_TRACE(testing::Message() << punkte << " pt, button " << knopf);
+            QWidget fenster;
+            auto* f = new Datumsfeld(&fenster);
+            QFont s = f->font();
+            s.setPointSize(punkte);
+            f->setFont(s);
+            f->setDropDownButton(knopf);
+            f->setValue(Variant::Datum(tag(2025, 12, 31)));
+            f->setGeometry(0, 0, 20, 22);  // as a small window's share would
+            fenster.show();
+            QApplication::processEvents();
+            QLineEdit* z = f->zeile();
+            ASSERT_TRUE(z);
+            EXPECT_EQ(z->text(), QStringLiteral("31.12.2025"));
+            EXPECT_GE(z->width(), QFontMetrics(z->font()).horizontalAdvance(z->text()) + 4);
+        }
+    }
 }

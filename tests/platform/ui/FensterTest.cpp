@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -139,6 +140,33 @@ TEST(Fenster, TastenvorschauUndHilfe) {
     tippen(m.felder[1], Qt::Key_F1);
     EXPECT_EQ(hilfe, (std::vector<std::pair<int, int>>{{HilfeKontext, 110}, {HilfeKontext, 115}, {HilfeInhalt, 0}}));
     HilfeanzeigeSetzen({});
+}
+
+// A dialog opened over a window with key preview keeps its keys: Escape
+// closes the dialog (a grid's print preview), not the window beneath it.
+TEST(Fenster, DialogBehaeltSeineTasten) {
+    testApp();
+    Maske m(QStringLiteral("StammTabellen"));
+    m.KeyPreview = true;
+    m.show();
+    m.felder[0]->setFocus();
+    QApplication::setActiveWindow(&m);
+    QDialog vorschau(&m);
+    auto* feld = new QLineEdit(&vorschau);
+    vorschau.show();
+    QApplication::setActiveWindow(&vorschau);
+    feld->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), feld);
+    tippen(feld, Qt::Key_Escape);
+    EXPECT_TRUE(m.tasten.empty()) << "the window saw the dialog's key";
+    EXPECT_FALSE(vorschau.isVisible());
+    EXPECT_TRUE(m.isVisible());
+    // The window's own fields still go through its key preview.
+    QApplication::setActiveWindow(&m);
+    m.felder[0]->setFocus();
+    tippen(m.felder[0], Qt::Key_Escape);
+    EXPECT_EQ(m.tasten, std::vector<int>{vbKeyEscape});
 }
 
 TEST(Fenster, OhneHilfeanzeigeEineMeldung) {

@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_importtabelle importtabelle.cpp CORPUS importtabelle_seeds LIBS taldrin_windows)

@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_kontoauszug kontoauszug.cpp CORPUS kontoauszug_seeds LIBS taldrin_windows)

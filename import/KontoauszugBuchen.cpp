@@ -1,0 +1,238 @@
+#include "import/KontoauszugBuchen.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <cmath>
+#include <optional>
+
+#include "button/QXXPButton.h"
+#include "core/Mandant.h"
+#include "core/Oberflaeche.h"
+#include "core/Waehrung.h"
+#include "import/ImportKontoauszug.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Optionsgruppe.h"
+#include "platform/vb/Datum.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Konvertierung.h"
+#include "posting/Abfrage.h"
+#include "posting/Belegnummernkreise.h"
+#include "posting/Buchen.h"
+#include "posting/Rohsql.h"
+#include "posting/Schluessel.h"
+#include "posting/Zeitbezug.h"
+
+using vb::Variant;
+
+namespace {
+
+const QChar CR(13);
+
+QString text(const Variant* v) {
+    if (!v || v->istNull() || v->istEmpty()) return {};
+    return vb::alsText(*v).value_or(QString());
+}
+
+vb::Currency betrag(const Variant* v) {
+    if (!v || v->istNull() || v->istEmpty()) return {};
+    if (auto c = vb::alsCurrency(*v)) return *c;
+    vb::Currency c;
+    if (vb::TextAlsCurrency(text(v).trimmed(), c)) return c;
+    throw vb::Fehler(13, QStringLiteral("Der Betrag \"%1\" ist keine Zahl.").arg(text(v)));
+}
+
+int feldgroesse(dao::Database& db, const char* feld) {
+    return int(db.TableDefs(QStringLiteral("Journal")).Fields(QString::fromUtf8(feld)).Size());
+}
+
+QString zeilenangabe(const KontoauszugZustand& z, long zeile) {
+    const Zeilenangaben* a = z.Angaben(zeile);
+    return a && a->dateizeile > 0 ? QStringLiteral("Zeile %1 (Dateizeile %2)").arg(zeile).arg(a->dateizeile)
+                                  : QStringLiteral("Zeile %1").arg(zeile);
+}
+
+}  // namespace
+
+bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
+    KontoauszugZustand& z = f.Zustand;
+    MandantZustand& m = AktiverMandant();
+    const QString bankkonto = f.Finanzkonto->BoundText();
+    if (bankkonto.isEmpty()) {
+        Meldung(QStringLiteral("Es ist noch kein Bankkonto als Ausgangskonto eingestellt!") + CR + CR +
+                QStringLiteral("Bitte wählen Sie zuerst das Bankkonto aus."));
+        f.Finanzkonto->setFocus();
+        return false;
+    }
+    if (z.Zeilenanzahl < 1) {
+        Meldung(QStringLiteral("Es sind momentan keine Buchungszeilen vorhanden!") + CR + CR +
+                QStringLiteral("Bitte wählen Sie zuerst eine Importdatei bzw. den ") + CR +
+                QStringLiteral("korrekten Ordner für den Import aus."));
+        f.Importformat->setFocus();
+        return false;
+    }
+    f.TDBGrid1->Update();
+    // A reading that ended early would post part of a statement.
+    if (z.Bericht.abbruchVerhindertBuchen) {
+        Meldung(QStringLiteral("Der Kontoauszug wurde nicht vollständig gelesen und kann nicht gebucht werden:") + CR +
+                z.Bericht.Zeile() + CR + CR + QStringLiteral("Bitte lesen Sie die Datei erneut ein."));
+        f.TDBGrid1->setFocus();
+        return false;
+    }
+    double beginn = 0, ende = -1;
+    BuchungsjahrGrenzen(beginn, ende);
+    long kontofehler = 0, datumsfehler = 0;
+    long ersteMarke = 0;
+    QString markengrund;
+    const ui::TabellenArray& t = z.Importtabelle;
+    f.Pruefung.Vergessen();
+    for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r) {
+        const Zeilenbefund b = f.Pruefung.Pruefen(z, r);
+        // The date and the accounts are counted apart, as both are checked on every row.
+        const std::optional<double> tag = vb::alsDatum(t.Value(r, SpalteDatum));
+        if (!tag || *tag < beginn || *tag >= ende + 1) ++datumsfehler;
+        const QString gegen = text(t.Zelle(r, SpalteGegKto)).trimmed(), ust = text(t.Zelle(r, SpalteUStKto)).trimmed();
+        if (!f.Pruefung.KontoBekannt(gegen) || (!ust.isEmpty() && !f.Pruefung.KontoBekannt(ust))) ++kontofehler;
+        if ((b.art == Zeilenfehler::Lesefehler || b.art == Zeilenfehler::Betraege) && ersteMarke == 0) {
+            ersteMarke = r;
+            markengrund = b.grund;
+        }
+    }
+    if ((kontofehler > 0 || datumsfehler > 0 || ersteMarke > 0) && z.Optionen[4]) {
+        f.TDBGrid1->Refresh();
+        f.SpaltenLayoutSetzen();
+    }
+    if (kontofehler > 0) {
+        Meldung(QStringLiteral("Es sind ") + QString::number(kontofehler) + QStringLiteral(" Buchungszeilen ohne bzw. falschem") +
+                CR + QStringLiteral("Gegenkonto bzw. UStKonto vorhanden, die nicht verbucht werden können!") + CR + CR +
+                QStringLiteral("Bitte ergänzen Sie die Eingabe!"));
+        f.TDBGrid1->setFocus();
+        return false;
+    }
+    if (datumsfehler > 0) {
+        Meldung(QStringLiteral("Es sind ") + QString::number(datumsfehler) +
+                QStringLiteral(" Buchungszeilen mit einem Datum außerhalb") + CR +
+                QStringLiteral("des aktuellen Buchungsjahres vorhanden!") + CR + CR +
+                QStringLiteral("Bitte wählen Sie einen zum Buchungsjahr ") + QString::number(m.AktuellesBuchungsjahr) + CR +
+                vb::DatumAlsText(beginn) + QStringLiteral(" - ") + vb::DatumAlsText(ende) + CR +
+                QStringLiteral("passenden Kontoauszug aus."));
+        f.TDBGrid1->setFocus();
+        return false;
+    }
+    if (ersteMarke > 0) {
+        Meldung(QStringLiteral("Die Buchungszeile ") + zeilenangabe(z, ersteMarke) + QStringLiteral(" ist fehlerhaft:") + CR +
+                markengrund + CR + CR + QStringLiteral("Bitte korrigieren oder löschen Sie die Zeile!"));
+        f.TDBGrid1->setFocus();
+        return false;
+    }
+
+    Sanduhr(true);
+    Kontoauszugbuchung e;
+    QString hoechste = f.StartbelegNr->text().trimmed();
+    long zeileImLauf = 0;
+    try {
+        dao::Database& db = BuchungsDatenbank();
+        const int belegLaenge = feldgroesse(db, "Belegnummer"), textLaenge = feldgroesse(db, "Buchungstext");
+        const int32_t stapel = m.Direktverbindung ? int32_t(f.StapelNr->text().trimmed().toLong()) : 0;
+        rohsql::Transaktion lauf(rohsql::Arbeitsbereich());
+        dao::Recordset journal = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
+        dao::Recordset konten = db.OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
+        konten.Index(QStringLiteral("PrimaryKey"));
+        std::optional<int32_t> lfdNr;  // counted on once the run holds the write lock
+        Sammelbuchung sammel;
+        for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r) {
+            zeileImLauf = r;
+            const double datum = std::trunc(vb::CDate(t.Value(r, SpalteDatum)));
+            if (BuchungsmonatGesperrt(datum)) {
+                ++e.gesperrt;
+                continue;
+            }
+            const vb::Currency haben = betrag(t.Zelle(r, SpalteHaben)), soll = betrag(t.Zelle(r, SpalteSoll));
+            const bool ea = haben > vb::Currency();
+            const vb::Currency brutto = ea ? haben : soll;
+            QString ust = text(t.Zelle(r, SpalteUStKto)).trimmed();
+            double satz = 0;
+            if (!ust.isEmpty()) {
+                konten.Seek(QStringLiteral("="), Variant(ust));
+                if (!konten.NoMatch()) {
+                    const Variant p = konten.Wert(QStringLiteral("USTProzent"));
+                    satz = p.istNull() || p.istEmpty() ? 0 : vb::CDbl(p);
+                }
+            }
+            vb::Currency steuer;
+            if (satz != 0) steuer = BetragRunden(Variant(satz * (brutto.toDouble() / (100 + satz))));
+            else ust.clear();
+            if (!lfdNr) {
+                const Variant n = NaechsterSchluessel(2, false);
+                if (n.istEmpty() || n.istNull())
+                    throw vb::Fehler(3021, QStringLiteral("Die nächste laufende Nummer des Journals ist nicht lesbar."));
+                lfdNr = vb::CLng(n);
+            }
+            const QString beleg = text(t.Zelle(r, SpalteBelegNr)).left(belegLaenge);
+            journal.AddNew();
+            journal.SetzeWert(QStringLiteral("LfdNr"), Variant(*lfdNr));
+            journal.SetzeWert(QStringLiteral("Belegdatum"), Variant::Datum(datum));
+            if (!beleg.isEmpty()) journal.SetzeWert(QStringLiteral("Belegnummer"), Variant(beleg));
+            journal.SetzeWert(QStringLiteral("Buchungstext"), Variant(text(t.Zelle(r, SpalteText)).left(textLaenge)));
+            journal.SetzeWert(QStringLiteral("Rechenart"), Variant(QStringLiteral("B")));
+            journal.SetzeWert(QStringLiteral("EA"), Variant(ea));
+            journal.SetzeWert(QStringLiteral("Ausgangskonto"), Variant(bankkonto));
+            journal.SetzeWert(QStringLiteral("Gegenkonto"), Variant(text(t.Zelle(r, SpalteGegKto)).trimmed()));
+            journal.SetzeWert(QStringLiteral("Brutto"), Variant(brutto));
+            journal.SetzeWert(QStringLiteral("UStKonto"), ust.isEmpty() ? Variant::Null() : Variant(ust));
+            journal.SetzeWert(QStringLiteral("Netto"), Variant(brutto - steuer));
+            journal.SetzeWert(QStringLiteral("UStBetrag"), Variant(steuer));
+            journal.SetzeWert(QStringLiteral("UStProzent"), Variant(satz));
+            journal.SetzeWert(QStringLiteral("Buchungsart"), Variant(QStringLiteral("IM")));
+            journal.SetzeWert(QStringLiteral("Währungsbetrag"), Variant(brutto));
+            journal.SetzeWert(QStringLiteral("Währung"), Variant(m.Hauptwährung.trimmed()));
+            journal.SetzeWert(QStringLiteral("Währungkurs"), Variant(1.0));
+            journal.SetzeWert(QStringLiteral("Währungseinheit"), Variant(1.0));
+            journal.SetzeWert(QStringLiteral("Währungsstellen"), Variant(m.HauptwährungNachkomma));
+            if (m.Direktverbindung) {
+                journal.SetzeWert(QStringLiteral("StapelNr"), Variant(stapel));
+                journal.SetzeWert(QStringLiteral("Splittbuchung"), Variant(false));
+            }
+            BuchungsWerteFeld werte;
+            BuchungswerteMerken(2, werte, journal);
+            vb::ErrObjekt abgelehnt;
+            // A row the totals cannot take fails the whole run: a statement is posted whole or not at all.
+            if (!sammel.Hinzufuegen(werte, &abgelehnt))
+                throw vb::Fehler(abgelehnt.Number ? abgelehnt.Number : 5, abgelehnt.Description);
+            journal.Update();
+            ++*lfdNr;
+            ++e.erzeugt;
+            if (!beleg.isEmpty() && (hoechste.isEmpty() || BelegnummernVergleichen(hoechste, beleg) < 0)) hoechste = beleg;
+        }
+        zeileImLauf = 0;
+        journal.Close();
+        konten.Close();
+        vb::ErrObjekt fehler;
+        if (!sammel.Abschliessen(false, &fehler)) throw vb::Fehler(fehler.Number, fehler.Description);
+        // The voucher cycle goes up in the same unit as the bookings.
+        if (e.erzeugt > 0 && z.Optionen[1] && !hoechste.isEmpty()) {
+            BelegkreislaufVerwalten(false);
+            const int16_t kreislauf = m.AktuellerBelegkreislauf < 0 ? int16_t(0) : m.AktuellerBelegkreislauf;
+            vb::ErrObjekt f2;
+            if (!BelegnummerVermerken(kreislauf, hoechste, &f2)) throw vb::Fehler(f2.Number, f2.Description);
+        }
+        lauf.Festschreiben();
+    } catch (const vb::Fehler& fehler) {
+        Sanduhr(false);
+        Meldung(QStringLiteral("Bei der automatischen Verbuchung sind Fehler aufgetreten!") + CR +
+                (zeileImLauf > 0 ? QStringLiteral("Buchungszeile ") + zeilenangabe(z, zeileImLauf) + CR : QString()) + CR +
+                QStringLiteral("Nr: ") + QString::number(fehler.Nummer()) + CR + QStringLiteral("Beschreibung: ") +
+                fehler.Beschreibung());
+        f.Command1[0]->setFocus();
+        if (ergebnis) *ergebnis = Kontoauszugbuchung{0, 0, 0, true};
+        return false;
+    }
+    if (z.Optionen[0] && !z.Dateipfad().isEmpty()) QFile::remove(z.Dateipfad());
+    Sanduhr(false);
+    Meldung(QStringLiteral("Automatische Buchungen: ") + f.windowTitle() + CR + CR + QStringLiteral("Erzeugte Buchungen: ") +
+            QString::number(e.erzeugt) + CR + QStringLiteral("Fehlerhafte Buchungen: ") + QString::number(e.fehlerhaft) + CR +
+            QStringLiteral("Nicht gebucht wegen aktiviertem Monatsabschluss: ") + QString::number(e.gesperrt));
+    if (ergebnis) *ergebnis = e;
+    return true;
+}

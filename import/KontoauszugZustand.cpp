@@ -1,0 +1,72 @@
+#include "import/KontoauszugZustand.h"
+
+#include <QStringList>
+#include <algorithm>
+
+const std::array<Kontoauszugformat, 14> Kontoauszugformate{{
+    {"Sparkassen (CSV-Format)", "*.CSV"},
+    {"Postbank (TXT-Format)", "*.TXT"},
+    {"Starmoney (CSV-Format)", "*.CSV"},
+    {"Profi Cash (CSV-Format)", "*.CSV"},
+    {"T-Online Banking (CSV-Format)", "*.CSV"},
+    {"Ostsächsische Sparkasse (CSV)", "*.CSV"},
+    {"SWIFT MT-940 (TXT/STA)", "*.TXT;*.STA"},
+    {"Postbank (CSV-Format ab Juli 2016)", "*.CSV"},
+    {"Netbank (CSV-Format)", "*.CSV"},
+    {"comdirect (CSV-Format)", "*.CSV"},
+    {"ING-DiBa (CSV-Format)", "*.CSV"},
+    {"Fidor Bank (CSV-Format)", "*.CSV"},
+    {"DKB Bank (CSV-Format)", "*.CSV"},
+    {"Volks-/Raiffeisenbank (CSV-Format)", "*.CSV"},
+}};
+
+Kontoauszugdienste& KontoauszugdiensteAktuell() {
+    static Kontoauszugdienste d;
+    return d;
+}
+
+QString Lesebericht::Zeile() const {
+    QStringList teile;
+    if (gelesen > 0 || fehlerhaft > 0 || verworfen > 0) {
+        QString t = QStringLiteral("%1 Zeilen gelesen").arg(gelesen);
+        if (fehlerhaft > 0) t += QStringLiteral(", %1 fehlerhaft").arg(fehlerhaft);
+        if (verworfen > 0) t += QStringLiteral(", %1 verworfen").arg(verworfen);
+        teile << t;
+    }
+    if (kopfNichtErkannt) teile << QStringLiteral("Kopfzeile nicht erkannt");
+    if (vorzeitig) {
+        QString t = endgrund.isEmpty() ? QStringLiteral("Einlesen vorzeitig beendet") : endgrund;
+        if (endzeile > 0 && !t.contains(QString::number(endzeile))) t += QStringLiteral(" (Zeile %1)").arg(endzeile);
+        teile << t;
+    }
+    return teile.join(QStringLiteral("; "));
+}
+
+void KontoauszugZustand::TabelleLeeren(long spalten) {
+    Importtabelle.ReDim(1, 0, 0, std::max<long>(spalten, ErsteAuszugsspalte) - 1);
+    Zeilen.clear();
+    Zeilenanzahl = 0;
+    Bericht.Leeren();
+}
+
+void KontoauszugZustand::ZeilenAngleichen() {
+    const long n = std::max<long>(0, Importtabelle.Count(1));
+    Zeilen.resize(size_t(n));
+}
+
+const Zeilenangaben* KontoauszugZustand::Angaben(long zeile) const {
+    const long i = zeile - Importtabelle.LowerBound(1);
+    return i >= 0 && i < long(Zeilen.size()) ? &Zeilen[size_t(i)] : nullptr;
+}
+
+void KontoauszugZustand::ZeilenEntfernen(const std::set<long>& zeilen) {
+    ZeilenAngleichen();
+    // From the back, so the row numbers still to come stay valid.
+    for (auto it = zeilen.rbegin(); it != zeilen.rend(); ++it) {
+        const long z = *it;
+        const long i = z - Importtabelle.LowerBound(1);
+        if (i < 0 || i >= Importtabelle.Count(1)) continue;
+        Importtabelle.Delete(1, z);
+        Zeilen.erase(Zeilen.begin() + i);
+    }
+}

@@ -1,0 +1,197 @@
+#include "import/Kontoauszugleser.h"
+
+#include "core/Hilfsfunktionen.h"
+#include "import/ImportKontoauszug.h"
+#include "import/KontoauszugBuchen.h"
+#include "import/Suchwoerter.h"
+#include "platform/vb/Datum.h"
+#include "platform/vb/Konvertierung.h"
+#include <cmath>
+#include "posting/Abfrage.h"
+
+namespace {
+
+QString feldText(const vb::Variant* v) {
+    if (!v || v->istNull() || v->istEmpty()) return {};
+    return vb::alsText(*v).value_or(QString());
+}
+
+int buchungstextLaenge() {
+    try {
+        return int(BuchungsDatenbank().TableDefs(QStringLiteral("Journal")).Fields(QStringLiteral("Buchungstext")).Size());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+QString DatumKorrigieren(const QString& text) {
+    if (text.startsWith(QStringLiteral("30.02."))) return QStringLiteral("01.03.") + text.mid(6);
+    return text;
+}
+
+double TagNaheBezug(int monat, int tag, double bezug) {
+    const int jahr = vb::Year(bezug);
+    double beste = 0;
+    for (int j : {jahr - 1, jahr, jahr + 1}) {
+        double d;
+        if (!vb::TextAlsDatum(QStringLiteral("%1.%2.%3").arg(tag).arg(monat).arg(j), d)) continue;
+        if (beste == 0 || std::abs(d - bezug) < std::abs(beste - bezug)) beste = d;
+    }
+    return beste;
+}
+
+int ZahlEndePosition(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!QStringLiteral("0123456789,.").contains(text[i])) return int(i) + 1;
+    return 0;
+}
+
+Auszugsleser::Auszugsleser(KontoauszugZustand& zustand, int textlaenge,
+                           std::function<void(const QString&, long)> zuordnen)
+    : z(zustand), m_zuordnen(std::move(zuordnen)), m_textlaenge(textlaenge) {}
+
+void Auszugsleser::Setzen(long zeile, long spalte, const QString& wert) {
+    z.Importtabelle.SetValue(zeile, spalte, wert.isEmpty() ? vb::Variant() : vb::Variant(wert));
+}
+
+QString Auszugsleser::Wert(long zeile, long spalte) const { return feldText(z.Importtabelle.Zelle(zeile, spalte)); }
+
+long Auszugsleser::ZeileAnfuegen(const QStringList& felder, long dateizeile) {
+    ui::TabellenArray& t = z.Importtabelle;
+    std::vector<vb::Variant> werte(size_t(std::max<long>(t.Count(2), 0)));
+    for (qsizetype i = 0; i < felder.size(); ++i) {
+        const size_t s = size_t(ErsteAuszugsspalte + i);
+        if (s < werte.size() && !felder[i].isEmpty()) werte[s] = vb::Variant(felder[i]);
+    }
+    t.ZeilenAnfuegen(std::move(werte));
+    z.Zeilen.push_back({QString(), dateizeile, false});
+    ++z.Bericht.gelesen;
+    return t.UpperBound(1);
+}
+
+void Auszugsleser::Markieren(long zeile, const QString& grund) {
+    z.ZeilenAngleichen();
+    const long i = zeile - z.Importtabelle.LowerBound(1);
+    if (i < 0 || i >= long(z.Zeilen.size())) return;
+    Zeilenangaben& a = z.Zeilen[size_t(i)];
+    if (a.fehler.isEmpty()) ++z.Bericht.fehlerhaft;
+    if (!a.fehler.isEmpty()) a.fehler += QStringLiteral("; ");
+    a.fehler += grund;
+}
+
+void Auszugsleser::DatumSetzen(long zeile, const QString& text) {
+    double d;
+    if (vb::TextAlsDatum(text.trimmed(), d)) {
+        z.Importtabelle.SetValue(zeile, SpalteDatum, vb::Variant::Datum(std::floor(d)));
+        return;
+    }
+    const Zeilenangaben* a = z.Angaben(zeile);
+    Markieren(zeile, text.trimmed().isEmpty() ? QStringLiteral("Datum fehlt")
+                                             : QStringLiteral("Datum \"%1\" nicht lesbar").arg(text.trimmed()) +
+                                                   (a && a->dateizeile > 0 ? QStringLiteral(" (Zeile %1)").arg(a->dateizeile)
+                                                                           : QString()));
+}
+
+void Auszugsleser::TextSetzen(long zeile, QString t, const QString& suchtext) {
+    TextErsetzenAb(QStringLiteral("\r\n"), QStringLiteral(" "), t, 0, false);
+    TextErsetzenAb(QStringLiteral("  "), QStringLiteral(" "), t, 0, false);
+    const QString ganz = t;
+    if (m_textlaenge > 0) t = t.left(m_textlaenge);
+    z.Importtabelle.SetValue(zeile, SpalteText, vb::Variant(t.trimmed()));
+    if (m_zuordnen) m_zuordnen(suchtext.isEmpty() ? ganz : suchtext, zeile);
+}
+
+void Auszugsleser::BetragSetzen(long zeile, const QString& text) {
+    const QString roh = text.trimmed();
+    if (roh.isEmpty()) return;
+    vb::Currency betrag;
+    if (!vb::TextAlsCurrency(roh, betrag)) {
+        const Zeilenangaben* a = z.Angaben(zeile);
+        Markieren(zeile, QStringLiteral("Betrag \"%1\" nicht lesbar").arg(roh) +
+                             (a && a->dateizeile > 0 ? QStringLiteral(" (Zeile %1)").arg(a->dateizeile) : QString()));
+        return;
+    }
+    if (betrag > vb::Currency()) z.Importtabelle.SetValue(zeile, SpalteSoll, vb::Variant(betrag));
+    else if (betrag < vb::Currency()) z.Importtabelle.SetValue(zeile, SpalteHaben, vb::Variant(-betrag));
+}
+
+void KontoauszugLesen(ImportKontoauszug& f) {
+    // The list's pieces are made once for the whole reading.
+    const Suchwortmuster muster(f.Zustand.Suchwortliste);
+    KontoauszugDateiLesen(f.Zustand, buchungstextLaenge(), [&f, &muster](const QString& suchtext, long zeile) {
+        if (auto& h = KontoauszugdiensteAktuell().SuchwoerterZuordnen)
+            h(f, suchtext, zeile);
+        else
+            muster.Zuordnen(f.Zustand, suchtext, zeile);
+    });
+}
+
+void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
+                           const std::function<void(const QString&, long)>& zuordnen) {
+    z.TabelleLeeren();
+    z.Auszugsspalten.clear();
+    z.Betragsspalten.clear();
+    const QString pfad = z.Dateipfad();
+    if (pfad.isEmpty()) return;
+    Lesebericht& b = z.Bericht;
+    const dateien::Dateiinhalt inhalt = dateien::DateiGanzLesen(pfad, GroessteKontoauszugdatei);
+    if (!inhalt.ok()) {
+        b.vorzeitig = true;
+        b.endgrund = inhalt.meldung;
+        b.abbruchVerhindertBuchen = inhalt.grund == dateien::Lesegrund::Geaendert ||
+                                    inhalt.grund == dateien::Lesegrund::Lesefehler;
+        return;
+    }
+    QString text;
+    if (!dateien::TextDekodieren(inhalt.bytes, dateien::Codepage::Automatisch, text)) {
+        b.vorzeitig = true;
+        b.endgrund = QStringLiteral("Die Datei ist keine Textdatei");
+        return;
+    }
+    std::vector<dateien::Textzeile> zeilen = dateien::ZeilenZerlegen(text);
+    // An empty first line is passed over; two mean nothing is read.
+    size_t anfang = 0;
+    if (!zeilen.empty() && zeilen[0].text.trimmed().isEmpty()) {
+        anfang = 1;
+        if (zeilen.size() < 2 || zeilen[1].text.trimmed().isEmpty()) return;
+    }
+    zeilen.erase(zeilen.begin(), zeilen.begin() + long(anfang));
+    Auszugsleser leser(z, textlaenge, zuordnen);
+    leser.valuta = z.Optionen[2];
+    switch (z.Format) {
+    case 6: Mt940Lesen(leser, zeilen); break;
+    default: return;  // the delimited layouts are read elsewhere
+    }
+    z.ZeilenAngleichen();
+    // Stable: rows of one day keep the file's order.
+    if (z.Optionen[5] && z.Importtabelle.Count(1) > 1) {
+        // the per-row facts travel with their rows through a hidden key column
+        ui::TabellenArray& t = z.Importtabelle;
+        const long schluessel = t.UpperBound(2) + 1;
+        t.ReDim(t.LowerBound(1), t.UpperBound(1), t.LowerBound(2), schluessel, true);
+        for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r) t.SetValue(r, schluessel, vb::Variant(int32_t(r)));
+        t.QuickSort(t.LowerBound(1), t.UpperBound(1), SpalteDatum, ui::XORDER_ASCEND, ui::XTYPE_DATE);
+        std::vector<Zeilenangaben> neu;
+        neu.reserve(z.Zeilen.size());
+        for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r)
+            neu.push_back(z.Zeilen[size_t(vb::CLng(t.Value(r, schluessel)) - t.LowerBound(1))]);
+        z.Zeilen = std::move(neu);
+        t.ReDim(t.LowerBound(1), t.UpperBound(1), t.LowerBound(2), schluessel - 1, true);
+    }
+}
+
+void KontoauszugleserEinrichten() {
+    Kontoauszugdienste& d = KontoauszugdiensteAktuell();
+    d.KontoauszugEinlesen = KontoauszugLesen;
+    d.BelegNummernVergeben = BelegnummernVergeben;
+    d.SpaltenLayoutSetzen = AuszugsspaltenLayout;
+    d.EinzelwoerterAnzeigen = EinzelwoerterAnzeigen;
+    d.SuchwoerterHinzufuegen = SuchwoerterHinzufuegen;
+    d.Buchen = [](ImportKontoauszug& f) {
+        if (!KontoauszugBuchen(f)) return;
+        f.Zustand.TabelleGeaendert = false;  // posted: nothing to ask about
+        f.accept();
+    };
+}

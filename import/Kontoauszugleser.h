@@ -1,0 +1,73 @@
+#pragma once
+
+// The statement reader: one bank-statement file into the rows of the
+// import window's table, the layout chosen by the format index. Nothing is
+// shown; what could not be read goes into the reading report and the rows'
+// fault marks.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "import/KontoauszugZustand.h"
+#include "platform/files/Textfelder.h"
+
+class ImportKontoauszug;
+
+// The largest statement file read.
+constexpr qint64 GroessteKontoauszugdatei = 64LL * 1024 * 1024;
+
+void KontoauszugLesen(ImportKontoauszug& fenster);
+// The same over the state alone: the file Dateipfad() in Format, texts cut
+// to textlaenge (0: not cut), each row's search text handed to zuordnen.
+void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
+                           const std::function<void(const QString& suchtext, long zeile)>& zuordnen);
+// Column 1 numbered from the start number (nothing when it is empty); when
+// one number would not fit Journal.Belegnummer, no row is renumbered and a
+// message names the row.
+void BelegnummernVergeben(ImportKontoauszug& fenster);
+// The widths of the import grid's columns, fitted to the rows in view and
+// a sample of the rest.
+void AuszugsspaltenLayout(ImportKontoauszug& fenster);
+// Sets the reader, numbering and layout as the window's services.
+void KontoauszugleserEinrichten();
+
+// "30.02." at the start becomes "01.03."; any other text unchanged.
+QString DatumKorrigieren(const QString& text);
+// The date of a day written as month and day in the year that puts it
+// nearest the reference date (28.12 beside 02.01.21 is 28.12.2020); 0 when
+// there is no such day.
+double TagNaheBezug(int monat, int tag, double bezug);
+// Position (from 1) of the first character not one of "0123456789,.", 0 when none.
+int ZahlEndePosition(const QString& text);
+
+// What the layouts share while they fill the table.
+class Auszugsleser {
+public:
+    Auszugsleser(KontoauszugZustand& zustand, int textlaenge,
+                 std::function<void(const QString& suchtext, long zeile)> zuordnen);
+
+    KontoauszugZustand& z;
+    bool valuta = false;  // the value date in place of the booking date
+
+    // A new row with the statement fields from column 7 on; its number.
+    long ZeileAnfuegen(const QStringList& felder, long dateizeile);
+    // Column 0 from a date text; a text that is no date leaves the cell
+    // empty and marks the row.
+    void DatumSetzen(long zeile, const QString& text);
+    // Column 4: the text cleaned and cut; the search words matched.
+    void TextSetzen(long zeile, QString text, const QString& suchtext = {});
+    // Soll or Haben by the sign; a text that is no amount marks the row.
+    void BetragSetzen(long zeile, const QString& text);
+    void Markieren(long zeile, const QString& grund);
+    void Setzen(long zeile, long spalte, const QString& wert);
+    QString Wert(long zeile, long spalte) const;
+
+private:
+    std::function<void(const QString&, long)> m_zuordnen;
+    int m_textlaenge;
+};
+
+// Layout 6, SWIFT MT940, over the file's lines.
+void Mt940Lesen(Auszugsleser& leser, const std::vector<dateien::Textzeile>& zeilen);

@@ -1,0 +1,106 @@
+#include "import/Zeilenpruefung.h"
+
+#include <sqlite3.h>
+
+#include "platform/dao/Dao.h"
+#include "platform/vb/Konvertierung.h"
+#include "platform/vb/Textvergleich.h"
+#include "posting/Abfrage.h"
+#include "posting/Zeitbezug.h"
+
+namespace {
+
+QString kontoSchluessel(const QString& nr) { return vb::TextSchluessel(nr.trimmed()); }
+
+QString zellText(const ui::TabellenArray& t, long z, long s) {
+    const vb::Variant* v = t.Zelle(z, s);
+    if (!v || v->istNull() || v->istEmpty()) return {};
+    return vb::alsText(*v).value_or(QString());
+}
+
+int64_t datenversion(const dao::Database& db) {
+    try {
+        dao::Anweisung a(db, "PRAGMA " + db.schemaName().toUtf8() + ".data_version", true);
+        const int64_t v = a.Schritt() ? sqlite3_column_int64(a.handle(), 0) : -1;
+        a.Zuruecksetzen();
+        return v;
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+Zeilenpruefung::Zeilenpruefung() = default;
+Zeilenpruefung::~Zeilenpruefung() = default;
+
+void Zeilenpruefung::Vergessen() { m_kern = nullptr; }
+
+void Zeilenpruefung::aktualisieren() {
+    dao::Database& db = BuchungsDatenbank();
+    if (!db.istOffen()) {
+        m_konten.clear();
+        m_kern = nullptr;
+        m_ende = -1;
+        return;
+    }
+    // The own connection's writes and other connections' commits: either
+    // may have added or removed an account or changed the booking year.
+    const int64_t version = datenversion(db);
+    const int64_t aenderungen = sqlite3_total_changes64(db.sqliteHandle());
+    if (m_kern == db.kern() && version == m_datenversion && aenderungen == m_aenderungen && version >= 0) return;
+    m_konten.clear();
+    try {
+        dao::Anweisung a(db, "SELECT KontoNr FROM " + db.schemaName().toUtf8() + ".Konten");
+        while (a.Schritt()) {
+            const vb::Variant v = a.Spalte(0);
+            if (!v.istNull()) m_konten.insert(kontoSchluessel(vb::alsText(v).value_or(QString())));
+        }
+    } catch (...) {
+    }
+    try {
+        BuchungsjahrGrenzen(m_beginn, m_ende);
+    } catch (...) {
+        m_beginn = 0;
+        m_ende = -1;
+    }
+    ++m_lesungen;
+    m_kern = db.kern();
+    m_datenversion = version;
+    m_aenderungen = sqlite3_total_changes64(db.sqliteHandle());
+}
+
+bool Zeilenpruefung::KontoBekannt(const QString& kontoNr) {
+    aktualisieren();
+    const QString k = kontoNr.trimmed();
+    return !k.isEmpty() && m_konten.contains(kontoSchluessel(k));
+}
+
+Zeilenbefund Zeilenpruefung::Pruefen(const KontoauszugZustand& z, long zeile) {
+    aktualisieren();
+    const ui::TabellenArray& t = z.Importtabelle;
+    const vb::Variant* datum = t.Zelle(zeile, SpalteDatum);
+    std::optional<double> tag;
+    if (datum && !datum->istNull() && !datum->istEmpty()) {
+        if (datum->istDatum())
+            tag = vb::alsDatum(*datum);
+        else if (double d; vb::TextAlsDatum(zellText(t, zeile, SpalteDatum).trimmed(), d))
+            tag = d;
+    }
+    if (!tag) return {Zeilenfehler::Datum, QStringLiteral("Das Datum fehlt oder ist ungültig")};
+    if (*tag < m_beginn || *tag >= m_ende + 1)
+        return {Zeilenfehler::Datum, QStringLiteral("Das Datum liegt außerhalb des Buchungsjahres")};
+    const QString gegen = zellText(t, zeile, SpalteGegKto).trimmed();
+    if (gegen.isEmpty()) return {Zeilenfehler::Konto, QStringLiteral("Das Gegenkonto fehlt")};
+    if (!m_konten.contains(kontoSchluessel(gegen)))
+        return {Zeilenfehler::Konto, QStringLiteral("Das Gegenkonto %1 ist nicht vorhanden").arg(gegen)};
+    const QString ust = zellText(t, zeile, SpalteUStKto).trimmed();
+    if (!ust.isEmpty() && !m_konten.contains(kontoSchluessel(ust)))
+        return {Zeilenfehler::Konto, QStringLiteral("Das Umsatzsteuerkonto %1 ist nicht vorhanden").arg(ust)};
+    const Zeilenangaben* a = z.Angaben(zeile);
+    if (a && !a->fehler.isEmpty()) return {Zeilenfehler::Lesefehler, a->fehler};
+    if (!zellText(t, zeile, SpalteSoll).trimmed().isEmpty() && !zellText(t, zeile, SpalteHaben).trimmed().isEmpty())
+        return {Zeilenfehler::Betraege, QStringLiteral("Soll- und Habenbetrag sind beide gefüllt")};
+    if (a && a->importiert) return {Zeilenfehler::Importiert, QStringLiteral("Die Zeile wurde bereits importiert")};
+    return {};
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The window "Währungsangaben": the exchange rates of the active client
+// (table Wechselkurse) in a grid that writes row by row, the import of
+// another client's rates and the rate-list print on page "Wechselkurse";
+// the main currency's decimals on page "Hauptwährung". Modal; everything it
+// changes goes straight into the client database.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QMdiSubWindow>
+
+#include "platform/ui/Fenster.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QXXPButton;
+namespace ui {
+class Datensteuerung;
+class ElastischesFeld;
+class Register;
+class TDBGrid;
+class Zahlenfeld;
+}  // namespace ui
+
+class Währungsangaben : public ui::Dialogfenster {
+    Q_OBJECT
+public:
+    explicit Währungsangaben(QWidget* parent = nullptr);
+    ~Währungsangaben() override;
+
+    // Set by the caller before showing: the visual theme of the program, and
+    // the search name the main window's status band shows (empty: the one
+    // of the client record).
+    bool OberflaechenThemaAktiv = false;
+    QString Suchname;
+
+    ui::Register* VideoSoftIndexTab1 = nullptr;
+    std::array<ui::ElastischesFeld*, 2> VSElastic1{};  // 0 "Hauptwährung ändern in:", 1 "Aktuelle Einstellung:"
+    ui::ElastischesFeld* VSElastic2 = nullptr;         // status of the check and the changeover
+    ui::TDBGrid* TDBGrid1 = nullptr;
+    ui::Datensteuerung* Data1 = nullptr;
+    std::array<QXXPButton*, 4> Command1{};             // Schließen, umstellen, importieren, drucken
+    QLabel* Mh3dLabel1 = nullptr;
+    std::array<ui::Zahlenfeld*, 2> TDBNumber1{};       // 0 current, 1 new main currency's decimals
+    QComboBox* Combo1 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+
+    // The currency choice of the changeover; until then it stays empty and
+    // button 1 disabled.
+    void WährungenLaden();
+
+    void Command1_Click(int Index);
+    // Button 2 and 3.
+    void KurseImportieren();
+    void KurseDrucken();
+
+    // Grid events.
+    void TDBGrid1_BeforeColUpdate(int ColIndex, int& Cancel);
+    void TDBGrid1_BeforeUpdate(int& Cancel);
+    void TDBGrid1_BeforeDelete(int& Cancel);
+    void TDBGrid1_Error(int DataError, int& Response);
+    void TDBGrid1_KeyDown(int& KeyCode, int Shift);
+    void TDBGrid1_RowColChange();
+    void Data1_Validate(int& Action, int& Save);
+    void VideoSoftIndexTab1_BeforeClick(int NewTab, bool& Cancel);
+
+    // The status text of a grid column position (-1: no current column).
+    static QString Spaltenhilfe(int position);
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(bool& cancel) override;
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void steuerelementeAnlegen();
+    void spaltenEinrichten();
+    void markierteLoeschen();
+    QString suchnameDerStatuszeile() const;
+
+    bool m_schreibt = false;   // a row write is under way (BeforeUpdate passed)
+    bool m_aktiviert = false;
+};
+
+// Whole client number of an answer of the import: blanks, tabs and line
+// feeds are left out, then the number up to the first character that
+// cannot belong to it; 0 when it begins with none.
+int32_t ImportMandantNr(const QString& antwort);

@@ -1,0 +1,437 @@
+// The release download of the web-update window, end to end against a
+// local HTTPS server: a release packed by the packer is downloaded, its
+// signature and list checked, unpacked beside the release in use and
+// handed over; every bad archive is refused with its message and leaves the
+// release in use, the link and the INI file as they were.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include "DialogUmgebung.h"
+#include "button/QXXPButton.h"
+#include "common/HttpsTestserver.h"
+#include "common/Testzertifikat.h"
+#include "dialogs/WebUpdate.h"
+#include "platform/download/Download.h"
+#include "platform/freigabe/Releaseliste.h"
+#include "platform/freigabe/Signatur.h"
+#include "platform/ini/Profildatei.h"
+#include "platform/ui/ElastischesFeld.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/zip/ZipSteuerung.h"
+#include "updater/Releasehilfen.h"
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+using namespace dialogtest;
+using corvexa::WebUpdate;
+using releasetest::Installation;
+using releasetest::Programmart;
+using testhilfen::HttpsAntwort;
+
+namespace {
+
+const QString kPacker = QStringLiteral(TALDRIN_BINARY_DIR "/app/TaldrinPacker");
+const QString kArchiv = QStringLiteral("TaldrinV13R8-") + freigabe::EigenePlattform() + QStringLiteral(".zip");
+
+int packer(const QStringList& a, QString* aus = nullptr) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(env);
+    p.start(kPacker, a);
+    p.waitForFinished(60000);
+    if (aus) *aus = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return p.exitCode();
+}
+
+QByteArray lesen(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A release tree as cmake --install leaves it, with a stand-in program.
+void baumAnlegen(const QString& ordner, const QString& version, Programmart art = Programmart::Gut) {
+    const QString antwort = art == Programmart::AndereVersion ? QStringLiteral("12.0.0") : version;
+    const QString skript = art == Programmart::Versagt
+                               ? QStringLiteral("#!/bin/sh\nexit 1\n")
+                               : QStringLiteral("#!/bin/sh\n[ \"$1\" = \"--version\" ] && echo ") + antwort +
+                                     QStringLiteral("\nexit 0\n");
+    Installation::datei(ordner + QStringLiteral("/bin/Taldrin"), skript.toUtf8(), 0755);
+    Installation::datei(ordner + QStringLiteral("/lib/taldrin/libCorvexa.so"), QByteArray(5000, 'c'));
+    Installation::datei(ordner + QStringLiteral("/share/taldrin/Grafik/logo.png"), QByteArray(3000, 'g'));
+}
+
+class ReleaseDownload : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ordner = new QTemporaryDir;
+        ASSERT_TRUE(testhilfen::ZertifikatErzeugen(ordner->path(), &zertifikat, &schluessel));
+        geheim = ordner->path() + QStringLiteral("/geheim.key");
+        QString hex;
+        ASSERT_EQ(packer({QStringLiteral("schluessel"), geheim}, &hex), 0);
+        oeffentlich = freigabe::OeffentlicherSchluesselAusHex(hex);
+        ASSERT_EQ(oeffentlich.size(), 32);
+        EXPECT_EQ(QFileInfo(geheim).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+    static void TearDownTestSuite() { delete ordner; }
+    void SetUp() override {
+        testApp();
+        freigabe::FreigabeTestSchluesselSetzen(oeffentlich);
+        download::DownloadTestZertifikatSetzen(zertifikat);
+        download::DownloadTestZeitlimitsSetzen(2, 2);
+        server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);
+        inst = std::make_unique<Installation>();
+        inst->paar.geheim = QByteArray::fromHex(lesen(geheim).trimmed());
+        inst->paar.oeffentlich = oeffentlich;
+        inst->release(13, 0, 7);
+        inst->aktuell(QStringLiteral("TaldrinV13R7"));
+        ini = inst->pfad(QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI"));
+        setzen("DownloadAdresse", server->Adresse(QStringLiteral("/html/download/")));
+        setzen("WebupdateV4", QStringLiteral("-1"));
+    }
+    void TearDown() override {
+        server.reset();
+        corvexa::WebUpdateZipNaht() = {};
+        download::DownloadTestSchreibgrenzeSetzen(-1);
+        download::DownloadTestZeitlimitsSetzen(0, 0);
+        download::DownloadTestZertifikatSetzen({});
+        freigabe::FreigabeTestSchluesselSetzen(std::nullopt);
+    }
+    void setzen(const char* s, const QString& w) {
+        ini::ProfilSchreiben(ini, QStringLiteral("WebUpdateRodezuz"), QString::fromUtf8(s), w);
+    }
+    QString dateiAktion() {
+        return ini::ProfilLesen(ini, QStringLiteral("WebUpdateRodezuz"), QStringLiteral("WebupdateV4_DateiAktion"),
+                                QStringLiteral("<fehlt>"), 100);
+    }
+    // Packs a tree made by baumAnlegen (and changed by aendern after its list
+    // was written) with the packer; the archive's bytes and signature.
+    std::pair<QByteArray, QByteArray> gepackt(const QString& version = QStringLiteral("13.0.8"),
+                                              Programmart art = Programmart::Gut,
+                                              const std::function<void(const QString&)>& aendern = {}) {
+        QTemporaryDir baum, ziel;
+        baumAnlegen(baum.path(), version, art);
+        EXPECT_EQ(packer({QStringLiteral("packen"), geheim, baum.path(), ziel.path(), QStringLiteral("Taldrin"), version}), 0);
+        const QString name = QDir(ziel.path()).entryList({QStringLiteral("*.zip")}).value(0);
+        QByteArray zip = lesen(ziel.path() + u'/' + name);
+        if (aendern) {
+            // repack the changed tree with the old list
+            aendern(baum.path());
+            QFile::remove(ziel.path() + u'/' + name);
+            ziparchiv::ZipSteuerung z;
+            z.Archiv = ziel.path() + u'/' + name;
+            z.Quellordner = baum.path();
+            z.MitOrdnern = true;
+            QDirIterator it(baum.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString rel = QDir(baum.path()).relativeFilePath(it.next());
+                z.Namen << ziparchiv::ZipName(rel, rel);
+            }
+            EXPECT_EQ(z.Packen(), 0);
+            zip = lesen(z.Archiv);
+        }
+        return {zip, freigabe::DatenSignieren(zip, kArchiv, inst->paar.geheim)};
+    }
+    void anbieten(const QByteArray& zip, const std::optional<QByteArray>& sig, HttpsAntwort zipAntwort = {},
+                  const QString& datei = kArchiv) {
+        server->Setzen(QStringLiteral("/html/download/taldrin13.txt"),
+                       HttpsAntwort{.koerper = "Version: 13\r\nRelease: 08\r\nReleaseDatei: " + datei.toUtf8() + "\r\n"});
+        zipAntwort.koerper = zip;
+        server->Setzen(QStringLiteral("/html/download/") + datei.toLower(), zipAntwort);
+        if (sig) server->Setzen(QStringLiteral("/html/download/") + datei.toLower() + QStringLiteral(".sig"),
+                                HttpsAntwort{.koerper = *sig});
+    }
+    // Checks, downloads and waits for the window to close itself.
+    // Returns the progress caption last seen.
+    QString durchlaufen(bool schliesstSich = true) {
+        QString beschriftung;
+        auto objekt = erzeugen<corvexa::UpdateWeb>("UpdateWeb");
+        if (!objekt) {
+            ADD_FAILURE() << "UpdateWeb fehlt";
+            return {};
+        }
+        wennOffen<QDialog>([&](QDialog* d) {
+            auto* w = dynamic_cast<WebUpdate*>(d);
+            w->QXXPButton1[1]->setValue(true);
+            if (!QTest::qWaitFor([&] { return w->QXXPButton1[2]->Enabled(); }, 10000)) {
+                ADD_FAILURE() << "kein Angebot: " << w->Fortschritt->Caption().toStdString();
+                w->QXXPButton1[0]->setValue(true);
+                return;
+            }
+            QPointer<QDialog> offen(d);
+            w->QXXPButton1[2]->setValue(true);
+            if (!schliesstSich) {
+                // a refused or failed download leaves the window open for another try
+                (void)QTest::qWaitFor(
+                    [&] {
+                        return w->Fortschritt->Caption().startsWith(QStringLiteral("Updatedownload")) ||
+                               (ui::AntwortSkript::aktiv() && !ui::AntwortSkript::aktiv()->meldungen().empty());
+                    },
+                    30000);
+                EXPECT_TRUE(offen && offen->isVisible());
+                beschriftung = w->Fortschritt->Caption();
+                if (offen) w->QXXPButton1[0]->setValue(true);
+                return;
+            }
+            if (!QTest::qWaitFor([&] { return !offen || !offen->isVisible(); }, 30000)) {
+                ADD_FAILURE() << "Fenster blieb offen: " << w->Fortschritt->Caption().toStdString();
+                w->QXXPButton1[0]->setValue(true);
+            }
+        });
+        objekt->Daten(QStringLiteral("Taldrin"), QStringLiteral("Rodezuz"), inst->wurzel + u'/', QStringLiteral("Taldrin"),
+                      QStringLiteral("Taldrin Rodezuz"), 13, 7, QStringLiteral("Taldrin13.Txt"), ini,
+                      QStringLiteral("Taldrin"), 9000, 12000, 0, 0, false, 488, false, {});
+        return beschriftung;
+    }
+    QString nebenDenReleases() {
+        QStringList l = QDir(inst->wurzel).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        l.sort();
+        return l.join(u' ');
+    }
+
+    static inline QTemporaryDir* ordner = nullptr;
+    static inline QString zertifikat, schluessel, geheim;
+    static inline QByteArray oeffentlich;
+    std::unique_ptr<testhilfen::HttpsTestserver> server;
+    std::unique_ptr<Installation> inst;
+    QString ini;
+};
+
+// A zip written by hand through libzip, for entries the packer never makes.
+QByteArray handgemacht(const std::function<void(zip_t*)>& f) {
+    QTemporaryDir t;
+    const QByteArray pfad = QFile::encodeName(t.path() + QStringLiteral("/a.zip"));
+    int e = 0;
+    zip_t* z = zip_open(pfad.constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+    f(z);
+    zip_close(z);
+    return lesen(QString::fromUtf8(pfad));
+}
+
+void eintrag(zip_t* z, const char* name, const QByteArray& inhalt, zip_uint32_t modus = 0100644) {
+    auto* kopie = static_cast<char*>(malloc(size_t(inhalt.size()) + 1));
+    memcpy(kopie, inhalt.constData(), size_t(inhalt.size()));
+    zip_source_t* s = zip_source_buffer(z, kopie, zip_uint64_t(inhalt.size()), 1);
+    const zip_int64_t i = zip_file_add(z, name, s, ZIP_FL_ENC_UTF_8);
+    zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, modus << 16);
+}
+
+}  // namespace
+
+TEST_F(ReleaseDownload, GuteVersionWirdNebenDerEingesetztenEntpackt) {
+    const auto [zip, sig] = gepackt();
+    anbieten(zip, sig);
+    const QString vorher = inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")});
+    ui::AntwortSkript skript;
+    durchlaufen();
+    EXPECT_EQ(dateiAktion(), QStringLiteral("TaldrinV13R8"));
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(
+        QStringLiteral("Um das Update abzuschließen muss das Programm jetzt beendet werden!\r\rDie neue Programmversion "
+                       "wird anschließend eingesetzt;")));
+    const QString neu = inst->pfad(QStringLiteral("TaldrinV13R8"));
+    QString fehler;
+    freigabe::Pruefvorgaben v;
+    v.major = 13;
+    v.revision = 7;
+    EXPECT_TRUE(freigabe::ReleasePruefen(neu, v, &fehler)) << fehler.toStdString();
+    EXPECT_EQ(QFileInfo(neu + QStringLiteral("/bin/Taldrin")).permissions() & QFile::ExeOwner, QFile::ExeOwner);
+    EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 TaldrinV13R8 current"));
+    EXPECT_EQ(inst->zustand({QStringLiteral("TaldrinV13R8"), QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")}),
+              vorher);
+    EXPECT_EQ(inst->aktuellesZiel(), inst->pfad(QStringLiteral("TaldrinV13R7")));
+    // the packer's archive passes an outside reader
+    QTemporaryDir t;
+    QFile f(t.path() + QStringLiteral("/r.zip"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(zip);
+    f.close();
+    EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), f.fileName()}), 0);
+}
+
+TEST_F(ReleaseDownload, FehlerhafteArchiveAlsTabelle) {
+    const auto [gut, gutSig] = gepackt();
+    struct Fall {
+        const char* name;
+        std::function<void()> vorbereiten;
+        const char* meldung;
+        bool schliesst = true;  // false: the download fails, the window stays for another try
+    };
+    auto mitSig = [&](const QByteArray& z) { anbieten(z, freigabe::DatenSignieren(z, kArchiv, inst->paar.geheim)); };
+    QByteArray geaendert = gut;
+    geaendert[geaendert.size() / 2] = char(geaendert[geaendert.size() / 2] ^ 1);
+    const QByteArray nurListe = lesen(inst->pfad(QStringLiteral("TaldrinV13R7/Freigabeliste")));
+    const std::vector<Fall> faelle = {
+        {"ein Byte geändert", [&] { anbieten(geaendert, gutSig); },
+         "Die heruntergeladene Datei ist nicht gültig signiert und wurde gelöscht."},
+        {"keine .sig", [&] { anbieten(gut, std::nullopt); }, "nicht gültig signiert"},
+        {"Signatur für anderen Namen",
+         [&] { anbieten(gut, freigabe::DatenSignieren(gut, QStringLiteral("anders.zip"), inst->paar.geheim)); },
+         "nicht gültig signiert"},
+        {"anderer Schlüssel",
+         [&] { anbieten(gut, freigabe::DatenSignieren(gut, kArchiv, freigabe::SchluesselpaarErzeugen().geheim)); },
+         "nicht gültig signiert"},
+        {"abgeschnitten", [&] { anbieten(gut, gutSig, HttpsAntwort{.laengeAngabe = gut.size() + 1000}); },
+         "Updatedownload mit Fehler beendet / abgebrochen!\rDie Verbindung wurde vorzeitig beendet", false},
+        {"Listensignatur falsch",
+         [&] {
+             mitSig(handgemacht([&](zip_t* z) {
+                 eintrag(z, "Freigabeliste", nurListe);
+                 eintrag(z, "Freigabeliste.sig", QByteArray(64, 'x'));
+             }));
+         },
+         "keine vollständige Programmversion"},
+        {"Hash weicht ab",
+         [&] {
+             auto [z, s] = gepackt(QStringLiteral("13.0.8"), Programmart::Gut, [](const QString& b) {
+                 Installation::datei(b + QStringLiteral("/share/taldrin/Grafik/logo.png"), QByteArray(3000, 'h'));
+             });
+             anbieten(z, s);
+         },
+         "ist verändert"},
+        {"Eintrag nicht in der Liste",
+         [&] {
+             auto [z, s] = gepackt(QStringLiteral("13.0.8"), Programmart::Gut, [](const QString& b) {
+                 Installation::datei(b + QStringLiteral("/bin/fremd"), "x");
+             });
+             anbieten(z, s);
+         },
+         "bin/fremd gehört nicht zur neuen Version"},
+        {"gelistete Datei fehlt",
+         [&] {
+             auto [z, s] = gepackt(QStringLiteral("13.0.8"), Programmart::Gut, [](const QString& b) {
+                 QFile::remove(b + QStringLiteral("/lib/taldrin/libCorvexa.so"));
+             });
+             anbieten(z, s);
+         },
+         "lib/taldrin/libCorvexa.so der neuen Version fehlt"},
+        {"andere Version meldet sich", [&] { auto [z, s] = gepackt(QStringLiteral("13.0.8"), Programmart::AndereVersion); anbieten(z, s); },
+         "es meldet 12.0.0 statt 13.0.8"},
+        {"Versionsschalter versagt", [&] { auto [z, s] = gepackt(QStringLiteral("13.0.8"), Programmart::Versagt); anbieten(z, s); },
+         "besteht den Versionstest nicht"},
+        {"gleiche Version", [&] { auto [z, s] = gepackt(QStringLiteral("13.0.7")); anbieten(z, s); },
+         "Die heruntergeladene Version 13.0.7 ist nicht neuer als die installierte Version 13.0.7"},
+        {"ältere Version", [&] { auto [z, s] = gepackt(QStringLiteral("13.0.6")); anbieten(z, s); },
+         "Die heruntergeladene Version 13.0.6 ist nicht neuer"},
+        {".exe-Release",
+         [&] { anbieten(gut, gutSig, {}, QStringLiteral("TaldrinV13R8.exe")); },
+         "für eine andere Plattform (TaldrinV13R8.exe)", false},
+        {"voller Datenträger beim Herunterladen", [&] { download::DownloadTestSchreibgrenzeSetzen(100); anbieten(gut, gutSig); },
+         "Der Datenträger ist voll", false},
+        {"voller Datenträger beim Entpacken",
+         [&] {
+             corvexa::WebUpdateZipNaht().schreiben = [](const QString&, int64_t) { return ENOSPC; };
+             anbieten(gut, gutSig);
+         },
+         "Beim Entpacken der heruntergeladenen Datei ist ein Fehler aufgetreten."},
+    };
+    for (const Fall& f : faelle) {
+        // a fresh server per case: nothing of the case before is offered
+        server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);
+        setzen("DownloadAdresse", server->Adresse(QStringLiteral("/html/download/")));
+        const QString vorher = inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")});
+        f.vorbereiten();
+        ui::AntwortSkript skript;
+        const QString beschriftung = durchlaufen(f.schliesst);
+        corvexa::WebUpdateZipNaht() = {};
+        download::DownloadTestSchreibgrenzeSetzen(-1);
+        QStringList texte{beschriftung};
+        for (const auto& m : skript.meldungen()) texte << m.prompt;
+        EXPECT_TRUE(texte.join(u'\n').contains(QString::fromUtf8(f.meldung))) << f.name << ": "
+                                                                                 << texte.join(u'\n').toStdString();
+        EXPECT_EQ(dateiAktion(), QString()) << f.name;
+        EXPECT_EQ(inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")}), vorher) << f.name;
+        // the INI file changes only by the window's own keys
+        EXPECT_EQ(ini::ProfilLesen(ini, QStringLiteral("A"), QStringLiteral("b"), {}, 10), QString()) << f.name;
+        EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"))
+            << f.name;
+        QDir(inst->pfad(QStringLiteral("TaldrinV13R8"))).removeRecursively();
+    }
+}
+
+TEST_F(ReleaseDownload, UnsichereEintraegeWerdenNieGeschrieben) {
+    for (const char* name : {"../x", "a/../../x", "/tmp/x", "bin\\x", "bin//x", "link"}) {
+        server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);
+        setzen("DownloadAdresse", server->Adresse(QStringLiteral("/html/download/")));
+        // a signed list for version 13.0.8 that names the entry, so only the name decides
+        QTemporaryDir baum;
+        baumAnlegen(baum.path(), QStringLiteral("13.0.8"));
+        freigabe::Releaseliste l;
+        l.produkt = QStringLiteral("Taldrin");
+        l.major = 13;
+        l.revision = 8;
+        l.plattform = freigabe::EigenePlattform();
+        QString fehler;
+        ASSERT_TRUE(freigabe::ListeErstellen(baum.path(), &l, &fehler));
+        ASSERT_TRUE(freigabe::ListeSigniertAblegen(baum.path(), l, inst->paar.geheim, &fehler));
+        const QByteArray zip = handgemacht([&](zip_t* z) {
+            eintrag(z, "Freigabeliste", lesen(baum.path() + QStringLiteral("/Freigabeliste")));
+            eintrag(z, "Freigabeliste.sig", lesen(baum.path() + QStringLiteral("/Freigabeliste.sig")));
+            for (const auto& e : l.dateien) eintrag(z, e.pfad.toUtf8().constData(), lesen(baum.path() + u'/' + e.pfad));
+            if (QByteArray(name) == "link") eintrag(z, "bin/pw", "/etc/passwd", 0120777);
+            else eintrag(z, name, "boese");
+        });
+        anbieten(zip, freigabe::DatenSignieren(zip, kArchiv, inst->paar.geheim));
+        ui::AntwortSkript skript;
+        durchlaufen();
+        QStringList texte;
+        for (const auto& m : skript.meldungen()) texte << m.prompt;
+        EXPECT_TRUE(texte.join(u'\n').contains(QStringLiteral("Nr: 1001"))) << name << texte.join(u'\n').toStdString();
+        EXPECT_EQ(dateiAktion(), QString()) << name;
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/x")) && lesen(QStringLiteral("/tmp/x")) == "boese");
+        EXPECT_FALSE(QFileInfo::exists(inst->wurzel + QStringLiteral("/x")));
+        EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"))
+            << name;
+    }
+}
+
+TEST_F(ReleaseDownload, NichtAktualisierbarLaedtNichts) {
+    // no "current": a plain installation
+    QFile::remove(inst->pfad(QStringLiteral("current")));
+    const auto [zip, sig] = gepackt();
+    anbieten(zip, sig);
+    ui::AntwortSkript skript;
+    durchlaufen(false);
+    ASSERT_FALSE(skript.meldungen().empty());
+    EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(
+        QStringLiteral("Diese Installation kann nicht über das Web-Update aktualisiert werden.")));
+    EXPECT_EQ(server->Anfragen(), QStringList{QStringLiteral("/html/download/taldrin13.txt")});
+}
+
+TEST_F(ReleaseDownload, OhneSchalterStartetVendrakeImWartemodus) {
+    setzen("WebupdateV4", QStringLiteral("0"));
+    const QString protokoll = inst->pfad(QStringLiteral("vendrake.txt"));
+    const QString vendrake = inst->pfad(QStringLiteral("TaldrinV13R7/bin/Vendrake"));
+    Installation::datei(vendrake, "#!/bin/sh\necho \"$*\" > '" + protokoll.toUtf8() + "'\n", 0755);
+    const auto [zip, sig] = gepackt();
+    anbieten(zip, sig);
+    {
+        ui::AntwortSkript skript;
+        durchlaufen();
+        ASSERT_EQ(skript.meldungen().size(), 1u);
+        EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(
+            QStringLiteral("Das Update wird abgeschlossen, wenn das Programm beendet wird!\r\rEin Hilfsprogramm")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(protokoll).size() > 0; }, 3000));
+        EXPECT_EQ(QString::fromUtf8(lesen(protokoll)).trimmed(),
+                  QStringLiteral("/Download:TaldrinV13R8 /Prog:Taldrin /ProgBackup:TaldrinV13R7 /Warten:") +
+                      QString::number(QCoreApplication::applicationPid()));
+        EXPECT_TRUE(QFileInfo(inst->pfad(QStringLiteral("TaldrinV13R8"))).isDir());
+    }
+    // a Vendrake that cannot start is reported and the new folder goes
+    QDir(inst->pfad(QStringLiteral("TaldrinV13R8"))).removeRecursively();
+    ::chmod(QFile::encodeName(vendrake).constData(), 0644);
+    ui::AntwortSkript skript;
+    durchlaufen();
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(QStringLiteral("Das Hilfsprogramm Vendrake konnte nicht gestartet werden: ")));
+    EXPECT_FALSE(QFileInfo::exists(inst->pfad(QStringLiteral("TaldrinV13R8"))));
+}

@@ -1,0 +1,154 @@
+// "Import durchführen": the checks that refuse a run, the bookings and
+// account totals of a run, VAT, locked months, the voucher cycle and the
+// statement file, all on one client read from an MT940 file.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+
+#include "ImportUmgebung.h"
+#include "import/KontoauszugBuchen.h"
+#include "import/Kontoauszugleser.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Dateilisten.h"
+#include "platform/ui/Optionsgruppe.h"
+#include "platform/vb/Format.h"
+#include "posting/Belegnummernkreise.h"
+
+namespace {
+
+class BuchenTest : public ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        KontoauszugleserEinrichten();
+        sql("UPDATE Konten SET USTProzent = 19 WHERE KontoNr = '1576'");
+        EinstellungSchreiben("KontoauszugImportformat", "6");
+        EinstellungSchreiben("KontoauszugImportKonto6", "1200");
+        EinstellungSchreiben("KontoauszugWortliste", "4400=Miete=Mieteinnahme\r4900,1576=Strom=\r", true);
+    }
+    void datei(const QByteArray& inhalt) {
+        QFile f(daten->pfad("auszug.sta"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+    Importfenster& lesen() {
+        Importfenster& f = fenster ? *fenster : oeffnen();
+        f.File1->Refresh();
+        f.File1->setFileName("auszug.sta");
+        return f;
+    }
+    long anzahl(const QString& wo = {}) {
+        dao::Recordset rs = db().OpenRecordset("SELECT COUNT(*) AS n FROM Journal" + wo, dao::dbOpenSnapshot);
+        return vb::CLng(rs.Wert("n"));
+    }
+    QString summe(const QString& feld, const QString& konto) {
+        dao::Recordset rs = db().OpenRecordset(
+            QStringLiteral("SELECT %1 FROM Kontenwerte WHERE KontoNr = '%2' AND Buchungsjahr = 2024").arg(feld, konto),
+            dao::dbOpenSnapshot);
+        return rs.Eof() ? QStringLiteral("<keine>") : vb::Format(rs.Wert(feld), "0.00");
+    }
+    static QByteArray auszug() {
+        return ":61:2403050305C850,00NTRF\r\n:86:166?20Miete Maerz?32Muster GmbH\r\n"
+               ":61:2403060306D119,00NTRF\r\n:86:166?20Strom Abschlag?32Stadtwerke\r\n"
+               ":62F:C240306EUR1,00\r\n";
+    }
+};
+
+}  // namespace
+
+TEST_F(BuchenTest, BuchtAllesInEinemLauf) {
+    datei(auszug());
+    Importfenster& f = lesen();
+    ASSERT_EQ(f.Zustand.Zeilenanzahl, 2);
+    EXPECT_EQ(zelle(f.Zustand.Importtabelle, 1, SpalteGegKto), "4400");
+    EXPECT_EQ(zelle(f.Zustand.Importtabelle, 1, SpalteText), "Mieteinnahme");
+    EXPECT_EQ(zelle(f.Zustand.Importtabelle, 2, SpalteUStKto), "1576");
+    f.StartbelegNr->setText("17");
+    f.BelegNummernVergeben();
+    Kontoauszugbuchung e;
+    ASSERT_TRUE(KontoauszugBuchen(f, &e));
+    EXPECT_EQ(e.erzeugt, 2);
+    EXPECT_EQ(anzahl(), 2);
+    dao::Recordset rs = db().OpenRecordset("SELECT * FROM Journal ORDER BY LfdNr", dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CStr(rs.Wert("Ausgangskonto")), "1200");
+    EXPECT_FALSE(vb::CBool(rs.Wert("EA")));
+    EXPECT_EQ(vb::CStr(rs.Wert("Belegnummer")), "17");
+    EXPECT_EQ(vb::CStr(rs.Wert("Buchungsart")), "IM");
+    rs.MoveNext();
+    EXPECT_TRUE(vb::CBool(rs.Wert("EA")));
+    EXPECT_EQ(vb::Format(rs.Wert("UStBetrag"), "0.00"), "19,00");
+    EXPECT_EQ(vb::Format(rs.Wert("Netto"), "0.00"), "100,00");
+    EXPECT_EQ(vb::CStr(rs.Wert("UStKonto")), "1576");
+    // The totals went in with the bookings.
+    EXPECT_EQ(summe("Monat03Soll", "1200"), "850,00");
+    EXPECT_EQ(summe("Monat03Haben", "1200"), "119,00");
+    ASSERT_FALSE(schirm->meldungen.empty());
+    EXPECT_TRUE(schirm->meldungen.back().text.startsWith("Automatische Buchungen: Kontoauszug importieren"));
+    EXPECT_TRUE(schirm->meldungen.back().text.contains("Erzeugte Buchungen: 2"));
+}
+
+TEST_F(BuchenTest, PruefungenVerweigernDenLauf) {
+    struct Fall {
+        const char* was;
+        std::function<void(Importfenster&)> vorher;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"kein Bankkonto", [](Importfenster& f) { f.Finanzkonto->setBoundText(""); },
+         "Es ist noch kein Bankkonto als Ausgangskonto eingestellt!"},
+        {"keine Zeilen", [](Importfenster& f) { f.Zustand.Zeilenanzahl = 0; },
+         "Es sind momentan keine Buchungszeilen vorhanden!"},
+        {"unbekanntes Gegenkonto",
+         [](Importfenster& f) { f.Zustand.Importtabelle.SetValue(1, SpalteGegKto, vb::Variant(QStringLiteral("9999"))); },
+         "Es sind 1 Buchungszeilen ohne bzw. falschem"},
+        {"Datum außerhalb",
+         [](Importfenster& f) { f.Zustand.Importtabelle.SetValue(2, SpalteDatum, vb::Variant::Datum(40000)); },
+         "Es sind 1 Buchungszeilen mit einem Datum außerhalb"},
+        {"Lesefehler", [](Importfenster& f) { f.Zustand.Zeilen[1].fehler = QStringLiteral("Betrag nicht lesbar"); },
+         "Die Buchungszeile Zeile 2 (Dateizeile 3) ist fehlerhaft:"},
+        {"beide Beträge",
+         [](Importfenster& f) { f.Zustand.Importtabelle.SetValue(1, SpalteHaben, vb::Variant(vb::Currency::ausGanzzahl(1))); },
+         "Die Buchungszeile Zeile 1 (Dateizeile 1) ist fehlerhaft:"},
+        {"vorzeitig beendet",
+         [](Importfenster& f) {
+             f.Zustand.Bericht.abbruchVerhindertBuchen = true;
+             f.Zustand.Bericht.vorzeitig = true;
+             f.Zustand.Bericht.endgrund = QStringLiteral("Datei endet in Zeile 4 mitten in einem Datensatz");
+         },
+         "Der Kontoauszug wurde nicht vollständig gelesen"},
+    };
+    datei(auszug());
+    for (const Fall& fall : faelle) {
+        Importfenster& f = lesen();
+        fall.vorher(f);
+        schirm->meldungen.clear();
+        EXPECT_FALSE(KontoauszugBuchen(f)) << fall.was;
+        ASSERT_EQ(schirm->meldungen.size(), 1u) << fall.was;
+        EXPECT_TRUE(schirm->meldungen[0].text.startsWith(QString::fromUtf8(fall.meldung)))
+            << fall.was << ": " << schirm->meldungen[0].text.toStdString();
+        EXPECT_EQ(anzahl(), 0) << fall.was;
+        f.Finanzkonto->setBoundText("1200");
+    }
+}
+
+TEST_F(BuchenTest, GesperrterMonatBelegkreislaufUndDatei) {
+    EinstellungSchreiben("MonatSperre2024", "0;0;1;0;0;0;0;0;0;0;0;0;");  // March locked
+    datei(auszug() + ":61:2404020402C5,00NTRF\r\n:86:166?20Miete April\r\n:62F:C\r\n");
+    Importfenster& f = lesen();
+    f.Mh3dCheck1[0]->setValue(1);
+    f.Mh3dCheck1[1]->setValue(1);
+    f.Zustand.Optionen[0] = f.Zustand.Optionen[1] = true;
+    f.StartbelegNr->setText("9");
+    f.BelegNummernVergeben();
+    Kontoauszugbuchung e;
+    ASSERT_TRUE(KontoauszugBuchen(f, &e));
+    EXPECT_EQ(e.erzeugt, 1);
+    EXPECT_EQ(e.gesperrt, 2);
+    EXPECT_EQ(anzahl(" WHERE Belegnummer = '11'"), 1);
+    EXPECT_TRUE(schirm->meldungen.back().text.contains("Nicht gebucht wegen aktiviertem Monatsabschluss: 2"));
+    EXPECT_FALSE(QFile::exists(daten->pfad("auszug.sta")));
+    BelegkreislaufVerwalten(false);
+    const int16_t k = AktiverMandant().AktuellerBelegkreislauf < 0 ? 0 : AktiverMandant().AktuellerBelegkreislauf;
+    EXPECT_EQ(Belegkreislaeufe[size_t(k)].trimmed(), "11");
+}

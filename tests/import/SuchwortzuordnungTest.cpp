@@ -1,0 +1,121 @@
+// Matching rows to the search-word list, the single words of a row and
+// adding marked words to an entry.
+
+#include "ImportUmgebung.h"
+#include "import/Kontoauszugleser.h"
+#include "import/Suchwoerter.h"
+#include "platform/ui/Liste.h"
+
+namespace {
+
+ui::TabellenArray liste(const std::vector<std::array<const char*, 3>>& eintraege) {
+    ui::TabellenArray l(1, long(eintraege.size()), 0, 2);
+    for (size_t i = 0; i < eintraege.size(); ++i)
+        for (long c = 0; c < 3; ++c) l.SetValue(long(i) + 1, c, vb::Variant(QString::fromUtf8(eintraege[i][size_t(c)])));
+    return l;
+}
+
+}  // namespace
+
+TEST(Suchwortzuordnung, Treffer) {
+    struct Fall {
+        std::vector<std::array<const char*, 3>> eintraege;
+        const char* text;
+        long treffer;
+    };
+    const Fall faelle[] = {
+        {{{"4400", "MIETE", ""}, {"4410", "Miete UND Garage", ""}}, "Miete Garage Mai", 1},
+        {{{"4400", "Strom UND Stadtwerke", ""}}, "Abschlag Stadtwerke", 0},
+        {{{"4400", "Strom UND Stadtwerke", ""}}, "Stadtwerke Strom", 1},
+        {{{"4400", "Strom,UND Stadtwerke", ""}}, "nur Stadtwerke", 0},
+        {{{"4400", "Strom,UND Stadtwerke", ""}}, "Strom Stadtwerke", 1},
+        {{{"4400", "Strom, UND Stadtwerke", ""}}, "Strom", 1},
+        {{{"4400", "Strom, UND Stadtwerke", ""}}, "Stadtwerke", 0},
+        {{{"4400", "Bank", ""}}, "Sparkassenbank", 1},
+        {{{"4400", "müller", ""}}, "MÜLLER GmbH", 1},
+        {{{"4400", "UND Miete", ""}}, "Miete", 1},
+        {{{"4400", "Miete UND", ""}}, "Miete", 1},
+        {{{"4400", "Miete Pacht", ""}}, "Pacht Juni", 1},
+        {{{"4400", "", ""}}, "irgendwas", 0},
+        {{{"4400", "A UND B UND C", ""}}, "A B", 0},
+        {{{"4400", "A UND B UND C", ""}}, "C B A", 1},
+        {{{"4400", "Miete", ""}}, "", 0},
+    };
+    for (const Fall& f : faelle) {
+        const Suchwortmuster m(liste(f.eintraege));
+        EXPECT_EQ(m.Treffer(QString::fromUtf8(f.text)), f.treffer) << f.text << " / " << f.eintraege[0][1];
+    }
+}
+
+TEST(Suchwortzuordnung, Schreiben) {
+    KontoauszugZustand z;
+    z.Importtabelle.ReDim(1, 3, 0, 7);
+    for (long r = 1; r <= 3; ++r) {
+        z.Importtabelle.SetValue(r, SpalteUStKto, vb::Variant(QStringLiteral("alt")));
+        z.Importtabelle.SetValue(r, SpalteText, vb::Variant(QStringLiteral("Lesertext")));
+    }
+    const Suchwortmuster m(liste({{"4400", "Miete", ""}, {"", "Strom", "nie"}, {"4900,1576", "Telekom", "Telefon"}}));
+    m.Zuordnen(z, "Miete Mai", 1);
+    m.Zuordnen(z, "Strom", 2);
+    m.Zuordnen(z, "Telekom Rechnung", 3);
+    auto w = [&](long r, long c) { return vb::alsText(z.Importtabelle.Value(r, c)).value_or(QString()); };
+    EXPECT_EQ(w(1, SpalteGegKto), "4400");
+    EXPECT_EQ(w(1, SpalteUStKto), "alt");
+    EXPECT_EQ(w(1, SpalteText), "Lesertext");
+    EXPECT_EQ(w(2, SpalteGegKto), "");  // no accounts: nothing written, not even the text
+    EXPECT_EQ(w(2, SpalteText), "Lesertext");
+    EXPECT_EQ(w(3, SpalteGegKto), "4900");
+    EXPECT_EQ(w(3, SpalteUStKto), "1576");
+    EXPECT_EQ(w(3, SpalteText), "Telefon");
+}
+
+TEST_F(ImportTest, EinzelwoerterUndHinzufuegen) {
+    KontoauszugleserEinrichten();
+    EinstellungSchreiben("KontoauszugWortliste", "4400=Deutsche Telekom AG=\r", true);
+    EinstellungSchreiben("KontoauszugImportformat", "6");
+    Importfenster& f = oeffnen();
+    // A row as MT940 gives it: name in field 8, purpose in field 5.
+    KontoauszugZustand& z = f.Zustand;
+    z.SpalteText1 = 8;
+    z.SpalteText2 = 5;
+    z.Importtabelle.ReDim(1, 2, 0, 14);
+    z.Importtabelle.SetValue(1, SpalteGegKto, vb::Variant(QStringLiteral("4400")));
+    z.Importtabelle.SetValue(1, 14, vb::Variant(QStringLiteral("Telekom")));
+    z.Importtabelle.SetValue(1, 11, vb::Variant(QStringLiteral("Miete, Mai 2024 / X Tele")));
+    z.Importtabelle.SetValue(2, SpalteGegKto, vb::Variant(QStringLiteral("4900")));
+    z.Importtabelle.SetValue(2, SpalteUStKto, vb::Variant(QStringLiteral("1576")));
+    z.Importtabelle.SetValue(2, 14, vb::Variant(QStringLiteral("Stadtwerke")));
+    z.ZeilenAngleichen();
+    z.Zeilenanzahl = 2;
+    f.TabelleBinden();
+    f.TDBGrid1->setBookmark(ui::ArrayLesezeichen(1));
+    EinzelwoerterAnzeigen(f, false);
+    ASSERT_TRUE(f.TDBList1->isVisible());
+    EXPECT_EQ(z.SuchwortZiel, 1);  // the entry with the same accounts
+    QStringList woerter;
+    for (long r = 1; r <= f.Einzelwoerter.UpperBound(1); ++r) woerter << zelle(f.Einzelwoerter, r, 1);
+    EXPECT_EQ(woerter, (QStringList{"Telekom", "Miete", "Mai", "2024", "Tele"}));
+    EXPECT_EQ(zelle(f.Einzelwoerter, 1, 0), "4400");
+    // Words the entry already holds, also as part of one, add nothing.
+    for (long r : {1, 5}) f.TDBList1->SelBookmarks().Add(ui::ArrayLesezeichen(r));
+    SuchwoerterHinzufuegen(f);
+    EXPECT_EQ(zelle(z.Suchwortliste, 1, 1), "Deutsche Telekom AG");
+    f.TDBList1->SelBookmarks().Clear();
+    for (long r : {3, 2}) f.TDBList1->SelBookmarks().Add(ui::ArrayLesezeichen(r));
+    SuchwoerterHinzufuegen(f);
+    EXPECT_EQ(zelle(z.Suchwortliste, 1, 1), "Deutsche Telekom AG Mai Miete");
+    f.TDBList1_LostFocus();
+    // A row whose accounts no entry has: a new entry after the last.
+    f.TDBGrid1->setBookmark(ui::ArrayLesezeichen(2));
+    EinzelwoerterAnzeigen(f, false);
+    EXPECT_EQ(z.SuchwortZiel, 2);
+    f.TDBList1->SelBookmarks().Add(ui::ArrayLesezeichen(1));
+    SuchwoerterHinzufuegen(f);
+    ASSERT_EQ(z.Suchwortliste.Count(1), 2);
+    EXPECT_EQ(zelle(z.Suchwortliste, 2, 0), "4900,1576");
+    EXPECT_EQ(zelle(z.Suchwortliste, 2, 1), "Stadtwerke");
+    // No marks: nothing.
+    f.TDBList1->SelBookmarks().Clear();
+    SuchwoerterHinzufuegen(f);
+    EXPECT_EQ(z.Suchwortliste.Count(1), 2);
+}
