@@ -22,6 +22,19 @@
 
 namespace {
 
+// Runs f once the window is shown (its load lets pending events run first).
+void warten(std::function<void(ulmarit::Benutzerverwaltung*)> f) {
+    QTimer::singleShot(0, [f] {
+        auto* w = qobject_cast<ulmarit::Benutzerverwaltung*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible()) {
+            warten(f);
+            return;
+        }
+        f(w);
+        w->MButton1[0]->click();
+    });
+}
+
 struct Benutzermandant : BenchMandant {
     Benutzermandant() {
         dao::Recordset& rs = m.EinstellungenRecordset;
@@ -44,12 +57,7 @@ struct Benutzermandant : BenchMandant {
         if (!b) return;
         b->mVersionsNr = 3;
         b->mBenutzerAnzSchutz = 99;
-        QTimer::singleShot(0, [f] {
-            auto* w = qobject_cast<ulmarit::Benutzerverwaltung*>(QApplication::activeModalWidget());
-            if (!w) return;
-            f(w);
-            w->MButton1[0]->click();
-        });
+        warten(f);
         b->Daten(m.EinstellungenRecordset, false, QString(), QStringLiteral("Taldrin"), 9000, 12000, 0, 0, false,
                  860, false, QString());
     }
