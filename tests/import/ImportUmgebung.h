@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/Testanwendung.h"
+#include "common/Testmandant.h"
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "core/Optionen.h"
@@ -32,13 +33,8 @@ public:
     using ImportKontoauszug::Form_Unload;
 };
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public ::testing::Test, protected Testmandant {
 protected:
-    QTemporaryDir programmordner;
-    QString vorherVerzeichnis = Programmverzeichnis;
-    ProgrammOptionen vorherOptionen = Optionen();
-    std::unique_ptr<TestOberflaeche> schirm;
-    std::unique_ptr<Testdatenverzeichnis> daten;
     std::unique_ptr<Importfenster> fenster;
     Kontoauszugdienste vorherDienste;
     // The calls through the services.
@@ -48,14 +44,7 @@ protected:
     std::vector<std::vector<QString>> auszug;
 
     void SetUp() override {
-        testApp();
-        Programmverzeichnis = programmordner.path() + u'/';
-        Optionen() = ProgrammOptionen{};
-        schirm = std::make_unique<TestOberflaeche>();
-        daten = std::make_unique<Testdatenverzeichnis>();
-        ASSERT_TRUE(daten->mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten->mandantOeffnen(1));
-        AktiverMandant().AktuellesBuchungsjahr = 2024;
+        ASSERT_TRUE(einrichten());
         for (const char* k : {"'1200', 'Bank', 'B'", "'1210', 'Sparkasse', 'B'", "'4400', 'Erlöse', 'E'",
                               "'4900', 'Kosten', 'A'", "'1576', 'Vorsteuer', 'V'"})
             sql(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (%1)").arg(QString::fromUtf8(k)));
@@ -70,14 +59,9 @@ protected:
         KontoauszugdiensteAktuell() = vorherDienste;
         PopupAuswahlZeigen = nullptr;
         SuchlisteF5Zeigen = nullptr;
-        daten.reset();
-        schirm.reset();
-        Optionen() = vorherOptionen;
-        Programmverzeichnis = vorherVerzeichnis;
+        abbauen();
     }
 
-    dao::Database& db() { return AktiverMandant().MandantDatenbank; }
-    void sql(const QString& text) { db().Execute(text, dao::dbFailOnError); }
 
     void zaehlendeDienste() {
         Kontoauszugdienste& d = KontoauszugdiensteAktuell();

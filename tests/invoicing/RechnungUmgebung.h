@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/Testanwendung.h"
+#include "common/Testmandant.h"
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "core/Optionen.h"
@@ -35,24 +36,12 @@
 #include "posting/KontenwertePruefung.h"
 #include <QFile>
 
-class RechnungTest : public ::testing::Test {
+class RechnungTest : public ::testing::Test, protected Testmandant {
 protected:
-    QTemporaryDir programmordner;
-    QString vorherVerzeichnis = Programmverzeichnis;
-    ProgrammOptionen vorherOptionen = Optionen();
-    std::unique_ptr<TestOberflaeche> schirm;
-    std::unique_ptr<Testdatenverzeichnis> daten;
     QPointer<Rechnung> fenster;
 
     void SetUp() override {
-        testApp();
-        Programmverzeichnis = programmordner.path() + u'/';
-        Optionen() = ProgrammOptionen{};
-        schirm = std::make_unique<TestOberflaeche>();
-        daten = std::make_unique<Testdatenverzeichnis>();
-        ASSERT_TRUE(daten->mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten->mandantOeffnen(1));
-        AktiverMandant().AktuellesBuchungsjahr = 2024;
+        ASSERT_TRUE(einrichten());
         AktiverMandant().EinzelpreisNachkomma = 2;
         AktiverMandant().HauptwährungNachkomma = 2;
         AktiverMandant().Hauptwährung = QStringLiteral("EUR");
@@ -83,14 +72,9 @@ protected:
         RechnungOptionenZeigen = nullptr;
         EmailVersandZeigen = nullptr;
         delete fenster.data();
-        daten.reset();
-        schirm.reset();
-        Optionen() = vorherOptionen;
-        Programmverzeichnis = vorherVerzeichnis;
+        abbauen();
     }
 
-    dao::Database& db() { return AktiverMandant().MandantDatenbank; }
-    void sql(const QString& text) { db().Execute(text, dao::dbFailOnError); }
 
     void rechnung(int nr, int zeilen) {
         sql(QStringLiteral("INSERT INTO Vorgang (RgNr, RgNrText, KdNr, Datum, Rechenart, Zahlungsart, Netto, Brutto) "

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/Testanwendung.h"
+#include "common/Testmandant.h"
 #include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
@@ -33,13 +34,8 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-class StammTest : public ::testing::Test {
+class StammTest : public ::testing::Test, protected Testmandant {
 protected:
-    QTemporaryDir programmordner;
-    QString vorherVerzeichnis = Programmverzeichnis;
-    ProgrammOptionen vorherOptionen = Optionen();
-    std::unique_ptr<TestOberflaeche> schirm;
-    std::unique_ptr<Testdatenverzeichnis> daten;
     std::vector<QPointer<StammMaske>> fenster;
     // The titled hints the window asked for: control, text, title, icon.
     struct Hinweis {
@@ -50,14 +46,7 @@ protected:
     std::vector<Hinweis> hinweise;
 
     void SetUp() override {
-        testApp();
-        Programmverzeichnis = programmordner.path() + u'/';
-        Optionen() = ProgrammOptionen{};
-        schirm = std::make_unique<TestOberflaeche>();
-        daten = std::make_unique<Testdatenverzeichnis>();
-        ASSERT_TRUE(daten->mandantAnlegen(1, 2024));
-        ASSERT_TRUE(daten->mandantOeffnen(1));
-        AktiverMandant().AktuellesBuchungsjahr = 2024;
+        ASSERT_TRUE(einrichten());
         AktiverMandant().EinzelpreisNachkomma = 2;
         AktiverMandant().HauptwährungNachkomma = 2;
         ZahlenformateSetzen();
@@ -73,14 +62,9 @@ protected:
         JahresgrafikZeigen = nullptr;
         EmailAnKundeZeigen = nullptr;
         StammReportAuswahl = nullptr;
-        daten.reset();
-        schirm.reset();
-        Optionen() = vorherOptionen;
-        Programmverzeichnis = vorherVerzeichnis;
+        abbauen();
     }
 
-    dao::Database& db() { return AktiverMandant().MandantDatenbank; }
-    void sql(const QString& text) { db().Execute(text, dao::dbFailOnError); }
 
     void konten(int anzahl) {
         for (int i = 1; i <= anzahl; ++i)
