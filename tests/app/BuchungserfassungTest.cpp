@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "StartUmgebung.h"
+#include "Programmlaufumgebung.h"
 #include "common/Bildordner.h"
 #include "app/Einrichtung.h"
 #include "app/MainZuvodideruzori.h"
@@ -42,33 +42,20 @@ namespace {
 
 vb::Currency C(const char* s) { return vb::CCur(vb::Variant(QString::fromUtf8(s))); }
 
-struct Erfassung : ::testing::Test {
-    Programmordner programm;
-    MandantZustand& m = AktiverMandant();
-    QString vorherInstallation = Installationsverzeichnis;
-    QString vorherVerzeichnis = m.Datenverzeichnis;
-    int16_t vorherNummer = m.AktiveMandantNr;
-    Programmlauf lauf;
+struct Erfassung : ::testing::Test, Programmlaufumgebung {
     Buchungsmaske* maske = nullptr;
     int jahr = QDate::currentDate().year();
-    ProgrammOptionen vorherOptionen = Optionen();
     // A modal window nobody answers fails the test instead of hanging it.
     QTimer wache;
-    // Messages nobody expected are answered by default and listed here.
-    ui::AntwortSkript unerwartet;
     QWidget* wacheGesehen = nullptr;
 
     void SetUp() override {
-        Installationsverzeichnis = QStringLiteral(TALDRIN_BINARY_DIR "/app/");
-        ui::TwipsProPixelFestlegen(15);
+        vorbereiten();
         IniSchreiben(QStringLiteral("Taldrin"), QStringLiteral("AlleMandanten"), QStringLiteral("KurzesDatumsformat"),
                      vb::Variant(QStringLiteral("dd.MM.yyyy")));
         IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Speicherfeld"),
                      vb::Variant(QStringLiteral("Brutto")));
-        ProgrammteileEinrichten();
-        ui::AntwortSkript still;
-        lauf = MainZuvodideruzori(QString());
-        ASSERT_TRUE(lauf.laeuft());
+        ASSERT_TRUE(starten());
         ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("GoBDProtokoll"), QStringLiteral("2")));
         m.GoBDProtokoll = 2;
         // The accounts of the small-business chart this booking needs, as
@@ -100,24 +87,7 @@ struct Erfassung : ::testing::Test {
     }
     void TearDown() override {
         wache.stop();
-        for (const auto& f : unerwartet.meldungen()) ADD_FAILURE() << "message: " << f.prompt.toStdString();
-        Optionen() = vorherOptionen;
-        if (lauf.fenster) {
-            ui::AntwortSkript still;
-            lauf.fenster->close();
-            lauf.anbindung.reset();
-            lauf.fenster.reset();
-        }
-        {
-            ui::AntwortSkript still;
-            MandantSchliessen();
-        }
-        MandantZustandErneuern();
-        ProgrammteileLeeren();
-        m.Datenverzeichnis = vorherVerzeichnis;
-        m.AktiveMandantNr = vorherNummer;
-        Installationsverzeichnis = vorherInstallation;
-        ui::TwipsProPixelFestlegen(0);
+        beenden();
     }
 
     void maskeOeffnen() {

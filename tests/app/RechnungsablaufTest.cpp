@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "StartUmgebung.h"
+#include "Programmlaufumgebung.h"
 #include "app/Einrichtung.h"
 #include "app/MainZuvodideruzori.h"
 #include "app/Programmteile.h"
@@ -33,24 +33,12 @@
 
 namespace {
 
-struct Rechnungsablauf : ::testing::Test {
-    Programmordner programm;
-    MandantZustand& m = AktiverMandant();
-    QString vorherInstallation = Installationsverzeichnis;
-    QString vorherVerzeichnis = m.Datenverzeichnis;
-    int16_t vorherNummer = m.AktiveMandantNr;
-    Programmlauf lauf;
-    ProgrammOptionen vorherOptionen = Optionen();
-    ui::AntwortSkript unerwartet;
+struct Rechnungsablauf : ::testing::Test, Programmlaufumgebung {
     int jahr = QDate::currentDate().year();
 
     void SetUp() override {
-        Installationsverzeichnis = QStringLiteral(TALDRIN_BINARY_DIR "/app/");
-        ui::TwipsProPixelFestlegen(15);
-        ProgrammteileEinrichten();
-        ui::AntwortSkript still;
-        lauf = MainZuvodideruzori(QString());
-        ASSERT_TRUE(lauf.laeuft());
+        vorbereiten();
+        ASSERT_TRUE(starten());
         for (const auto& [nr, art] : {std::pair{"1000", "B"}, std::pair{"8400", "E"}, std::pair{"1776", "M"}})
             m.MandantDatenbank.SqliteAusfuehren("INSERT INTO Konten(KontoNr, Bezeichnung, Kontoart) VALUES(?, ?, ?)",
                                                 {vb::Variant(QString::fromUtf8(nr)), vb::Variant(QString::fromUtf8(nr)),
@@ -64,26 +52,7 @@ struct Rechnungsablauf : ::testing::Test {
         lauf.fenster->show();
         ui::DoEvents();
     }
-    void TearDown() override {
-        for (const auto& f : unerwartet.meldungen()) ADD_FAILURE() << "message: " << f.prompt.toStdString();
-        Optionen() = vorherOptionen;
-        if (lauf.fenster) {
-            ui::AntwortSkript still;
-            lauf.fenster->close();
-            lauf.anbindung.reset();
-            lauf.fenster.reset();
-        }
-        {
-            ui::AntwortSkript still;
-            MandantSchliessen();
-        }
-        MandantZustandErneuern();
-        ProgrammteileLeeren();
-        m.Datenverzeichnis = vorherVerzeichnis;
-        m.AktiveMandantNr = vorherNummer;
-        Installationsverzeichnis = vorherInstallation;
-        ui::TwipsProPixelFestlegen(0);
-    }
+    void TearDown() override { beenden(); }
     std::vector<Rechnung*> fenster() {
         std::vector<Rechnung*> r;
         for (QMdiSubWindow* s : lauf.fenster->arbeitsbereich()->subWindowList())
