@@ -13,6 +13,7 @@
 #include "core/Mandant.h"
 #include "entry/Buchungsmaske.h"
 #include "entry/OPEGFenster.h"
+#include "framework/Fenstertasten.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
 #include "framework/SuchlisteF5Aufruf.h"
@@ -89,51 +90,15 @@ bool enterSpeichert(const Buchungsmaske& m) {
 
 // Sees the keys of the mask at the focused control, before anyone else,
 // and the mouse presses on the containers.
-class Maskentasten : public QObject {
+class Maskentasten : public Fenstertastenfilter {
 public:
-    explicit Maskentasten(Buchungsmaske* maske) : QObject(maske), m_maske(maske) {}
+    explicit Maskentasten(Buchungsmaske* maske) : Fenstertastenfilter(maske), m_maske(maske) {}
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        switch (ev->type()) {
-        case QEvent::MouseButtonPress: return maus(obj, static_cast<QMouseEvent*>(ev));
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: break;
-        default: return false;
-        }
-        if (!obj->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(obj);
-        // Message boxes, drop-down lists and side windows keep their keys.
-        if (!m_maske->isAncestorOf(w) || w->window() != m_maske->window()) return false;
-        auto* ke = static_cast<QKeyEvent*>(ev);
-        const int code = ui::Tastencode(*ke);
-        const int shift = ui::Umschaltstatus(*ke);
-        // The release of a swallowed key wherever it lands: a side window
-        // opened by the key may have moved the focus meanwhile.
-        if (ev->type() == QEvent::KeyRelease) {
-            if (code == 0 || code != m_verschluckt) return false;
-            if (!ke->isAutoRepeat()) m_verschluckt = 0;
-            return true;
-        }
-        if (obj != QApplication::focusWidget()) return false;
-        if (ev->type() == QEvent::ShortcutOverride) {
-            // The window's own keys reach it as key presses, whatever shortcut they match.
-            if (code != 0 && m_maske->Fenstertaste(code, shift)) ke->accept();
-            return false;
-        }
-        m_verschluckt = 0;
-        if (code == 0) return false;
-        // A command may close the mask, and this filter with it.
-        QPointer<Maskentasten> selbst = this;
-        const bool geschluckt = druecken(code, shift, ke->isAutoRepeat());
-        if (selbst && geschluckt) m_verschluckt = code;
-        return geschluckt;
-    }
+    bool eigeneTaste(int code, int shift) const override { return m_maske->Fenstertaste(code, shift); }
 
-private:
     // True when the key is swallowed. A repeated key acts only once.
-    bool druecken(int code, int shift, bool wiederholt) {
+    bool druecken(int code, int shift, bool wiederholt) override {
         Buchungsmaske& m = *m_maske;
         if ((code == ui::vbKeyReturn && !(shift & (ui::vbCtrlMask | ui::vbAltMask))) || code == ui::vbKeyEscape) {
             // An open list takes its row or closes first.
@@ -151,7 +116,7 @@ private:
         return lebt && k == 0;
     }
 
-    bool maus(QObject* obj, QMouseEvent* e) {
+    bool maus(QObject* obj, QMouseEvent* e) override {
         int knopf = 0;
         switch (e->button()) {
         case Qt::LeftButton: knopf = 1; break;
@@ -178,8 +143,8 @@ private:
         return false;
     }
 
+private:
     Buchungsmaske* m_maske;
-    int m_verschluckt = 0;
 };
 
 }  // namespace

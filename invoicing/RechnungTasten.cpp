@@ -11,6 +11,7 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
+#include "framework/Fenstertasten.h"
 #include "framework/GridSpaltenbreiten.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/Suche.h"
@@ -40,59 +41,36 @@ bool imRaster(const Rechnung& r, const QWidget* w) {
     return false;
 }
 
-class Rechnungstasten : public QObject {
+class Rechnungstasten : public Fenstertastenfilter {
 public:
-    explicit Rechnungstasten(Rechnung* r) : QObject(r), m_r(r) {}
+    explicit Rechnungstasten(Rechnung* r) : Fenstertastenfilter(r), m_r(r) {}
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::MouseButtonPress && obj == m_r->ElasticOne1) {
-            if (static_cast<QMouseEvent*>(ev)->button() != Qt::RightButton) return false;
-            m_r->ElasticOne1_MouseDown(2);
-            return true;
-        }
-        if (ev->type() != QEvent::ShortcutOverride && ev->type() != QEvent::KeyPress && ev->type() != QEvent::KeyRelease)
-            return false;
-        if (!obj->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(obj);
-        if (!m_r->isAncestorOf(w) || w->window() != m_r->window()) return false;
-        auto* ke = static_cast<QKeyEvent*>(ev);
-        const int code = ui::Tastencode(*ke);
-        const int shift = ui::Umschaltstatus(*ke);
-        if (ev->type() == QEvent::KeyRelease) {
-            if (code == 0 || code != m_verschluckt) return false;
-            if (!ke->isAutoRepeat()) m_verschluckt = 0;
-            return true;
-        }
-        if (obj != QApplication::focusWidget()) return false;
-        if (ev->type() == QEvent::ShortcutOverride) {
-            if (code != 0 && (m_r->Fenstertaste(code, shift) || code == ui::vbKeyEscape)) ke->accept();
-            return false;
-        }
-        m_verschluckt = 0;
-        if (code == 0) return false;
-        QPointer<Rechnungstasten> selbst = this;
-        QPointer<Rechnung> fenster = m_r;
-        bool geschluckt = false;
+    bool eigeneTaste(int code, int shift) const override { return m_r->Fenstertaste(code, shift) || code == ui::vbKeyEscape; }
+
+    bool druecken(int code, int shift, bool wiederholt) override {
         if ((code == ui::vbKeyReturn && !(shift & (ui::vbCtrlMask | ui::vbAltMask))) || code == ui::vbKeyEscape) {
             if (auto* c = dynamic_cast<ui::TDBCombo*>(m_r->AktivesSteuerelement()); c && c->IsOpen()) return false;
-            if (ke->isAutoRepeat()) return false;
+            if (wiederholt) return false;
             int zeichen = code;
             m_r->Form_KeyPress(zeichen);
-            geschluckt = zeichen == 0;
-        } else if (m_r->Fenstertaste(code, shift)) {
-            if (ke->isAutoRepeat()) return true;
-            int k = code;
-            m_r->Form_KeyUp(k, shift);
-            geschluckt = true;
+            return zeichen == 0;
         }
-        if (selbst && fenster && geschluckt) m_verschluckt = code;
-        return geschluckt;
+        if (!m_r->Fenstertaste(code, shift)) return false;
+        if (wiederholt) return true;
+        int k = code;
+        m_r->Form_KeyUp(k, shift);
+        return true;
+    }
+
+    bool maus(QObject* obj, QMouseEvent* e) override {
+        if (obj != m_r->ElasticOne1 || e->button() != Qt::RightButton) return false;
+        m_r->ElasticOne1_MouseDown(2);
+        return true;
     }
 
 private:
     Rechnung* m_r;
-    int m_verschluckt = 0;
 };
 
 }  // namespace
