@@ -28,6 +28,7 @@
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
 #include "import/Kontoauszugleser.h"
+#include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
@@ -319,6 +320,7 @@ void ProgrammteileEinrichten() {
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("MandantKopieren"), [](int16_t) { MandantKopieren(); });
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };

@@ -46,7 +46,7 @@ QString suchnameDesAktiven() {
 // case), with the source's type, size, attributes, default, required and
 // zero-length flag; a new text or memo field allows an empty text.
 void strukturErgaenzen(dao::TableDef& ziel, const dao::TableDef& quelle) {
-    const dao::Felder zf = ziel.Fields();
+    dao::Felder zf = ziel.Fields();
     const dao::Felder qf = quelle.Fields();
     for (int i = 0; i < qf.Count(); ++i) {
         const dao::Field q = qf(i);

@@ -113,6 +113,14 @@ TEST_F(Kopieren, JedeTabelleZeileFuerZeileMitFeldUeberschussUndFehlendemFeld) {
         journal.Fields().Delete(QStringLiteral("Identnummer"));
     }
     sql(db, QStringLiteral("UPDATE Journal SET AlteNotiz = 'Notiz ' & LfdNr"));
+    // Closing a client stores its settings and activating one completes its
+    // defaults; the copy does both, so the comparison starts from a source
+    // that has been through them once.
+    sql(db, QStringLiteral("UPDATE Mandant SET EinzelpreisNachkomma = 2"));
+    sql(db, QStringLiteral("INSERT INTO Wechselkurse (Einheit, [Währung], Kurs, [Hauptwährung], Von, Nachkommastellen) "
+                           "VALUES (1, 'EUR', 1, 'EUR', #01-01-1900#, -1)"));
+    MandantSchliessen();
+    ASSERT_TRUE(daten->mandantOeffnen(1));
     const QString quelle = daten->mandantPfad(1);
     const auto vorher = inhalt(quelle);
     kopieren(QStringLiteral("3"));
@@ -216,22 +224,30 @@ TEST_F(Kopieren, EinAndererArbeitsplatzBuchtWaehrendDerKopie) {
         dao::Workspace ws = dao::DBEngine::CreateWorkspace();
         dao::Database d = ws.OpenDatabase(pfad);
         k.melden("bereit");
+        // A station meeting the file held answers the program's "Wiederholen"
+        // a few times; a save counts as refused only after that.
         int fehler = 0, n = 0;
         for (; n < 400; ++n) {
-            try {
-                ws.BeginTrans();
-                d.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, Brutto, Netto, "
-                                         "EA) VALUES (%1, #04-01-2024#, '1000', '4400', 1, 1, True)")
-                              .arg(100000 + n),
-                          dao::dbFailOnError);
-                ws.CommitTrans();
-            } catch (const vb::Fehler&) {
-                ++fehler;
+            bool gespeichert = false;
+            for (int versuch = 0; versuch < 5 && !gespeichert; ++versuch) {
                 try {
-                    ws.Rollback();
-                } catch (...) {
+                    ws.BeginTrans();
+                    d.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, Brutto, "
+                                             "Netto, EA) VALUES (%1, #04-01-2024#, '1000', '4400', 1, 1, True)")
+                                  .arg(100000 + n),
+                              dao::dbFailOnError);
+                    ws.CommitTrans();
+                    gespeichert = true;
+                } catch (const vb::Fehler& e) {
+                    try {
+                        ws.Rollback();
+                    } catch (...) {
+                    }
+                    if (e.Nummer() != 3218) break;
+                    ::usleep(50000);
                 }
             }
+            if (!gespeichert) ++fehler;
             ::usleep(2000);
         }
         d.Close();
