@@ -27,6 +27,7 @@
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
+#include "import/ImportMorbek.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Sicherheitskonzept.h"
@@ -101,6 +102,11 @@ void ProgrammteileEinrichten() {
     KontoauszugleserEinrichten();
     ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
         ImportKontoauszug fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    // The imports from another client, a chart or Morbek, and of Sindra's cash sales.
+    ProgrammroutineEintragen(QStringLiteral("ImportMorbek"), [](int16_t) {
+        ImportMorbek fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
