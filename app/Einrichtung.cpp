@@ -28,6 +28,7 @@
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
 #include "import/ImportMorbek.h"
+#include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Sicherheitskonzept.h"
@@ -107,6 +108,10 @@ void ProgrammteileEinrichten() {
     // The imports from another client, a chart or Morbek, and of Sindra's cash sales.
     ProgrammroutineEintragen(QStringLiteral("ImportMorbek"), [](int16_t) {
         ImportMorbek fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    ProgrammroutineEintragen(QStringLiteral("ImportSindra"), [](int16_t) {
+        ImportSindra fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
