@@ -27,6 +27,8 @@
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
+#include "import/ImportMorbek.h"
+#include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
@@ -102,6 +104,15 @@ void ProgrammteileEinrichten() {
     KontoauszugleserEinrichten();
     ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
         ImportKontoauszug fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    // The imports from another client, a chart or Morbek, and of Sindra's cash sales.
+    ProgrammroutineEintragen(QStringLiteral("ImportMorbek"), [](int16_t) {
+        ImportMorbek fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    ProgrammroutineEintragen(QStringLiteral("ImportSindra"), [](int16_t) {
+        ImportSindra fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
