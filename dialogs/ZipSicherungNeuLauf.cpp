@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,9 @@
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/dao/Dao.h"
+#include "platform/dao/mehrplatz/Mehrplatz.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
 #include "platform/zip/Zip.h"
 
@@ -38,6 +42,54 @@ QString Klarname(const QString& eintrag) {
 namespace {
 
 QString bytes(double n) { return vb::Format(vb::Variant(n), QStringLiteral("#,###,###,###")); }
+
+bool istDatenbank(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// One committed state of a database other stations may be writing, in a new
+// file, through the engine's consistent copy; no read lock spans the packing.
+bool abbildSchreiben(const QString& datenbank, const QString& ziel) {
+    dao::Workspace ws;
+    dao::Database quelle;
+    bool ok = false;
+    try {
+        ws = dao::DBEngine::CreateWorkspace();
+        quelle = ws.OpenDatabase(datenbank, false, true);
+        quelle.KonsistenteKopie(ziel);
+        ok = true;
+    } catch (const vb::Fehler&) {
+        ok = false;
+    }
+    try {
+        if (quelle.istOffen()) quelle.Close();
+        if (ws.kern()) ws.Close();
+    } catch (const vb::Fehler&) {
+    }
+    return ok;
+}
+
+// A hidden folder beside the database with its image under the file's own
+// name; gone with the object, on every way out.
+struct Abbild {
+    std::unique_ptr<QTemporaryDir> ordner;
+    QString pfad;
+};
+
+bool abbildMachen(const QString& datenbank, Abbild& abbild) {
+    const QFileInfo info(datenbank);
+    // An image that cannot be made is tried once more.
+    for (int versuch = 0; versuch < 2; ++versuch) {
+        abbild.ordner = std::make_unique<QTemporaryDir>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                                        QStringLiteral(".XXXXXX"));
+        if (!abbild.ordner->isValid()) continue;
+        abbild.pfad = abbild.ordner->filePath(info.fileName());
+        if (abbildSchreiben(datenbank, abbild.pfad)) return true;
+    }
+    abbild = {};
+    return false;
+}
 
 }  // namespace
 
@@ -124,6 +176,8 @@ void ZipSicherungNeu::Sicherung() {
         QList<ziparchiv::ZipName> namen;
         QString ordner;
         QHash<QString, Dateistand> staende;  // path -> state read before packing
+        std::vector<Abbild> abbilder;
+        QHash<QString, QString> quelleVon;  // image -> database
         for (long r = 0; r < Dateien.Liste.Count(1); ++r) {
             const QString ort = Dateien.Liste.Value(r, spOrt).textWert();
             if (Dateien.Gewaehlt(r) && ort.toUpper() == speicherort) {
@@ -133,10 +187,25 @@ void ZipSicherungNeu::Sicherung() {
                 int k = 0;
                 if (anfuegen)
                     while (belegt.contains(eintrag.toCaseFolded())) eintrag = Kopiename(n, ++k);
-                belegt.insert(eintrag.toCaseFolded());
-                namen.append(ziparchiv::ZipName(ort + n, k > 0 ? eintrag : QString(), k > 0 ? jetzt : QDateTime()));
                 Dateistand stand;
-                if (ArchivKennung->isChecked() && DateistandLesen(ort + n, stand)) staende.insert(ort + n, stand);
+                const bool mitStand = DateistandLesen(ort + n, stand);
+                if (ArchivKennung->isChecked() && mitStand) staende.insert(ort + n, stand);
+                if (istDatenbank(ort + n)) {
+                    // Never the live file: an image, stored under the file's name and time.
+                    Abbild abbild;
+                    if (!abbildMachen(ort + n, abbild)) {
+                        ZipOnError(ziparchiv::ZipPackQuelleNichtLesbar);
+                        continue;
+                    }
+                    QDateTime zeit = QFileInfo(ort + n).lastModified();
+                    if (k > 0) zeit = jetzt;
+                    namen.append(ziparchiv::ZipName(abbild.pfad, eintrag, zeit));
+                    quelleVon.insert(abbild.pfad, ort + n);
+                    abbilder.push_back(std::move(abbild));
+                } else {
+                    namen.append(ziparchiv::ZipName(ort + n, k > 0 ? eintrag : QString(), k > 0 ? jetzt : QDateTime()));
+                }
+                belegt.insert(eintrag.toCaseFolded());
             }
             if (m_abbruch) {
                 namen.clear();
@@ -155,7 +224,8 @@ void ZipSicherungNeu::Sicherung() {
                 // Only what the archive now holds, and only when it is still
                 // as it was read: a change during the run keeps its flag.
                 QStringList zuruecksetzen;
-                for (const QString& pfad : SaxZIP1.GespeicherteDateien()) {
+                for (const QString& gespeichert : SaxZIP1.GespeicherteDateien()) {
+                    const QString pfad = quelleVon.value(gespeichert, gespeichert);
                     Dateistand nachher;
                     const auto vorher = staende.constFind(pfad);
                     if (vorher != staende.constEnd() && DateistandLesen(pfad, nachher) && nachher == *vorher)
@@ -217,6 +287,50 @@ void ZipSicherungNeu::Ruecksicherung() {
                           QStringLiteral("Der Ordner kann nicht angelegt werden: ") + backupOrdner);
             ok = false;
             m_abbruch = true;
+        }
+    }
+
+    // Every database to be replaced is held exclusively to the run's end: a
+    // file another station has open is never overwritten.
+    std::vector<std::unique_ptr<dao::mehrplatz::Anmeldung>> halten;
+    if (ok) {
+        QStringList belegt;
+        for (long r = 0; r < Dateien.Liste.Count(1); ++r) {
+            if (!Dateien.Gewaehlt(r)) continue;
+            const QString ziel = Dateien.Liste.Value(r, spOrt).textWert() + Klarname(Dateien.Liste.Value(r, spDatei).textWert());
+            if (!istDatenbank(ziel)) continue;
+            // A rollback journal left beside it is resolved first, or SQLite
+            // would apply it to the restored file.
+            if (QFileInfo::exists(ziel + QStringLiteral("-journal"))) {
+                try {
+                    dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+                    dao::Database db = ws.OpenDatabase(ziel);
+                    db.TableDefs();
+                    db.Close();
+                    ws.Close();
+                } catch (const vb::Fehler&) {
+                }
+            }
+            try {
+                halten.push_back(dao::mehrplatz::Anmeldung::Anmelden(ziel, dao::mehrplatz::Zugriff::Exklusiv));
+            } catch (const vb::Fehler&) {
+                QStringList stationen;
+                for (const dao::mehrplatz::Stationsdaten& st : dao::mehrplatz::LebendeStationen(ziel))
+                    stationen << st.rechner + QStringLiteral(" (") + st.benutzer + u')';
+                belegt << ziel + QStringLiteral(": ") + stationen.join(QStringLiteral(", "));
+            }
+        }
+        if (!belegt.isEmpty()) {
+            ui::MousePointerSetzen(ui::vbDefault);
+            halten.clear();
+            laufBeenden();
+            ui::MsgBox(QStringLiteral("Die Rücksicherung ist nicht möglich, solange ein anderer Arbeitsplatz die Datei "
+                                      "geöffnet hat:\r") +
+                           belegt.join(u'\r') +
+                           QStringLiteral("\r\rBitte schließen Sie den Mandanten dort und wiederholen Sie die "
+                                          "Rücksicherung."),
+                       ui::vbOKOnly | ui::vbExclamation, Titeltext());
+            return;
         }
     }
 

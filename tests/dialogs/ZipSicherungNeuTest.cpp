@@ -17,6 +17,7 @@
 #include "DialogUmgebung.h"
 #include "button/QXXPButton.h"
 #include "common/Dateihilfen.h"
+#include "common/Zweitstation.h"
 #include "dialogs/Archivattribut.h"
 #include "dialogs/Module1.h"
 #include "dialogs/WebUpdate.h"
@@ -526,6 +527,76 @@ TEST_F(SicherungsFenster, SichernAusDerBibliothek) {
     sichern->Daten(a);
     EXPECT_TRUE(offen);
     EXPECT_EQ(iniLesen("SicherungsLaufwerk"), ziel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SicherungsFenster, DatenbankAbbildUndExklusiveRuecksicherung) {
+    // a real database as the client file
+    const QString mandant = daten + QStringLiteral("TLDN001.MDB");
+    QFile::remove(mandant);
+    {
+        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
+        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
+        db.Close();
+    }
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    {
+        // another station holds the file open while it is backed up
+        Kindprozess kind = ZweiteStation(mandant, true);
+        ASSERT_EQ(kind.hoeren(), "offen");
+        oeffnen(true, [&](ZipSicherungNeu* w) {
+            w->Sicherungssatz[1]->click();
+            w->NurGeänderteDateien->click();
+            w->commask[1]->setValue(true);
+        });
+        kind.sagen("los");
+        EXPECT_EQ(kind.hoeren(), "zu");
+    }
+    EXPECT_TRUE(unzipTest(archiv));
+    EXPECT_EQ(eintraege(archiv), (QStringList{"TLDN001.MDB", "TLDN002.MDB"}));
+    // no image left beside the file
+    for (const QString& n : QDir(daten).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(n.startsWith(QStringLiteral(".TLDN"))) << n.toStdString();
+
+    // the restore is refused while a station has the file open
+    schreiben(daten + QStringLiteral("TLDN002.MDB"), "geaendert");
+    {
+        Kindprozess kind = ZweiteStation(mandant, true);
+        ASSERT_EQ(kind.hoeren(), "offen");
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbOK);
+        oeffnen(false, [&](ZipSicherungNeu* w) {
+            w->Sicherungssatz[1]->click();
+            w->Vorbelegung[0]->click();
+            ASSERT_EQ(w->Dateien.GewaehlteDateien, 2);
+            w->commask[1]->setValue(true);
+        });
+        ASSERT_EQ(skript.meldungen().size(), 2u);
+        EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(
+            QStringLiteral("Die Rücksicherung ist nicht möglich, solange ein anderer Arbeitsplatz die Datei geöffnet "
+                           "hat:\r") + mandant + QStringLiteral(": ")));
+        EXPECT_EQ(lesen(daten + QStringLiteral("TLDN002.MDB")), QByteArray("geaendert"));
+        kind.sagen("los");
+        EXPECT_EQ(kind.hoeren(), "zu");
+    }
+    // once it is closed there, the restore runs
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[1]->click();
+        w->Vorbelegung[0]->click();
+        w->commask[1]->setValue(true);
+    });
+    ASSERT_EQ(skript.meldungen().size(), 2u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
+    EXPECT_EQ(lesen(daten + QStringLiteral("TLDN002.MDB")), QByteArray(500, 'b'));
+    dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
+    db.Close();
 }
 
 }  // namespace
