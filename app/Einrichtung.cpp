@@ -92,6 +92,11 @@ void ProgrammteileEinrichten() {
     // The web update needs the library Corvexa; without it command 43 stays off.
     if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
         ProgrammroutineEintragen(QStringLiteral("WebUpdateStarten"), [](int16_t) { WebUpdateStarten(); });
+    // Backup and restore (commands 37, 38 and the backup at program end) need it too.
+    if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
+        SicherungsroutineEintragen([](const Sicherungsauftrag& auftrag) {
+            if (auto sichern = corvexa::Erzeugen<corvexa::Sichern>(QStringLiteral("Sichern"))) sichern->Daten(auftrag);
+        });
     // The plan figures of the year after the booking year the command passes.
     ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
         Planzahlen fenster(Hauptfenster());
