@@ -29,6 +29,7 @@
 #include "import/ImportKontoauszug.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/MandantWechselForm.h"
+#include "maintenance/Archivierung.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
@@ -318,6 +319,8 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("Archivierung"),
+                             [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
