@@ -32,6 +32,7 @@
 #include "import/Kontoauszugleser.h"
 #include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
+#include "maintenance/Archivierung.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
@@ -335,6 +336,8 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("Archivierung"),
+                             [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("MandantKopieren"), [](int16_t) { MandantKopieren(); });
     MandantendatenZeigen = [] {
