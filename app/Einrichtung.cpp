@@ -26,6 +26,7 @@
 #include "entry/BuchungsHistorie.h"
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
+#include "import/ImportFremddaten.h"
 #include "import/ImportKontoauszug.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/MandantWechselForm.h"
@@ -101,6 +102,12 @@ void ProgrammteileEinrichten() {
     KontoauszugleserEinrichten();
     ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
         ImportKontoauszug fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+
+    // The foreign-data import, modal; a new window per command.
+    ProgrammroutineEintragen(QStringLiteral("ImportFremddaten"), [](int16_t) {
+        ImportFremddaten fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 

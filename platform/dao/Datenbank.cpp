@@ -536,7 +536,8 @@ TableDef Database::CreateTableDef(const QString& name) {
 
 Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen, int sperren) {
     auto& d = k();
-    const QString tabelle = d.schema().tabellenName(quelle.trimmed());
+    const QString tabelle =
+        d.dbaseOrdner.isEmpty() ? d.schema().tabellenName(quelle.trimmed()) : dbaseTabelle(d, quelle);
     if (typ == 0) typ = tabelle.isEmpty() ? dbOpenDynaset : dbOpenTable;
     std::shared_ptr<RecordsetKern> rs;
     if (!tabelle.isEmpty() && typ == dbOpenTable) {
@@ -619,7 +620,8 @@ Database Workspace::CreateDatabase(const QString& pfad, const QString& gebietssc
 }
 
 Database Workspace::OpenDatabase(const QString& pfad, bool exklusiv, bool nurLesen, const QString& verbindung) {
-    (void)verbindung;
+    if (verbindung.trimmed().startsWith(QStringLiteral("dbase"), Qt::CaseInsensitive))
+        return Database(k().dbaseOeffnen(kanonischerPfad(pfad), pfad, verbindung));
     return Database(k().oeffnen(pfad, exklusiv, nurLesen, false));
 }
 
