@@ -33,6 +33,13 @@ namespace {
 
 const QChar CR(13);
 
+// A label whose "&" marks the key that moves to its control.
+QLabel* beschriftung(const QString& text, QWidget* ziel, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(ziel);
+    return l;
+}
+
 template <class F>
 void schritt(F&& f) {
     try {
@@ -151,22 +158,22 @@ void ImportFremddaten::aufbauen() {
     C1Tab1->TabHinzufuegen(quelle, QStringLiteral("Angaben zur Quelldatei"));
     C1Tab1->TabHinzufuegen(ziel, QStringLiteral("Angaben zur Zieldatei"));
     auto* q = new QGridLayout(quelle);
-    q->addWidget(new QLabel(QStringLiteral("&Datenformat"), quelle), 0, 0);
+    q->addWidget(beschriftung(QStringLiteral("&Datenformat"), Combo1[0], quelle), 0, 0);
     q->addWidget(Combo1[0], 0, 1);
-    q->addWidget(new QLabel(QStringLiteral("&aus Importzuweisung laden"), quelle), 0, 2);
+    q->addWidget(beschriftung(QStringLiteral("&aus Importzuweisung laden"), Combo1[1], quelle), 0, 2);
     q->addWidget(Combo1[1], 0, 3);
-    q->addWidget(new QLabel(QStringLiteral("&Laufwerk"), quelle), 1, 0);
+    q->addWidget(beschriftung(QStringLiteral("&Laufwerk"), Drive1, quelle), 1, 0);
     q->addWidget(Drive1, 1, 1);
-    q->addWidget(new QLabel(QStringLiteral("&Importdatei"), quelle), 1, 2);
+    q->addWidget(beschriftung(QStringLiteral("&Importdatei"), File1, quelle), 1, 2);
     q->addWidget(Dir1, 2, 0, 3, 2);
     q->addWidget(File1, 2, 2, 3, 2);
-    q->addWidget(new QLabel(QStringLiteral("MDB-Quelltabelle"), quelle), 5, 0);
+    q->addWidget(beschriftung(QStringLiteral("MDB-Quelltabelle"), Combo1[3], quelle), 5, 0);
     q->addWidget(Combo1[3], 5, 1);
     auto* optionen = new QGroupBox(QStringLiteral("Optionen Text-Format"), quelle);
     auto* o = new QGridLayout(optionen);
     o->addWidget(Mh3dCheck3, 0, 0);
     o->addWidget(Mh3dCheck4, 1, 0);
-    o->addWidget(new QLabel(QStringLiteral("&Feldtrennzeichen"), optionen), 0, 1);
+    o->addWidget(beschriftung(QStringLiteral("&Feldtrennzeichen"), Combo1[4], optionen), 0, 1);
     o->addWidget(Combo1[4], 0, 2);
     o->addWidget(Mh3dCheck1, 1, 1, 1, 2);
     o->addWidget(Mh3dLabel1, 2, 0, 1, 3);
@@ -175,7 +182,7 @@ void ImportFremddaten::aufbauen() {
     // Page 2: the target and the assignments.
     auto* z = new QGridLayout(ziel);
     z->addWidget(Mh3dCheck2, 0, 0);
-    z->addWidget(new QLabel(QStringLiteral("&Zieltabelle festlegen"), ziel), 0, 1);
+    z->addWidget(beschriftung(QStringLiteral("&Zieltabelle festlegen"), Combo1[2], ziel), 0, 1);
     z->addWidget(Combo1[2], 0, 2);
     for (int i = 0; i < 3; ++i) {
         z->addWidget(new QLabel(QString::fromUtf8(listen[i]), ziel), 1, i);

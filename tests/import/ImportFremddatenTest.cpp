@@ -6,14 +6,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QImage>
 #include <QProgressBar>
+#include <QSet>
 
 #include "FremdUmgebung.h"
 #include "button/QXXPButton.h"
+#include "common/Bildordner.h"
 #include "import/ImportFremddaten.h"
 #include "platform/ui/Dateilisten.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Optionsgruppe.h"
+#include "platform/ui/Register.h"
 
 using namespace fremdtest;
 
@@ -267,4 +271,25 @@ TEST_F(FremdfensterTest, AccessQuelleListetNurBenutzertabellen) {
     w.Command1_Click(1);
     EXPECT_EQ(w.LetzterLauf.importiert, 1);
     EXPECT_EQ(text(wert("SELECT Suchname FROM Kunden WHERE Nr = 7")), QStringLiteral("Sieben"));
+}
+
+// Pictures of the two pages with a text source read and paired.
+TEST_F(FremdfensterTest, BilderDerBeidenSeiten) {
+    datei("konten.txt", zeilen({"KontoNr;Bezeichnung;Kontoart", "8400;Erlöse;E"}));
+    Fremdfenster& w = oeffnen();
+    waehlen(quellen.path(), "konten.txt");
+    const char* namen[2] = {"fremddatenimport-quelle.png", "fremddatenimport-ziel.png"};
+    for (int seite = 0; seite < 2; ++seite) {
+        w.C1Tab1->setTab(seite);
+        QApplication::processEvents();
+        const QImage bild = w.grab().toImage();
+        ASSERT_FALSE(bild.isNull());
+        EXPECT_TRUE(bild.save(Bildordner() + u'/' + QString::fromUtf8(namen[seite])));
+        const QRect r(w.C1Tab1->mapTo(&w, QPoint(0, 0)), w.C1Tab1->size());
+        QSet<QRgb> farben;
+        for (int y = r.top(); y < r.bottom(); y += 2)
+            for (int x = r.left(); x < r.right(); x += 2) farben.insert(bild.pixel(x, y));
+        EXPECT_GT(farben.size(), 3) << namen[seite];
+    }
+    EXPECT_EQ(liste(2).size(), 3);
 }
