@@ -270,6 +270,9 @@ public:
     // A Jet file of another program: its tables copied into memory with
     // their Jet types, read only from then on.
     std::shared_ptr<DatenbankKern> fremdOeffnen(const QString& kanonisch, const QString& pfad);
+    // An empty database in memory, attached as a foreign one with its
+    // catalogue (FremdOeffnen.cpp).
+    std::shared_ptr<DatenbankKern> speicherAnhaengen(const QString& kanonisch, const QString& pfad);
     // A folder of dBase III tables (DbaseOeffnen.cpp).
     std::shared_ptr<DatenbankKern> dbaseOeffnen(const QString& ordner, const QString& pfad, const QString& verbindung);
 };

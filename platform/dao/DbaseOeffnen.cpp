@@ -44,29 +44,9 @@ QString dateiSuchen(const QString& ordner, const QString& name) {
 std::shared_ptr<DatenbankKern> WorkspaceKern::dbaseOeffnen(const QString& ordner, const QString& pfad,
                                                            const QString& verbindung) {
     if (!QFileInfo(ordner).isDir()) JetFehler(3044, pfad);
-    if (v->tiefe > 0) JetFehler(3246);
-    if (!v->db) {
-        v = std::make_shared<Verbindung>();
-        v->oeffnen(QString(), false);
-    }
-    const QString alias = QStringLiteral("dao%1").arg(v->naechsterAlias++);
-    v->ausfuehren("ATTACH DATABASE ':memory:' AS " + bezeichner(alias));
-    auto d = std::make_shared<DatenbankKern>();
-    d->ws = weak_from_this();
-    d->v = v;
-    d->alias = alias;
-    d->pfad = pfad;
-    d->kanonisch = ordner;
-    d->fremd = true;
+    std::shared_ptr<DatenbankKern> d = speicherAnhaengen(ordner, pfad);
     d->dbaseOrdner = ordner;
     d->dbaseOem = verbindung.contains(QStringLiteral("CP=850"), Qt::CaseInsensitive);
-    v->datenbanken.push_back(d);
-    try {
-        d->katalogSicherstellen();
-    } catch (...) {
-        d->schliessen();
-        throw;
-    }
     d->nurLesen = true;
     return d;
 }

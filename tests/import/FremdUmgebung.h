@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Kontenreferenz.h"
 #include "common/Testmandant.h"
 #include "core/Mandant.h"
 #include "import/Fremdimport.h"
@@ -156,50 +157,8 @@ protected:
         return a;
     }
 
-    using Summen = std::map<std::tuple<QString, int, QString>, vb::Currency>;
-
-    // The monthly totals the journal rows call for (the posting rule).
-    Summen referenz() {
-        struct Rolle {
-            const char* konto;
-            const char* betrag;
-            bool habenBeiEinnahme;
-            bool habenBeiAusgabe;
-        };
-        const Rolle regel[] = {{"Ausgangskonto", "Brutto", false, true},
-                               {"Gegenkonto", "Netto", true, false},
-                               {"UStKonto", "UStBetrag", true, false}};
-        Summen s;
-        dao::Recordset rs = db().OpenRecordset("Journal", dao::dbOpenTable);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const double datum = vb::CDate(rs.Wert("Belegdatum"));
-            const bool ea = !rs.Wert("EA").istNull() && vb::CBool(rs.Wert("EA"));
-            for (const Rolle& r : regel) {
-                const vb::Variant konto = rs.Wert(r.konto), betrag = rs.Wert(r.betrag);
-                if (konto.istNull() || betrag.istNull() || vb::CStr(konto).isEmpty()) continue;
-                const int16_t monat = static_cast<int16_t>(vb::Month(datum));
-                const bool haben = ea ? r.habenBeiAusgabe : r.habenBeiEinnahme;
-                s[{vb::TextSchluessel(vb::CStr(konto)), vb::Year(datum), haben ? HabenSpalte(monat) : SollSpalte(monat)}] +=
-                    vb::CCur(betrag);
-            }
-        }
-        for (auto it = s.begin(); it != s.end();) it = it->second == vb::Currency() ? s.erase(it) : std::next(it);
-        return s;
-    }
-    Summen kontenwerte() {
-        Summen s;
-        dao::Recordset rs = db().OpenRecordset("Kontenwerte", dao::dbOpenTable);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString k = vb::TextSchluessel(vb::CStr(rs.Wert("KontoNr")));
-            const int jahr = vb::CInt(rs.Wert("Buchungsjahr"));
-            for (int16_t mo = 1; mo <= 12; ++mo)
-                for (const QString& sp : {SollSpalte(mo), HabenSpalte(mo)}) {
-                    const vb::Variant v = rs.Wert(sp);
-                    if (!v.istNull() && vb::CCur(v) != vb::Currency()) s[{k, jahr, sp}] = vb::CCur(v);
-                }
-        }
-        return s;
-    }
+    Summen referenz() { return KontenwerteNachJournal(db()); }
+    Summen kontenwerte() { return KontenwerteGespeichert(db()); }
     // The totals agree with the journal, by the reference and by the value check.
     void summenStimmen() {
         EXPECT_EQ(kontenwerte(), referenz());
