@@ -312,3 +312,15 @@ TEST_F(FremdimportTest, AccessQuellen) {
     }
     datum.Close();
 }
+
+// Without an assignment to Belegdatum no journal row is valid: read, not
+// stored, no reposting.
+TEST_F(FremdimportTest, JournalOhneBelegdatum) {
+    const QString pfad = datei("j.txt", zeilen({journalKopf, "05.01.2024;1;1000;4400;10;10;B;x"}));
+    const Fremdimportergebnis e =
+        ImportDurchführen(textAuftrag(pfad, "Journal", {"Ausgangskonto = Konto", "Brutto = Brutto"}));
+    EXPECT_TRUE(e.festgeschrieben);
+    EXPECT_EQ(e.meldung, QStringLiteral("Bearbeitete Datensätze: 1\rImportierte Datensätze: 0"));
+    EXPECT_FALSE(e.reorganisiert);
+    EXPECT_EQ(anzahl("Journal"), 0);
+}

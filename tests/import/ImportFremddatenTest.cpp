@@ -94,6 +94,11 @@ TEST_F(FremdfensterTest, Eroeffnung) {
     EXPECT_EQ(w.File1->Pattern(), QStringLiteral("*.*"));
     EXPECT_EQ(w.HelpContextID, 145);
     EXPECT_FALSE(w.VSElastic6->isVisible());
+    // Without a chosen file the run does not start.
+    w.Command1_Click(1);
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_EQ(schirm->meldungen[0].text, QStringLiteral("Es wurde noch keine Exportdatei gewählt!\rOhne die Dateiangabe "
+                                                        "kann kein Import erfolgen."));
 }
 
 TEST_F(FremdfensterTest, PaarungUndBearbeitung) {
