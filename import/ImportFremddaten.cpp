@@ -243,7 +243,11 @@ void ImportFremddaten::Form_Load() {
 }
 
 void ImportFremddaten::Form_Unload(bool& cancel) {
-    (void)cancel;
+    // The run reads the source and writes through the target until its end.
+    if (m_laeuft) {
+        cancel = true;
+        return;
+    }
     quelleSchliessen();
     schritt([&] {
         if (Zieldaten.istOffen()) Zieldaten.Close();
@@ -449,7 +453,9 @@ void ImportFremddaten::ImportStarten() {
     VSElastic6->setValue(0);
     VSElastic6->setVisible(true);
     for (QXXPButton* k : Command1) k->setEnabled(false);
+    m_laeuft = true;
     LetzterLauf = ImportDurchführen(a);
+    m_laeuft = false;
     for (QXXPButton* k : Command1) k->setEnabled(true);
     ReorganisationNoetig = LetzterLauf.reorganisiert;
     VSElastic6->setValue(0);

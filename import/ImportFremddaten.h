@@ -93,4 +93,5 @@ private:
     static QString musterFuer(int art);
     QHash<QObject*, QString> m_status;
     bool m_dbaseOem = false;  // the code page the dBase source was opened with
+    bool m_laeuft = false;    // a run is going on: the window stays open
 };
