@@ -26,6 +26,7 @@
 #include "entry/BuchungsHistorie.h"
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
+#include "import/ImportFremddaten.h"
 #include "import/ImportKontoauszug.h"
 #include "import/ImportMorbek.h"
 #include "import/ImportSindra.h"
@@ -119,6 +120,12 @@ void ProgrammteileEinrichten() {
     });
     ProgrammroutineEintragen(QStringLiteral("ImportSindra"), [](int16_t) {
         ImportSindra fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+
+    // The foreign-data import, modal; a new window per command.
+    ProgrammroutineEintragen(QStringLiteral("ImportFremddaten"), [](int16_t) {
+        ImportFremddaten fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 

@@ -137,6 +137,18 @@ vb::Currency BetragRundenNachkomma(const Variant& wert, int16_t nachkomma) {
     return runden(wert, maske);
 }
 
+vb::Variant Währungsbetrag(const Variant& rechenart, const Variant& brutto, const Variant& netto) {
+    const QString art = rechenart.istNull() || rechenart.istEmpty() ? QString() : vb::CStr(rechenart).trimmed();
+    const bool aufBrutto = art.isEmpty() || art.compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0 ||
+                           art.compare(QStringLiteral("U"), Qt::CaseInsensitive) == 0;
+    return aufBrutto ? brutto : netto;
+}
+
+QByteArray WährungsbetragSql() {
+    return "CASE WHEN \"Rechenart\" IS NULL OR trim(\"Rechenart\") IN ('', 'B', 'b', 'U', 'u')"
+           " THEN \"Brutto\" ELSE \"Netto\" END";
+}
+
 bool JournalWaehrungErgaenzen() {
     const MandantZustand& m = AktiverMandant();
     Hilfetext(QStringLiteral("Bitte warten! Das Journal wird auf Währungsangaben geprüft..."));

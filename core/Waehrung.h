@@ -39,6 +39,12 @@ vb::Currency BetragRunden(const vb::Variant& wert);
 // other decimals.
 vb::Currency BetragRundenNachkomma(const vb::Variant& wert, int16_t nachkomma);
 
+// The amount a main-currency booking's Währungsbetrag equals: Brutto when
+// Rechenart is Null, "", "B" or "U", else Netto. The SQL form is a CASE
+// expression over the Journal columns of that name.
+vb::Variant Währungsbetrag(const vb::Variant& rechenart, const vb::Variant& brutto, const vb::Variant& netto);
+QByteArray WährungsbetragSql();
+
 // Gives every booking without a currency the main currency's data, in one
 // transaction: all rows or none. False (reported) when it failed.
 bool JournalWaehrungErgaenzen();

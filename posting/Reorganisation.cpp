@@ -164,7 +164,9 @@ QString nummernListe(const std::vector<int32_t>& n) {
 
 // --- Missing accounts and opening balances ------------------------------------
 
-void fehlkontenAnlegen(dao::Database& db) {
+// Creates an account for every account number that has month values but no
+// account, inside the caller's transaction; returns how many it created.
+int fehlkontenStill(dao::Database& db) {
     std::vector<QString> fehlend;
     {
         const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
@@ -173,36 +175,48 @@ void fehlkontenAnlegen(dao::Database& db) {
                                  " k WHERE k.KontoNr = kw.KontoNr)");
         while (a.Schritt()) fehlend.push_back(vb::CStr(a.Spalte(0, dao::dbText)));
     }
-    if (fehlend.empty()) return;
+    if (fehlend.empty()) return 0;
     Hilfetext(QStringLiteral("Bitte warten! Fehlkonten werden angelegt..."));
     MandantZustand& m = AktiverMandant();
     int angelegt = 0;
-    try {
-        rohsql::Transaktion t(rohsql::Arbeitsbereich());
-        dao::Recordset konten = m.KontenRecordset.istOffen() ? m.KontenRecordset
-                                                             : db.OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
-        for (const QString& nr : fehlend) {
+    dao::Recordset konten = m.KontenRecordset.istOffen() ? m.KontenRecordset
+                                                         : db.OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
+    for (const QString& nr : fehlend) {
+        try {
+            konten.AddNew();
+            konten.SetzeWert(QStringLiteral("KontoNr"), Variant(nr));
+            konten.SetzeWert(QStringLiteral("Bezeichnung"), Variant(QStringLiteral("<Fehl-Konto Reorg-Lauf>")));
+            konten.SetzeWert(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
+            konten.Update();
+            ++angelegt;
+        } catch (const vb::Fehler&) {
             try {
-                konten.AddNew();
-                konten.SetzeWert(QStringLiteral("KontoNr"), Variant(nr));
-                konten.SetzeWert(QStringLiteral("Bezeichnung"), Variant(QStringLiteral("<Fehl-Konto Reorg-Lauf>")));
-                konten.SetzeWert(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
-                konten.Update();
-                ++angelegt;
+                if (konten.EditMode() != dao::dbEditNone) konten.CancelUpdate();
             } catch (const vb::Fehler&) {
-                try {
-                    if (konten.EditMode() != dao::dbEditNone) konten.CancelUpdate();
-                } catch (const vb::Fehler&) {
-                }
             }
         }
+    }
+    return angelegt;
+}
+
+void fehlkontenMelden(int angelegt) {
+    if (angelegt > 0)
+        Meldung(QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt) +
+                    QStringLiteral(" Fehlkonten neu angelegt!"),
+                knopf::vbOKOnly);
+}
+
+void fehlkontenAnlegen(dao::Database& db) {
+    int angelegt = 0;
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        angelegt = fehlkontenStill(db);
         t.Festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMelden(QStringLiteral("Fehler beim Anlegen der Fehlkonten!"), e);
         return;
     }
-    Meldung(QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt) + QStringLiteral(" Fehlkonten neu angelegt!"),
-            knopf::vbOKOnly);
+    fehlkontenMelden(angelegt);
 }
 
 struct Saldozeile {
@@ -212,7 +226,8 @@ struct Saldozeile {
     bool gueltig = true;
 };
 
-void anfangsbestaendeSaldieren(dao::Database& db) {
+// The first and last year of the journal's voucher dates, when they differ.
+std::optional<std::pair<int, int>> saldierjahre(dao::Database& db) {
     const QByteArray journal = rohsql::Tabelle(db, QStringLiteral("Journal"));
     std::optional<int> erstes, letztes;
     {
@@ -223,20 +238,38 @@ void anfangsbestaendeSaldieren(dao::Database& db) {
             a.Zuruecksetzen();
         }
     }
-    if (!erstes || !letztes || *erstes >= *letztes) return;
+    if (!erstes || !letztes || *erstes >= *letztes) return std::nullopt;
+    return std::make_pair(*erstes, *letztes);
+}
+
+// Carries the closing balances of the balance accounts into the opening
+// values of the following years, inside the caller's transaction.
+void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes);
+
+void anfangsbestaendeSaldieren(dao::Database& db) {
+    const auto jahre = saldierjahre(db);
+    if (!jahre) return;
     if (Meldung(QStringLiteral("Sollen die Anfangsbestände der Konten neu saldiert werden?\r\rBearbeitet werden die Jahre: ") +
-                    QString::number(*erstes + 1) + QStringLiteral(" bis: ") + QString::number(*letztes),
+                    QString::number(jahre->first + 1) + QStringLiteral(" bis: ") + QString::number(jahre->second),
                 knopf::vbYesNo + knopf::vbQuestion + knopf::vbDefaultButton2,
                 QStringLiteral("Kontensaldierung")) != knopf::vbYes)
         return;
     Hilfetext(QStringLiteral("Bitte warten! Die Saldierungskonten werden neu saldiert..."));
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        anfangsbestaendeStill(db, jahre->first, jahre->second);
+        t.Festschreiben();
+    } catch (const vb::Fehler& e) {
+        fehlerMelden(QStringLiteral("Fehler beim Saldieren der Anfangsbestände!"), e);
+    }
+}
 
+void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes) {
     const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
     QByteArray werte = "ABSoll, ABHaben";
     for (int mo = 1; mo <= 12; ++mo)
         werte += ", " + rohsql::Bezeichner(monatsSpalte(mo, false)) + ", " + rohsql::Bezeichner(monatsSpalte(mo, true));
-    try {
-        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+    {
         dao::Anweisung lesen(db, "SELECT kw.KontoNr, " + werte + " FROM " + kw +
                                      " kw WHERE kw.Buchungsjahr = ?1 AND EXISTS (SELECT 1 FROM " +
                                      rohsql::Tabelle(db, QStringLiteral("Konten")) +
@@ -244,7 +277,7 @@ void anfangsbestaendeSaldieren(dao::Database& db) {
         dao::Anweisung folgejahr(db, "SELECT ManuellerABWert FROM " + kw + " WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
         dao::Anweisung neu(db, "INSERT INTO " + kw + " (KontoNr, Buchungsjahr, ABSoll, ABHaben) VALUES (?1, ?2, ?3, ?4)");
         dao::Anweisung aendern(db, "UPDATE " + kw + " SET ABSoll = ?3, ABHaben = ?4 WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
-        for (int jahr = *erstes; jahr < *letztes; ++jahr) {
+        for (int jahr = erstes; jahr < letztes; ++jahr) {
             std::vector<Saldozeile> zeilen;
             lesen.Binden(1, Variant(static_cast<int16_t>(jahr)));
             while (lesen.Schritt()) {
@@ -295,9 +328,6 @@ void anfangsbestaendeSaldieren(dao::Database& db) {
                 }
             }
         }
-        t.Festschreiben();
-    } catch (const vb::Fehler& e) {
-        fehlerMelden(QStringLiteral("Fehler beim Saldieren der Anfangsbestände!"), e);
     }
 }
 
@@ -446,4 +476,50 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
         Meldung(text, knopf::vbOKOnly);
     }
     return neuVerbucht;
+}
+
+bool ReorganisationVerweigert() {
+    return refusedWegenAnderer(
+        QStringLiteral("Die Buchungs-Reorganisation kann nur durchgeführt werden, wenn kein anderer Arbeitsplatz mit "
+                       "dem Mandanten arbeitet."));
+}
+
+Reorganisationsbericht BuchungsreorganisationStill(bool alleJahre) {
+    MandantZustand& m = AktiverMandant();
+    dao::Database& db = m.MandantDatenbank;
+    Reorganisationsbericht bericht;
+    rohsql::Transaktion t(rohsql::Arbeitsbereich());
+    try {
+        const QByteArray journal = rohsql::Tabelle(db, QStringLiteral("Journal"));
+        const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
+        db.SqliteAusfuehren("DELETE FROM " + journal + " WHERE Neubuchung <> 0");
+        db.SqliteAusfuehren("DELETE FROM " + kw + " WHERE NOT EXISTS (SELECT 1 FROM " +
+                            rohsql::Tabelle(db, QStringLiteral("Konten")) + " k WHERE k.KontoNr = " + kw + ".KontoNr)");
+        db.SqliteAusfuehren("UPDATE " + kw + " SET " + monateNull() +
+                                (alleJahre ? QByteArray() : QByteArray(" WHERE Buchungsjahr = ?1")),
+                            alleJahre ? std::vector<Variant>{} : std::vector<Variant>{Variant(m.AktuellesBuchungsjahr)});
+        std::optional<std::pair<double, double>> bereich;
+        if (!alleJahre) {
+            ZeitraumSetzen(0);
+            bereich = std::make_pair(std::floor(m.ZeitraumBeginn), std::floor(m.ZeitraumEnde) + 1);
+        }
+        bericht.fehlerhaft = journalVerbuchen(db, bereich);
+        bericht.fehlkonten = fehlkontenStill(db);
+        if (alleJahre)
+            if (const auto jahre = saldierjahre(db)) anfangsbestaendeStill(db, jahre->first, jahre->second);
+        t.Festschreiben();
+    } catch (...) {
+        t.Zuruecknehmen();
+        throw;
+    }
+    return bericht;
+}
+
+void ReorganisationsberichtMelden(const Reorganisationsbericht& bericht) {
+    fehlkontenMelden(bericht.fehlkonten);
+    if (!bericht.fehlerhaft.empty())
+        Meldung(QStringLiteral("Es wurden ") + QString::number(bericht.fehlerhaft.size()) +
+                    QStringLiteral(" fehlerhafte Buchungen festgestellt\r\rBuchungen Nr. ") +
+                    nummernListe(bericht.fehlerhaft),
+                knopf::vbOKOnly);
 }

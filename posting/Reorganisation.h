@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 // Rebuilding the monthly account totals from the journal, and the clean-up
 // of leftovers. Both need the client database to themselves: while another
@@ -21,6 +23,23 @@
 // mitRueckfrage asks whether to run and whether to remove faulty bookings.
 // Refused while the direct link is on. False when nothing was rebuilt.
 bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre);
+
+// Refuses with the reorganisation's message (true) while another station
+// has the client open.
+bool ReorganisationVerweigert();
+
+// The reorganisation's quiet core, as a caller inside its own transaction
+// needs it (a journal import): unfinished new bookings removed, the month
+// columns zeroed and posted anew, missing accounts created and, with
+// alleJahre, the opening values carried forward, without a question or a
+// message. Nested in the caller's transaction; throws vb::Fehler, leaving
+// its changes undone. The report follows the caller's commit.
+struct Reorganisationsbericht {
+    std::vector<int32_t> fehlerhaft;  // bookings that could not be posted
+    int fehlkonten = 0;
+};
+Reorganisationsbericht BuchungsreorganisationStill(bool alleJahre);
+void ReorganisationsberichtMelden(const Reorganisationsbericht& bericht);
 
 // Deletes the placeholder rows of unfinished new bookings (Neubuchung) and
 // the account values of accounts missing in Konten, each in a transaction of

@@ -520,6 +520,8 @@ public:
     // Fails with 3204 when the file exists, 3044 when its folder does not.
     Database CreateDatabase(const QString& pfad, const QString& gebietsschema = dbLangGeneral, long optionen = 0);
     // 3024 file not found, 3044 folder not found, 3049 no database or damaged.
+    // The connection "dBase III;" opens a folder of dBase tables, read only
+    // (with "CP=850;" files without a language byte are CP850).
     Database OpenDatabase(const QString& pfad, bool exklusiv = false, bool nurLesen = false,
                           const QString& verbindung = {});
     void BeginTrans();

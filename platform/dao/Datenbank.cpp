@@ -536,9 +536,11 @@ TableDef Database::CreateTableDef(const QString& name) {
 
 Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen, int sperren) {
     auto& d = k();
-    const QString tabelle = d.schema().tabellenName(quelle.trimmed());
+    const QString tabelle =
+        d.dbaseOrdner.isEmpty() ? d.schema().tabellenName(quelle.trimmed()) : dbaseTabelle(d, quelle);
     // A saved query by its name opens as its text does.
-    if (tabelle.isEmpty() && !quelle.trimmed().contains(u' ') && QueryDefVorhanden(quelle.trimmed()))
+    if (tabelle.isEmpty() && d.dbaseOrdner.isEmpty() && !quelle.trimmed().contains(u' ') &&
+        QueryDefVorhanden(quelle.trimmed()))
         return QueryDefs(quelle.trimmed()).OpenRecordset(typ == 0 ? dbOpenDynaset : typ, optionen);
     if (typ == 0) typ = tabelle.isEmpty() ? dbOpenDynaset : dbOpenTable;
     std::shared_ptr<RecordsetKern> rs;
@@ -622,7 +624,8 @@ Database Workspace::CreateDatabase(const QString& pfad, const QString& gebietssc
 }
 
 Database Workspace::OpenDatabase(const QString& pfad, bool exklusiv, bool nurLesen, const QString& verbindung) {
-    (void)verbindung;
+    if (verbindung.trimmed().startsWith(QStringLiteral("dbase"), Qt::CaseInsensitive))
+        return Database(k().dbaseOeffnen(kanonischerPfad(pfad), pfad, verbindung));
     return Database(k().oeffnen(pfad, exklusiv, nurLesen, false));
 }
 

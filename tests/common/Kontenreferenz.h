@@ -4,6 +4,7 @@
 // journal rows of a database call for, and what Kontenwerte holds, both as
 // (account key, year, column) -> amount without the zero entries.
 
+#include <QString>
 #include <map>
 #include <tuple>
 
@@ -33,7 +34,8 @@ inline Kontensummen Kontenreferenz(dao::Database& db) {
     for (; !rs.Eof(); rs.MoveNext()) {
         if (vb::CLng(rs.Wert("LfdNr")) <= 0) continue;
         const double datum = vb::CDate(rs.Wert("Belegdatum"));
-        const bool ea = vb::CBool(rs.Wert("EA"));
+        const vb::Variant seite = rs.Wert("EA");
+        const bool ea = !seite.istNull() && vb::CBool(seite);  // the posting reads Null as False
         for (const Rolle& r : regel) {
             const vb::Variant konto = rs.Wert(r.konto), betrag = rs.Wert(r.betrag);
             if (konto.istNull() || betrag.istNull() || vb::CStr(konto).isEmpty()) continue;
@@ -62,3 +64,8 @@ inline Kontensummen Kontenstand(dao::Database& db) {
     }
     return s;
 }
+
+// The names the posting tests use.
+using Summen = Kontensummen;
+inline Summen KontenwerteGespeichert(dao::Database& db) { return Kontenstand(db); }
+inline Summen KontenwerteNachJournal(dao::Database& db) { return Kontenreferenz(db); }
