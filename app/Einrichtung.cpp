@@ -28,6 +28,7 @@
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
 #include "import/Kontoauszugleser.h"
+#include "maintenance/BuchungsjahrWechsel.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
@@ -319,6 +320,8 @@ void ProgrammteileEinrichten() {
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
+    // The year change, from the command and from the status band's year.
+    ProgrammroutineEintragen(QStringLiteral("BuchungsjahrWechsel"), [](int16_t) { BuchungsjahrWechselZeigen(Hauptfenster()); });
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };
