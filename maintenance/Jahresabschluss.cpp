@@ -38,13 +38,25 @@ bool manuell(const vb::Variant& v) { return !v.istNull() && !v.istEmpty() && vb:
 
 }  // namespace
 
+namespace {
+
+// A linked Morbek journal need not have the placeholder mark.
+bool mitPlatzhaltern(const dao::Database& db) {
+    bool ja = true;
+    vb::FehlerUebergehen([&] { ja = db.TableDefs(QStringLiteral("Journal")).Fields().Enthaelt(QStringLiteral("Neubuchung")); });
+    return ja;
+}
+
+}  // namespace
+
 QString BuchungenBedingung(int16_t jahr, int16_t monat) {
     // The voucher date's year (and month) as a range, so that the index on
     // Belegdatum serves; a time of day still counts to its day.
     const double von = vb::DateSerial(jahr, monat > 0 ? monat : 1, 1);
     const double bis = monat > 0 ? vb::DateSerial(jahr, monat + 1, 1) : vb::DateSerial(jahr + 1, 1, 1);
     QString b = QStringLiteral("(Belegdatum >= ") + SqlDatum(vb::Variant::Datum(von)) + QStringLiteral(") AND (Belegdatum < ") +
-                SqlDatum(vb::Variant::Datum(bis)) + QStringLiteral(") AND (Not Nz(Neubuchung, False))");
+                SqlDatum(vb::Variant::Datum(bis)) + u')';
+    if (mitPlatzhaltern(BuchungsDatenbank())) b += QStringLiteral(" AND (Not Nz(Neubuchung, False))");
     if (AktiverMandant().Direktverbindung) b += QStringLiteral(" AND (TaldrinBuchung = True)");
     return b;
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "WartungUmgebung.h"
+#include "core/Schema.h"
 #include "core/Zeitraum.h"
+#include "core/MandantOeffnen.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Datum.h"
 
@@ -40,7 +42,7 @@ public:
     }
     void TearDown() override { WartungTest::TearDown(); }
 
-protected:
+public:
 
     void konto(const QString& nr, const QString& art) {
         dao::Recordset rs = db().OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
@@ -106,6 +108,46 @@ protected:
         }
         rs.Close();
         return l;
+    }
+
+    // A linked Morbek database of its own layout (journal with the batch
+    // number and the program's mark, chart and values), the link switched
+    // on and the client opened again.
+    void morbekVerbinden() {
+        const QString pfad = daten->pfad(QStringLiteral("MORBEK.MDB"));
+        {
+            dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+            dao::Database m = ws.CreateDatabase(pfad);
+            const auto tabelle = [&](const QString& name, const QString& felder, const QString& primaer, const QString& index) {
+                dao::TableDef td = m.CreateTableDef(name);
+                for (const FeldDefinition& f : FelderZerlegen(felder)) td.Fields().Append(td.CreateField(f.name, f.typ, f.groesse));
+                dao::Index ix = td.CreateIndex(index);
+                ix.SetFields(primaer);
+                ix.SetPrimary(true);
+                td.Indexes().Append(ix);
+                m.TableDefs().Append(td);
+            };
+            tabelle(QStringLiteral("Journal"), FeldListe(tabJournal) + QStringLiteral(";Splittbuchung,1,0;TaldrinBuchung,1,0;StapelNr,4,0"),
+                    QStringLiteral("+LfdNr"), QStringLiteral("PrimaryKey"));
+            tabelle(QStringLiteral("Konten"), FeldListe(tabKonten), QStringLiteral("+KontoNr"), QStringLiteral("PrimaryKey"));
+            tabelle(QStringLiteral("Kontenwerte"), FeldListe(tabKontenwerte), QStringLiteral("+KontoNr;+Buchungsjahr"),
+                    QStringLiteral("Buchen"));
+            m.Close();
+            ws.Close();
+        }
+        ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MorbekDirektverbindung"), pfad));
+        ASSERT_TRUE(daten->mandantOeffnen(1));
+        AktiverMandant().AktuellesBuchungsjahr = 2024;
+        MonatssperrenLaden();
+        ASSERT_TRUE(AktiverMandant().Direktverbindung);
+    }
+    // A booking in the linked journal, of this program or of Morbek.
+    void morbekBuchung(int32_t lfd, int monat, bool vonTaldrin) {
+        dao::Database& m = AktiverMandant().DirektDatenbank;
+        m.SqliteAusfuehren("INSERT INTO \"" + m.schemaName().toUtf8() +
+                               "\".Journal(LfdNr, Belegdatum, EA, Brutto, Netto, Ausgangskonto, Gegenkonto, TaldrinBuchung, "
+                               "StapelNr) VALUES(?1, ?2, 0, 10000, 10000, '1000', '4000', ?3, 7)",
+                           {vb::Variant(lfd), vb::Variant::Datum(vb::DateSerial(2024, monat, 3)), vb::Variant(vonTaldrin)});
     }
 
     // Every row of every table of the client file, as text, table by table.
