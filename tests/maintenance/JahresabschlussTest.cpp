@@ -150,3 +150,75 @@ TEST_F(Jahresabschluss, FehlgeschlagenesFestschreibenAendertNichts) {
     ASSERT_FALSE(schirm->meldungen.empty());
     EXPECT_TRUE(schirm->meldungen.back().text.startsWith(QStringLiteral("Fehler beim Festschreiben der Buchungen!\r\rNr: ")));
 }
+
+#include "common/Kindprozess.h"
+#include "core/Waehrung.h"
+#include "posting/Buchen.h"
+#include "posting/Historie.h"
+
+TEST_F(Jahresabschluss, FestgeschriebeneBuchungenBleibenAenderbar) {
+    for (int16_t stufe : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(stufe);
+        TearDown();
+        SetUp();
+        AktiverMandant().GoBDProtokoll = stufe;
+        AktiverMandant().Hauptwährung = QStringLiteral("EUR");
+        konto(QStringLiteral("1000"), QStringLiteral("B"));
+        konto(QStringLiteral("4000"), QStringLiteral("E"));
+        buchung(1, 2024, 2, 1);
+        buchung(2, 2024, 2, 2);
+        sql(QStringLiteral("UPDATE Journal SET Währung = Null"));
+        ASSERT_EQ(BuchungenFestschreiben(OffeneBuchungenBedingung(2024, 0), 2024, 0).value_or(-1), 2);
+
+        // A change through the posting helpers, with its history copies.
+        {
+            dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = 1"), dao::dbOpenDynaset);
+            const std::vector<vb::Variant> alt = FeldwerteMerken(rs);
+            BuchungsWerteFeld werte;
+            BuchungswerteLeeren(werte);
+            BuchungswerteMerken(1, werte, rs);
+            rs.Edit();
+            rs.SetzeWert(QStringLiteral("Brutto"), Euro(25));
+            rs.SetzeWert(QStringLiteral("Netto"), Euro(25));
+            BuchungswerteMerken(2, werte, rs);
+            ASSERT_TRUE(BuchungSpeichernUndVerbuchen(rs, werte, true));
+            ASSERT_TRUE(JournalHistorieSpeichern(alt, rs, false));
+            rs.Close();
+        }
+        EXPECT_EQ(zahl(QStringLiteral("SELECT Count(*) FROM JournalHistorie WHERE LfdNr = 1")), 2);
+        // A deletion: first the copy, then the row.
+        {
+            dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = 2"), dao::dbOpenDynaset);
+            BuchungsWerteFeld werte;
+            BuchungswerteLeeren(werte);
+            BuchungswerteMerken(1, werte, rs);
+            ASSERT_TRUE(JournalHistorieSpeichern({}, rs, true));
+            ASSERT_TRUE(BuchungLoeschenUndVerbuchen(rs, werte, true));
+            rs.Close();
+        }
+        EXPECT_EQ(zahl(QStringLiteral("SELECT Count(*) FROM Journal WHERE LfdNr = 2")), 0);
+        EXPECT_EQ(zahl(QStringLiteral("SELECT Count(*) FROM JournalHistorie WHERE LfdNrLöschung > 0")), 1);
+        // The currency completion goes through on the finalised row.
+        ASSERT_TRUE(JournalWaehrungErgaenzen());
+        EXPECT_EQ(zahl(QStringLiteral("SELECT Count(*) FROM Journal WHERE LfdNr = 1 AND Währung = 'EUR'")), 1);
+        // Posted: +25 -10 for the change, -10 for the deletion.
+        EXPECT_EQ(zahl(QStringLiteral("SELECT Monat02Soll FROM Kontenwerte WHERE KontoNr = '1000' AND Buchungsjahr = 2024")), 5);
+        // Another station changes it as well.
+        const QString pfad = daten->mandantPfad(1);
+        Kindprozess kind([pfad](const Kindprozess::Kanal& k) {
+            try {
+                dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+                dao::Database d = ws.OpenDatabase(pfad);
+                d.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'dort geändert' WHERE LfdNr = 1"), dao::dbFailOnError);
+                k.melden(std::to_string(d.RecordsAffected()));
+                d.Close();
+                ws.Close();
+            } catch (const vb::Fehler& e) {
+                k.melden("Fehler " + std::to_string(e.Nummer()));
+            }
+        });
+        EXPECT_EQ(kind.hoeren(), "1");
+        EXPECT_EQ(kind.beenden(), 0);
+        EXPECT_TRUE(schirm->meldungen.empty());
+    }
+}
