@@ -261,11 +261,20 @@ void BuchungsjahrWechsel::Form_Load() {
 void BuchungsjahrWechsel::showEvent(QShowEvent* e) {
     Form_Load();
     ui::Dialogfenster::showEvent(e);
+    aktivieren();
+}
+
+// Once per activation: the showing counts as one where the platform sends
+// no activation of its own.
+void BuchungsjahrWechsel::aktivieren() {
+    if (m_aktiv) return;
+    m_aktiv = true;
     Form_Activate();
 }
 
 bool BuchungsjahrWechsel::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && m_geladen && isVisible()) Form_Activate();
+    if (e->type() == QEvent::WindowActivate && m_geladen && isVisible()) aktivieren();
+    if (e->type() == QEvent::WindowDeactivate) m_aktiv = false;
     return ui::Dialogfenster::event(e);
 }
 
@@ -336,7 +345,10 @@ void BuchungsjahrWechsel::JahresanzeigeAktualisieren() {
     // 5
     ZeitraumSetzen(0);
     // 6
-    Combo1->setCurrentIndex(Monat);
+    {
+        const QSignalBlocker still(Combo1);
+        Combo1->setCurrentIndex(Monat);
+    }
     Combo1_Click();
 }
 

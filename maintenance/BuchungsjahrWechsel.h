@@ -5,6 +5,7 @@
 // the raise and lower of the year (see Jahreswechsel.h for the unit of work
 // behind them).
 
+#include <QMdiSubWindow>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -72,6 +73,7 @@ private:
     QString monatssperrenText() const;
     void aktivieren();
     bool m_geladen = false;
+    bool m_aktiv = false;
 };
 
 // The command: the window, modal, over the main window.
