@@ -80,6 +80,34 @@ void fehlerZeigen(const QString& satz, const vb::Fehler& e, const QString& schlu
     Meldung(rohsql::Fehlerzeilen(satz, e) + CR + CR + schluss, knopf::vbOKOnly);
 }
 
+// The unit of work from jahr to neu: the hold, one transaction around the
+// month locks of jahr, the steps of the direction, the client row and the
+// new year's Kontenwerte rows; memory follows after the commit. schritte
+// returns false when it reported its own failure.
+bool jahrWechseln(int16_t jahr, int16_t neu, const QString& monatssperren, const std::function<bool()>& schritte,
+                  const QString& fehlersatz, const QString& schluss) {
+    std::unique_ptr<MandantExklusiv> halt = MandantExklusivHalten(haltSatz, QString());
+    if (!halt) return false;
+    try {
+        pruefpunkt(Jahreswechselschritt::Gehalten);
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        monatssperrenSchreiben(jahr, monatssperren);
+        if (schritte && !schritte()) return false;
+        mandantJahrSchreiben(neu);
+        pruefpunkt(Jahreswechselschritt::Kontenwerte);
+        KontenwerteJahrAnlegen(neu);
+        pruefpunkt(Jahreswechselschritt::Festschreiben);
+        t.Festschreiben();
+    } catch (const vb::Fehler& e) {
+        fehlerZeigen(fehlersatz, e, schluss);
+        return false;
+    }
+    neuesJahrUebernehmen(neu);
+    halt->Freigeben();
+    Sanduhr(false);
+    return true;
+}
+
 }  // namespace
 
 void JahresarchivroutineSetzen(Jahresarchivroutine routine) { archivroutine() = std::move(routine); }
@@ -91,32 +119,18 @@ Jahreswechselpruefung JahreswechselpruefungSetzen(Jahreswechselpruefung p) {
 }
 
 bool BuchungsjahrErhoehen(int16_t jahr, const QString& monatssperren, const Jahreswechselwahl& wahl) {
-    MandantZustand& m = AktiverMandant();
-    std::unique_ptr<MandantExklusiv> halt = MandantExklusivHalten(haltSatz, QString());
-    if (!halt) return false;
-    const int16_t neu = int16_t(jahr + 1);
+    const MandantZustand& m = AktiverMandant();
     const bool saldieren = wahl.saldieren && !m.Direktverbindung;
-    try {
-        pruefpunkt(Jahreswechselschritt::Gehalten);
-        rohsql::Transaktion t(rohsql::Arbeitsbereich());
-        monatssperrenSchreiben(jahr, monatssperren);
+    const auto schritte = [&] {
         // A failed finalising is reported and the raise goes on.
         if (wahl.festschreiben) BuchungenFestschreiben(OffeneBuchungenBedingung(jahr, 0), jahr, 0);
         // The carry-forward reports its own failure; the unit then ends.
-        if (saldieren && !SaldenVortragen(jahr, {})) return false;
-        mandantJahrSchreiben(neu);
-        pruefpunkt(Jahreswechselschritt::Kontenwerte);
-        KontenwerteJahrAnlegen(neu);
-        pruefpunkt(Jahreswechselschritt::Festschreiben);
-        t.Festschreiben();
-    } catch (const vb::Fehler& e) {
-        fehlerZeigen(QStringLiteral("Beim Erhöhen des Buchungsjahres sind Fehler aufgetreten!"), e,
-                     QStringLiteral("Das Buchungsjahr wird nicht erhöht!"));
+        return !saldieren || SaldenVortragen(jahr, {});
+    };
+    if (!jahrWechseln(jahr, int16_t(jahr + 1), monatssperren, schritte,
+                      QStringLiteral("Beim Erhöhen des Buchungsjahres sind Fehler aufgetreten!"),
+                      QStringLiteral("Das Buchungsjahr wird nicht erhöht!")))
         return false;
-    }
-    neuesJahrUebernehmen(neu);
-    halt->Freigeben();
-    Sanduhr(false);
 
     if (wahl.archiv && !m.Direktverbindung) {
         QString hinweis;
@@ -137,25 +151,7 @@ bool BuchungsjahrErhoehen(int16_t jahr, const QString& monatssperren, const Jahr
 }
 
 bool BuchungsjahrVermindern(int16_t jahr, const QString& monatssperren) {
-    std::unique_ptr<MandantExklusiv> halt = MandantExklusivHalten(haltSatz, QString());
-    if (!halt) return false;
-    const int16_t neu = int16_t(jahr - 1);
-    try {
-        pruefpunkt(Jahreswechselschritt::Gehalten);
-        rohsql::Transaktion t(rohsql::Arbeitsbereich());
-        monatssperrenSchreiben(jahr, monatssperren);
-        mandantJahrSchreiben(neu);
-        pruefpunkt(Jahreswechselschritt::Kontenwerte);
-        KontenwerteJahrAnlegen(neu);
-        pruefpunkt(Jahreswechselschritt::Festschreiben);
-        t.Festschreiben();
-    } catch (const vb::Fehler& e) {
-        fehlerZeigen(QStringLiteral("Beim Vermindern des Buchungsjahres sind Fehler aufgetreten!"), e,
-                     QStringLiteral("Das Buchungsjahr wird nicht vermindert!"));
-        return false;
-    }
-    neuesJahrUebernehmen(neu);
-    halt->Freigeben();
-    Sanduhr(false);
-    return true;
+    return jahrWechseln(jahr, int16_t(jahr - 1), monatssperren, {},
+                        QStringLiteral("Beim Vermindern des Buchungsjahres sind Fehler aufgetreten!"),
+                        QStringLiteral("Das Buchungsjahr wird nicht vermindert!"));
 }
