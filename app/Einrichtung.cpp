@@ -32,6 +32,7 @@
 #include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/MandantKopieren.h"
+#include "maintenance/BuchungsjahrWechsel.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Archivierung.h"
 #include "maintenance/Sicherheitskonzept.h"
@@ -347,6 +348,8 @@ void ProgrammteileEinrichten() {
                              [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("MandantKopieren"), [](int16_t) { MandantKopieren(); });
+    // The year change, from the command and from the status band's year.
+    ProgrammroutineEintragen(QStringLiteral("BuchungsjahrWechsel"), [](int16_t) { BuchungsjahrWechselZeigen(Hauptfenster()); });
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Mandant.h"
+#include "core/MandantExklusiv.h"
 #include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
@@ -47,10 +48,7 @@ void fehlerMelden(const QString& satz, const vb::Fehler& e) {
 bool refusedWegenAnderer(const QString& satz) {
     QString wer;
     if (AndereArbeitsplaetze(&wer) == 0) return false;
-    QString text = satz + QStringLiteral("\r\rDer Mandant ist noch auf einem anderen Arbeitsplatz geöffnet");
-    if (!wer.isEmpty()) text += QStringLiteral(": ") + wer;
-    text += QStringLiteral(".\rBitte schließen Sie ihn dort und versuchen Sie es erneut.");
-    Meldung(text, knopf::vbOKOnly + knopf::vbExclamation, titel);
+    Meldung(AndereArbeitsplaetzeText(satz, wer), knopf::vbOKOnly + knopf::vbExclamation, titel);
     return true;
 }
 

@@ -459,6 +459,14 @@ public:
     // Whether the station with that identity has this database open now:
     // a placeholder row of a station that is gone is an orphan.
     bool StationLebt(const QString& id) const;
+    // Makes this open database's registration exclusive: 3045 while any
+    // other opener (another station, or another handle of this process) is
+    // registered, and nothing changes then; afterwards every new opener is
+    // refused with 3356 until GemeinsamMachen or Close. 3027 when opened
+    // read-only.
+    void ExklusivMachen();
+    // Shared again; nothing when it is shared.
+    void GemeinsamMachen();
 
     Tabellendefinitionen TableDefs() const;
     TableDef TableDefs(const QString& name) const { return Tabellendefinitionen(m_k)(name); }
