@@ -94,13 +94,20 @@ void Auszugsleser::DatumSetzen(long zeile, const QString& text) {
                                                                            : QString()));
 }
 
-void Auszugsleser::TextSetzen(long zeile, QString t, const QString& suchtext) {
+void Auszugsleser::TextBereinigen(QString& t, int durchlaeufe) {
     TextErsetzenAb(QStringLiteral("\r\n"), QStringLiteral(" "), t, 0, false);
-    TextErsetzenAb(QStringLiteral("  "), QStringLiteral(" "), t, 0, false);
-    const QString ganz = t;
-    if (m_textlaenge > 0) t = t.left(m_textlaenge);
-    z.Importtabelle.SetValue(zeile, SpalteText, vb::Variant(t.trimmed()));
-    if (m_zuordnen) m_zuordnen(suchtext.isEmpty() ? ganz : suchtext, zeile);
+    for (int i = 0; i < durchlaeufe; ++i) TextErsetzenAb(QStringLiteral("  "), QStringLiteral(" "), t, 0, false);
+}
+
+void Auszugsleser::TextEintragen(long zeile, const QString& t, const QString& suchtext) {
+    const QString kurz = m_textlaenge > 0 ? t.left(m_textlaenge) : t;
+    z.Importtabelle.SetValue(zeile, SpalteText, vb::Variant(kurz.trimmed()));
+    if (m_zuordnen) m_zuordnen(suchtext, zeile);
+}
+
+void Auszugsleser::TextSetzen(long zeile, QString t, const QString& suchtext) {
+    TextBereinigen(t);
+    TextEintragen(zeile, t, suchtext.isEmpty() ? t : suchtext);
 }
 
 void Auszugsleser::BetragSetzen(long zeile, const QString& text) {
@@ -161,8 +168,21 @@ void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
     Auszugsleser leser(z, textlaenge, zuordnen);
     leser.valuta = z.Optionen[2];
     switch (z.Format) {
+    case 0: SparkassenLesen(leser, zeilen); break;
+    case 1:
+    case 7:
+    case 8:
+    case 10: KopfsucheLesen(leser, zeilen, z.Format); break;
+    case 2:
+    case 4:
+    case 5:
+    case 11:
+    case 13: KopfwortLesen(leser, zeilen, z.Format); break;
+    case 3: ProfiCashLesen(leser, zeilen); break;
     case 6: Mt940Lesen(leser, zeilen); break;
-    default: return;  // the delimited layouts are read elsewhere
+    case 9: ComdirectDkbLesen(leser, zeilen, false); break;
+    case 12: ComdirectDkbLesen(leser, zeilen, true); break;
+    default: return;  // no layout chosen
     }
     z.ZeilenAngleichen();
     // Stable: rows of one day keep the file's order.
