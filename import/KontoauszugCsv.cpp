@@ -34,6 +34,9 @@ void Csvlauf::spaltenAnlegen(const QStringList& kopf, bool ohneLetztes, const QS
     kopffelder = kopf.size();
     const qsizetype n = ohneLetztes ? std::max<qsizetype>(0, kopf.size() - 1) : kopf.size();
     z.Importtabelle.ReDim(1, 0, 0, ErsteAuszugsspalte - 1 + long(n));
+    const size_t rest = zeilen.size() - std::min(pos, zeilen.size());
+    z.Importtabelle.ZeilenVorsehen(long(rest));
+    z.Zeilen.reserve(rest);
     z.Auszugsspalten = kopf.mid(0, n);
     z.Betragsspalten.clear();
     for (qsizetype i = 0; i < n; ++i)
@@ -73,6 +76,13 @@ void Csvlauf::kopfFehlt(const QString& grund) {
     b.abbruchVerhindertBuchen = true;
 }
 
+void Csvlauf::betragsspaltePruefen(const Satz& kopf, int nr, const QStringList& woerter) {
+    const QString titel = feld(kopf.felder, nr);
+    for (const QString& w : woerter)
+        if (titel.contains(w, Qt::CaseInsensitive)) return;
+    kopfFehlt(QStringLiteral("Feld %1 der Zeile %2 ist nicht \"%3\"").arg(nr).arg(kopf.zeile).arg(woerter.join(QStringLiteral("\" oder \""))));
+}
+
 bool Csvlauf::spaeterMitFeldern(qsizetype felder) const {
     for (size_t i = pos; i < zeilen.size(); ++i)
         if (!kurz(zeilen[i].text) && teiler.Zerlegen(zeilen[i].text).size() >= felder) return true;
@@ -109,7 +119,7 @@ QString grossWort(const QString& wort) { return wort.trimmed().toUpper(); }
 
 bool istDatum(const QString& text) {
     double d;
-    return vb::TextAlsDatum(text.trimmed(), d);
+    return AuszugsdatumLesen(text, d);
 }
 
 bool betragLesen(const QString& text, vb::Currency& betrag) {
@@ -127,14 +137,13 @@ void SparkassenLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zei
     Csvlauf lauf(l, zeilen);
     const Satz kopf = lauf.lesen();
     lauf.spaltenAnlegen(kopf.felder, false, {QStringLiteral("Betrag")});
-    bool konto = false, mandat = false, betragswort = false;
+    bool konto = false, mandat = false;
     for (const QString& f : kopf.felder) {
         konto = konto || f.contains(QStringLiteral("Auftragskonto"), Qt::CaseInsensitive);
         mandat = mandat || f.contains(QStringLiteral("Mandatsreferenz"), Qt::CaseInsensitive);
-        betragswort = betragswort || f.contains(QStringLiteral("Betrag"), Qt::CaseInsensitive);
     }
-    if (!betragswort) lauf.kopfFehlt(QStringLiteral("keine Spalte \"Betrag\" in Zeile %1").arg(kopf.zeile));
     const int s = konto ? 1 : 0;
+    lauf.betragsspaltePruefen(kopf, (mandat ? 14 : 8) + s, {QStringLiteral("Betrag")});
     while (!lauf.amEnde()) {
         if (lauf.naechste().text.trimmed().isEmpty()) {
             ++lauf.pos;
@@ -228,7 +237,10 @@ void ComdirectDkbLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& z
         lauf.kopfFehlt(QStringLiteral("keine Zeile mit \"%1\"").arg(kopftext));
         return;
     }
-    lauf.spaltenAnlegen(lauf.lesen().felder, true, {dkb ? QStringLiteral("Betrag") : QStringLiteral("Umsatz")});
+    const Satz kopf = lauf.lesen();
+    const QString betragswort = dkb ? QStringLiteral("Betrag") : QStringLiteral("Umsatz");
+    lauf.spaltenAnlegen(kopf.felder, true, {betragswort});
+    lauf.betragsspaltePruefen(kopf, dkb ? 8 : 5, {betragswort});
     while (!lauf.amEnde()) {
         if (Csvlauf::kurz(lauf.naechste().text)) {
             ++lauf.pos;

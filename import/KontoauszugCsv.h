@@ -57,6 +57,8 @@ public:
     // The header was not found or lacks what the layout needs: the posting
     // refuses the reading.
     void kopfFehlt(const QString& grund);
+    // The header's field where the layout takes its amount must name it.
+    void betragsspaltePruefen(const Satz& kopf, int nr, const QStringList& woerter);
     // Reading ended at this line before the file's end; refused when later
     // lines still look like bookings.
     void beenden(long zeile, const QString& grund, bool buchungenFolgen);

@@ -49,10 +49,12 @@ void KopfsucheLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zeil
                 ++lauf.pos;
                 continue;
             }
-            const QStringList felder = lauf.lesen().felder;
+            const Satz kopfsatz = lauf.lesen();
+            const QStringList& felder = kopfsatz.felder;
             QStringList betragswoerter{QStringLiteral("Betrag")};
             if (netbank) betragswoerter << QStringLiteral("Umsatz");
             lauf.spaltenAnlegen(felder, ing, betragswoerter);
+            lauf.betragsspaltePruefen(kopfsatz, ing ? 6 : netbank ? 4 : 7, betragswoerter);
             const QString wort = txt ? QStringLiteral("Verwendung") : QStringLiteral("details");
             for (const QString& f : z.Auszugsspalten) zusammen.push_back((txt || postbankCsv) && f.contains(wort, Qt::CaseInsensitive));
             kopf = true;

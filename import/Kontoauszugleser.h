@@ -39,6 +39,9 @@ QString DatumKorrigieren(const QString& text);
 // nearest the reference date (28.12 beside 02.01.21 is 28.12.2020); 0 when
 // there is no such day.
 double TagNaheBezug(int monat, int tag, double bezug);
+// A date text of a statement: read as the system reads dates, but only
+// with its year (a day and month alone would take the current year).
+bool AuszugsdatumLesen(const QString& text, double& datum);
 // Position (from 1) of the first character not one of "0123456789,.", 0 when none.
 int ZahlEndePosition(const QString& text);
 

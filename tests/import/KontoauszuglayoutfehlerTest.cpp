@@ -165,6 +165,8 @@ TEST(Kontoauszuglayoutfehler, BetraegeUndDaten) {
         {"29.02.21", "1,00", "|Kauf|1,00|", "Datum \"29.02.21\" nicht lesbar", true, false},
         {"32.13.20", "1,00", "|Kauf|1,00|", "Datum \"32.13.20\" nicht lesbar", true, false},
         {"", "1,00", "|Kauf|1,00|", "Datum fehlt", true, false},
+        // a day and month alone would take the current year
+        {"01.02.", "1,00", "|Kauf|1,00|", "Datum \"01.02.\" ohne Jahr", true, false},
     };
     for (const Bau& b : Bauplaene())
         for (const Fall& f : faelle) {
@@ -234,7 +236,7 @@ TEST(Kontoauszuglayoutfehler, KopfzeileFehlt) {
         Erwartung e;
     };
     const Fall faelle[] = {
-        {0, {{"02.02.2020|Zwei|2,00|"}, {}, "1 Zeilen gelesen; Kopfzeile nicht erkannt (keine Spalte \"Betrag\" in Zeile 1)", true}},
+        {0, {{"02.02.2020|Zwei|2,00|"}, {}, "1 Zeilen gelesen; Kopfzeile nicht erkannt (Feld 8 der Zeile 1 ist nicht \"Betrag\")", true}},
         {3, {{"|||"}, {"Datum fehlt"}, "1 Zeilen gelesen, 1 fehlerhaft; Kopfzeile nicht erkannt (Zeile 1 nennt nicht BETRAG und BUDAT, DATUM oder VALDAT)", true}},
         {4, {{"|||"}, {"Datum fehlt"}, "1 Zeilen gelesen, 1 fehlerhaft; Kopfzeile nicht erkannt (Zeile 1 nennt nicht \"BETRAG\" und \"BUCHUNGSDATUM\" oder \"DATUM\")", true}},
         {11, {{}, {}, "0 Zeilen gelesen, 1 verworfen (ohne gültiges Datum: Zeile 2); Kopfzeile nicht erkannt (Zeile 1 nennt nicht \"WERT\" und \"DATUM\")", true}},
