@@ -29,6 +29,13 @@ Satz Csvlauf::lesen() {
     return s;
 }
 
+bool Csvlauf::naechsterSatz(Satz& satz) {
+    while (!amEnde() && kurz(naechste().text)) ++pos;
+    if (amEnde()) return false;
+    satz = lesen();
+    return true;
+}
+
 void Csvlauf::spaltenAnlegen(const QStringList& kopf, bool ohneLetztes, const QStringList& betragswoerter) {
     KontoauszugZustand& z = l.z;
     kopffelder = kopf.size();
@@ -201,12 +208,8 @@ void ProfiCashLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zeil
     if (z.SpalteBetrag) z.Betragsspalten.insert(z.SpalteBetrag);
     if (!z.SpalteBetrag || !(z.SpalteBuchungsdatum || z.SpalteValuta))
         lauf.kopfFehlt(QStringLiteral("Zeile %1 nennt nicht BETRAG und BUDAT, DATUM oder VALDAT").arg(kopf.zeile));
-    while (!lauf.amEnde()) {
-        if (Csvlauf::kurz(lauf.naechste().text)) {
-            ++lauf.pos;
-            continue;
-        }
-        Satz satz = lauf.lesen();
+    Satz satz;
+    while (lauf.naechsterSatz(satz)) {
         // "-" in SH makes the amount negative, in its statement column too.
         QString betrag = spaltenfeld(satz.felder, z.SpalteBetrag);
         vb::Currency wert;
@@ -241,12 +244,8 @@ void ComdirectDkbLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& z
     const QString betragswort = dkb ? QStringLiteral("Betrag") : QStringLiteral("Umsatz");
     lauf.spaltenAnlegen(kopf.felder, true, {betragswort});
     lauf.betragsspaltePruefen(kopf, dkb ? 8 : 5, {betragswort});
-    while (!lauf.amEnde()) {
-        if (Csvlauf::kurz(lauf.naechste().text)) {
-            ++lauf.pos;
-            continue;
-        }
-        const Satz satz = lauf.lesen();
+    Satz satz;
+    while (lauf.naechsterSatz(satz)) {
         const QStringList& f = satz.felder;
         if (f.size() < 5) {
             // a cut booking, or bookings after it, would go missing

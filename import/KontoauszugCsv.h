@@ -42,6 +42,8 @@ public:
     static bool kurz(const QString& zeile);
     // The record starting at pos; pos moves past its last line.
     Satz lesen();
+    // The next record after lines too short to be one; false at the end.
+    bool naechsterSatz(Satz& satz);
     // Statement columns captioned with the header's fields; a caption that
     // contains one of the amount words is formatted as an amount.
     void spaltenAnlegen(const QStringList& kopf, bool ohneLetztes, const QStringList& betragswoerter);

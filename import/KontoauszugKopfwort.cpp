@@ -102,12 +102,8 @@ void KopfwortLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zeile
         }
         lauf.kopfFehlt(QStringLiteral("Zeile %1 nennt nicht %2 und %3").arg(kopf.zeile).arg(namen[0], namen[1]));
     }
-    while (!lauf.amEnde()) {
-        if (Csvlauf::kurz(lauf.naechste().text)) {
-            ++lauf.pos;
-            continue;
-        }
-        const Satz satz = lauf.lesen();
+    Satz satz;
+    while (lauf.naechsterSatz(satz)) {
         const QStringList& f = satz.felder;
         const QString buchungsdatum = spaltenfeld(f, z.SpalteBuchungsdatum);
         if ((format == Kopfwortformat::Fidor || format == Kopfwortformat::Ostsaechsisch) && !istDatum(buchungsdatum)) {
