@@ -1,4 +1,4 @@
-#include "SmtpTestserver.h"
+#include "common/SmtpTestserver.h"
 #include "common/Testanwendung.h"
 
 #include "platform/ini/Profildatei.h"
@@ -270,20 +270,27 @@ TEST_F(MailTest, DesktopWayPassesArgumentsIntact) {
     n.Betreff = QStringLiteral("\"Angebot\"; A & B $(rm -rf ~) `x` Grüße");
     n.Text = QStringLiteral("Zeile 1\nZeile 2; & | > ü €\n'quote'");
     n.Anhaenge = {Datei("Beleg; & x.pdf", "pdf")};
-    const MailErgebnis r = DesktopMailSenden(n);
+    const auto argumenteVon = [&](const MailNachricht& m) {
+        QFile::remove(protokoll);
+        const MailErgebnis r = DesktopMailSenden(m);
+        EXPECT_TRUE(r.ok()) << r.Beschreibung.toStdString();
+        QFile f(protokoll);
+        for (int i = 0; i < 100 && !f.exists(); ++i) QThread::msleep(50);
+        QStringList argumente;
+        if (!f.open(QIODevice::ReadOnly)) return argumente;
+        QList<QByteArray> teile = f.readAll().split('\0');
+        teile.removeLast();
+        for (const QByteArray& t : teile) argumente << QString::fromUtf8(t);
+        return argumente;
+    };
+    EXPECT_EQ(argumenteVon(n), QStringList({"--utf8", "--cc", "carl@example.org", "--bcc", "geheim@example.org", "--subject",
+                                            n.Betreff, "--body", n.Text, "--attach", n.Anhaenge[0], "anna@example.org"}));
+    // no recipient at all: the mail program asks for one; CR LF goes as one line end
+    MailNachricht ohne;
+    ohne.Betreff = QStringLiteral("Nur Betreff");
+    ohne.Text = QStringLiteral("a\r\nb\rc");
+    EXPECT_EQ(argumenteVon(ohne), QStringList({"--utf8", "--subject", "Nur Betreff", "--body", "a\nb\nc"}));
     qputenv("PATH", altPfad);
-    ASSERT_TRUE(r.ok()) << r.Beschreibung.toStdString();
-    QFile f(protokoll);
-    for (int i = 0; i < 100 && !f.exists(); ++i) QThread::msleep(50);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<QByteArray> teile = f.readAll().split('\0');
-    teile.removeLast();
-    QStringList argumente;
-    for (const QByteArray& t : teile) argumente << QString::fromUtf8(t);
-    EXPECT_EQ(argumente, QStringList({"--utf8", "--cc", "carl@example.org", "--bcc", "geheim@example.org", "--subject",
-                                      n.Betreff, "--body", n.Text, "--attach", n.Anhaenge[0], "anna@example.org"}));
-    MailNachricht leer;
-    EXPECT_EQ(DesktopMailSenden(leer).Nummer, MailKeinEmpfaenger);
 }
 
 TEST_F(MailTest, PasswordNeverReachesTheIniFile) {
