@@ -407,7 +407,8 @@ void EmailVersand::Option1_Click(int) {
 void EmailVersand::Combo1_Click(int index) {
     if (index == 0) {
         Adresstrenner = Combo1[0]->currentText();
-        if (Geladen) SerienAdressenSammeln();
+        // the list is hidden outside the serial mode
+        if (Geladen && Serienmodus) SerienAdressenSammeln();
         return;
     }
     const int zeile = Combo1[1]->currentIndex() - 1;

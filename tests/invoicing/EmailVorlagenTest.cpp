@@ -269,6 +269,7 @@ TEST_F(EmailTest, SerialKeysAreWrittenOnlyInSerialModeAndTheSeparatorRebuilds) {
     EXPECT_EQ(einzel->MskText[0]->Text(), QStringLiteral("b@example.org"));
     EXPECT_FALSE(einzel->C1Elastic2[0]->isVisibleTo(einzel.get()));
     einzel->Combo1[0]->setCurrentIndex(0);
+    EXPECT_EQ(einzel->MskText[0]->Text(), QStringLiteral("b@example.org"));
     schliessen(*einzel);
     EXPECT_EQ(ini("EMailSerienMail"), QStringLiteral("1"));
     EXPECT_EQ(ini("EMailSerienAdresstrenner"), QStringLiteral(";"));
