@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Textfeld.h"
+#include "platform/vb/Konvertierung.h"
 
 #include <QElapsedTimer>
 #include <QRadioButton>
@@ -148,4 +149,40 @@ void BM_EinzelmailAnteilDesFensters(benchmark::State& state) {
 }
 BENCHMARK(BM_EinzelmailAnteilDesFensters)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+
+// The mail service alone, for comparison: 100 mails straight through SmtpSenden.
+void BM_Dienst100Mails(benchmark::State& state) {
+    Serienlauf s;
+    const mail::MailEinstellungen e = mail::MailEinstellungenLesen();
+    mail::MailNachricht n;
+    n.An = QStringLiteral("k1@example.org");
+    n.Betreff = QStringLiteral("Angebot");
+    n.Text = QStringLiteral("Guten Tag");
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i)
+            if (!mail::SmtpSenden(e, n).ok()) state.SkipWithError("nicht gesendet");
+}
+BENCHMARK(BM_Dienst100Mails)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+namespace {
+void BM_DienstOhneTls100(benchmark::State& state) {
+    benchApp();
+    testmail::SmtpTestserver server;
+    mail::MailEinstellungen e;
+    e.Server = QStringLiteral("127.0.0.1");
+    e.Port = server.port();
+    e.Sicherheit = mail::MailSicherheit::Keine;
+    e.AbsenderAdresse = QStringLiteral("buero@example.org");
+    mail::MailNachricht n;
+    n.An = QStringLiteral("k1@example.org");
+    n.Betreff = QStringLiteral("Angebot");
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i)
+            if (!mail::SmtpSenden(e, n).ok()) state.SkipWithError("nicht gesendet");
+}
+BENCHMARK(BM_DienstOhneTls100)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
