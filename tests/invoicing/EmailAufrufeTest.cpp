@@ -121,8 +121,11 @@ TEST_F(EmailAufrufeTest, CustomerListInSerialModeWithMarkedRows) {
     l->TDBGrid1->SelBookmarks().Add(rs.Bookmark());
     ui::Tool* t = l->Werkzeugband->ToolNamens(QStringLiteral("EMail"));
     ASSERT_NE(t, nullptr);
+    const dao::Lesezeichen vorher = l->Data1->Recordset().Bookmark();
     Beobachter b;
     l->ActiveBar21_ToolClick(*t);
+    // the window worked on a clone: the list stays on its row
+    EXPECT_EQ(l->Data1->Recordset().Bookmark(), vorher);
     EXPECT_TRUE(b.g.offen);
     EXPECT_EQ(b.g.kontextart, 3100);
     EXPECT_EQ(b.g.kontext, QStringLiteral("SerienBrief"));

@@ -1,5 +1,9 @@
 #include "EmailUmgebung.h"
 
+#include <QApplication>
+#include <QTest>
+
+#include "platform/ui/Hilfeanzeige.h"
 #include "reports/ReportVariablen.h"
 
 namespace {
@@ -294,4 +298,34 @@ TEST_F(EmailTest, AddressChoiceOffersOnlyCustomersWithAnAddress) {
     EXPECT_EQ(w->MskText[0]->Text(), QStringLiteral("c@example.org"));
     // the 13 titled hints
     EXPECT_EQ(hinweise.size(), 13u);
+}
+
+TEST_F(EmailTest, KeysEnterMovesOnF5OffersVariablesF1OpensHelp900) {
+    kunde(1, "Anna", QStringLiteral("a@example.org"));
+    auto w = oeffnen(2001, QStringLiteral("a@example.org"));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // Enter in the address field goes on to the subject
+    w->MskText[0]->setFocus();
+    QTest::keyClick(w->MskText[0]->editor(), Qt::Key_Return);
+    EXPECT_TRUE(w->MskText[1]->hatFokus());
+    int popups = 0;
+    PopupAuswahlZeigen = [&](const QStringList&, bool, QWidget*, const QString&, int, int) -> int16_t {
+        ++popups;
+        return 0;
+    };
+    QTest::keyClick(w->MskText[1]->editor(), Qt::Key_F5);
+    EXPECT_EQ(popups, 1);
+    w->MskText[0]->setFocus();
+    QTest::keyClick(w->MskText[0]->editor(), Qt::Key_F5);
+    EXPECT_EQ(popups, 1) << "F5 in the address field does nothing";
+    std::vector<std::pair<int, int>> hilfe;
+    ui::HilfeanzeigeSetzen([&](QWidget*, const QString&, int befehl, int daten) { hilfe.push_back({befehl, daten}); });
+    w->MskText[2]->setFocus();
+    QTest::keyClick(w->MskText[2]->editor(), Qt::Key_F1);
+    ui::HilfeanzeigeSetzen(nullptr);
+    ASSERT_EQ(hilfe.size(), 1u);
+    EXPECT_EQ(hilfe[0], std::make_pair(int(ui::HilfeKontext), 900));
+    w->hide();
 }
