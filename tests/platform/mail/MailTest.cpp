@@ -209,6 +209,7 @@ TEST_F(MailTlsTest, FailuresAreNegativeWithGermanDetail) {
     const Fall faelle[] = {
         {"535 beim Anmelden", MailAnmeldungFehler, "535", 0},
         {"550 für einen von drei", MailTeilweise, "550", 2},
+        {"550 für alle drei", MailServerFehler, "550 5.1.1 <c@example.org>", 0},
         {"geschlossener Port", MailVerbindungFehler, "nicht erreichbar", 0},
         {"fremdes Zertifikat", MailZertifikatFehler, "Zertifikat", 0},
         {"Server verstummt", MailZeitUeberschritten, "antwortet nicht mehr", 0},
@@ -219,7 +220,8 @@ TEST_F(MailTlsTest, FailuresAreNegativeWithGermanDetail) {
         const std::string name = f.name;
         SmtpVerhalten v = Tls();
         if (name.starts_with("535")) v.authAntwort = 535;
-        if (name.starts_with("550")) v.abgelehnt = {"b@example.org"};
+        if (name.starts_with("550 für einen")) v.abgelehnt = {"b@example.org"};
+        if (name.starts_with("550 für alle")) v.abgelehnt = {"a@example.org", "b@example.org", "c@example.org"};
         if (name.starts_with("Server")) v.verstummen = true;
         if (name.starts_with("ohne")) v.starttls = false;
         MailTestZertifikatSetzen(name.starts_with("fremdes") ? QString() : zertifikat);
