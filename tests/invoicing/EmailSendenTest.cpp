@@ -251,19 +251,13 @@ TEST_F(EmailSendenTest, OneMailShowsTheFailureAndACancelledDialogIsNone) {
     SmtpTestserver server(tls());
     smtp(server.port());
     w->MitEmailDialog->setValue(1);
-    bool gesehen = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            gesehen = true;
-            d->reject();
-        }
-    });
+    DialogAntwort antwort(QStringLiteral("Betreff"), [](QDialog& d) { d.reject(); });
     {
         ui::AntwortSkript s;
         w->MailSendenBefehl();
         EXPECT_TRUE(s.meldungen().empty());
     }
-    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(antwort.gesehen);
     EXPECT_EQ(w->Bilanz.Abgebrochen, 1);
     EXPECT_TRUE(gesendet(server).empty());
 }
@@ -271,20 +265,16 @@ TEST_F(EmailSendenTest, OneMailShowsTheFailureAndACancelledDialogIsNone) {
 TEST_F(EmailSendenTest, ConfigureKeepsThePasswordOutOfEveryFile) {
     auto w = oeffnen(2001);
     berichtsweg(*w);
-    bool gesehen = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        gesehen = true;
-        for (auto* e : d->findChildren<QLineEdit*>()) {
+    DialogAntwort antwort(QStringLiteral("Passwort"), [](QDialog& d) {
+        for (auto* e : d.findChildren<QLineEdit*>()) {
             if (e->objectName() == QStringLiteral("Server")) e->setText(QStringLiteral("127.0.0.1"));
             if (e->objectName() == QStringLiteral("AbsenderAdresse")) e->setText(QStringLiteral("buero@example.org"));
             if (e->objectName() == QStringLiteral("Passwort")) e->setText(QStringLiteral("Streng-Geheim-0815"));
         }
-        d->accept();
+        d.accept();
     });
     w->Command1_Click(4);
-    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(antwort.gesehen);
     schliessen(*w);
     EXPECT_EQ(mail::MailEinstellungenLesen().Server, QStringLiteral("127.0.0.1"));
     for (const QString& datei : {mail::MailIniDatei(), Programmverzeichnis + QStringLiteral("Taldrin.INI")}) {

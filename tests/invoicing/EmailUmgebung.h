@@ -4,7 +4,10 @@
 // the test and a trusted throw-away certificate, and e-mail windows opened
 // as their callers open them (entry points, then loading).
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +16,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "button/QXXPButton.h"
@@ -31,6 +35,28 @@
 #include "platform/vb/Konvertierung.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// Answers the next modal dialog that holds a child of that name. It polls:
+// nested event loops (the secret store's first answer) may run before the
+// dialog opens.
+class DialogAntwort {
+public:
+    bool gesehen = false;
+    DialogAntwort(const QString& kind, std::function<void(QDialog&)> antwort) {
+        uhr.setInterval(20);
+        QObject::connect(&uhr, &QTimer::timeout, [this, kind, antwort] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->findChild<QWidget*>(kind)) return;
+            uhr.stop();
+            gesehen = true;
+            antwort(*d);
+        });
+        uhr.start();
+    }
+
+private:
+    QTimer uhr;
+};
 
 class EmailTest : public ::testing::Test, protected Testmandant {
 protected:
