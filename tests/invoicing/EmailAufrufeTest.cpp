@@ -40,7 +40,14 @@ public:
     Beobachter() {
         uhr.setInterval(20);
         QObject::connect(&uhr, &QTimer::timeout, [this] {
-            auto* w = qobject_cast<EmailVersand*>(QApplication::activeModalWidget());
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* w = qobject_cast<EmailVersand*>(modal);
+            // something else blocking for 10 s is closed: the test fails instead of hanging
+            if (modal && !w && ++runden > 500) {
+                uhr.stop();
+                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+                return;
+            }
             if (!w || !w->Geladen) return;
             uhr.stop();
             g.offen = true;
@@ -60,6 +67,7 @@ public:
 
 private:
     QTimer uhr;
+    int runden = 0;
 };
 
 }  // namespace

@@ -46,6 +46,12 @@ public:
         uhr.setInterval(20);
         QObject::connect(&uhr, &QTimer::timeout, [this, kind, antwort] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            // after 10 s whatever blocks is closed, so the test fails instead of hanging
+            if (d && ++runden > 500) {
+                uhr.stop();
+                d->reject();
+                return;
+            }
             if (!d || !d->findChild<QWidget*>(kind)) return;
             uhr.stop();
             gesehen = true;
@@ -56,6 +62,7 @@ public:
 
 private:
     QTimer uhr;
+    int runden = 0;
 };
 
 class EmailTest : public ::testing::Test, protected Testmandant {
