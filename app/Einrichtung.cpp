@@ -50,6 +50,7 @@
 #include "reports/DateiExport.h"
 #include "reports/ReportAuswahl.h"
 #include "entry/Reportaufruf.h"
+#include "invoicing/EmailVersand.h"
 #include "invoicing/OptionenRodezuz.h"
 #include "invoicing/Rechnung.h"
 #include "options/OptionenAllgemeines.h"
@@ -159,6 +160,8 @@ void ProgrammteileEinrichten() {
         h->ArbeitsfensterZeigen(r);
         r->KundenNr(kdNr);
     };
+    // The e-mail window of the customer mask, the customer list and the invoice window.
+    EmailVersandEinrichten();
     RechnungOptionenZeigen = [](Rechnung& fenster) {
         OptionenRodezuz optionen(&fenster);
         optionen.ZeigenModal();
