@@ -1,10 +1,9 @@
 #pragma once
 
-// The monthly totals two ways, for the tests that post: as Kontenwerte holds
-// them, and as a small reference computation from the journal rows calls for.
-// (account key, year, month column) -> amount; zero amounts left out.
+// The reference computation of the posting tests: the monthly totals the
+// journal rows of a database call for, and what Kontenwerte holds, both as
+// (account key, year, column) -> amount without the zero entries.
 
-#include <QString>
 #include <map>
 #include <tuple>
 
@@ -14,26 +13,10 @@
 #include "platform/vb/Textvergleich.h"
 #include "posting/KontenSql.h"
 
-using Summen = std::map<std::tuple<QString, int, QString>, vb::Currency>;
+using Kontensummen = std::map<std::tuple<QString, int, QString>, vb::Currency>;
 
-inline Summen KontenwerteGespeichert(dao::Database& db) {
-    Summen s;
-    dao::Recordset rs = db.OpenRecordset("Kontenwerte", dao::dbOpenTable);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString k = vb::TextSchluessel(vb::CStr(rs.Wert("KontoNr")));
-        const int jahr = vb::CInt(rs.Wert("Buchungsjahr"));
-        for (int16_t mo = 1; mo <= 12; ++mo) {
-            for (const QString& sp : {SollSpalte(mo), HabenSpalte(mo)}) {
-                const vb::Variant v = rs.Wert(sp);
-                if (!v.istNull() && vb::CCur(v) != vb::Currency()) s[{k, jahr, sp}] = vb::CCur(v);
-            }
-        }
-    }
-    return s;
-}
-
-// The posting rule: per index of a booking, the side of its account.
-inline Summen KontenwerteNachJournal(dao::Database& db) {
+inline Kontensummen Kontenreferenz(dao::Database& db) {
+    // Per index of a booking, the account, its amount and its side.
     struct Rolle {
         const char* konto;
         const char* betrag;
@@ -45,7 +28,7 @@ inline Summen KontenwerteNachJournal(dao::Database& db) {
         {"Gegenkonto", "Netto", true, false},
         {"UStKonto", "UStBetrag", true, false},
     };
-    Summen s;
+    Kontensummen s;
     dao::Recordset rs = db.OpenRecordset("Journal", dao::dbOpenTable);
     for (; !rs.Eof(); rs.MoveNext()) {
         if (vb::CLng(rs.Wert("LfdNr")) <= 0) continue;
@@ -62,5 +45,21 @@ inline Summen KontenwerteNachJournal(dao::Database& db) {
         }
     }
     for (auto it = s.begin(); it != s.end();) it = it->second == vb::Currency() ? s.erase(it) : std::next(it);
+    return s;
+}
+
+inline Kontensummen Kontenstand(dao::Database& db) {
+    Kontensummen s;
+    dao::Recordset rs = db.OpenRecordset("Kontenwerte", dao::dbOpenTable);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString k = vb::TextSchluessel(vb::CStr(rs.Wert("KontoNr")));
+        const int jahr = vb::CInt(rs.Wert("Buchungsjahr"));
+        for (int16_t mo = 1; mo <= 12; ++mo) {
+            for (const QString& sp : {SollSpalte(mo), HabenSpalte(mo)}) {
+                const vb::Variant v = rs.Wert(sp);
+                if (!v.istNull() && vb::CCur(v) != vb::Currency()) s[{k, jahr, sp}] = vb::CCur(v);
+            }
+        }
+    }
     return s;
 }
