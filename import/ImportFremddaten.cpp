@@ -28,6 +28,7 @@
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Tastencode.h"
+#include "platform/vb/Fehler.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ QLabel* beschriftung(const QString& text, QWidget* ziel, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setBuddy(ziel);
     return l;
-}
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
 }
 
 }  // namespace
@@ -205,13 +198,13 @@ void ImportFremddaten::aufbauen() {
 
 void ImportFremddaten::Form_Load() {
     // 1: the tab control's cursor.
-    schritt([&] { C1Tab1->setCursor(Qt::PointingHandCursor); });
+    vb::FehlerUebergehen([&] { C1Tab1->setCursor(Qt::PointingHandCursor); });
     // 2: the source kinds.
     Combo1[0]->addItems({QStringLiteral("Textformat"), QStringLiteral("dBase III"), QStringLiteral("MS-Access")});
     Combo1[0]->setCurrentIndex(0);
     Mh3dCheck3->setValue(1);
     Mh3dCheck2->setValue(1);
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         Drive1->setDrive(QDir::currentPath());
         Dir1->setPath(QDir::currentPath());
         File1->setPath(Dir1->Path());
@@ -219,7 +212,7 @@ void ImportFremddaten::Form_Load() {
     Combo1_Click(0);
     // 3: the assignment files of the program folder.
     Combo1[1]->addItem(QStringLiteral("keine Zuweisung geladen"));
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         const QStringList dateien = QDir(Programmverzeichnis).entryList(QDir::Files);
         for (const QString& d : dateien)
             if (d.endsWith(QStringLiteral(".IZW"), Qt::CaseInsensitive)) Combo1[1]->addItem(d);
@@ -236,7 +229,7 @@ void ImportFremddaten::Form_Load() {
     Combo1[4]->setCurrentIndex(0);
     Combo1_Click(4);
     // 6
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         SchriftAnpassen(this);
         FensterpositionVerwalten(this, false, false, 60);
     });
@@ -249,7 +242,7 @@ void ImportFremddaten::Form_Unload(bool& cancel) {
         return;
     }
     quelleSchliessen();
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (Zieldaten.istOffen()) Zieldaten.Close();
     });
     Hilfetext(QString());
@@ -272,10 +265,10 @@ bool ImportFremddaten::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void ImportFremddaten::quelleSchliessen() {
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (Quelldaten.istOffen()) Quelldaten.Close();
     });
-    schritt([&] {
+    vb::FehlerUebergehen([&] {
         if (Quelldatenbank.istOffen()) Quelldatenbank.Close();
     });
     Quelldaten = {};
@@ -311,10 +304,10 @@ void ImportFremddaten::Combo1_Click(int Index) {
     case 2: {
         List1[0]->clear();
         List1[2]->clear();
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             if (Zieldaten.istOffen()) Zieldaten.Close();
         });
-        schritt([&] {
+        vb::FehlerUebergehen([&] {
             Zieldaten = AktiverMandant().MandantDatenbank.OpenRecordset(Combo1[2]->currentText(), dao::dbOpenTable,
                                                                         dao::dbReadOnly);
             const dao::Felder f = Zieldaten.Fields();
@@ -329,7 +322,7 @@ void ImportFremddaten::Combo1_Click(int Index) {
     }
 }
 
-void ImportFremddaten::Drive1_Change() { schritt([&] { Dir1->setPath(Drive1->Drive()); }); }
+void ImportFremddaten::Drive1_Change() { vb::FehlerUebergehen([&] { Dir1->setPath(Drive1->Drive()); }); }
 
 void ImportFremddaten::Dir1_Change() {
     File1->setPath(Dir1->Path());

@@ -519,22 +519,6 @@ bool Database::StationLebt(const QString& id) const {
     return id == StationsId() || mehrplatz::StationLebt(d.kanonisch, id);
 }
 
-void Database::ExklusivMachen() {
-    auto& d = k();
-    d.pruefeOffen();
-    if (d.exklusiv) return;
-    if (d.nurLesen || d.fremd) JetFehler(3027);
-    if (d.anmeldung) d.anmeldung->ExklusivMachen();
-    d.exklusiv = true;
-}
-
-void Database::GemeinsamMachen() {
-    auto& d = k();
-    if (!d.offen || !d.exklusiv) return;
-    if (d.anmeldung) d.anmeldung->GemeinsamMachen();
-    d.exklusiv = false;
-}
-
 long Database::RecordsAffected() const { return static_cast<long>(k().betroffen); }
 
 Tabellendefinitionen Database::TableDefs() const {
@@ -555,8 +539,7 @@ Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen,
     const QString tabelle =
         d.dbaseOrdner.isEmpty() ? d.schema().tabellenName(quelle.trimmed()) : dbaseTabelle(d, quelle);
     // A saved query by its name opens as its text does.
-    if (tabelle.isEmpty() && d.dbaseOrdner.isEmpty() && !quelle.trimmed().contains(u' ') &&
-        QueryDefVorhanden(quelle.trimmed()))
+    if (tabelle.isEmpty() && !quelle.trimmed().contains(u' ') && QueryDefVorhanden(quelle.trimmed()))
         return QueryDefs(quelle.trimmed()).OpenRecordset(typ == 0 ? dbOpenDynaset : typ, optionen);
     if (typ == 0) typ = tabelle.isEmpty() ? dbOpenDynaset : dbOpenTable;
     std::shared_ptr<RecordsetKern> rs;

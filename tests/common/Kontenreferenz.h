@@ -4,7 +4,6 @@
 // journal rows of a database call for, and what Kontenwerte holds, both as
 // (account key, year, column) -> amount without the zero entries.
 
-#include <QString>
 #include <map>
 #include <tuple>
 
@@ -64,8 +63,3 @@ inline Kontensummen Kontenstand(dao::Database& db) {
     }
     return s;
 }
-
-// The names the posting tests use.
-using Summen = Kontensummen;
-inline Summen KontenwerteGespeichert(dao::Database& db) { return Kontenstand(db); }
-inline Summen KontenwerteNachJournal(dao::Database& db) { return Kontenreferenz(db); }

@@ -157,8 +157,9 @@ protected:
         return a;
     }
 
-    Summen referenz() { return KontenwerteNachJournal(db()); }
-    Summen kontenwerte() { return KontenwerteGespeichert(db()); }
+    using Summen = Kontensummen;
+    Summen referenz() { return Kontenreferenz(db()); }
+    Summen kontenwerte() { return Kontenstand(db()); }
     // The totals agree with the journal, by the reference and by the value check.
     void summenStimmen() {
         EXPECT_EQ(kontenwerte(), referenz());
