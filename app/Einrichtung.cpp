@@ -27,9 +27,15 @@
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
+#include "import/ImportMorbek.h"
+#include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/BuchungsjahrWechsel.h"
+#include "maintenance/Jahresarchiv.h"
+#include "maintenance/Jahreswechsel.h"
+#include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
+#include "maintenance/Archivierung.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
@@ -90,6 +96,11 @@ void ProgrammteileEinrichten() {
     // The web update needs the library Corvexa; without it command 43 stays off.
     if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
         ProgrammroutineEintragen(QStringLiteral("WebUpdateStarten"), [](int16_t) { WebUpdateStarten(); });
+    // Backup and restore (commands 37, 38 and the backup at program end) need it too.
+    if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
+        SicherungsroutineEintragen([](const Sicherungsauftrag& auftrag) {
+            if (auto sichern = corvexa::Erzeugen<corvexa::Sichern>(QStringLiteral("Sichern"))) sichern->Daten(auftrag);
+        });
     // The plan figures of the year after the booking year the command passes.
     ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
         Planzahlen fenster(Hauptfenster());
@@ -102,6 +113,15 @@ void ProgrammteileEinrichten() {
     KontoauszugleserEinrichten();
     ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
         ImportKontoauszug fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    // The imports from another client, a chart or Morbek, and of Sindra's cash sales.
+    ProgrammroutineEintragen(QStringLiteral("ImportMorbek"), [](int16_t) {
+        ImportMorbek fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    ProgrammroutineEintragen(QStringLiteral("ImportSindra"), [](int16_t) {
+        ImportSindra fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
@@ -319,9 +339,14 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("Archivierung"),
+                             [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
-    // The year change, from the command and from the status band's year.
+    ProgrammroutineEintragen(QStringLiteral("MandantKopieren"), [](int16_t) { MandantKopieren(); });
+    // The year change, from the command and from the status band's year; a
+    // raise writes the old year's archive when asked.
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrWechsel"), [](int16_t) { BuchungsjahrWechselZeigen(Hauptfenster()); });
+    JahresarchivroutineSetzen(JahresarchivErstellen);
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };
