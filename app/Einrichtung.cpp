@@ -31,8 +31,10 @@
 #include "import/ImportMorbek.h"
 #include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
-#include "maintenance/MandantKopieren.h"
 #include "maintenance/BuchungsjahrWechsel.h"
+#include "maintenance/Jahresarchiv.h"
+#include "maintenance/Jahreswechsel.h"
+#include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Archivierung.h"
 #include "maintenance/Sicherheitskonzept.h"
@@ -351,8 +353,10 @@ void ProgrammteileEinrichten() {
                              [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("MandantKopieren"), [](int16_t) { MandantKopieren(); });
-    // The year change, from the command and from the status band's year.
+    // The year change, from the command and from the status band's year; a
+    // raise writes the old year's archive when asked.
     ProgrammroutineEintragen(QStringLiteral("BuchungsjahrWechsel"), [](int16_t) { BuchungsjahrWechselZeigen(Hauptfenster()); });
+    JahresarchivroutineSetzen(JahresarchivErstellen);
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };

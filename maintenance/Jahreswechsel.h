@@ -20,7 +20,7 @@ struct Jahreswechselwahl {
     bool archiv = false;          // write the year archive of the old year afterwards
 };
 
-// The year archive of issue "(a)": writes the archive of jahr and hands back
+// The year archive (JahresarchivErstellen): writes the archive of jahr and hands back
 // the note for the action log; false when no archive was made (its message
 // was shown). app installs it; without one a chosen archive is reported as
 // not available.

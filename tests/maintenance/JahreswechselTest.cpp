@@ -258,3 +258,38 @@ TEST_F(Jahreswechsel, WaehrendDesErhoehensOeffnetKeinAndererArbeitsplatz) {
     EXPECT_EQ(danach.hoeren(), "offen");
     EXPECT_EQ(danach.beenden(), 0);
 }
+
+#include <QFile>
+
+#include "maintenance/Jahresarchiv.h"
+
+TEST_F(Jahreswechsel, ErhoehenSchreibtDasJahresarchiv) {
+    JahresarchivroutineSetzen(JahresarchivErstellen);
+    buchung(4, 2023, 12, 30);  // not in the archive of 2024
+    Jahreswechselwahl wahl;
+    wahl.archiv = true;
+    ASSERT_TRUE(BuchungsjahrErhoehen(2024, AlleGesperrt, wahl));
+    EXPECT_EQ(AktiverMandant().AktuellesBuchungsjahr, 2025);
+    const QString pfad = JahresarchivPfad(2024);
+    ASSERT_TRUE(QFile::exists(pfad)) << pfad.toStdString();
+    EXPECT_EQ(protokoll().back(), QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für 2024|Diese Datei nach GDPdU wurde "
+                                                 "vom Abschluss-Assistent beim Jahreswechsel erstellt:") +
+                                      pfad);
+    // The archive holds the old year, finalised, and its year in the client row.
+    dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+    dao::Database a = ws.OpenDatabase(pfad, false, true);
+    const auto wert = [&](const QString& abfrage) {
+        dao::Recordset rs = a.OpenRecordset(abfrage, dao::dbOpenSnapshot);
+        const long n = vb::CLng(rs.Wert(0));
+        rs.Close();
+        return n;
+    };
+    EXPECT_EQ(wert(QStringLiteral("SELECT Count(*) FROM Journal")), 3);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE Not IsNull(Festschreibungsdatum)")), 2);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Buchungsjahr FROM Mandant")), 2024);
+    a.Close();
+    ws.Close();
+    // The client itself is open again and on the new year.
+    EXPECT_TRUE(AktiverMandant().MandantDatenbank.istOffen());
+    EXPECT_EQ(mandantJahr(), 2025);
+}
