@@ -68,7 +68,7 @@ BENCHMARK(BM_Jahresarchiv)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ErfassungsdatumKorrektur(benchmark::State& state) {
     BenchMandant b;
     fuellen(b.m.MandantDatenbank, 100000, 0, true);
-    b.m.GoBDProtokoll = 2;
+    b.m.GoBDProtokoll = int16_t(state.range(0));
     Erfassungsangaben a;
     a.regel = Erfassungsregel::ImBereich;
     a.vom = 1;
@@ -82,6 +82,7 @@ void BM_ErfassungsdatumKorrektur(benchmark::State& state) {
     state.counters["MB"] = spitzeMb();
     b.daten.mandantSchliessen();
 }
-BENCHMARK(BM_ErfassungsdatumKorrektur)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Argument: the GoBDProtokoll level (2: a history copy of every row, 0: none).
+BENCHMARK(BM_ErfassungsdatumKorrektur)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
