@@ -38,6 +38,7 @@ Archivierung::Archivierung(QWidget* parent) : ui::Dialogfenster(QStringLiteral("
     C1Elastic2->setWordWrap(true);
     C1Elastic2->setFrameShape(QFrame::StyledPanel);
     C1Elastic2->setMargin(8);
+    C1Elastic2->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     Geschäftsjahr = new ui::Zahlenfeld(this);
     Geschäftsjahr->setObjectName(QStringLiteral("Geschäftsjahr"));
     Geschäftsjahr->setMinValue(1900);
