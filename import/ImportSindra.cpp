@@ -238,8 +238,7 @@ void ImportSindra::importieren() {
     MandantZustand& m = AktiverMandant();
     // The journal window's rule for a link that may only be read.
     if (m.Direktverbindung && DirektDatenbankNurLesen) {
-        Meldung(QStringLiteral("Die verknüpfte Datenbank kann nur gelesen werden.\rBuchungen können über die "
-                               "Direktverbindung nicht angelegt, geändert oder gelöscht werden."));
+        Meldung(DirektNurLesenMeldung());
         return;
     }
     for (size_t i = 2; i < TDBText1.size(); ++i) {
