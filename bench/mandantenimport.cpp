@@ -3,6 +3,7 @@
 // 30,000 of Sindra's cash-sale invoices with their marks and postings.
 
 #include "bench/BenchMandant.h"
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include "core/Strukturupdate.h"
@@ -35,8 +36,9 @@ struct Umgebung : BenchJournalmandant {
 
 void BuchungenEinesAnderenMandanten(benchmark::State& state) {
     Umgebung u;
-    u.daten.mandantAnlegen(2, 2024);
+    if (!u.daten.mandantAnlegen(2, 2024)) state.SkipWithError("Quelle nicht angelegt");
     const QString quelle = u.daten.mandantPfad(2);
+
     {
         dao::Workspace ws = dao::DBEngine::CreateWorkspace();
         dao::Database db = ws.OpenDatabase(quelle);
@@ -46,10 +48,14 @@ void BuchungenEinesAnderenMandanten(benchmark::State& state) {
         ws.Close();
     }
     long geschrieben = 0;
+    double kopie = 0;
     for (auto _ : state) {
+        QElapsedTimer uhr;
+        uhr.start();
         mandantenimport::Quelldatei q;
         vb::ErrObjekt f;
         if (!q.Oeffnen(quelle, f)) state.SkipWithError("Quelle nicht geöffnet");
+        kopie = double(uhr.elapsed());
         mandantenimport::Auftrag a;
         a.arten = {false, false, true};
         a.quelle = &q.Datenbank();
@@ -59,6 +65,7 @@ void BuchungenEinesAnderenMandanten(benchmark::State& state) {
         geschrieben = e.geschrieben[mandantenimport::artJournal];
     }
     state.counters["Buchungen"] = double(geschrieben);
+    state.counters["Schnappschuss_ms"] = kopie;
 }
 BENCHMARK(BuchungenEinesAnderenMandanten)->Unit(benchmark::kMillisecond)->Iterations(3);
 

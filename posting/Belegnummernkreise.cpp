@@ -114,15 +114,15 @@ void ungueltig(vb::ErrObjekt* fehler) {
 }
 
 // The entry counted up; false when it no longer fits the field.
-bool weiter(const QString& eintrag, QString& naechste) {
+bool weiter(const QString& eintrag, QString& naechste, int groesse) {
     vb::Variant v(eintrag);
     bool ueberlauf = false;
-    const int groesse = feldgroesse();
     WertHochzaehlen(v, groesse, &ueberlauf);
     if (ueberlauf || (groesse > 0 && v.textWert().size() > groesse)) return false;
     naechste = v.textWert();
     return true;
 }
+bool weiter(const QString& eintrag, QString& naechste) { return weiter(eintrag, naechste, feldgroesse()); }
 
 bool nurZiffern(const QString& s) {
     if (s.isEmpty()) return false;
@@ -201,6 +201,38 @@ bool BelegnummerNehmen(int16_t kreislauf, QString& nummer, vb::ErrObjekt* fehler
         return false;
     }
     nummer = genommen;
+    return true;
+}
+
+bool BelegnummernNehmen(int16_t kreislauf, int anzahl, QStringList& nummern, vb::ErrObjekt* fehler) {
+    if (!gueltig(kreislauf)) {
+        ungueltig(fehler);
+        return false;
+    }
+    QStringList genommen;
+    bool passt = true;
+    const bool ok = unterSperre(
+        [&](Kreislaeufe& k) {
+            QString& e = k[static_cast<size_t>(kreislauf)];
+            QString naechste = e;
+            const int groesse = feldgroesse();
+            for (int i = 0; i < anzahl && passt; ++i) {
+                passt = weiter(naechste, naechste, groesse);
+                genommen << naechste;
+            }
+            if (passt && anzahl > 0) e = naechste;
+            return passt && anzahl > 0;
+        },
+        fehler);
+    if (!ok) return false;
+    if (!passt) {
+        if (fehler) {
+            fehler->Number = vb::vbUeberlauf;
+            fehler->Description = QStringLiteral("Die nächste Belegnummer des Belegkreislaufs passt nicht mehr in das Feld.");
+        }
+        return false;
+    }
+    nummern = genommen;
     return true;
 }
 
