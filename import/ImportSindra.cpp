@@ -109,6 +109,7 @@ ImportSindra::ImportSindra(QWidget* parent) : ui::Dialogfenster(QStringLiteral("
     aussen->addLayout(schluss);
 
     connect(ImportStatus, &QCheckBox::toggled, this, [this](bool) { VorgaengeAnzeigen(); });
+    setMinimumSize(640, 480);
 }
 
 ImportSindra::~ImportSindra() {
@@ -219,7 +220,10 @@ void ImportSindra::VorgaengeAnzeigen() {
             ui::Column& sp = c(i);
             sp.setCaption(sindra::Spaltenname(i));
             sp.setWidth(breite * 0.18);
-            if (i == sindra::spBrutto || i == sindra::spNetto) sp.setNumberFormat(QStringLiteral("Standard"));
+            if (i == sindra::spBrutto || i == sindra::spNetto) {
+                sp.setNumberFormat(QStringLiteral("Standard"));
+                sp.setAlignment(ui::dbgRight);
+            }
             sp.setVisible(i != sindra::spExport && i != sindra::spTaldrinImport);
         }
         anzahl = Vorgaenge.Count(1);
