@@ -177,33 +177,6 @@ bool BelegkreislaufVerwalten(bool speichern, vb::ErrObjekt* fehler) {
         fehler);
 }
 
-bool BelegnummerNehmen(int16_t kreislauf, QString& nummer, vb::ErrObjekt* fehler) {
-    if (!gueltig(kreislauf)) {
-        ungueltig(fehler);
-        return false;
-    }
-    QString genommen;
-    bool passt = true;
-    const bool ok = unterSperre(
-        [&](Kreislaeufe& k) {
-            QString& e = k[static_cast<size_t>(kreislauf)];
-            passt = weiter(e, genommen);
-            if (passt) e = genommen;
-            return passt;
-        },
-        fehler);
-    if (!ok) return false;
-    if (!passt) {
-        if (fehler) {
-            fehler->Number = vb::vbUeberlauf;
-            fehler->Description = QStringLiteral("Die nächste Belegnummer des Belegkreislaufs passt nicht mehr in das Feld.");
-        }
-        return false;
-    }
-    nummer = genommen;
-    return true;
-}
-
 bool BelegnummernNehmen(int16_t kreislauf, int anzahl, QStringList& nummern, vb::ErrObjekt* fehler) {
     if (!gueltig(kreislauf)) {
         ungueltig(fehler);
@@ -233,6 +206,13 @@ bool BelegnummernNehmen(int16_t kreislauf, int anzahl, QStringList& nummern, vb:
         return false;
     }
     nummern = genommen;
+    return true;
+}
+
+bool BelegnummerNehmen(int16_t kreislauf, QString& nummer, vb::ErrObjekt* fehler) {
+    QStringList genommen;
+    if (!BelegnummernNehmen(kreislauf, 1, genommen, fehler)) return false;
+    nummer = genommen.front();
     return true;
 }
 
