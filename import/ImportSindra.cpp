@@ -29,6 +29,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Kontenwerte.h"
+#include "posting/Rohsql.h"
 
 std::function<std::unique_ptr<corvexa::OpenSaveDLG>()> SindraDateidialogErzeugen = [] {
     return corvexa::Erzeugen<corvexa::OpenSaveDLG>(QStringLiteral("OpenSaveDLG"));
@@ -172,7 +173,7 @@ void ImportSindra::RechnungsbuchOeffnen() {
     if (!Datenbankpfad.isEmpty() && DateiVorhanden(Datenbankpfad)) {
         // Sindra's file is only read: the marks stay in the client database.
         try {
-            Datenbank = AktiverMandant().Arbeitsbereich.OpenDatabase(Datenbankpfad, false, true);
+            Datenbank = rohsql::Arbeitsbereich().OpenDatabase(Datenbankpfad, false, true);
             DatenbankOffen = true;
         } catch (const vb::Fehler& f) {
             Meldung(fehlerzeilen(QStringLiteral("Fehler beim Öffnen der Sindra-Datenbank:"), f));
