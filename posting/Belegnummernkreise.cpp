@@ -186,6 +186,9 @@ bool BelegnummernNehmen(int16_t kreislauf, int anzahl, QStringList& nummern, vb:
     bool passt = true;
     const bool ok = unterSperre(
         [&](Kreislaeufe& k) {
+            // Run again after a lock conflict: only this round's numbers count.
+            genommen.clear();
+            passt = true;
             QString& e = k[static_cast<size_t>(kreislauf)];
             QString naechste = e;
             const int groesse = feldgroesse();
