@@ -519,6 +519,22 @@ bool Database::StationLebt(const QString& id) const {
     return id == StationsId() || mehrplatz::StationLebt(d.kanonisch, id);
 }
 
+void Database::ExklusivMachen() {
+    auto& d = k();
+    d.pruefeOffen();
+    if (d.exklusiv) return;
+    if (d.nurLesen || d.fremd) JetFehler(3027);
+    if (d.anmeldung) d.anmeldung->ExklusivMachen();
+    d.exklusiv = true;
+}
+
+void Database::GemeinsamMachen() {
+    auto& d = k();
+    if (!d.offen || !d.exklusiv) return;
+    if (d.anmeldung) d.anmeldung->GemeinsamMachen();
+    d.exklusiv = false;
+}
+
 long Database::RecordsAffected() const { return static_cast<long>(k().betroffen); }
 
 Tabellendefinitionen Database::TableDefs() const {
