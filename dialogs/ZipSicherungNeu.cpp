@@ -393,6 +393,12 @@ void ZipSicherungNeu::showEvent(QShowEvent* e) {
     }
 }
 
+void ZipSicherungNeu::ErsteAktivierung() {
+    if (m_aktiviert) return;
+    m_aktiviert = true;
+    Form_Activate();
+}
+
 void ZipSicherungNeu::Form_Activate() {
     m_ereignisschutz = true;
     Sicherungssatz_Click();
