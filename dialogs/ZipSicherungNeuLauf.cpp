@@ -20,6 +20,7 @@
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Wartung.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
@@ -48,27 +49,6 @@ bool istDatenbank(const QString& pfad) {
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// One committed state of a database other stations may be writing, in a new
-// file, through the engine's consistent copy; no read lock spans the packing.
-bool abbildSchreiben(const QString& datenbank, const QString& ziel) {
-    dao::Workspace ws;
-    dao::Database quelle;
-    bool ok = false;
-    try {
-        ws = dao::DBEngine::CreateWorkspace();
-        quelle = ws.OpenDatabase(datenbank, false, true);
-        quelle.KonsistenteKopie(ziel);
-        ok = true;
-    } catch (const vb::Fehler&) {
-        ok = false;
-    }
-    try {
-        if (quelle.istOffen()) quelle.Close();
-        if (ws.kern()) ws.Close();
-    } catch (const vb::Fehler&) {
-    }
-    return ok;
-}
 
 // A hidden folder beside the database with its image under the file's own
 // name; gone with the object, on every way out.
@@ -85,7 +65,7 @@ bool abbildMachen(const QString& datenbank, Abbild& abbild) {
                                                         QStringLiteral(".XXXXXX"));
         if (!abbild.ordner->isValid()) continue;
         abbild.pfad = abbild.ordner->filePath(info.fileName());
-        if (abbildSchreiben(datenbank, abbild.pfad)) return true;
+        if (dao::AbbildSchreiben(datenbank, abbild.pfad)) return true;
     }
     abbild = {};
     return false;
