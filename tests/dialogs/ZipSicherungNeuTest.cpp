@@ -600,3 +600,90 @@ TEST_F(SicherungsFenster, DatenbankAbbildUndExklusiveRuecksicherung) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each failure of a restore leaves the files it touches as they were, no
+// temporary file behind, and a closing message with "nicht".
+TEST_F(SicherungsFenster, RuecksicherungsfehlerVerlierenNichts) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungZusatz.ZIP");
+    const QStringList dateien = {QStringLiteral("Rechnung.LST"), QStringLiteral("Leiste.cb2")};
+    struct Fall {
+        const char* name;
+        std::function<void(ZipSicherungNeu*)> stoeren;  // after the list is read, before the restore
+        bool nurLeiste = false;  // only the row of Leiste.cb2 fails; Rechnung.LST is restored
+    };
+    auto bytesErsetzen = [&](const QByteArray& von, const QByteArray& nach) {
+        QByteArray a = lesen(archiv);
+        ASSERT_TRUE(a.contains(von));
+        a.replace(von, nach);
+        schreiben(archiv, a);
+    };
+    const std::vector<Fall> faelle = {
+        {"abgeschnitten", [&](ZipSicherungNeu*) { schreiben(archiv, lesen(archiv).left(int(lesen(archiv).size() / 2))); }},
+        {"Pruefsumme", [&](ZipSicherungNeu*) { bytesErsetzen("ALTLEISTE", "ALTLEIXTE"); }},
+        {"Eintrag ausserhalb",
+         [&](ZipSicherungNeu* w) {
+             // a forged list row: the name is checked again before anything is written
+             w->Dateien.Liste.SetValue(0, 1, vb::Variant(QStringLiteral("../Rechnung.LST")));
+         }},
+        {"Esc beim Entpacken",
+         [&](ZipSicherungNeu* w) {
+             corvexa::SicherungsNaht().vorEntpacken = [w](const QString&) { w->setAbbruch(true); };
+         }},
+        {"Schreibfehler bei Datei 2",
+         [&](ZipSicherungNeu* w) {
+             w->SaxZIP1.Naht.schreiben = [](const QString& datei, int64_t) {
+                 return datei.endsWith(QLatin1String("Rechnung.LST")) ? ENOSPC : 0;
+             };
+         }},
+        {"Sicherungskopie scheitert",
+         [&](ZipSicherungNeu*) { QDir().mkpath(daten + QStringLiteral("Backup/Leiste.cb2/belegt")); }, true},
+        {"Datei namens Backup", [&](ZipSicherungNeu*) { schreiben(daten + QStringLiteral("Backup"), "x"); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(daten + QStringLiteral("Backup")).removeRecursively();
+        QFile::remove(daten + QStringLiteral("Backup"));
+        schreiben(prog + QStringLiteral("Rechnung.LST"), "ALTLISTE");
+        schreiben(prog + QStringLiteral("Leiste.cb2"), "ALTLEISTE");
+        QFile::remove(archiv);
+        ziparchiv::ZipSteuerung z;
+        z.Archiv = archiv;
+        z.Quellordner = prog;
+        z.Kompressionsstufe = 0;
+        z.Namen = {ziparchiv::ZipName(QStringLiteral("Rechnung.LST")), ziparchiv::ZipName(QStringLiteral("Leiste.cb2"))};
+        ASSERT_EQ(z.Packen(), 0);
+        ASSERT_TRUE(unzipTest(archiv));
+        schreiben(prog + QStringLiteral("Rechnung.LST"), "AKTUELL-LISTE");
+        schreiben(prog + QStringLiteral("Leiste.cb2"), "AKTUELL-LEISTE");
+        QDir(prog).remove(corvexa::Sicherungsstanddatei);
+        const QStringList vorher = QDir(prog).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbOK);
+        oeffnen(false, [&](ZipSicherungNeu* w) {
+            w->Sicherungssatz[2]->click();
+            w->Vorbelegung[0]->click();
+            ASSERT_EQ(w->Dateien.GewaehlteDateien, 2);
+            w->DiskAufteilungSicherungskopie->setChecked(true);
+            f.stoeren(w);
+            w->commask[1]->setValue(true);
+        });
+        corvexa::SicherungsNaht() = {};
+        EXPECT_EQ(lesen(prog + QStringLiteral("Rechnung.LST")), QByteArray(f.nurLeiste ? "ALTLISTE" : "AKTUELL-LISTE"));
+        EXPECT_EQ(lesen(prog + QStringLiteral("Leiste.cb2")), QByteArray("AKTUELL-LEISTE"));
+        // the flag list of a restored file aside
+        QStringList nachher = QDir(prog).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        nachher.removeAll(corvexa::Sicherungsstanddatei);
+        EXPECT_EQ(nachher.join(u' ').toStdString(), vorher.join(u' ').toStdString());
+        ASSERT_FALSE(skript.meldungen().empty());
+        EXPECT_TRUE(skript.meldungen().back().prompt.startsWith(QStringLiteral("Die Rücksicherung wurde nicht ")))
+            << skript.meldungen().back().prompt.toStdString();
+        if (QFileInfo(daten + QStringLiteral("Backup")).isDir()) {
+            for (const QString& n : QDir(daten + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(n.endsWith(QLatin1String(".tmp"))) << n.toStdString();
+        }
+    }
+}
+
+}  // namespace
