@@ -266,6 +266,7 @@ protected:
         z.Archiv = archiv;
         z.Quellordner = ordner;
         z.Namen = namen;
+        z.Kompressionsstufe = 0;  // stored: a test can spoil an entry's bytes
         ASSERT_EQ(z.Packen(), 0);
     }
 
@@ -683,6 +684,95 @@ TEST_F(SicherungsFenster, RuecksicherungsfehlerVerlierenNichts) {
             for (const QString& n : QDir(daten + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden))
                 EXPECT_FALSE(n.endsWith(QLatin1String(".tmp"))) << n.toStdString();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SicherungsFenster, EscZwischenOrdnernUndArchivkennzeichen) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungAlles.ZIP");
+    // Esc while the first folder is packed: it is stored, the second folder not
+    corvexa::SicherungsNaht().vorPacken = [&](const QString& ordner) {
+        if (ordner == daten)
+            if (auto* w = qobject_cast<ZipSicherungNeu*>(QApplication::activeModalWidget())) w->setAbbruch(true);
+    };
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        w->NurGeänderteDateien->click();
+        w->commask[1]->setValue(true);
+        EXPECT_EQ(w->StatusAnzeige->Caption(), QStringLiteral("Aktion abgebrochen"));
+    });
+    EXPECT_EQ(eintraege(archiv), (QStringList{"TLDN001.MDB", "TLDN002.MDB"}));
+    EXPECT_TRUE(unzipTest(archiv));
+    EXPECT_TRUE(corvexa::ArchivAttributGesetzt(prog + QStringLiteral("Rechnung.LST")));
+
+    // an unreadable source and a file changed during the run keep their flag
+    corvexa::SicherungsNaht().vorPacken = [&](const QString& ordner) {
+        if (ordner == prog) schreiben(prog + QStringLiteral("Leiste.cb2"), "waehrend der Sicherung geaendert");
+    };
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbNo);  // go on after the error
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        w->NurGeänderteDateien->click();
+        w->DateiGleich[0]->setChecked(true);
+        w->SaxZIP1.Naht.quelleOeffnen = [](const QString& datei) {
+            return datei.endsWith(QLatin1String("Rechnung.LST")) ? EACCES : 0;
+        };
+        w->commask[1]->setValue(true);
+        EXPECT_TRUE(w->StatusAnzeige->Caption().contains(
+            QStringLiteral("Dabei sind 1 Fehler aufgetreten; die betroffenen Dateien wurden nicht gesichert.")))
+            << w->StatusAnzeige->Caption().toStdString();
+    });
+    EXPECT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_TRUE(corvexa::ArchivAttributGesetzt(prog + QStringLiteral("Rechnung.LST")));
+    EXPECT_TRUE(corvexa::ArchivAttributGesetzt(prog + QStringLiteral("Leiste.cb2")));
+    EXPECT_FALSE(corvexa::ArchivAttributGesetzt(daten + QStringLiteral("TLDN002.MDB")));
+    EXPECT_TRUE(unzipTest(archiv));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SicherungsFenster, TestenUndReparieren) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungZusatz.ZIP");
+    struct Fall {
+        const char* name;
+        std::function<void()> stoeren;
+        bool reparieren;
+        const char* anfang;
+    };
+    const std::vector<Fall> faelle = {
+        {"intakt", [] {}, false, "Das Zip-Archiv wurde erfolgreich geprüft, Fehler wurden nicht festgestellt."},
+        {"beschaedigt",
+         [&] {
+             QByteArray a = lesen(archiv);
+             a.replace("ALTLEISTE", "ALTLEIXTE");
+             schreiben(archiv, a);
+         },
+         false, "Beim Prüfen wurden Fehler festgestellt! \r\r"},
+        {"abgeschnitten", [&] { schreiben(archiv, lesen(archiv).left(40)); }, false,
+         "Beim Prüfen wurden Fehler festgestellt! \r\r"},
+        {"intakt repariert", [] {}, true, "Das Zip-Archiv wurde erfolgreich repariert und sollte wieder benutzbar sein."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        schreiben(prog + QStringLiteral("Leiste.cb2"), "ALTLEISTE");
+        QFile::remove(archiv);
+        packen(archiv, prog, {ziparchiv::ZipName(QStringLiteral("Leiste.cb2"))});
+        ui::AntwortSkript skript;
+        if (f.reparieren) skript.msgBox(ui::vbYes);
+        oeffnen(false, [&](ZipSicherungNeu* w) {
+            w->Sicherungssatz[2]->click();
+            ASSERT_TRUE(w->commask[2]->Enabled());
+            f.stoeren();
+            w->commask[f.reparieren ? 3 : 2]->setValue(true);
+        });
+        ASSERT_FALSE(skript.meldungen().empty());
+        EXPECT_TRUE(skript.meldungen().back().prompt.startsWith(QString::fromUtf8(f.anfang)))
+            << skript.meldungen().back().prompt.toStdString();
+        EXPECT_EQ(skript.meldungen().back().titel, QStringLiteral("Taldrin - Rück-Sicherung"));
     }
 }
 
