@@ -262,8 +262,11 @@ void ZipSicherungNeu::aufbauen() {
     StatusAnzeige->setMinimumHeight(2 * zeile + 8);
     StatusAnzeige->setVisible(false);
     unten->addWidget(StatusAnzeige, 1);
+    // The buttons keep their size whether the status panel shows or not.
+    unten->addStretch(0);
     unten->addWidget(knopf(1, "Sichern"));
     unten->addWidget(knopf(0, "Schließen"));
+    for (QXXPButton* k : {commask[0], commask[1]}) k->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     spalte->addLayout(unten);
 
     C1Hilfe = new ui::ElastischesFeld(ElasticOne1[0]);

@@ -16,6 +16,7 @@
 
 #include "DialogUmgebung.h"
 #include "button/QXXPButton.h"
+#include "common/Bildordner.h"
 #include "common/Dateihilfen.h"
 #include "common/Zweitstation.h"
 #include "dialogs/Archivattribut.h"
@@ -773,6 +774,63 @@ TEST_F(SicherungsFenster, TestenUndReparieren) {
         EXPECT_TRUE(skript.meldungen().back().prompt.startsWith(QString::fromUtf8(f.anfang)))
             << skript.meldungen().back().prompt.toStdString();
         EXPECT_EQ(skript.meldungen().back().titel, QStringLiteral("Taldrin - Rück-Sicherung"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Both modes at 90 % of a 1280 x 800 main window: nothing clipped or
+// overlapped, every column wide enough for its heading.
+TEST_F(SicherungsFenster, BilderBeiderArten) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungAlles.ZIP");
+    packen(archiv, daten,
+           {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), {}, QDateTime(QDate(2026, 3, 1), QTime(18, 5))),
+            ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), QStringLiteral("TLDN001_(Kopie_1).MDB"),
+                               QDateTime(QDate(2026, 3, 2), QTime(18, 10))),
+            ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), QStringLiteral("TLDN001_(Kopie_2).MDB"),
+                               QDateTime(QDate(2026, 3, 3), QTime(17, 55))),
+            ziparchiv::ZipName(QStringLiteral("TLDN002.MDB")), ziparchiv::ZipName(prog + QStringLiteral("Rechnung.LST"))});
+    for (const bool sichern : {true, false}) {
+        SCOPED_TRACE(sichern ? "Sicherung" : "Rücksicherung");
+        QImage bild;
+        oeffnen(sichern, [&](ZipSicherungNeu* w) {
+            if (!sichern) {
+                w->Sicherungssatz[0]->click();
+                w->Vorbelegung[0]->click();
+            }
+            QApplication::processEvents();
+            EXPECT_NEAR(w->width(), 1152, 40);
+            EXPECT_NEAR(w->height(), 720, 40);
+            std::vector<QWidget*> sichtbar;
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisible() ||
+                    !(qobject_cast<QRadioButton*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QXXPButton*>(c)))
+                    continue;
+                EXPECT_GE(c->width(), c->minimumSizeHint().width()) << c->objectName().toStdString();
+                EXPECT_TRUE(w->rect().contains(QRect(c->mapTo(w, QPoint(0, 0)), c->size()))) << c->objectName().toStdString();
+                sichtbar.push_back(c);
+            }
+            for (size_t i = 0; i < sichtbar.size(); ++i)
+                for (size_t j = i + 1; j < sichtbar.size(); ++j) {
+                    const QRect a(sichtbar[i]->mapTo(w, QPoint(0, 0)), sichtbar[i]->size());
+                    const QRect b(sichtbar[j]->mapTo(w, QPoint(0, 0)), sichtbar[j]->size());
+                    EXPECT_FALSE(a.intersects(b))
+                        << sichtbar[i]->objectName().toStdString() << " / " << sichtbar[j]->objectName().toStdString();
+                }
+            const QFontMetrics fm(w->TDBGrid1->font());
+            for (int i = 0; i < 6; ++i) {
+                const ui::Column& c = w->TDBGrid1->Columns(i);
+                EXPECT_GE(c.Width() / 15.0, fm.horizontalAdvance(c.Caption())) << c.Caption().toStdString();
+            }
+            EXPECT_GT(w->Dateien.Zeilen, 0);
+            if (!sichern) EXPECT_EQ(gewaehlt(w->Dateien), QStringLiteral("TLDN001_(Kopie_2).MDB TLDN002.MDB Rechnung.LST"));
+            bild = w->grab().toImage();
+        });
+        ASSERT_FALSE(bild.isNull());
+        EXPECT_TRUE(bild.save(Bildordner() + (sichern ? QStringLiteral("/datensicherung.png")
+                                                      : QStringLiteral("/datenruecksicherung.png"))));
     }
 }
 
