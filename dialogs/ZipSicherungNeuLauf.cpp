@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -285,7 +286,9 @@ void ZipSicherungNeu::Ruecksicherung() {
                 try {
                     dao::Workspace ws = dao::DBEngine::CreateWorkspace();
                     dao::Database db = ws.OpenDatabase(ziel);
-                    db.TableDefs();
+                    // the first read of the file rolls the journal back
+                    const QByteArray sql = "SELECT count(*) FROM \"" + db.schemaName().toUtf8() + "\".sqlite_master";
+                    sqlite3_exec(db.sqliteHandle(), sql.constData(), nullptr, nullptr, nullptr);
                     db.Close();
                     ws.Close();
                 } catch (const vb::Fehler&) {
@@ -344,6 +347,10 @@ void ZipSicherungNeu::Ruecksicherung() {
                 const bool kopiert = quelle.copy(vorlaeufig) &&
                                      std::rename(QFile::encodeName(vorlaeufig).constData(),
                                                  QFile::encodeName(backupOrdner + t).constData()) == 0;
+                // the copy keeps the journal of an interrupted write, so that it opens consistent
+                QFile::remove(backupOrdner + t + QStringLiteral("-journal"));
+                if (kopiert && QFileInfo::exists(ziel + QStringLiteral("-journal")))
+                    QFile::copy(ziel + QStringLiteral("-journal"), backupOrdner + t + QStringLiteral("-journal"));
                 if (!kopiert) {
                     QFile::remove(vorlaeufig);
                     ui::MousePointerSetzen(ui::vbDefault);
@@ -381,6 +388,9 @@ void ZipSicherungNeu::Ruecksicherung() {
                               QString::fromLocal8Bit(std::strerror(errno)));
             }
         }
+        // A journal left by a station that died mid-write belongs to the
+        // replaced file: SQLite must not apply it to the restored one.
+        for (const QString& z : std::as_const(ziele)) QFile::remove(z + QStringLiteral("-journal"));
         if (ArchivKennung->isChecked()) {
             QStringList n;
             for (const QString& z : std::as_const(ziele)) n << DateinameVonPfad(z);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <zip.h>
 
 #include "DialogUmgebung.h"
@@ -832,6 +833,63 @@ TEST_F(SicherungsFenster, BilderBeiderArten) {
         EXPECT_TRUE(bild.save(Bildordner() + (sichern ? QStringLiteral("/datensicherung.png")
                                                       : QStringLiteral("/datenruecksicherung.png"))));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A station killed inside a large write transaction leaves a hot journal
+// beside the client file; the restore still gives the archived content.
+TEST_F(SicherungsFenster, HeissesJournalVorDerRuecksicherung) {
+    const QString mandant = daten + QStringLiteral("TLDN001.MDB");
+    QFile::remove(mandant);
+    {
+        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
+        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
+        db.Close();
+    }
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    packen(archiv, daten, {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"))});
+    {
+        Kindprozess kind([mandant](const Kindprozess::Kanal& k) {
+            dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+            dao::Database d = ws.OpenDatabase(mandant);
+            d.SqliteAusfuehren("PRAGMA cache_size = 5");
+            ws.BeginTrans();
+            for (int i = 0; i < 4000; ++i)
+                d.Execute(QStringLiteral("INSERT INTO Konten VALUES ('%1', '%2')").arg(i).arg(QString(200, u'x')),
+                          dao::dbFailOnError);
+            k.melden("mitten");
+            k.warten();
+        });
+        ASSERT_EQ(kind.hoeren(), "mitten");
+        kind.toeten();
+    }
+    ASSERT_TRUE(QFileInfo::exists(mandant + QStringLiteral("-journal")));
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[1]->click();
+        w->Vorbelegung[0]->click();
+        ASSERT_EQ(w->Dateien.GewaehlteDateien, 1);
+        w->commask[1]->setValue(true);
+    });
+    ASSERT_EQ(skript.meldungen().size(), 2u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
+    EXPECT_FALSE(QFileInfo::exists(mandant + QStringLiteral("-journal")));
+    dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
+    db.Close();
+    sqlite3* roh = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mandant).constData(), &roh, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(roh, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(roh);
 }
 
 }  // namespace
