@@ -27,8 +27,12 @@
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
+#include "import/ImportMorbek.h"
+#include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
+#include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
+#include "maintenance/Archivierung.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
@@ -109,6 +113,15 @@ void ProgrammteileEinrichten() {
     KontoauszugleserEinrichten();
     ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
         ImportKontoauszug fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    // The imports from another client, a chart or Morbek, and of Sindra's cash sales.
+    ProgrammroutineEintragen(QStringLiteral("ImportMorbek"), [](int16_t) {
+        ImportMorbek fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    ProgrammroutineEintragen(QStringLiteral("ImportSindra"), [](int16_t) {
+        ImportSindra fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
@@ -326,7 +339,10 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("Archivierung"),
+                             [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("MandantKopieren"), [](int16_t) { MandantKopieren(); });
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };
