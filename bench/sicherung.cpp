@@ -41,6 +41,13 @@ struct Bestand {
             f.write("inhalt");
         }
     }
+    // The backup window over these files, every file preselected.
+    void sicherungsfenster(corvexa::ZipSicherungNeu& w) const {
+        w.SicherungOptionen(werte(true));
+        w.setLaufwerk(ziel);
+        w.NurGeänderteDateien->setChecked(false);
+        w.ErsteAktivierung();
+    }
     corvexa::SicherungOptionenWerte werte(bool sichern) const {
         corvexa::SicherungOptionenWerte w;
         w.Sichern = sichern;
@@ -60,10 +67,7 @@ void SatzwahlSichern(benchmark::State& state) {
     app();
     Bestand b;
     corvexa::ZipSicherungNeu w;
-    w.SicherungOptionen(b.werte(true));
-    w.setLaufwerk(b.ziel);
-    w.NurGeänderteDateien->setChecked(false);
-    w.ErsteAktivierung();
+    b.sicherungsfenster(w);
     for (auto _ : state) w.Sicherungssatz_Click();
     state.counters["Zeilen"] = double(w.Dateien.Zeilen);
 }
@@ -101,10 +105,7 @@ void EinHaken(benchmark::State& state) {
     app();
     Bestand b;
     corvexa::ZipSicherungNeu w;
-    w.SicherungOptionen(b.werte(true));
-    w.setLaufwerk(b.ziel);
-    w.NurGeänderteDateien->setChecked(false);
-    w.ErsteAktivierung();
+    b.sicherungsfenster(w);
     for (auto _ : state) w.ZeileUmschalten(2500);
     state.counters["Zeilen"] = double(w.Dateien.Zeilen);
 }

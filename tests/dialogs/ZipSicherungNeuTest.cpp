@@ -247,6 +247,16 @@ protected:
         EXPECT_TRUE(gelaufen);
     }
 
+    // TLDN001.MDB as a real database with one account.
+    QString datenbankAnlegen() {
+        const QString mandant = daten + QStringLiteral("TLDN001.MDB");
+        QFile::remove(mandant);
+        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
+        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
+        db.Close();
+        return mandant;
+    }
     static QStringList eintraege(const QString& archiv) {
         QStringList n;
         ziparchiv::ZipSteuerung z;
@@ -538,14 +548,7 @@ namespace {
 
 TEST_F(SicherungsFenster, DatenbankAbbildUndExklusiveRuecksicherung) {
     // a real database as the client file
-    const QString mandant = daten + QStringLiteral("TLDN001.MDB");
-    QFile::remove(mandant);
-    {
-        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
-        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
-        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
-        db.Close();
-    }
+    const QString mandant = datenbankAnlegen();
     const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
     {
         // another station holds the file open while it is backed up
@@ -842,14 +845,7 @@ namespace {
 // A station killed inside a large write transaction leaves a hot journal
 // beside the client file; the restore still gives the archived content.
 TEST_F(SicherungsFenster, HeissesJournalVorDerRuecksicherung) {
-    const QString mandant = daten + QStringLiteral("TLDN001.MDB");
-    QFile::remove(mandant);
-    {
-        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
-        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
-        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
-        db.Close();
-    }
+    const QString mandant = datenbankAnlegen();
     const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
     packen(archiv, daten, {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"))});
     {
