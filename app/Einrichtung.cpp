@@ -100,8 +100,11 @@ void ProgrammteileEinrichten() {
         ProgrammroutineEintragen(QStringLiteral("WebUpdateStarten"), [](int16_t) { WebUpdateStarten(); });
     // Backup and restore (commands 37, 38 and the backup at program end) need it too.
     if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
-        SicherungsroutineEintragen([](const Sicherungsauftrag& auftrag) {
-            if (auto sichern = corvexa::Erzeugen<corvexa::Sichern>(QStringLiteral("Sichern"))) sichern->Daten(auftrag);
+        SicherungsroutineEintragen([](const Sicherungsauftrag& auftrag) -> QStringList {
+            auto sichern = corvexa::Erzeugen<corvexa::Sichern>(QStringLiteral("Sichern"));
+            if (!sichern) return {};
+            sichern->Daten(auftrag);
+            return sichern->ErsetzteDateien();
         });
     // The plan figures of the year after the booking year the command passes.
     ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {

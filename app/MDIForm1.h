@@ -142,6 +142,7 @@ private:
     QMdiArea* m_bereich;
     bool m_geladen = false;
     bool m_entladen = false;
+    bool m_einstellungenZurueckgesichert = false;  // a restore replaced the INI or toolbar files
     bool m_direktverbindung = false;
     int16_t m_popupErgebnis = -1;
     std::map<QString, Befehl> m_befehle;   // handlers given from outside

@@ -1,5 +1,7 @@
 // The end of the program: the main window's unload, however the program
 // ends (closed by the user, after a failed start, for the updater).
+#include <QFileInfo>
+
 #include "app/Datensicherung.h"
 #include "app/MDIForm1.h"
 #include "app/Programmoptionen.h"
@@ -8,6 +10,7 @@
 #include "core/Mandant.h"
 #include "core/MandantSchliessen.h"
 #include "core/Optionen.h"
+#include "core/Programmverzeichnis.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/Masse.h"
 
@@ -16,17 +19,34 @@ void MDIForm1::MDIForm_Unload() {
     m_entladen = true;
     // After a start that found no client the INI file stays as it was, so
     // that the next start is again a first start.
+    // After a restore of the settings the restored files stay as they are.
+    const bool schreiben = !m_einstellungenZurueckgesichert;
     if (!StartAbgebrochen) {
         MandantSchliessen();
-        fensterzustandSchreiben();
-        const ui::Band* msb = ActiveBar21->BandNamens(QStringLiteral("msb"));
-        ProgrammoptionenSchreiben(msb ? msb->Visible() : true);
+        if (schreiben) {
+            fensterzustandSchreiben();
+            const ui::Band* msb = ActiveBar21->BandNamens(QStringLiteral("msb"));
+            ProgrammoptionenSchreiben(msb ? msb->Visible() : true);
+        }
     }
-    ActiveBar21->AenderungenSpeichern(LayoutdateiAenderungen());
-    ActiveBar21->LayoutSpeichern(LayoutdateiGanz());
+    if (schreiben) {
+        ActiveBar21->AenderungenSpeichern(LayoutdateiAenderungen());
+        ActiveBar21->LayoutSpeichern(LayoutdateiGanz());
+    }
     report::JobSchliessen(ReportJob);
     ReportJob = 0;
-    datensicherungAmEnde();
+    if (schreiben) datensicherungAmEnde();
+}
+
+bool EinstellungenErsetzt(const QStringList& ersetzt) {
+    for (const QString& pfad : ersetzt) {
+        if (QFileInfo(pfad) == QFileInfo(IniDateipfad())) return true;
+        const QString endung = QFileInfo(pfad).suffix();
+        if (endung.compare(QLatin1String("cb2"), Qt::CaseInsensitive) == 0 ||
+            endung.compare(QLatin1String("chg"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 void MDIForm1::fensterzustandSchreiben() {

@@ -16,6 +16,7 @@
 #include "core/Hilfsfunktionen.h"
 #include "core/MandantAktivieren.h"
 #include "core/Programmverzeichnis.h"
+#include "platform/ui/Ereignisse.h"
 #include "platform/vb/Konvertierung.h"
 #include "core/Mandant.h"
 #include "core/MandantOeffnen.h"
@@ -260,7 +261,17 @@ void MDIForm1::wartungsbefehleEintragen() {
         Sicherungsroutine routine = SicherungsroutineVon();
         MandantSchliessen();
         SicherungsoptionenSchreiben(Hauptversion());
-        if (routine) routine(SicherungsauftragBauen(*this, sichern));
+        const QStringList ersetzt = routine ? routine(SicherungsauftragBauen(*this, sichern)) : QStringList();
+        if (EinstellungenErsetzt(ersetzt)) {
+            // What the program writes at its end would overwrite the restored
+            // settings: it ends without writing them.
+            ui::MsgBox(QStringLiteral("Die zurückgesicherten Einstellungen werden beim nächsten Programmstart wirksam. "
+                                      "Das Programm wird jetzt beendet."),
+                       ui::vbOKOnly | ui::vbInformation);
+            m_einstellungenZurueckgesichert = true;
+            ui::Nachher(this, [this] { close(); });
+            return;
+        }
         if (sichern) {
             MandantDatenbankOeffnen();
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -32,8 +33,9 @@ using Programmroutine = std::function<void(int16_t argument)>;
 // A dialog that works on one band of the main toolbar (TexteSymbolleiste).
 using Bandroutine = std::function<void(ui::Band& band)>;
 
-// The backup library's Sichern: shows its backup or restore window modally.
-using Sicherungsroutine = std::function<void(const Sicherungsauftrag& auftrag)>;
+// The backup library's Sichern: shows its backup or restore window modally;
+// returns the files a restore replaced (full paths).
+using Sicherungsroutine = std::function<QStringList(const Sicherungsauftrag& auftrag)>;
 
 void FensterfabrikEintragen(const QString& fenstername, Fensterfabrik fabrik);
 void ProgrammroutineEintragen(const QString& name, Programmroutine routine);

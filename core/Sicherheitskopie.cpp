@@ -11,6 +11,7 @@
 #include "core/Oberflaeche.h"
 #include "core/Optionen.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Wartung.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/zip/Zip.h"
@@ -28,35 +29,14 @@ QString kopieName(const QString& dateiname, const QString& ersatz) {
     return n.replace(QStringLiteral(".MDB"), ersatz);
 }
 
-// A consistent image of the database in a new file beside it, through the
-// engine's consistent copy: other stations may keep saving meanwhile. False
-// when the file cannot be read as a database (it is then packed as it is).
-bool abbildSchreiben(const QString& datenbank, const QString& ziel) {
-    dao::Workspace ws;
-    dao::Database quelle;
-    bool ok = false;
-    try {
-        ws = dao::DBEngine::CreateWorkspace();
-        quelle = ws.OpenDatabase(datenbank, false, true);
-        quelle.KonsistenteKopie(ziel);
-        ok = true;
-    } catch (const vb::Fehler&) {
-        ok = false;
-    }
-    try {
-        if (quelle.istOffen()) quelle.Close();
-        if (ws.kern()) ws.Close();
-    } catch (const vb::Fehler&) {
-    }
-    return ok;
-}
-
+// A consistent image beside the copy (other stations may keep saving); a
+// file that cannot be read as a database is packed as it is.
 ziparchiv::ZipErgebnis packen(const QString& datenbank, const QString& kopie) {
     const QString eintrag = QFileInfo(datenbank).fileName();
     QTemporaryDir abbildOrdner(ordnerVon(kopie) + QStringLiteral(".") + eintrag + QStringLiteral(".XXXXXX"));
     if (abbildOrdner.isValid()) {
         const QString abbild = abbildOrdner.filePath(eintrag);
-        if (abbildSchreiben(datenbank, abbild)) {
+        if (dao::AbbildSchreiben(datenbank, abbild)) {
             ziparchiv::ZipErgebnis e = ziparchiv::DateiPacken(kopie, abbild, eintrag);
             if (e.ok()) return e;
         }

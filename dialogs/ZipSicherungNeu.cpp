@@ -262,8 +262,11 @@ void ZipSicherungNeu::aufbauen() {
     StatusAnzeige->setMinimumHeight(2 * zeile + 8);
     StatusAnzeige->setVisible(false);
     unten->addWidget(StatusAnzeige, 1);
+    // The buttons keep their size whether the status panel shows or not.
+    unten->addStretch(0);
     unten->addWidget(knopf(1, "Sichern"));
     unten->addWidget(knopf(0, "Schließen"));
+    for (QXXPButton* k : {commask[0], commask[1]}) k->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     spalte->addLayout(unten);
 
     C1Hilfe = new ui::ElastischesFeld(ElasticOne1[0]);
@@ -391,6 +394,12 @@ void ZipSicherungNeu::showEvent(QShowEvent* e) {
         // After the window is shown, so that a long list fills a visible window.
         QMetaObject::invokeMethod(this, [this] { Form_Activate(); }, Qt::QueuedConnection);
     }
+}
+
+void ZipSicherungNeu::ErsteAktivierung() {
+    if (m_aktiviert) return;
+    m_aktiviert = true;
+    Form_Activate();
 }
 
 void ZipSicherungNeu::Form_Activate() {

@@ -105,6 +105,10 @@ public:
     QString Titeltext() const;
     const QStringList& ErsetzteDateien() const { return m_ersetzt; }
 
+    // The first activation without showing (benchmarks): the guard goes on
+    // and the list is built.
+    void ErsteAktivierung();
+
     // The handlers, callable from tests as the controls call them.
     void commask_Click(int Index);
     // Esc and the close box: during a run they only set the abort flag.

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Wartung.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
@@ -48,27 +50,6 @@ bool istDatenbank(const QString& pfad) {
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// One committed state of a database other stations may be writing, in a new
-// file, through the engine's consistent copy; no read lock spans the packing.
-bool abbildSchreiben(const QString& datenbank, const QString& ziel) {
-    dao::Workspace ws;
-    dao::Database quelle;
-    bool ok = false;
-    try {
-        ws = dao::DBEngine::CreateWorkspace();
-        quelle = ws.OpenDatabase(datenbank, false, true);
-        quelle.KonsistenteKopie(ziel);
-        ok = true;
-    } catch (const vb::Fehler&) {
-        ok = false;
-    }
-    try {
-        if (quelle.istOffen()) quelle.Close();
-        if (ws.kern()) ws.Close();
-    } catch (const vb::Fehler&) {
-    }
-    return ok;
-}
 
 // A hidden folder beside the database with its image under the file's own
 // name; gone with the object, on every way out.
@@ -85,7 +66,7 @@ bool abbildMachen(const QString& datenbank, Abbild& abbild) {
                                                         QStringLiteral(".XXXXXX"));
         if (!abbild.ordner->isValid()) continue;
         abbild.pfad = abbild.ordner->filePath(info.fileName());
-        if (abbildSchreiben(datenbank, abbild.pfad)) return true;
+        if (dao::AbbildSchreiben(datenbank, abbild.pfad)) return true;
     }
     abbild = {};
     return false;
@@ -305,7 +286,9 @@ void ZipSicherungNeu::Ruecksicherung() {
                 try {
                     dao::Workspace ws = dao::DBEngine::CreateWorkspace();
                     dao::Database db = ws.OpenDatabase(ziel);
-                    db.TableDefs();
+                    // the first read of the file rolls the journal back
+                    const QByteArray sql = "SELECT count(*) FROM \"" + db.schemaName().toUtf8() + "\".sqlite_master";
+                    sqlite3_exec(db.sqliteHandle(), sql.constData(), nullptr, nullptr, nullptr);
                     db.Close();
                     ws.Close();
                 } catch (const vb::Fehler&) {
@@ -364,6 +347,10 @@ void ZipSicherungNeu::Ruecksicherung() {
                 const bool kopiert = quelle.copy(vorlaeufig) &&
                                      std::rename(QFile::encodeName(vorlaeufig).constData(),
                                                  QFile::encodeName(backupOrdner + t).constData()) == 0;
+                // the copy keeps the journal of an interrupted write, so that it opens consistent
+                QFile::remove(backupOrdner + t + QStringLiteral("-journal"));
+                if (kopiert && QFileInfo::exists(ziel + QStringLiteral("-journal")))
+                    QFile::copy(ziel + QStringLiteral("-journal"), backupOrdner + t + QStringLiteral("-journal"));
                 if (!kopiert) {
                     QFile::remove(vorlaeufig);
                     ui::MousePointerSetzen(ui::vbDefault);
@@ -401,6 +388,9 @@ void ZipSicherungNeu::Ruecksicherung() {
                               QString::fromLocal8Bit(std::strerror(errno)));
             }
         }
+        // A journal left by a station that died mid-write belongs to the
+        // replaced file: SQLite must not apply it to the restored one.
+        for (const QString& z : std::as_const(ziele)) QFile::remove(z + QStringLiteral("-journal"));
         if (ArchivKennung->isChecked()) {
             QStringList n;
             for (const QString& z : std::as_const(ziele)) n << DateinameVonPfad(z);

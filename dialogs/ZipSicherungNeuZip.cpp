@@ -24,7 +24,9 @@ void ZipSicherungNeu::zipEreignisseVerbinden() {
     auto meldungen = [] { QCoreApplication::processEvents(); };
     SaxZIP1.ProcessMessages = [this](bool& pAbort) {
         QCoreApplication::processEvents();
-        pAbort = m_abbruch;
+        // A folder's compression completes, so that what was packed before
+        // an Esc stays stored; an extraction or listing stops.
+        pAbort = m_abbruch && SaxZIP1.Modus != ziparchiv::ZipModus::Packen;
     };
     SaxZIP1.FileStartedCompressing = [this, meldungen](const QString& datei, int64_t) {
         StatusAnzeige->setCaption(datei + QStringLiteral(" wird komprimiert..."));

@@ -839,4 +839,24 @@ QString Anweisung::SpaltenName(int spalte) const { return QString::fromUtf8(sqli
 Variant Anweisung::Spalte(int spalte) const { return natuerlicherWert(m_s, spalte); }
 Variant Anweisung::Spalte(int spalte, int jetTyp) const { return spaltenWert(m_s, spalte, jetTyp); }
 
+bool AbbildSchreiben(const QString& datenbank, const QString& ziel) {
+    Workspace ws;
+    Database quelle;
+    bool ok = false;
+    try {
+        ws = DBEngine::CreateWorkspace();
+        quelle = ws.OpenDatabase(datenbank, false, true);
+        quelle.KonsistenteKopie(ziel);
+        ok = true;
+    } catch (const vb::Fehler&) {
+        ok = false;
+    }
+    try {
+        if (quelle.istOffen()) quelle.Close();
+        if (ws.kern()) ws.Close();
+    } catch (const vb::Fehler&) {
+    }
+    return ok;
+}
+
 }  // namespace dao

@@ -89,4 +89,9 @@ struct Kopiebericht {
 Kopiebericht KonsistenteKopie(sqlite3* quelle, const QByteArray& schema, const QString& quellPfad, const QString& ziel,
                               const Kopieeinstellung& einstellung = {}, const Verbindungseinrichtung& einrichten = {});
 
+// The consistent copy of the file datenbank, opened read-only in a session
+// of its own, written to ziel; false when it cannot be read as a database
+// or the copy fails (nothing is left at ziel then).
+bool AbbildSchreiben(const QString& datenbank, const QString& ziel);
+
 }  // namespace dao

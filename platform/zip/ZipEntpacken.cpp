@@ -181,7 +181,9 @@ int ZipSteuerung::entpacken() {
         if (c != 0) {
             datei->verwerfen();
             lauf.fehler(c);
-            if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
+            // An abort asked for in the answer to this error, even at the
+            // last entry, replaces nothing.
+            if (lauf.nachrichten()) return beenden(ZipEntpackenAbgebrochen);
             continue;
         }
         if (FileDecompressed) FileDecompressed(a.name, groesse, gepackt);

@@ -125,7 +125,10 @@ TEST_F(Anbindung, OptionenNurMitOptionspasswortDanachAnmeldung) {
 
 TEST_F(Anbindung, DatensicherungAmProgrammendeNurMitRecht37) {
     std::vector<Sicherungsauftrag> auftraege;
-    SicherungsroutineEintragen([&](const Sicherungsauftrag& a) { auftraege.push_back(a); });
+    SicherungsroutineEintragen([&](const Sicherungsauftrag& a) {
+        auftraege.push_back(a);
+        return QStringList();
+    });
     // One main window at a time: the end asks to close every other window.
     anbindung.reset();
     f.reset();

@@ -15,6 +15,7 @@
 #include "common/Zweitstation.h"
 #include "core/Einstellungen.h"
 #include "core/Mandantendatei.h"
+#include "core/Programmverzeichnis.h"
 #include "core/Testumgebung.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/ui/Ereignisse.h"
@@ -156,14 +157,41 @@ TEST_F(Wartungsbefehle, RuecksicherungFaelltAufMandantNullZurueck) {
     ASSERT_TRUE(daten.mandantAnlegen(5));
     ASSERT_TRUE(daten.mandantOeffnen(5));
     // The restore brings back a folder without client 5.
-    SicherungsroutineEintragen([this](const Sicherungsauftrag&) { QFile::remove(daten.mandantPfad(5)); });
+    SicherungsroutineEintragen([this](const Sicherungsauftrag&) {
+        QFile::remove(daten.mandantPfad(5));
+        return QStringList();
+    });
     ui::AntwortSkript skript;
     klick(QStringLiteral("OptionenDatenrücksicherung"));
     EXPECT_TRUE(offen(0));
     // With client 5 still there, client 5 comes back.
     ASSERT_TRUE(daten.mandantAnlegen(5));
     ASSERT_TRUE(daten.mandantOeffnen(5));
-    SicherungsroutineEintragen([](const Sicherungsauftrag&) {});
+    SicherungsroutineEintragen([](const Sicherungsauftrag&) { return QStringList(); });
     klick(QStringLiteral("OptionenDatenrücksicherung"));
     EXPECT_TRUE(offen(5));
+}
+
+TEST_F(Wartungsbefehle, ZurueckgesicherteEinstellungenBeendenDasProgrammOhneSchreiben) {
+    const QByteArray zurueck = "[AlleMandanten]\r\nZurueckgesichert=1\r\n";
+    SicherungsroutineEintragen([&](const Sicherungsauftrag&) {
+        QFile ini(IniDateipfad());
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(zurueck);
+        ini.close();
+        return QStringList{IniDateipfad()};
+    });
+    ui::AntwortSkript skript;
+    klick(QStringLiteral("OptionenDatenrücksicherung"));
+    ui::DoEvents();
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_EQ(skript.meldungen()[0].prompt, QStringLiteral("Die zurückgesicherten Einstellungen werden beim nächsten "
+                                                           "Programmstart wirksam. Das Programm wird jetzt beendet."));
+    EXPECT_FALSE(f.isVisible());
+    QFile ini(IniDateipfad());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), zurueck);
+    // Other restored files leave the program running.
+    EXPECT_FALSE(EinstellungenErsetzt({QStringLiteral("/daten/TLDN001.MDB")}));
+    EXPECT_TRUE(EinstellungenErsetzt({QStringLiteral("/prog/Leiste.CB2")}));
 }

@@ -12,10 +12,12 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <zip.h>
 
 #include "DialogUmgebung.h"
 #include "button/QXXPButton.h"
+#include "common/Bildordner.h"
 #include "common/Dateihilfen.h"
 #include "common/Zweitstation.h"
 #include "dialogs/Archivattribut.h"
@@ -245,6 +247,16 @@ protected:
         EXPECT_TRUE(gelaufen);
     }
 
+    // TLDN001.MDB as a real database with one account.
+    QString datenbankAnlegen() {
+        const QString mandant = daten + QStringLiteral("TLDN001.MDB");
+        QFile::remove(mandant);
+        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
+        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
+        db.Close();
+        return mandant;
+    }
     static QStringList eintraege(const QString& archiv) {
         QStringList n;
         ziparchiv::ZipSteuerung z;
@@ -266,6 +278,7 @@ protected:
         z.Archiv = archiv;
         z.Quellordner = ordner;
         z.Namen = namen;
+        z.Kompressionsstufe = 0;  // stored: a test can spoil an entry's bytes
         ASSERT_EQ(z.Packen(), 0);
     }
 
@@ -535,14 +548,7 @@ namespace {
 
 TEST_F(SicherungsFenster, DatenbankAbbildUndExklusiveRuecksicherung) {
     // a real database as the client file
-    const QString mandant = daten + QStringLiteral("TLDN001.MDB");
-    QFile::remove(mandant);
-    {
-        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
-        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
-        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
-        db.Close();
-    }
+    const QString mandant = datenbankAnlegen();
     const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
     {
         // another station holds the file open while it is backed up
@@ -597,6 +603,289 @@ TEST_F(SicherungsFenster, DatenbankAbbildUndExklusiveRuecksicherung) {
     dao::Database db = dao::DBEngine::OpenDatabase(mandant);
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
     db.Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Each failure of a restore leaves the files it touches as they were, no
+// temporary file behind, and a closing message with "nicht".
+TEST_F(SicherungsFenster, RuecksicherungsfehlerVerlierenNichts) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungZusatz.ZIP");
+    const QStringList dateien = {QStringLiteral("Rechnung.LST"), QStringLiteral("Leiste.cb2")};
+    struct Fall {
+        const char* name;
+        std::function<void(ZipSicherungNeu*)> stoeren;  // after the list is read, before the restore
+        bool nurLeiste = false;  // only the row of Leiste.cb2 fails; Rechnung.LST is restored
+    };
+    auto bytesErsetzen = [&](const QByteArray& von, const QByteArray& nach) {
+        QByteArray a = lesen(archiv);
+        ASSERT_TRUE(a.contains(von));
+        a.replace(von, nach);
+        schreiben(archiv, a);
+    };
+    const std::vector<Fall> faelle = {
+        {"abgeschnitten", [&](ZipSicherungNeu*) { schreiben(archiv, lesen(archiv).left(int(lesen(archiv).size() / 2))); }},
+        {"Pruefsumme", [&](ZipSicherungNeu*) { bytesErsetzen("ALTLEISTE", "ALTLEIXTE"); }},
+        {"Eintrag ausserhalb",
+         [&](ZipSicherungNeu* w) {
+             // a forged list row: the name is checked again before anything is written
+             w->Dateien.Liste.SetValue(0, 1, vb::Variant(QStringLiteral("../Rechnung.LST")));
+         }},
+        {"Esc beim Entpacken",
+         [&](ZipSicherungNeu* w) {
+             corvexa::SicherungsNaht().vorEntpacken = [w](const QString&) { w->setAbbruch(true); };
+         }},
+        {"Schreibfehler bei Datei 2",
+         [&](ZipSicherungNeu* w) {
+             w->SaxZIP1.Naht.schreiben = [](const QString& datei, int64_t) {
+                 return datei.endsWith(QLatin1String("Rechnung.LST")) ? ENOSPC : 0;
+             };
+         }},
+        {"Sicherungskopie scheitert",
+         [&](ZipSicherungNeu*) { QDir().mkpath(daten + QStringLiteral("Backup/Leiste.cb2/belegt")); }, true},
+        {"Datei namens Backup", [&](ZipSicherungNeu*) { schreiben(daten + QStringLiteral("Backup"), "x"); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(daten + QStringLiteral("Backup")).removeRecursively();
+        QFile::remove(daten + QStringLiteral("Backup"));
+        schreiben(prog + QStringLiteral("Rechnung.LST"), "ALTLISTE");
+        schreiben(prog + QStringLiteral("Leiste.cb2"), "ALTLEISTE");
+        QFile::remove(archiv);
+        ziparchiv::ZipSteuerung z;
+        z.Archiv = archiv;
+        z.Quellordner = prog;
+        z.Kompressionsstufe = 0;
+        z.Namen = {ziparchiv::ZipName(QStringLiteral("Rechnung.LST")), ziparchiv::ZipName(QStringLiteral("Leiste.cb2"))};
+        ASSERT_EQ(z.Packen(), 0);
+        ASSERT_TRUE(unzipTest(archiv));
+        schreiben(prog + QStringLiteral("Rechnung.LST"), "AKTUELL-LISTE");
+        schreiben(prog + QStringLiteral("Leiste.cb2"), "AKTUELL-LEISTE");
+        QDir(prog).remove(corvexa::Sicherungsstanddatei);
+        const QStringList vorher = QDir(prog).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbOK);
+        oeffnen(false, [&](ZipSicherungNeu* w) {
+            w->Sicherungssatz[2]->click();
+            w->Vorbelegung[0]->click();
+            ASSERT_EQ(w->Dateien.GewaehlteDateien, 2);
+            w->DiskAufteilungSicherungskopie->setChecked(true);
+            f.stoeren(w);
+            w->commask[1]->setValue(true);
+        });
+        corvexa::SicherungsNaht() = {};
+        EXPECT_EQ(lesen(prog + QStringLiteral("Rechnung.LST")), QByteArray(f.nurLeiste ? "ALTLISTE" : "AKTUELL-LISTE"));
+        EXPECT_EQ(lesen(prog + QStringLiteral("Leiste.cb2")), QByteArray("AKTUELL-LEISTE"));
+        // the flag list of a restored file aside
+        QStringList nachher = QDir(prog).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        nachher.removeAll(corvexa::Sicherungsstanddatei);
+        EXPECT_EQ(nachher.join(u' ').toStdString(), vorher.join(u' ').toStdString());
+        ASSERT_FALSE(skript.meldungen().empty());
+        EXPECT_TRUE(skript.meldungen().back().prompt.startsWith(QStringLiteral("Die Rücksicherung wurde nicht ")))
+            << skript.meldungen().back().prompt.toStdString();
+        if (QFileInfo(daten + QStringLiteral("Backup")).isDir()) {
+            for (const QString& n : QDir(daten + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(n.endsWith(QLatin1String(".tmp"))) << n.toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SicherungsFenster, EscZwischenOrdnernUndArchivkennzeichen) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungAlles.ZIP");
+    // Esc while the first folder is packed: it is stored, the second folder not
+    corvexa::SicherungsNaht().vorPacken = [&](const QString& ordner) {
+        if (ordner == daten)
+            if (auto* w = qobject_cast<ZipSicherungNeu*>(QApplication::activeModalWidget())) w->setAbbruch(true);
+    };
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        w->NurGeänderteDateien->click();
+        w->commask[1]->setValue(true);
+        EXPECT_EQ(w->StatusAnzeige->Caption(), QStringLiteral("Aktion abgebrochen"));
+    });
+    EXPECT_EQ(eintraege(archiv), (QStringList{"TLDN001.MDB", "TLDN002.MDB"}));
+    EXPECT_TRUE(unzipTest(archiv));
+    EXPECT_TRUE(corvexa::ArchivAttributGesetzt(prog + QStringLiteral("Rechnung.LST")));
+
+    // an unreadable source and a file changed during the run keep their flag
+    corvexa::SicherungsNaht().vorPacken = [&](const QString& ordner) {
+        if (ordner == prog) schreiben(prog + QStringLiteral("Leiste.cb2"), "waehrend der Sicherung geaendert");
+    };
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbNo);  // go on after the error
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        w->NurGeänderteDateien->click();
+        w->DateiGleich[0]->setChecked(true);
+        w->SaxZIP1.Naht.quelleOeffnen = [](const QString& datei) {
+            return datei.endsWith(QLatin1String("Rechnung.LST")) ? EACCES : 0;
+        };
+        w->commask[1]->setValue(true);
+        EXPECT_TRUE(w->StatusAnzeige->Caption().contains(
+            QStringLiteral("Dabei sind 1 Fehler aufgetreten; die betroffenen Dateien wurden nicht gesichert.")))
+            << w->StatusAnzeige->Caption().toStdString();
+    });
+    EXPECT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_TRUE(corvexa::ArchivAttributGesetzt(prog + QStringLiteral("Rechnung.LST")));
+    EXPECT_TRUE(corvexa::ArchivAttributGesetzt(prog + QStringLiteral("Leiste.cb2")));
+    EXPECT_FALSE(corvexa::ArchivAttributGesetzt(daten + QStringLiteral("TLDN002.MDB")));
+    EXPECT_TRUE(unzipTest(archiv));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SicherungsFenster, TestenUndReparieren) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungZusatz.ZIP");
+    struct Fall {
+        const char* name;
+        std::function<void()> stoeren;
+        bool reparieren;
+        const char* anfang;
+    };
+    const std::vector<Fall> faelle = {
+        {"intakt", [] {}, false, "Das Zip-Archiv wurde erfolgreich geprüft, Fehler wurden nicht festgestellt."},
+        {"beschaedigt",
+         [&] {
+             QByteArray a = lesen(archiv);
+             a.replace("ALTLEISTE", "ALTLEIXTE");
+             schreiben(archiv, a);
+         },
+         false, "Beim Prüfen wurden Fehler festgestellt! \r\r"},
+        {"abgeschnitten", [&] { schreiben(archiv, lesen(archiv).left(40)); }, false,
+         "Beim Prüfen wurden Fehler festgestellt! \r\r"},
+        {"intakt repariert", [] {}, true, "Das Zip-Archiv wurde erfolgreich repariert und sollte wieder benutzbar sein."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        schreiben(prog + QStringLiteral("Leiste.cb2"), "ALTLEISTE");
+        QFile::remove(archiv);
+        packen(archiv, prog, {ziparchiv::ZipName(QStringLiteral("Leiste.cb2"))});
+        ui::AntwortSkript skript;
+        if (f.reparieren) skript.msgBox(ui::vbYes);
+        oeffnen(false, [&](ZipSicherungNeu* w) {
+            w->Sicherungssatz[2]->click();
+            ASSERT_TRUE(w->commask[2]->Enabled());
+            f.stoeren();
+            w->commask[f.reparieren ? 3 : 2]->setValue(true);
+        });
+        ASSERT_FALSE(skript.meldungen().empty());
+        EXPECT_TRUE(skript.meldungen().back().prompt.startsWith(QString::fromUtf8(f.anfang)))
+            << skript.meldungen().back().prompt.toStdString();
+        EXPECT_EQ(skript.meldungen().back().titel, QStringLiteral("Taldrin - Rück-Sicherung"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Both modes at 90 % of a 1280 x 800 main window: nothing clipped or
+// overlapped, every column wide enough for its heading.
+TEST_F(SicherungsFenster, BilderBeiderArten) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungAlles.ZIP");
+    packen(archiv, daten,
+           {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), {}, QDateTime(QDate(2026, 3, 1), QTime(18, 5))),
+            ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), QStringLiteral("TLDN001_(Kopie_1).MDB"),
+                               QDateTime(QDate(2026, 3, 2), QTime(18, 10))),
+            ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), QStringLiteral("TLDN001_(Kopie_2).MDB"),
+                               QDateTime(QDate(2026, 3, 3), QTime(17, 55))),
+            ziparchiv::ZipName(QStringLiteral("TLDN002.MDB")), ziparchiv::ZipName(prog + QStringLiteral("Rechnung.LST"))});
+    for (const bool sichern : {true, false}) {
+        SCOPED_TRACE(sichern ? "Sicherung" : "Rücksicherung");
+        QImage bild;
+        oeffnen(sichern, [&](ZipSicherungNeu* w) {
+            if (!sichern) {
+                w->Sicherungssatz[0]->click();
+                w->Vorbelegung[0]->click();
+            }
+            QApplication::processEvents();
+            EXPECT_NEAR(w->width(), 1152, 40);
+            EXPECT_NEAR(w->height(), 720, 40);
+            std::vector<QWidget*> sichtbar;
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisible() ||
+                    !(qobject_cast<QRadioButton*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QXXPButton*>(c)))
+                    continue;
+                EXPECT_GE(c->width(), c->minimumSizeHint().width()) << c->objectName().toStdString();
+                EXPECT_TRUE(w->rect().contains(QRect(c->mapTo(w, QPoint(0, 0)), c->size()))) << c->objectName().toStdString();
+                sichtbar.push_back(c);
+            }
+            for (size_t i = 0; i < sichtbar.size(); ++i)
+                for (size_t j = i + 1; j < sichtbar.size(); ++j) {
+                    const QRect a(sichtbar[i]->mapTo(w, QPoint(0, 0)), sichtbar[i]->size());
+                    const QRect b(sichtbar[j]->mapTo(w, QPoint(0, 0)), sichtbar[j]->size());
+                    EXPECT_FALSE(a.intersects(b))
+                        << sichtbar[i]->objectName().toStdString() << " / " << sichtbar[j]->objectName().toStdString();
+                }
+            const QFontMetrics fm(w->TDBGrid1->font());
+            for (int i = 0; i < 6; ++i) {
+                const ui::Column& c = w->TDBGrid1->Columns(i);
+                EXPECT_GE(c.Width() / 15.0, fm.horizontalAdvance(c.Caption())) << c.Caption().toStdString();
+            }
+            EXPECT_GT(w->Dateien.Zeilen, 0);
+            if (!sichern) EXPECT_EQ(gewaehlt(w->Dateien), QStringLiteral("TLDN001_(Kopie_2).MDB TLDN002.MDB Rechnung.LST"));
+            bild = w->grab().toImage();
+        });
+        ASSERT_FALSE(bild.isNull());
+        EXPECT_TRUE(bild.save(Bildordner() + (sichern ? QStringLiteral("/datensicherung.png")
+                                                      : QStringLiteral("/datenruecksicherung.png"))));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A station killed inside a large write transaction leaves a hot journal
+// beside the client file; the restore still gives the archived content.
+TEST_F(SicherungsFenster, HeissesJournalVorDerRuecksicherung) {
+    const QString mandant = datenbankAnlegen();
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    packen(archiv, daten, {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"))});
+    {
+        Kindprozess kind([mandant](const Kindprozess::Kanal& k) {
+            dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+            dao::Database d = ws.OpenDatabase(mandant);
+            d.SqliteAusfuehren("PRAGMA cache_size = 5");
+            ws.BeginTrans();
+            for (int i = 0; i < 4000; ++i)
+                d.Execute(QStringLiteral("INSERT INTO Konten VALUES ('%1', '%2')").arg(i).arg(QString(200, u'x')),
+                          dao::dbFailOnError);
+            k.melden("mitten");
+            k.warten();
+        });
+        ASSERT_EQ(kind.hoeren(), "mitten");
+        kind.toeten();
+    }
+    ASSERT_TRUE(QFileInfo::exists(mandant + QStringLiteral("-journal")));
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[1]->click();
+        w->Vorbelegung[0]->click();
+        ASSERT_EQ(w->Dateien.GewaehlteDateien, 1);
+        w->commask[1]->setValue(true);
+    });
+    ASSERT_EQ(skript.meldungen().size(), 2u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
+    EXPECT_FALSE(QFileInfo::exists(mandant + QStringLiteral("-journal")));
+    dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
+    db.Close();
+    sqlite3* roh = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mandant).constData(), &roh, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(roh, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(roh);
 }
 
 }  // namespace
