@@ -137,7 +137,41 @@ dao::Field feldAnlegen(dao::TableDef& td, const FeldDefinition& f) {
     return feld;
 }
 
+void tabelleAnlegen(dao::Database& db, const QString& name, const QString& feldListe, const QString& indexListe) {
+    dao::TableDef td = db.CreateTableDef(name);
+    for (const FeldDefinition& f : FelderZerlegen(feldListe)) {
+        dao::Field feld = feldAnlegen(td, f);
+        if (f.mitAttributen) feld.SetAttributes(f.attribute);
+        td.Fields().Append(feld);
+    }
+    for (const IndexDefinition& i : IndizesZerlegen(indexListe)) {
+        dao::Index ix = td.CreateIndex(i.name);
+        ix.SetFields(i.felder);
+        ix.SetUnique(i.eindeutig);
+        ix.SetPrimary(i.primaer);
+        td.Indexes().Append(ix);
+    }
+    db.TableDefs().Append(td);
+}
+
 }  // namespace
+
+const QString KontoauszugImporteTabelle = QStringLiteral("KontoauszugImporte");
+
+QString KontoauszugImporteFelder() {
+    // The booking's date and amount beside its number: a booking changed or
+    // deleted since frees its row for another import.
+    return QStringLiteral("Fingerabdruck,10,64;Bankkonto,10,10;LfdNr,4,0;Belegdatum,8,0;Betrag,5,0;Importdatum,8,0");
+}
+
+QString KontoauszugImporteIndizes() {
+    return QStringLiteral("PrimaryKey,+Fingerabdruck,-1,-1/LfdNr,+LfdNr,0,0");
+}
+
+void KontoauszugImporteAnlegen(dao::Database& db) {
+    if (db.TableDefs().Enthaelt(KontoauszugImporteTabelle)) return;
+    tabelleAnlegen(db, KontoauszugImporteTabelle, KontoauszugImporteFelder(), KontoauszugImporteIndizes());
+}
 
 QString TabellenName(int16_t nummer) { return gueltig(nummer) ? tabellenNamen[nummer - 1] : QString(); }
 QString FeldListe(int16_t nummer) { return gueltig(nummer) ? definitionen()[nummer - 1].felder : QString(); }
@@ -216,20 +250,7 @@ void TabelleErzeugen(int16_t nummer, dao::Database& db) {
     Sanduhr(true);
     Hilfetext(QStringLiteral("Bitte warten! Die Datenbank-Tabelle ") + name + QStringLiteral(" wird neu erzeugt..."));
     try {
-        dao::TableDef td = db.CreateTableDef(name);
-        for (const FeldDefinition& f : FelderZerlegen(FeldListe(nummer))) {
-            dao::Field feld = feldAnlegen(td, f);
-            if (f.mitAttributen) feld.SetAttributes(f.attribute);
-            td.Fields().Append(feld);
-        }
-        for (const IndexDefinition& i : IndizesZerlegen(IndexListe(nummer))) {
-            dao::Index ix = td.CreateIndex(i.name);
-            ix.SetFields(i.felder);
-            ix.SetUnique(i.eindeutig);
-            ix.SetPrimary(i.primaer);
-            td.Indexes().Append(ix);
-        }
-        db.TableDefs().Append(td);
+        tabelleAnlegen(db, name, FeldListe(nummer), IndexListe(nummer));
     } catch (const vb::Fehler& e) {
         Meldung(QStringLiteral("Fehler bei der Neuanlage der Datenbank-Tabelle: ") + name + u'\r' +
                 QStringLiteral("Fehler: ") + QString::number(e.Nummer()) + QStringLiteral(" / ") + e.Beschreibung());

@@ -67,3 +67,12 @@ QString FehlendeFeldgruppen(int16_t nummer, const std::function<bool(const QStri
 // Upgrade failures are silent (a later call tries again while the marker is
 // still missing); a failed creation is reported and leaves no table.
 void TabelleErzeugen(int16_t nummer, dao::Database& db);
+
+// The fingerprints of posted bank-statement rows: one per booking made from
+// a statement row, unique, so no station posts the same row twice. Not one
+// of the numbered tables: the structure update adds it to every client file.
+extern const QString KontoauszugImporteTabelle;
+QString KontoauszugImporteFelder();
+QString KontoauszugImporteIndizes();
+// Creates the table when missing; throws when it cannot be created.
+void KontoauszugImporteAnlegen(dao::Database& db);

@@ -212,6 +212,7 @@ void MandantStrukturAktualisieren(dao::Database& db) {
     });
     WechselkursSucheAnlegen(db);  // 12
     still([&] { SindraImporteAnlegen(db); });  // 13
+    still([&] { KontoauszugImporteAnlegen(db); });  // 14
 }
 
 void SindraImporteAnlegen(dao::Database& db) {

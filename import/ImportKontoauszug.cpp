@@ -483,6 +483,7 @@ void ImportKontoauszug::KontoauszugEinlesen() {
     }
     Zustand.ZeilenAngleichen();
     Zustand.Zeilenanzahl = std::max<long>(0, Zustand.Importtabelle.Count(1));
+    if (d.ImportierteMarkieren) d.ImportierteMarkieren(*this);
     TabelleBinden();
     BelegNummernVergeben();
     SpaltenLayoutSetzen();
@@ -593,6 +594,11 @@ void ImportKontoauszug::Finanzkonto_ItemChange() {
     if (!Zustand.Aktiviert) return;
     Zustand.Bankkonto = Finanzkonto->BoundText();
     EinstellungSchreiben(kontoSchluessel(Zustand.Format), Zustand.Bankkonto);
+    // The marks belong to the bank account the rows would be posted to.
+    if (auto& h = KontoauszugdiensteAktuell().ImportierteMarkieren) {
+        h(*this);
+        TDBGrid1->Refresh();
+    }
 }
 
 void ImportKontoauszug::Mh3dCheck1_Click(int Index) {

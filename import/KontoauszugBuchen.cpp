@@ -9,8 +9,10 @@
 #include "button/QXXPButton.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
+#include "core/Schema.h"
 #include "core/Waehrung.h"
 #include "import/ImportKontoauszug.h"
+#include "import/KontoauszugDubletten.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Optionsgruppe.h"
@@ -80,6 +82,29 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         f.TDBGrid1->setFocus();
         return false;
     }
+    // Rows an earlier import posted are marked anew: the client may have changed since the reading.
+    long importiert = 0;
+    try {
+        KontoauszugImporteAnlegen(m.MandantDatenbank);
+        importiert = ImportierteMarkieren(z, bankkonto, true);
+    } catch (const vb::Fehler& fehler) {
+        Meldung(QStringLiteral("Die bereits importierten Buchungszeilen können nicht ermittelt werden!") + CR + CR +
+                QStringLiteral("Nr: ") + QString::number(fehler.Nummer()) + CR + QStringLiteral("Beschreibung: ") +
+                fehler.Beschreibung());
+        f.TDBGrid1->setFocus();
+        return false;
+    }
+    if (importiert > 0 && z.Optionen[4]) f.TDBGrid1->Refresh();
+    if (importiert >= long(z.Zeilen.size())) {
+        Meldung(QStringLiteral("Alle Buchungszeilen dieses Kontoauszugs wurden bereits importiert!") + CR + CR +
+                QStringLiteral("Der Kontoauszug wird nicht noch einmal gebucht."));
+        f.TDBGrid1->setFocus();
+        return false;
+    }
+    auto schonGebucht = [&z](long r) {
+        const Zeilenangaben* a = z.Angaben(r);
+        return a && a->importiert;
+    };
     double beginn = 0, ende = -1;
     BuchungsjahrGrenzen(beginn, ende);
     long kontofehler = 0, datumsfehler = 0;
@@ -88,6 +113,7 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
     const ui::TabellenArray& t = z.Importtabelle;
     f.Pruefung.Vergessen();
     for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r) {
+        if (schonGebucht(r)) continue;  // not posted, so not checked
         const Zeilenbefund b = f.Pruefung.Pruefen(z, r);
         // The date and the accounts are counted apart, as both are checked on every row.
         const std::optional<double> tag = vb::alsDatum(t.Value(r, SpalteDatum));
@@ -127,6 +153,15 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         return false;
     }
 
+    if (importiert > 0 &&
+        Meldung(QStringLiteral("Es wurden bereits ") + QString::number(importiert) + QStringLiteral(" der ") +
+                    QString::number(z.Zeilen.size()) + QStringLiteral(" Buchungszeilen dieses Kontoauszugs importiert.") +
+                    CR + CR + QStringLiteral("Sollen nur die übrigen Buchungszeilen gebucht werden?"),
+                knopf::vbYesNo | knopf::vbQuestion | knopf::vbDefaultButton2) != knopf::vbYes) {
+        f.TDBGrid1->setFocus();
+        return false;
+    }
+
     Sanduhr(true);
     Kontoauszugbuchung e;
     QString hoechste = f.StartbelegNr->text().trimmed();
@@ -141,8 +176,15 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         konten.Index(QStringLiteral("PrimaryKey"));
         std::optional<int32_t> lfdNr;  // counted on once the run holds the write lock
         Sammelbuchung sammel;
+        // Checked again inside the run: another station may have posted the same statement meanwhile.
+        Importabgleich abgleich(m.MandantDatenbank, db);
         for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r) {
             zeileImLauf = r;
+            const QString abdruck = Fingerabdruck(bankkonto, z.Zeilen[size_t(r - t.LowerBound(1))].schluessel);
+            if (abgleich.Importiert(abdruck)) {
+                ++e.schonImportiert;
+                continue;
+            }
             const double datum = std::trunc(vb::CDate(t.Value(r, SpalteDatum)));
             if (BuchungsmonatGesperrt(datum)) {
                 ++e.gesperrt;
@@ -201,6 +243,7 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
             if (!sammel.Hinzufuegen(werte, &abgelehnt))
                 throw vb::Fehler(abgelehnt.Number ? abgelehnt.Number : 5, abgelehnt.Description);
             journal.Update();
+            abgleich.Eintragen(abdruck, bankkonto, *lfdNr, datum, brutto);
             ++*lfdNr;
             ++e.erzeugt;
             if (!beleg.isEmpty() && (hoechste.isEmpty() || BelegnummernVergleichen(hoechste, beleg) < 0)) hoechste = beleg;
@@ -232,7 +275,10 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
     Sanduhr(false);
     Meldung(QStringLiteral("Automatische Buchungen: ") + f.windowTitle() + CR + CR + QStringLiteral("Erzeugte Buchungen: ") +
             QString::number(e.erzeugt) + CR + QStringLiteral("Fehlerhafte Buchungen: ") + QString::number(e.fehlerhaft) + CR +
-            QStringLiteral("Nicht gebucht wegen aktiviertem Monatsabschluss: ") + QString::number(e.gesperrt));
+            QStringLiteral("Nicht gebucht wegen aktiviertem Monatsabschluss: ") + QString::number(e.gesperrt) +
+            (e.schonImportiert > 0
+                 ? CR + QStringLiteral("Nicht gebucht, da bereits importiert: ") + QString::number(e.schonImportiert)
+                 : QString()));
     if (ergebnis) *ergebnis = e;
     return true;
 }

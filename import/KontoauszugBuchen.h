@@ -7,6 +7,7 @@ class ImportKontoauszug;
 
 struct Kontoauszugbuchung {
     long erzeugt = 0, fehlerhaft = 0, gesperrt = 0;
+    long schonImportiert = 0;  // rows an earlier import posted, left out
     bool abgebrochen = false;
 };
 

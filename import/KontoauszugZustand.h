@@ -4,6 +4,7 @@
 // reader, the search-word matching and the posting work on, and the hooks
 // through which the window reaches them. An unset hook does nothing.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -41,6 +42,9 @@ struct Zeilenangaben {
     QString fehler;        // the reader's fault mark: why the row is faulty; empty: none
     long dateizeile = 0;   // the row's line in the statement file, 0 when unknown
     bool importiert = false;  // the posting found it already imported
+    // The statement's own fields and the row's place among equal rows of
+    // its file, fixed after the reading (edits and sorting leave it).
+    QByteArray schluessel;
 };
 
 // What a reading found, shown as one line under the booking table.
@@ -118,5 +122,8 @@ struct Kontoauszugdienste {
     std::function<void(ImportKontoauszug&, const QString& suchtext, long zeile)> SuchwoerterZuordnen;
     // Button 1: posts the rows.
     std::function<void(ImportKontoauszug&)> Buchen;
+    // After each reading and a change of bank account: the rows an earlier
+    // import posted get their imported mark.
+    std::function<void(ImportKontoauszug&)> ImportierteMarkieren;
 };
 Kontoauszugdienste& KontoauszugdiensteAktuell();

@@ -1,4 +1,5 @@
 #include "import/Kontoauszugleser.h"
+#include "import/KontoauszugDubletten.h"
 
 #include "core/Hilfsfunktionen.h"
 #include "import/ImportKontoauszug.h"
@@ -235,6 +236,7 @@ void KontoauszugleserEinrichten() {
     d.SpaltenLayoutSetzen = AuszugsspaltenLayout;
     d.EinzelwoerterAnzeigen = EinzelwoerterAnzeigen;
     d.SuchwoerterHinzufuegen = SuchwoerterHinzufuegen;
+    d.ImportierteMarkieren = [](ImportKontoauszug& f) { ImportierteMarkieren(f.Zustand, f.Zustand.Bankkonto); };
     d.Buchen = [](ImportKontoauszug& f) {
         if (!KontoauszugBuchen(f)) return;
         f.Zustand.TabelleGeaendert = false;  // posted: nothing to ask about

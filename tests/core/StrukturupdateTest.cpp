@@ -341,3 +341,27 @@ TEST_F(Direktdatenbank, ErgaenztFelderHistorieUndBudgetmonate) {
 }
 
 }  // namespace
+
+TEST_F(Strukturupdate, AlteDateiBekommtDieTabelleDerKontoauszugImporte) {
+    ASSERT_TRUE(daten.mandantAnlegen(3));
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(daten.mandantPfad(3));
+        ASSERT_FALSE(db.TableDefs().Enthaelt(KontoauszugImporteTabelle));
+        db.Close();
+    }
+    ASSERT_TRUE(daten.mandantOeffnen(3));
+    dao::Database db = AktiverMandant().MandantDatenbank;
+    ASSERT_TRUE(db.TableDefs().Enthaelt(KontoauszugImporteTabelle));
+    EXPECT_EQ(text(namen(db, KontoauszugImporteTabelle)), "Fingerabdruck, Bankkonto, LfdNr, Belegdatum, Betrag, Importdatum");
+    dao::Index ix = db.TableDefs(KontoauszugImporteTabelle).Indexes(QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(ix.FeldText(), "+Fingerabdruck");
+    EXPECT_TRUE(ix.Unique());
+    // One row of a statement is booked once, whichever station tries.
+    db.SqliteAusfuehren("INSERT INTO KontoauszugImporte(Fingerabdruck, LfdNr) VALUES('ab', 1)");
+    EXPECT_THROW(db.SqliteAusfuehren("INSERT INTO KontoauszugImporte(Fingerabdruck, LfdNr) VALUES('ab', 2)"), dao::DaoError);
+    // Asked again it leaves the table and its rows alone.
+    KontoauszugImporteAnlegen(db);
+    MandantStrukturAktualisieren(db);
+    EXPECT_EQ(sql(db, "SELECT COUNT(*) FROM KontoauszugImporte").ganzWert(), 1);
+    EXPECT_TRUE(anzeige.meldungen.empty());
+}

@@ -152,3 +152,143 @@ TEST_F(BuchenTest, GesperrterMonatBelegkreislaufUndDatei) {
     const int16_t k = AktiverMandant().AktuellerBelegkreislauf < 0 ? 0 : AktiverMandant().AktuellerBelegkreislauf;
     EXPECT_EQ(Belegkreislaeufe[size_t(k)].trimmed(), "11");
 }
+
+namespace {
+
+// The duplicate check: fingerprints of posted rows, the imported marks of
+// every reading and the question before a partly imported statement.
+class DublettenTest : public BuchenTest {
+protected:
+    long abdruecke() {
+        dao::Recordset rs = db().OpenRecordset("SELECT COUNT(*) AS n FROM KontoauszugImporte", dao::dbOpenSnapshot);
+        return vb::CLng(rs.Wert("n"));
+    }
+    // The imported marks of the rows, as "10" for row 1 marked, row 2 not.
+    static QString marken(const Importfenster& f) {
+        QString s;
+        for (const Zeilenangaben& a : f.Zustand.Zeilen) s += a.importiert ? u'1' : u'0';
+        return s;
+    }
+    Importfenster& neuLesen() {
+        Importfenster& f = lesen();
+        f.KontoauszugEinlesen();
+        return f;
+    }
+    static QByteArray garage() { return ":61:2403070307C20,00NTRF\r\n:86:166?20Miete Garage\r\n"; }
+    static QByteArray ende() { return ":62F:C240308EUR1,00\r\n"; }
+};
+
+}  // namespace
+
+TEST_F(DublettenTest, DerselbeAuszugWirdNichtZweimalGebucht) {
+    datei(auszug());
+    Importfenster& f = neuLesen();
+    EXPECT_EQ(marken(f), "00");
+    ASSERT_TRUE(KontoauszugBuchen(f));
+    EXPECT_EQ(abdruecke(), 2);
+    // Every reading marks the rows, and the row check names them.
+    Importfenster& g = neuLesen();
+    EXPECT_EQ(marken(g), "11");
+    EXPECT_EQ(g.Pruefung.Pruefen(g.Zustand, 1).art, Zeilenfehler::Importiert);
+    // Also without a new reading: the posting looks again.
+    for (bool lesen : {true, false}) {
+        if (!lesen)
+            for (Zeilenangaben& a : g.Zustand.Zeilen) a.importiert = false;
+        schirm->meldungen.clear();
+        EXPECT_FALSE(KontoauszugBuchen(g));
+        ASSERT_EQ(schirm->meldungen.size(), 1u);
+        EXPECT_TRUE(schirm->meldungen[0].text.startsWith("Alle Buchungszeilen dieses Kontoauszugs wurden bereits importiert!"));
+        EXPECT_EQ(anzahl(), 2);
+        EXPECT_EQ(abdruecke(), 2);
+        EXPECT_EQ(summe("Monat03Soll", "1200"), "850,00");
+        EXPECT_EQ(summe("Monat03Haben", "1200"), "119,00");
+    }
+    // Another bank account is another statement.
+    g.Finanzkonto->setBoundText("1210");
+    g.Finanzkonto_ItemChange();
+    EXPECT_EQ(marken(g), "00");
+}
+
+TEST_F(DublettenTest, UeberlappenderAuszugBuchtNurDieNeuenZeilen) {
+    datei(auszug());
+    ASSERT_TRUE(KontoauszugBuchen(neuLesen()));
+    datei(":61:2403060306D119,00NTRF\r\n:86:166?20Strom Abschlag?32Stadtwerke\r\n" + garage() + ende());
+    Importfenster& f = neuLesen();
+    ASSERT_EQ(f.Zustand.Zeilenanzahl, 2);
+    EXPECT_EQ(marken(f), "10");
+    // The question's default is No: nothing is posted.
+    schirm->meldungen.clear();
+    EXPECT_FALSE(KontoauszugBuchen(f));
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_EQ(schirm->meldungen[0].text, QString::fromUtf8("Es wurden bereits 1 der 2 Buchungszeilen dieses Kontoauszugs "
+                                                           "importiert.\r\rSollen nur die übrigen Buchungszeilen gebucht werden?"));
+    EXPECT_TRUE(schirm->meldungen[0].knoepfe & knopf::vbDefaultButton2);
+    EXPECT_EQ(anzahl(), 2);
+    // An imported row is not checked: its account may be gone.
+    f.Zustand.Importtabelle.SetValue(1, SpalteGegKto, vb::Variant(QStringLiteral("9999")));
+    schirm->antworte(knopf::vbYes);
+    Kontoauszugbuchung e;
+    ASSERT_TRUE(KontoauszugBuchen(f, &e));
+    EXPECT_EQ(e.erzeugt, 1);
+    EXPECT_EQ(e.schonImportiert, 1);
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_EQ(anzahl(" WHERE Buchungstext = 'Mieteinnahme' AND Brutto = 20"), 1);
+    EXPECT_EQ(abdruecke(), 3);
+    EXPECT_EQ(summe("Monat03Soll", "1200"), "870,00");
+    EXPECT_EQ(summe("Monat03Haben", "1200"), "119,00");
+    // A row whose booking was deleted, or changed in amount, is offered again.
+    sql("DELETE FROM Journal WHERE Gegenkonto = '4900'");
+    sql("UPDATE Journal SET Brutto = 21 WHERE Brutto = 20");
+    EXPECT_EQ(marken(neuLesen()), "00");
+}
+
+TEST_F(DublettenTest, GleicheZeilenEinerDateiZaehlenEinzeln) {
+    const QByteArray zeile = ":61:2403080308D5,00NTRF\r\n:86:166?20Strom Zaehler\r\n";
+    datei(zeile + zeile + ende());
+    Importfenster& f = neuLesen();
+    ASSERT_TRUE(KontoauszugBuchen(f));
+    EXPECT_EQ(abdruecke(), 2);
+    // The same two rows, and a third equal one that is new.
+    datei(zeile + zeile + zeile + ende());
+    EXPECT_EQ(marken(neuLesen()), "110");
+    schirm->antworte(knopf::vbYes);
+    Kontoauszugbuchung e;
+    ASSERT_TRUE(KontoauszugBuchen(*fenster, &e));
+    EXPECT_EQ(e.erzeugt, 1);
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_EQ(marken(neuLesen()), "111");
+}
+
+TEST_F(DublettenTest, FehlschlagNimmtAbdrueckeMitDenBuchungenZurueck) {
+    struct Fall {
+        const char* was;
+        const char* ausloeser;
+    };
+    const Fall faelle[] = {
+        {"zweite Buchung", "CREATE TRIGGER Fehlschlag BEFORE INSERT ON Journal WHEN (SELECT COUNT(*) FROM Journal) >= 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"},
+        {"zweiter Abdruck", "CREATE TRIGGER Fehlschlag BEFORE INSERT ON KontoauszugImporte WHEN (SELECT COUNT(*) FROM "
+                            "KontoauszugImporte) >= 1 BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"},
+    };
+    datei(auszug());
+    for (const Fall& fall : faelle) {
+        db().SqliteAusfuehren(QString::fromUtf8(fall.ausloeser).toUtf8());
+        Importfenster& f = neuLesen();
+        schirm->meldungen.clear();
+        EXPECT_FALSE(KontoauszugBuchen(f)) << fall.was;
+        ASSERT_EQ(schirm->meldungen.size(), 1u) << fall.was;
+        EXPECT_TRUE(schirm->meldungen[0].text.startsWith("Bei der automatischen Verbuchung sind Fehler aufgetreten!"))
+            << fall.was;
+        EXPECT_EQ(anzahl(), 0) << fall.was;
+        EXPECT_EQ(abdruecke(), 0) << fall.was;
+        EXPECT_EQ(summe("Monat03Soll", "1200"), "<keine>") << fall.was;
+        EXPECT_EQ(f.Zustand.Zeilenanzahl, 2) << fall.was;
+        db().SqliteAusfuehren("DROP TRIGGER Fehlschlag");
+    }
+    // Nothing was left behind that would mark the rows.
+    Importfenster& f = neuLesen();
+    EXPECT_EQ(marken(f), "00");
+    ASSERT_TRUE(KontoauszugBuchen(f));
+    EXPECT_EQ(anzahl(), 2);
+    EXPECT_EQ(abdruecke(), 2);
+}
