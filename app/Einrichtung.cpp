@@ -28,6 +28,7 @@
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
 #include "import/Kontoauszugleser.h"
+#include "maintenance/BuchungsPruefung.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
@@ -113,6 +114,9 @@ void ProgrammteileEinrichten() {
         fenster->Daten(art);
         return fenster;
     });
+
+    // The booking check, one modeless instance.
+    FensterfabrikEintragen(QStringLiteral("BuchungsPrüfung"), [](int16_t) -> ui::Arbeitsfenster* { return BuchungsPrüfung::Instanz(); });
 
     // The invoice window, one instance; the master-data history shows a
     // chosen invoice in it.

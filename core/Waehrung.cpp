@@ -137,6 +137,25 @@ vb::Currency BetragRundenNachkomma(const Variant& wert, int16_t nachkomma) {
     return runden(wert, maske);
 }
 
+bool WährungsbetragAusBrutto(const Variant& rechenart) {
+    if (rechenart.istNull() || rechenart.istEmpty()) return true;
+    QString r;
+    try {
+        r = vb::CStr(rechenart);
+    } catch (const vb::Fehler&) {
+        return false;
+    }
+    return r.isEmpty() || r == QStringLiteral("B") || r == QStringLiteral("U");
+}
+
+Variant Währungsbetrag(const Variant& rechenart, const Variant& netto, const Variant& brutto) {
+    return WährungsbetragAusBrutto(rechenart) ? brutto : netto;
+}
+
+QByteArray WährungsbetragSql() {
+    return "CASE WHEN \"Rechenart\" IS NULL OR \"Rechenart\" IN ('', 'B', 'U') THEN \"Brutto\" ELSE \"Netto\" END";
+}
+
 bool JournalWaehrungErgaenzen() {
     const MandantZustand& m = AktiverMandant();
     Hilfetext(QStringLiteral("Bitte warten! Das Journal wird auf Währungsangaben geprüft..."));
@@ -149,8 +168,7 @@ bool JournalWaehrungErgaenzen() {
         ws.BeginTrans();
         begonnen = true;
         db.SqliteAusfuehren("UPDATE " + tabelle(db, "Journal") +
-                                " SET \"Währungsbetrag\" = CASE WHEN \"Rechenart\" IS NULL OR \"Rechenart\" = 'B'"
-                                " THEN \"Brutto\" ELSE \"Netto\" END,"
+                                " SET \"Währungsbetrag\" = " + WährungsbetragSql() + ","
                                 " \"Währungkurs\" = 1.0, \"Währungseinheit\" = 1.0, \"Währungsstellen\" = -1,"
                                 " \"Währung\" = ?1"
                                 " WHERE \"Währung\" IS NULL OR trim(\"Währung\") = ''",

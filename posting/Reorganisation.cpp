@@ -164,7 +164,7 @@ QString nummernListe(const std::vector<int32_t>& n) {
 
 // --- Missing accounts and opening balances ------------------------------------
 
-void fehlkontenAnlegen(dao::Database& db) {
+bool fehlkontenAnlegen(dao::Database& db) {
     std::vector<QString> fehlend;
     {
         const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
@@ -173,10 +173,11 @@ void fehlkontenAnlegen(dao::Database& db) {
                                  " k WHERE k.KontoNr = kw.KontoNr)");
         while (a.Schritt()) fehlend.push_back(vb::CStr(a.Spalte(0, dao::dbText)));
     }
-    if (fehlend.empty()) return;
+    if (fehlend.empty()) return true;
     Hilfetext(QStringLiteral("Bitte warten! Fehlkonten werden angelegt..."));
     MandantZustand& m = AktiverMandant();
     int angelegt = 0;
+    std::optional<vb::Fehler> ersterFehler;
     try {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
         dao::Recordset konten = m.KontenRecordset.istOffen() ? m.KontenRecordset
@@ -189,20 +190,25 @@ void fehlkontenAnlegen(dao::Database& db) {
                 konten.SetzeWert(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
                 konten.Update();
                 ++angelegt;
-            } catch (const vb::Fehler&) {
+            } catch (const vb::Fehler& e) {
                 try {
                     if (konten.EditMode() != dao::dbEditNone) konten.CancelUpdate();
                 } catch (const vb::Fehler&) {
                 }
+                if (!ersterFehler) ersterFehler = e;
             }
         }
+        // An account left out keeps totals that no chart shows: the step
+        // failed, and its caller undoes the run.
+        if (ersterFehler) throw *ersterFehler;
         t.Festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMelden(QStringLiteral("Fehler beim Anlegen der Fehlkonten!"), e);
-        return;
+        return false;
     }
     Meldung(QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt) + QStringLiteral(" Fehlkonten neu angelegt!"),
             knopf::vbOKOnly);
+    return true;
 }
 
 struct Saldozeile {
@@ -212,7 +218,7 @@ struct Saldozeile {
     bool gueltig = true;
 };
 
-void anfangsbestaendeSaldieren(dao::Database& db) {
+bool anfangsbestaendeSaldieren(dao::Database& db) {
     const QByteArray journal = rohsql::Tabelle(db, QStringLiteral("Journal"));
     std::optional<int> erstes, letztes;
     {
@@ -223,12 +229,12 @@ void anfangsbestaendeSaldieren(dao::Database& db) {
             a.Zuruecksetzen();
         }
     }
-    if (!erstes || !letztes || *erstes >= *letztes) return;
+    if (!erstes || !letztes || *erstes >= *letztes) return true;
     if (Meldung(QStringLiteral("Sollen die Anfangsbestände der Konten neu saldiert werden?\r\rBearbeitet werden die Jahre: ") +
                     QString::number(*erstes + 1) + QStringLiteral(" bis: ") + QString::number(*letztes),
                 knopf::vbYesNo + knopf::vbQuestion + knopf::vbDefaultButton2,
                 QStringLiteral("Kontensaldierung")) != knopf::vbYes)
-        return;
+        return true;
     Hilfetext(QStringLiteral("Bitte warten! Die Saldierungskonten werden neu saldiert..."));
 
     const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
@@ -242,7 +248,16 @@ void anfangsbestaendeSaldieren(dao::Database& db) {
                                      rohsql::Tabelle(db, QStringLiteral("Konten")) +
                                      " k WHERE k.KontoNr = kw.KontoNr AND k.Kontoart = 'B')");
         dao::Anweisung folgejahr(db, "SELECT ManuellerABWert FROM " + kw + " WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
-        dao::Anweisung neu(db, "INSERT INTO " + kw + " (KontoNr, Buchungsjahr, ABSoll, ABHaben) VALUES (?1, ?2, ?3, ?4)");
+        // A new row gets its months as 0, as every row has them after the
+        // reposting, so that the next run finds it unchanged.
+        QByteArray monate, nullen;
+        for (int mo = 1; mo <= 12; ++mo)
+            for (bool haben : {false, true}) {
+                monate += ", " + rohsql::Bezeichner(monatsSpalte(mo, haben));
+                nullen += ", 0";
+            }
+        dao::Anweisung neu(db, "INSERT INTO " + kw + " (KontoNr, Buchungsjahr, ABSoll, ABHaben" + monate +
+                                   ") VALUES (?1, ?2, ?3, ?4" + nullen + ")");
         dao::Anweisung aendern(db, "UPDATE " + kw + " SET ABSoll = ?3, ABHaben = ?4 WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
         for (int jahr = *erstes; jahr < *letztes; ++jahr) {
             std::vector<Saldozeile> zeilen;
@@ -298,8 +313,12 @@ void anfangsbestaendeSaldieren(dao::Database& db) {
         t.Festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMelden(QStringLiteral("Fehler beim Saldieren der Anfangsbestände!"), e);
+        return false;
     }
+    return true;
 }
+
+bool sperrfehler(long n) { return n == 3260 || n == 3186 || n == 3187 || n == 3188 || n == 3218 || n == 3197; }
 
 }  // namespace
 
@@ -314,6 +333,41 @@ int AndereArbeitsplaetze(QString* wer) {
     return andere;
 }
 
+Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung) {
+    Reparaturergebnis r;
+    QString sql = QStringLiteral("SELECT * FROM Journal WHERE Neubuchung = True");
+    if (direktverbindung) sql += QStringLiteral(" AND TaldrinBuchung = True");
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenDynaset, 0, dao::dbPessimistic);
+        if (!(rs.Bof() && rs.Eof())) rs.MoveFirst();
+        while (!rs.Eof()) {
+            // A placeholder that a live station holds locked is an entry being
+            // typed: it stays. The lock taken here lasts to the commit.
+            try {
+                rs.Edit();
+                rs.CancelUpdate();
+            } catch (const vb::Fehler& e) {
+                if (!sperrfehler(e.Nummer())) throw;
+                ++r.belegt;
+                rs.MoveNext();
+                continue;
+            }
+            rs.Delete();
+            ++r.entfernt;
+            rs.MoveNext();
+        }
+        rs.Close();
+        t.Festschreiben();
+    } catch (const vb::Fehler& e) {
+        r.ok = false;
+        r.entfernt = 0;
+        r.fehler.Number = e.Nummer();
+        r.fehler.Description = e.Beschreibung();
+    }
+    return r;
+}
+
 bool JournalBereinigen() {
     if (refusedWegenAnderer(QStringLiteral("Das Journal kann nur bereinigt werden, wenn kein anderer Arbeitsplatz mit dem "
                                            "Mandanten arbeitet.")))
@@ -322,18 +376,11 @@ bool JournalBereinigen() {
     bool ok = true;
     Hilfetext(QStringLiteral("Bitte warten! Aus dem Journal werden nicht abgeschlossene Neubuchungen gelöscht..."));
     AktuelleOberflaeche().Ereignisse();
-    try {
-        rohsql::Transaktion t(rohsql::Arbeitsbereich());
-        try {
-            db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) + " WHERE Neubuchung <> 0");
-            t.Festschreiben();
-        } catch (const vb::Fehler& e) {
-            t.Zuruecknehmen();
-            throw;
-        }
-    } catch (const vb::Fehler& e) {
+    const Reparaturergebnis r = NeubuchungenEntfernen(db, false);
+    if (!r.ok) {
         ok = false;
-        fehlerMelden(QStringLiteral("Fehler beim Löschen von nicht abschlossenen Neubuchungen!"), e);
+        fehlerMelden(QStringLiteral("Fehler beim Löschen von nicht abschlossenen Neubuchungen!"),
+                     vb::Fehler(r.fehler.Number, r.fehler.Description));
     }
     Hilfetext(QStringLiteral("Bitte warten! Kontenwerte und Konten werden geprüft..."));
     AktuelleOberflaeche().Ereignisse();
@@ -384,6 +431,7 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
 
     std::vector<int32_t> fehlerhaft, entfernt, behalten;
     bool neuVerbucht = false;
+    bool schrittFehler = false;
     {
         std::optional<rohsql::Transaktion> t;
         try {
@@ -397,15 +445,20 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
             Sanduhr(false);
             fehlerMelden(QStringLiteral("Bei der Reparatur sind Fehler aufgetreten!"), e);
         }
+        if (t && !(JournalBereinigen() && JournalWaehrungErgaenzen())) {
+            // Shown already; nothing of the run stays.
+            t.reset();
+            schrittFehler = true;
+        }
         if (t) {
-            JournalBereinigen();
-            JournalWaehrungErgaenzen();
             try {
                 std::optional<std::pair<double, double>> bereich;
                 if (!alleJahre) {
-                    ZeitraumSetzen(0);
-                    // The whole last day, also a booking with a time of day.
-                    bereich = std::make_pair(std::floor(m.ZeitraumBeginn), std::floor(m.ZeitraumEnde) + 1);
+                    // The booking year worked out here: the period the open
+                    // windows show stays. Up to the next 1 January, so that a
+                    // booking of the last day with a time of day counts.
+                    bereich = std::make_pair(vb::DateSerial(m.AktuellesBuchungsjahr, 1, 1),
+                                             vb::DateSerial(m.AktuellesBuchungsjahr + 1, 1, 1));
                 }
                 fehlerhaft = journalVerbuchen(db, bereich);
                 if (entfernen && !fehlerhaft.empty()) fehlerhafteEntfernen(db, fehlerhaft, entfernt, behalten);
@@ -423,8 +476,8 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
     }
 
     if (neuVerbucht) {
-        fehlkontenAnlegen(db);
-        if (alleJahre) anfangsbestaendeSaldieren(db);
+        if (!fehlkontenAnlegen(db)) schrittFehler = true;
+        if (alleJahre && !schrittFehler && !anfangsbestaendeSaldieren(db)) schrittFehler = true;
     }
 
     Sanduhr(false);
@@ -445,5 +498,5 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
                     nummernListe(behalten);
         Meldung(text, knopf::vbOKOnly);
     }
-    return neuVerbucht;
+    return neuVerbucht && !schrittFehler;
 }
