@@ -523,6 +523,10 @@ bool Buchungspruefung::Reparatur() {
                                        QStringLiteral("oder nur für das aktuelle Buchungsjahr (NEIN) durchgeführt werden?"),
                                    frage, QStringLiteral("Reparatur")) == knopf::vbYes;
     bool ok = false;
+    // The reorganisation sets the period to the booking year; the other
+    // open windows keep theirs.
+    MandantZustand& m = AktiverMandant();
+    const double beginn = m.ZeitraumBeginn, ende = m.ZeitraumEnde;
     {
         // All of the repair or nothing: the reorganisation's own steps nest
         // in this transaction, and a failure of any of them undoes it all.
@@ -537,6 +541,8 @@ bool Buchungspruefung::Reparatur() {
             }
         }
     }
+    m.ZeitraumBeginn = beginn;
+    m.ZeitraumEnde = ende;
     ErgebnisVorhanden.fill(false);
     return ok;
 }

@@ -339,25 +339,30 @@ Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung
     if (direktverbindung) sql += QStringLiteral(" AND TaldrinBuchung = True");
     try {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
-        dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenDynaset, 0, dao::dbPessimistic);
-        if (!(rs.Bof() && rs.Eof())) rs.MoveFirst();
-        while (!rs.Eof()) {
-            // A placeholder that a live station holds locked is an entry being
-            // typed: it stays. The lock taken here lasts to the commit.
-            try {
-                rs.Edit();
-                rs.CancelUpdate();
-            } catch (const vb::Fehler& e) {
-                if (!sperrfehler(e.Nummer())) throw;
-                ++r.belegt;
-                rs.MoveNext();
-                continue;
+        std::vector<int32_t> frei;
+        {
+            dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenDynaset, 0, dao::dbPessimistic);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                // A placeholder that a live station (this one's booking mask
+                // too) holds locked is an entry being typed: it stays. The
+                // lock taken here lasts to the commit.
+                try {
+                    rs.Edit();
+                    rs.CancelUpdate();
+                } catch (const vb::Fehler& e) {
+                    if (!sperrfehler(e.Nummer())) throw;
+                    ++r.belegt;
+                    continue;
+                }
+                frei.push_back(vb::CLng(rs.Wert(QStringLiteral("LfdNr"))));
             }
-            rs.Delete();
-            ++r.entfernt;
-            rs.MoveNext();
         }
-        rs.Close();
+        for (int32_t nr : frei) {
+            db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) +
+                                    " WHERE LfdNr = ?1 AND Neubuchung <> 0",
+                                {Variant(nr)}, dao::dbFailOnError);
+            ++r.entfernt;
+        }
         t.Festschreiben();
     } catch (const vb::Fehler& e) {
         r.ok = false;
@@ -454,11 +459,9 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
             try {
                 std::optional<std::pair<double, double>> bereich;
                 if (!alleJahre) {
-                    // The booking year worked out here: the period the open
-                    // windows show stays. Up to the next 1 January, so that a
-                    // booking of the last day with a time of day counts.
-                    bereich = std::make_pair(vb::DateSerial(m.AktuellesBuchungsjahr, 1, 1),
-                                             vb::DateSerial(m.AktuellesBuchungsjahr + 1, 1, 1));
+                    ZeitraumSetzen(0);
+                    // The whole last day, also a booking with a time of day.
+                    bereich = std::make_pair(std::floor(m.ZeitraumBeginn), std::floor(m.ZeitraumEnde) + 1);
                 }
                 fehlerhaft = journalVerbuchen(db, bereich);
                 if (entfernen && !fehlerhaft.empty()) fehlerhafteEntfernen(db, fehlerhaft, entfernt, behalten);
