@@ -402,6 +402,12 @@ bool JournalBereinigen() {
     return ok;
 }
 
+bool ReorganisationVerweigert() {
+    return refusedWegenAnderer(
+        QStringLiteral("Die Buchungs-Reorganisation kann nur durchgeführt werden, wenn kein anderer Arbeitsplatz mit "
+                       "dem Mandanten arbeitet."));
+}
+
 bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
     MandantZustand& m = AktiverMandant();
     if (m.Direktverbindung) {

@@ -45,6 +45,11 @@ Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung
 // its own. False when it was refused or a part failed (shown).
 bool JournalBereinigen();
 
+// Shows the reorganisation's refusal, naming the other stations, and gives
+// true while another workstation has the client open (for a run that ends
+// in a reorganisation and must refuse before it changes anything).
+bool ReorganisationVerweigert();
+
 // Live openers of the active client's database besides this program's own
 // handle; wer gets the computers and users where known.
 int AndereArbeitsplaetze(QString* wer = nullptr);
