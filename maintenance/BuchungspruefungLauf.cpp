@@ -87,19 +87,22 @@ int monatVon(const Variant& datum) {
     }
 }
 
-QString ergebnisEnde(int fehler, bool abgebrochen, bool& rot) {
-    QString t;
-    rot = fehler > 0;
-    if (fehler == 0)
-        t = QStringLiteral("Keine Fehler festgestellt!");
-    else
-        t = QStringLiteral("davon mit Fehler: ") + QString::number(fehler);
-    if (abgebrochen) t += QStringLiteral("  Prüfung abgebrochen");
-    return t;
-}
-
 QString aktion(int16_t jahr, const char* art) {
     return QStringLiteral("Buchungsprüfung ") + QString::number(jahr) + QStringLiteral(" - ") + QString::fromUtf8(art);
+}
+
+// The result text of a single or per-account check below its legend, in red
+// with errors, and its log row.
+void abschliessen(Buchungspruefung::Anzeige& anzeige, const QString& vorspann, const QString& anzahlText, long anzahl,
+                  int fehler, bool abgebrochen, int16_t jahr, const char* art) {
+    QString ergebnis = anzahlText + QString::number(anzahl) + QStringLiteral("   ");
+    if (fehler == 0)
+        ergebnis += QStringLiteral("Keine Fehler festgestellt!");
+    else
+        ergebnis += QStringLiteral("davon mit Fehler: ") + QString::number(fehler);
+    if (abgebrochen) ergebnis += QStringLiteral("  Prüfung abgebrochen");
+    anzeige = {vorspann + CR + CR + ergebnis, fehler > 0};
+    AktionProtokollieren(aktion(jahr, art), QStringLiteral("Ergebnis: ") + ergebnis);
 }
 
 // The exchange rate look-up of the single check, once per currency and day.
@@ -383,12 +386,8 @@ void Buchungspruefung::einzeln() {
         // What could be read stays in the table.
     }
     ereignisse();
-    const bool abgebrochen = !PruefungLaeuft;
-    QString ergebnis = QStringLiteral("Anzahl der Buchungen: ") + QString::number(gelesen) + QStringLiteral("   ");
-    bool rot = false;
-    ergebnis += ergebnisEnde(fehler, abgebrochen, rot);
-    anzeige = {Legende() + CR + CR + ergebnis, rot};
-    AktionProtokollieren(aktion(Pruefjahr, "Einzelprüfung"), QStringLiteral("Ergebnis: ") + ergebnis);
+    abschliessen(anzeige, Legende(), QStringLiteral("Anzahl der Buchungen: "), gelesen, fehler, !PruefungLaeuft, Pruefjahr,
+                 "Einzelprüfung");
 }
 
 // --- per-account check -------------------------------------------------------------
@@ -502,12 +501,8 @@ void Buchungspruefung::einzelkonten() {
         while (k.Naechste()) ++konten;
     } catch (const vb::Fehler&) {
     }
-    const bool abgebrochen = !PruefungLaeuft;
-    QString ergebnis = QStringLiteral("Anzahl der Konten: ") + QString::number(konten) + QStringLiteral("   ");
-    bool rot = false;
-    ergebnis += ergebnisEnde(fehler, abgebrochen, rot);
-    anzeige = {Erklaerung() + CR + CR + ergebnis, rot};
-    AktionProtokollieren(aktion(Pruefjahr, "Einzelkonten"), QStringLiteral("Ergebnis: ") + ergebnis);
+    abschliessen(anzeige, Erklaerung(), QStringLiteral("Anzahl der Konten: "), konten, fehler, !PruefungLaeuft, Pruefjahr,
+                 "Einzelkonten");
 }
 
 // --- repair ------------------------------------------------------------------------
