@@ -137,23 +137,16 @@ vb::Currency BetragRundenNachkomma(const Variant& wert, int16_t nachkomma) {
     return runden(wert, maske);
 }
 
-bool WährungsbetragAusBrutto(const Variant& rechenart) {
-    if (rechenart.istNull() || rechenart.istEmpty()) return true;
-    QString r;
-    try {
-        r = vb::CStr(rechenart);
-    } catch (const vb::Fehler&) {
-        return false;
-    }
-    return r.isEmpty() || r == QStringLiteral("B") || r == QStringLiteral("U");
-}
-
-Variant Währungsbetrag(const Variant& rechenart, const Variant& netto, const Variant& brutto) {
-    return WährungsbetragAusBrutto(rechenart) ? brutto : netto;
+vb::Variant Währungsbetrag(const Variant& rechenart, const Variant& brutto, const Variant& netto) {
+    const QString art = rechenart.istNull() || rechenart.istEmpty() ? QString() : vb::CStr(rechenart).trimmed();
+    const bool aufBrutto = art.isEmpty() || art.compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0 ||
+                           art.compare(QStringLiteral("U"), Qt::CaseInsensitive) == 0;
+    return aufBrutto ? brutto : netto;
 }
 
 QByteArray WährungsbetragSql() {
-    return "CASE WHEN \"Rechenart\" IS NULL OR \"Rechenart\" IN ('', 'B', 'U') THEN \"Brutto\" ELSE \"Netto\" END";
+    return "CASE WHEN \"Rechenart\" IS NULL OR trim(\"Rechenart\") IN ('', 'B', 'b', 'U', 'u')"
+           " THEN \"Brutto\" ELSE \"Netto\" END";
 }
 
 bool JournalWaehrungErgaenzen() {

@@ -39,13 +39,10 @@ vb::Currency BetragRunden(const vb::Variant& wert);
 // other decimals.
 vb::Currency BetragRundenNachkomma(const vb::Variant& wert, int16_t nachkomma);
 
-// Which amount of a main-currency booking is its currency amount: Brutto
-// when Rechenart is Null, "", "B" or "U", else Netto. The booking check, the
-// import and the completions of core all follow this one rule.
-bool WährungsbetragAusBrutto(const vb::Variant& rechenart);
-vb::Variant Währungsbetrag(const vb::Variant& rechenart, const vb::Variant& netto, const vb::Variant& brutto);
-// The same rule as an SQLite CASE expression over the row's "Rechenart",
-// "Brutto" and "Netto".
+// The amount a main-currency booking's Währungsbetrag equals: Brutto when
+// Rechenart is Null, "", "B" or "U", else Netto. The SQL form is a CASE
+// expression over the Journal columns of that name.
+vb::Variant Währungsbetrag(const vb::Variant& rechenart, const vb::Variant& brutto, const vb::Variant& netto);
 QByteArray WährungsbetragSql();
 
 // Gives every booking without a currency the main currency's data, in one

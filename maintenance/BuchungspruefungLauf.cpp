@@ -1,6 +1,7 @@
 #include "maintenance/BuchungspruefungLauf.h"
 
 #include <QHash>
+#include <array>
 #include <QSet>
 #include <cmath>
 #include <unordered_map>
@@ -27,6 +28,9 @@ namespace {
 using vb::Variant;
 
 const QChar CR(13);
+
+// Ends a step early once its own pass is done.
+struct Fertig {};
 
 void addieren(vb::Currency& summe, const Variant& wert) {
     if (wert.istNull() || wert.istEmpty()) return;
@@ -124,6 +128,36 @@ public:
 private:
     QHash<QString, bool> m_werte;
 };
+
+
+// One pass over the check year's rows of the client's own journal, as the
+// engine stores them; f gets the statement on each row: 0 EA, 1 Brutto,
+// 2 Netto, 3 UStBetrag, 4 Ausgangskonto, 5 Gegenkonto, 6 UStKonto and the
+// business month (0 for a date that gives none).
+template <class F>
+void jahresjournal(dao::Database& db, const Jahresgrenzen& g, F&& f) {
+    dao::Anweisung a(db, "SELECT EA, Brutto, Netto, UStBetrag, Ausgangskonto, Gegenkonto, UStKonto, Belegdatum FROM " +
+                             rohsql::Tabelle(db, QStringLiteral("Journal")) + " WHERE Belegdatum >= ?1 AND Belegdatum < ?2");
+    a.Binden(1, Variant::Datum(g.beginn));
+    a.Binden(2, Variant::Datum(g.naechstes));
+    std::array<int, 400> monate{};
+    const double erster = std::floor(g.beginn);
+    while (a.Schritt()) {
+        const Variant datum = a.Spalte(7, dao::dbDate);
+        int mo = 0;
+        if (!datum.istNull()) {
+            const double tag = std::floor(vb::CDate(datum)) - erster;
+            if (tag >= 0 && tag < 400) {
+                int& m = monate[static_cast<size_t>(tag)];
+                if (m == 0) m = monatVon(datum);
+                mo = m;
+            } else {
+                mo = monatVon(datum);
+            }
+        }
+        f(a, mo);
+    }
+}
 
 }  // namespace
 
@@ -231,6 +265,17 @@ void Buchungspruefung::schnell() {
         // every booking line, the VAT of a booking that is no split booking
         // on the side EA gives it.
         const Jahresgrenzen g = grenzen(Pruefjahr, QStringLiteral("Journal.Belegdatum"));
+        if (!m.Direktverbindung) {
+            jahresjournal(BuchungsDatenbank(), g, [&](const dao::Anweisung& a, int mo) {
+                if (mo < 1) return;
+                const bool ea = wahr(a.Spalte(0, dao::dbBoolean));
+                const Variant b = a.Spalte(1, dao::dbCurrency), n = a.Spalte(2, dao::dbCurrency), u = a.Spalte(3, dao::dbCurrency);
+                addieren(Monatssummen[mo][2], ea ? n : b);
+                addieren(Monatssummen[mo][3], ea ? b : n);
+                addieren(Monatssummen[mo][ea ? 2 : 3], u);
+            });
+            throw Fertig();
+        }
         QString sql;
         if (m.Direktverbindung)
             sql = QStringLiteral(
@@ -260,6 +305,7 @@ void Buchungspruefung::schnell() {
             addieren(Monatssummen[mo][2], a.Wert(3));
             addieren(Monatssummen[mo][3], a.Wert(4));
         }
+    } catch (const Fertig&) {
     } catch (const vb::Fehler& e) {
         fehler(e);
     }
@@ -358,7 +404,7 @@ void Buchungspruefung::einzeln() {
             const QString w = text(waehrung).trimmed();
             const bool hauptwaehrung = !waehrung.istNull() && vb::TextVergleichen(w, hw) == 0;
             if (code == 0 && hauptwaehrung) {
-                const Variant soll = Währungsbetrag(a.Wert(Rechenart), netto, brutto);
+                const Variant soll = Währungsbetrag(a.Wert(Rechenart), brutto, netto);
                 if (betrag(NullZuWert(waehrungsbetrag)) != betrag(NullZuWert(soll))) code = 22;
             }
             if (code == 0 && !waehrung.istNull() && !hauptwaehrung) {
@@ -407,6 +453,33 @@ void Buchungspruefung::einzelkonten() {
     vb::ErrObjekt journalFehler;
     const Jahresgrenzen g = grenzen(Pruefjahr, QStringLiteral("Journal.Belegdatum"));
     vb::Versuchen(journalFehler, [&] {
+        if (m.Direktverbindung) return;
+        // Each raw account text found once, then by its key.
+        QHash<QString, Kontomonatswerte*> gesehen;
+        auto werteVon = [&](const Variant& konto) -> Kontomonatswerte* {
+            if (konto.istNull()) return nullptr;
+            const QString t = text(konto);
+            const auto it = gesehen.constFind(t);
+            if (it != gesehen.constEnd()) return *it;
+            Kontomonatswerte* w = &werte[vb::TextSchluessel(t)];
+            gesehen.insert(t, w);
+            return w;
+        };
+        jahresjournal(db, g, [&](const dao::Anweisung& a, int mo) {
+            if (mo < 1) return;
+            const size_t i = static_cast<size_t>(mo);
+            const bool ea = wahr(a.Spalte(0, dao::dbBoolean));
+            // The source account: gross on the credit side with EA, else on
+            // the debit side; counter and VAT accounts the other way round.
+            if (Kontomonatswerte* w = werteVon(a.Spalte(4, dao::dbText)))
+                addieren(ea ? w->journalHaben[i] : w->journalSoll[i], a.Spalte(1, dao::dbCurrency));
+            if (Kontomonatswerte* w = werteVon(a.Spalte(5, dao::dbText)))
+                addieren(ea ? w->journalSoll[i] : w->journalHaben[i], a.Spalte(2, dao::dbCurrency));
+            if (Kontomonatswerte* w = werteVon(a.Spalte(6, dao::dbText)))
+                addieren(ea ? w->journalSoll[i] : w->journalHaben[i], a.Spalte(3, dao::dbCurrency));
+        });
+    });
+    if (m.Direktverbindung) vb::Versuchen(journalFehler, [&] {
         const char* rollen[][4] = {{"Ausgangskonto", "Brutto", "0", "1"},
                                    {"Gegenkonto", "Netto", "1", "0"},
                                    {"UStKonto", "UStBetrag", "1", "0"}};

@@ -402,12 +402,6 @@ bool JournalBereinigen() {
     return ok;
 }
 
-bool ReorganisationVerweigert() {
-    return refusedWegenAnderer(
-        QStringLiteral("Die Buchungs-Reorganisation kann nur durchgeführt werden, wenn kein anderer Arbeitsplatz mit "
-                       "dem Mandanten arbeitet."));
-}
-
 bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
     MandantZustand& m = AktiverMandant();
     if (m.Direktverbindung) {
@@ -508,4 +502,10 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
         Meldung(text, knopf::vbOKOnly);
     }
     return neuVerbucht && !schrittFehler;
+}
+
+bool ReorganisationVerweigert() {
+    return refusedWegenAnderer(
+        QStringLiteral("Die Buchungs-Reorganisation kann nur durchgeführt werden, wenn kein anderer Arbeitsplatz mit "
+                       "dem Mandanten arbeitet."));
 }

@@ -27,6 +27,10 @@
 // it inside a transaction of its own rolls that back.
 bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre);
 
+// Refuses with the reorganisation's message (true) while another station
+// has the client open.
+bool ReorganisationVerweigert();
+
 // The repair of abandoned new bookings: every placeholder row that no live
 // station holds locked is deleted, in one transaction (under the direct
 // link only this program's rows). A placeholder that a booking mask, of
@@ -44,11 +48,6 @@ Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung
 // no booking mask holds, and the account values of accounts missing in Konten, each in a transaction of
 // its own. False when it was refused or a part failed (shown).
 bool JournalBereinigen();
-
-// Shows the reorganisation's refusal, naming the other stations, and gives
-// true while another workstation has the client open (for a run that ends
-// in a reorganisation and must refuse before it changes anything).
-bool ReorganisationVerweigert();
 
 // Live openers of the active client's database besides this program's own
 // handle; wer gets the computers and users where known.

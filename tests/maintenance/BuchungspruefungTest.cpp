@@ -63,7 +63,7 @@ protected:
         rs.SetzeWert("UStKonto", z.ustKonto);
         rs.SetzeWert("Währung", z.waehrung);
         rs.SetzeWert("Rechenart", z.rechenart);
-        rs.SetzeWert("Währungsbetrag", z.waehrungsbetrag.istEmpty() ? Währungsbetrag(z.rechenart, z.netto, z.brutto)
+        rs.SetzeWert("Währungsbetrag", z.waehrungsbetrag.istEmpty() ? Währungsbetrag(z.rechenart, z.brutto, z.netto)
                                                                     : z.waehrungsbetrag);
         rs.SetzeWert("Neubuchung", Variant(z.neubuchung));
         rs.SetzeWert("Belegnummer", Variant(QString::number(z.lfdNr)));
