@@ -27,9 +27,13 @@
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
 #include "import/ImportKontoauszug.h"
+#include "import/ImportMorbek.h"
+#include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/BuchungsPruefung.h"
+#include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
+#include "maintenance/Archivierung.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
@@ -90,6 +94,11 @@ void ProgrammteileEinrichten() {
     // The web update needs the library Corvexa; without it command 43 stays off.
     if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
         ProgrammroutineEintragen(QStringLiteral("WebUpdateStarten"), [](int16_t) { WebUpdateStarten(); });
+    // Backup and restore (commands 37, 38 and the backup at program end) need it too.
+    if (objekte::BibliothekVorhanden(corvexa::Bibliothek))
+        SicherungsroutineEintragen([](const Sicherungsauftrag& auftrag) {
+            if (auto sichern = corvexa::Erzeugen<corvexa::Sichern>(QStringLiteral("Sichern"))) sichern->Daten(auftrag);
+        });
     // The plan figures of the year after the booking year the command passes.
     ProgrammroutineEintragen(QStringLiteral("Planzahlen"), [](int16_t jahr) {
         Planzahlen fenster(Hauptfenster());
@@ -102,6 +111,15 @@ void ProgrammteileEinrichten() {
     KontoauszugleserEinrichten();
     ProgrammroutineEintragen(QStringLiteral("ImportKontoauszug"), [](int16_t) {
         ImportKontoauszug fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    // The imports from another client, a chart or Morbek, and of Sindra's cash sales.
+    ProgrammroutineEintragen(QStringLiteral("ImportMorbek"), [](int16_t) {
+        ImportMorbek fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+    ProgrammroutineEintragen(QStringLiteral("ImportSindra"), [](int16_t) {
+        ImportSindra fenster(Hauptfenster());
         fenster.ZeigenModal();
     });
 
@@ -322,7 +340,10 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("Archivierung"),
+                             [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
+    ProgrammroutineEintragen(QStringLiteral("MandantKopieren"), [](int16_t) { MandantKopieren(); });
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace corvexa {
 struct Sicherungsauftrag;
+}
+using corvexa::Sicherungsauftrag;
 
 namespace ui {
 class Arbeitsfenster;

@@ -220,12 +220,15 @@ Mandantendienste& MandantendiensteSetzen() {
 }
 
 bool MandantWaehrungUmstellen(dao::Database& db, const QString& waehrung) {
+    return MandantWaehrungUmstellen(MandantArbeitsbereich(), db, waehrung);
+}
+
+bool MandantWaehrungUmstellen(dao::Workspace ws, dao::Database& db, const QString& waehrung) {
     const QString name = waehrung.trimmed();
     if (name.isEmpty() || name.size() > 5) {
         Meldung(QStringLiteral("Die Währungsbezeichnung darf höchstens 5 Zeichen lang sein!"));
         return false;
     }
-    dao::Workspace ws = MandantArbeitsbereich();
     bool begonnen = false;
     try {
         ws.BeginTrans();
@@ -262,10 +265,13 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
     // until the file has proved readable.
     Mandantwerte werte;
     {
+        // A workspace of its own too: the check's writes must not hold a read
+        // lock on the active client's file, where other stations keep saving.
+        dao::Workspace pruefraum = dao::DBEngine::CreateWorkspace();
         dao::Database pruefung;
         dao::Recordset mandant;
         try {
-            pruefung = MandantArbeitsbereich().OpenDatabase(VorhandeneDatei(pfad), false, false);
+            pruefung = pruefraum.OpenDatabase(VorhandeneDatei(pfad), false, false);
             TabelleErzeugen(tabMandant, pruefung);
             TabelleErzeugen(tabJournal, pruefung);
             mandant = pruefung.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);
@@ -274,7 +280,7 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
                 recordsetZu(mandant);
                 TabelleErzeugen(tabMandant, pruefung);
                 TabelleErzeugen(tabJournal, pruefung);
-                MandantWaehrungUmstellen(pruefung, waehrung);
+                MandantWaehrungUmstellen(pruefraum, pruefung, waehrung);
                 mandant = pruefung.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);
             }
         } catch (const vb::Fehler& e) {
@@ -292,6 +298,7 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
         }
         recordsetZu(mandant);
         datenbankZu(pruefung);
+        vb::FehlerUebergehen([&] { pruefraum.Close(); });
     }
 
     // The switch: the previous client is closed with its own settings, the

@@ -100,3 +100,5 @@ void MandantKomprimieren();
 // transaction: on any failure nothing is changed and false is returned
 // (the failure is reported).
 bool MandantWaehrungUmstellen(dao::Database& db, const QString& waehrung);
+// The same in the transaction of ws, the workspace db was opened on.
+bool MandantWaehrungUmstellen(dao::Workspace ws, dao::Database& db, const QString& waehrung);

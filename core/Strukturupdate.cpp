@@ -211,6 +211,24 @@ void MandantStrukturAktualisieren(dao::Database& db) {
         LeerTexteErlauben(td, true);
     });
     WechselkursSucheAnlegen(db);  // 12
+    still([&] { SindraImporteAnlegen(db); });  // 13
+}
+
+void SindraImporteAnlegen(dao::Database& db) {
+    const QString name = QStringLiteral("SindraImporte");
+    if (db.TableDefs().Enthaelt(name)) return;
+    dao::TableDef td = db.CreateTableDef(name);
+    td.Fields().Append(td.CreateField(QStringLiteral("IdentNr"), dao::dbText, 50));
+    td.Fields().Append(td.CreateField(QStringLiteral("VorgangsDatum"), dao::dbDate));
+    td.Fields().Append(td.CreateField(QStringLiteral("LfdNr"), dao::dbLong));
+    td.Fields().Append(td.CreateField(QStringLiteral("Importdatum"), dao::dbDate));
+    // One mark per invoice: a second station's run over the same invoices fails on it.
+    dao::Index ix = td.CreateIndex(QStringLiteral("PrimaryKey"));
+    ix.SetFields(QStringLiteral("+IdentNr;+VorgangsDatum"));
+    ix.SetUnique(true);
+    ix.SetPrimary(true);
+    td.Indexes().Append(ix);
+    db.TableDefs().Append(td);
 }
 
 bool DirektDatenbankAktualisieren(dao::Database& db, vb::ErrObjekt* fehler) {

@@ -31,6 +31,11 @@ bool FeldTypUmstellen(dao::Database& db, const QString& tabelle, const QString& 
 // left for the next open.
 void MandantStrukturAktualisieren(dao::Database& db);
 
+// The table of the import marks of Sindra's invoices (IdentNr and
+// VorgangsDatum unique, the booking's LfdNr, the day of the import); created
+// when missing. Throws when it cannot be created.
+void SindraImporteAnlegen(dao::Database& db);
+
 // The upgrade list of the linked database. False when its journal index
 // Belegdatum (date, voucher number, running number, unique) could not be
 // made; fehler then holds why, and the link must not be used. Every other

@@ -5,6 +5,7 @@
 // object per use, sets its properties, calls Show and reads the results.
 // Only the virtual members run inside the library; the rest is inline.
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -171,6 +172,42 @@ public:
                        const QString& mIniAnwendung, float mMDIHeight, float mMDIWidth, float mMDILeft,
                        float mMDITop, bool mModaleFensterPositionen, int32_t mHilfeContextId,
                        bool mVariableFontGröße, const QString& hilfedatei) = 0;
+};
+
+// What Sichern.Daten receives, in its order: the backup or restore of the
+// data folder's client databases and the program folder's layouts, reports
+// and settings in ZIP archives.
+struct Sicherungsauftrag {
+    QString mAktuellesDatenlaufwerk;
+    QString mReportVerzeichnis;
+    bool mSichernFlag = true;           // true back up, false restore
+    QString mKommentar;
+    QString mHauptDatei;
+    QString mSicherungsMaske;           // file masks separated by ";"
+    QFont mFnt;
+    QString mIconDatei;
+    int16_t mAktuellerMandant = 0;
+    QString mZipDateiname;
+    QString mIniDatei;
+    QString mIniAnwendung;
+    QString mIniAbschnitt;
+    double mMDIHeight = 0, mMDIWidth = 0, mMDILeft = 0, mMDITop = 0;  // twips
+    bool mModaleFensterPositionen = false;
+    QString mHilfeDatei;
+    int32_t mHilfeContextId = 0;
+    bool mVariableFontGroesse = false;  // the value assigned to Daten
+};
+
+// The data backup and restore: Daten shows the backup window modally and
+// returns when it closes; no error leaves it. Afterwards ErsetzteDateien
+// names the files a restore replaced (full paths).
+class Sichern : public objekte::Objekt {
+public:
+    virtual void Daten(const Sicherungsauftrag& auftrag) = 0;
+    const QStringList& ErsetzteDateien() const { return m_ersetzt; }
+
+protected:
+    QStringList m_ersetzt;
 };
 
 }  // namespace corvexa

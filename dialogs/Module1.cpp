@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -58,6 +59,11 @@ int TextZerlegen(const QString& text, const QString& trenner, QStringList& teile
     }
     teile.append(vb::Trim(text.mid(von)));
     return int(teile.size() - 1);
+}
+
+bool OrdnerVorhanden(const QString& pfad) {
+    if (pfad.trimmed().isEmpty()) return false;
+    return QFileInfo(pfad).isDir();
 }
 
 QString PfadMitBackslash(const QString& pfad) { return pfad.endsWith(u'/') ? pfad : pfad + u'/'; }

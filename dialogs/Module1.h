@@ -59,6 +59,8 @@ bool DateiZeitSetzen(const QString& datei, double erstellt, double zugriff, doub
 int TextZerlegen(const QString& text, const QString& trenner, QStringList& teile);
 // True when the path (may hold "*" and "?") names at least one normal file.
 bool DateiVorhanden(const QString& pfad);
+// True when the path is an existing folder, empty or not.
+bool OrdnerVorhanden(const QString& pfad);
 using vb::WertImBereich;
 QString PfadMitBackslash(const QString& pfad);  // with "/" at the end
 QString DateinameVonPfad(const QString& pfad);  // after the last "/"

@@ -96,7 +96,8 @@ int Mustertabelle::Einordnen(const QString& dateiname) const {
 
 QString OhneKopiemarke(const QString& dateiname) {
     // The marker stands before the name's last four characters.
-    static const QRegularExpression marke(QStringLiteral("_\\(Kopie_\\d+\\)(?=.{4}$)"));
+    static const QRegularExpression marke(QStringLiteral("_\\(Kopie_\\d+\\)(?=.{4}$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     QString n = dateiname;
     return n.remove(marke);
 }

@@ -13,6 +13,7 @@ namespace {
 // The rows and what the columns are, shared by a snapshot and its clones.
 struct Schnappschuss {
     QByteArray sql;
+    Parameterwerte werte;  // bound to ?1, ?2, ... (a saved parameter query)
     std::vector<AbfrageSpalte> angaben;  // as given when opened
     bool mitAngaben = false;
     Stapel stapel;
@@ -23,9 +24,11 @@ struct Schnappschuss {
     std::vector<jet::Spalte> spalten;  // for criteria, filters and sorts
 };
 
-std::shared_ptr<Schnappschuss> lesen(DatenbankKern& db, const QByteArray& sql, const std::vector<AbfrageSpalte>* spalten) {
+std::shared_ptr<Schnappschuss> lesen(DatenbankKern& db, const QByteArray& sql, const std::vector<AbfrageSpalte>* spalten,
+                                     const Parameterwerte& werte = {}) {
     auto d = std::make_shared<Schnappschuss>();
     d->sql = sql;
+    d->werte = werte;
     if (spalten) {
         d->angaben = *spalten;
         d->mitAngaben = true;
@@ -37,6 +40,8 @@ std::shared_ptr<Schnappschuss> lesen(DatenbankKern& db, const QByteArray& sql, c
     Stmt s(roh);
     if (rc != SQLITE_OK) sqliteFehler(v.db, rc, db.kanonisch);
     if (!s || sqlite3_column_count(s.get()) == 0) JetFehler(3219);
+    for (size_t i = 0; i < werte.size(); ++i)
+        bindeGespeichert(s.get(), static_cast<int>(i) + 1, umwandeln(werte[i].first, werte[i].second), werte[i].second);
     const int n = sqlite3_column_count(s.get());
     Stapel& stapel = d->stapel;
     stapel.breite = n;
@@ -188,7 +193,7 @@ public:
     }
     void requery() override {
         pruefeOffen();
-        m_d = lesen(*m_db, m_d->sql, m_d->mitAngaben ? &m_d->angaben : nullptr);
+        m_d = lesen(*m_db, m_d->sql, m_d->mitAngaben ? &m_d->angaben : nullptr, m_d->werte);
         m_pos = zeilen() > 0 ? 0 : -1;
     }
     std::shared_ptr<RecordsetKern> oeffnen(int typ, long) override {
@@ -203,7 +208,7 @@ public:
         for (size_t i = 0; i < m_d->felder.size(); ++i)
             spalten.push_back({m_d->felder[i].typ, !m_d->natuerlich[i], m_d->quellen[i].first, m_d->quellen[i].second});
         // The rows are a copy: whatever kind is asked for, it is one again.
-        return std::make_shared<AbfrageRecordset>(m_db, lesen(*m_db, sql, &spalten), typ == dbOpenForwardOnly ? typ : dbOpenSnapshot);
+        return std::make_shared<AbfrageRecordset>(m_db, lesen(*m_db, sql, &spalten, m_d->werte), typ == dbOpenForwardOnly ? typ : dbOpenSnapshot);
     }
 
     // The criteria run in SQL over the values of each row of the copy.
@@ -279,9 +284,10 @@ private:
 }  // namespace
 
 std::shared_ptr<RecordsetKern> abfrageRecordsetOeffnen(const std::shared_ptr<DatenbankKern>& db, const QByteArray& sql,
-                                                       int typ, const std::vector<AbfrageSpalte>* spalten) {
+                                                       int typ, const std::vector<AbfrageSpalte>* spalten,
+                                                       const Parameterwerte& werte) {
     db->pruefeOffen();
-    return std::make_shared<AbfrageRecordset>(db, lesen(*db, sql, spalten), typ);
+    return std::make_shared<AbfrageRecordset>(db, lesen(*db, sql, spalten, werte), typ);
 }
 
 }  // namespace dao::detail

@@ -397,6 +397,42 @@ private:
     QByteArray m_behalten;  // the text it is kept under; empty: finalized at the end
 };
 
+namespace detail {
+struct AbfrageKern;
+}
+
+// A saved query: its Jet text and, for a parameter query, the values of its
+// parameters (Parameters("Suchkonto").SetValue(...) before OpenRecordset).
+class QueryDef {
+public:
+    class Parameter {
+    public:
+        Parameter(std::shared_ptr<detail::AbfrageKern> k, int i) : m_k(std::move(k)), m_i(i) {}
+        QString Name() const;
+        int Type() const;
+        Variant Value() const;
+        void SetValue(const Variant& wert);
+
+    private:
+        std::shared_ptr<detail::AbfrageKern> m_k;
+        int m_i;
+    };
+
+    QueryDef() = default;
+    explicit QueryDef(std::shared_ptr<detail::AbfrageKern> k) : m_k(std::move(k)) {}
+    QString Name() const;
+    QString SQL() const;
+    int ParameterCount() const;
+    Parameter Parameters(int i) const;            // 3265 when out of range
+    Parameter Parameters(const QString& name) const;  // without regard to case; 3265
+    // The rows with the parameters' values (an empty one is Null): a
+    // snapshot for a parameter query, else as Database::OpenRecordset.
+    Recordset OpenRecordset(int typ = dbOpenSnapshot, long optionen = 0) const;
+
+private:
+    std::shared_ptr<detail::AbfrageKern> m_k;
+};
+
 // An open database. Implements Schemaauskunft for the SQL translator.
 class Database : public Schemaauskunft {
 public:
@@ -427,6 +463,15 @@ public:
     Tabellendefinitionen TableDefs() const;
     TableDef TableDefs(const QString& name) const { return Tabellendefinitionen(m_k)(name); }
     TableDef CreateTableDef(const QString& name = {});
+    // Saves a query under name (3012 when a table, view or query has it).
+    // The Jet text is kept in the catalogue table MSysDaoAbfragen; a query
+    // without parameters is also a view of that name, written without our
+    // own collation, so that any reader of the file sees it. A parameter
+    // query gets its view from ansichtJetSql when given (a form without
+    // parameters, say over all values of the parameter as a column).
+    QueryDef CreateQueryDef(const QString& name, const QString& jetSql, const QString& ansichtJetSql = {});
+    QueryDef QueryDefs(const QString& name) const;  // 3265 when missing
+    bool QueryDefVorhanden(const QString& name) const;
     // A table name without typ or with dbOpenTable: a table recordset.
     // dbOpenDynaset (the default for SQL): rows fetched lazily through a key
     // set, updatable over one table or a join with a clear updatable side

@@ -20,6 +20,7 @@ QString JetFehlerText(long nummer, const QString& detail) {
     case 3001: text = QStringLiteral("Ungültiges Argument."); break;
     case 3008: text = QStringLiteral("Die Tabelle '|' wird bereits exklusiv von einem anderen Benutzer verwendet oder ist bereits über die Benutzeroberfläche geöffnet und kann nicht programmgesteuert bearbeitet werden."); break;
     case 3010: text = QStringLiteral("Tabelle '|' ist bereits vorhanden."); break;
+    case 3012: text = QStringLiteral("Objekt '|' ist bereits vorhanden."); break;
     case 3015: text = QStringLiteral("'|' ist kein Index in dieser Tabelle."); break;
     case 3019: text = QStringLiteral("Operation ungültig ohne aktuellen Index."); break;
     case 3020: text = QStringLiteral("Update oder CancelUpdate ohne AddNew oder Edit."); break;

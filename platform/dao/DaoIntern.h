@@ -631,8 +631,11 @@ struct AbfrageSpalte {
 std::shared_ptr<RecordsetKern> dynasetOeffnen(const std::shared_ptr<DatenbankKern>& db, const QString& jetSql,
                                               long optionen);
 
+// Values of a query's parameters with their Jet types, bound in storage form.
+using Parameterwerte = std::vector<std::pair<Variant, int>>;
 std::shared_ptr<RecordsetKern> abfrageRecordsetOeffnen(const std::shared_ptr<DatenbankKern>& db, const QByteArray& sql,
-                                                       int typ, const std::vector<AbfrageSpalte>* spalten = nullptr);
+                                                       int typ, const std::vector<AbfrageSpalte>* spalten = nullptr,
+                                                       const Parameterwerte& werte = {});
 
 // A Jet type for a column the catalogue does not know, from its declaration.
 FeldMeta feldAusDeklaration(const QString& name, const QString& deklaration);

@@ -537,6 +537,9 @@ TableDef Database::CreateTableDef(const QString& name) {
 Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen, int sperren) {
     auto& d = k();
     const QString tabelle = d.schema().tabellenName(quelle.trimmed());
+    // A saved query by its name opens as its text does.
+    if (tabelle.isEmpty() && !quelle.trimmed().contains(u' ') && QueryDefVorhanden(quelle.trimmed()))
+        return QueryDefs(quelle.trimmed()).OpenRecordset(typ == 0 ? dbOpenDynaset : typ, optionen);
     if (typ == 0) typ = tabelle.isEmpty() ? dbOpenDynaset : dbOpenTable;
     std::shared_ptr<RecordsetKern> rs;
     if (!tabelle.isEmpty() && typ == dbOpenTable) {

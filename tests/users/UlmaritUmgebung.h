@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -73,8 +74,18 @@ inline void wennOffen(std::function<void(ulmarit::Benutzerverwaltung*)> f, int v
 }
 
 // A client with its open settings recordset, as the program hands it over.
+// A program folder per test: the INI file lies there, and ctest runs the
+// window tests side by side.
+struct EigenerProgrammordner {
+    QTemporaryDir ordner;
+    QString vorher = Programmverzeichnis;
+    EigenerProgrammordner() { Programmverzeichnis = ordner.path() + u'/'; }
+    ~EigenerProgrammordner() { Programmverzeichnis = vorher; }
+};
+
 struct Mandant : ::testing::Test {
     GeringerAufwand aufwand;
+    EigenerProgrammordner programmordner;
     Testdatenverzeichnis daten;
     TestOberflaeche oberflaeche;
     // No box may wait for a real click; tests that look at messages open their own.

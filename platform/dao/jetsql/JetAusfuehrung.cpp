@@ -70,6 +70,27 @@ Uebersetzung FuerDatenbank(Database& db, const QString& jetSql) {
     return Uebersetzen(jetSql, db, z);
 }
 
+Uebersetzung FuerAnsicht(Database& db, const QString& jetSql) {
+    Zugang z;
+    z.standardDatenbank = QStringLiteral("main");
+    z.ohneEigeneKollation = true;
+    return Uebersetzen(jetSql, db, z);
+}
+
+std::shared_ptr<detail::RecordsetKern> AbfrageOeffnen(Database& db, const QString& jetSql,
+                                                      const std::vector<vb::Variant>& werte) {
+    Uebersetzung u = FuerDatenbank(db, jetSql);
+    if (u.art != Anweisungsart::Select) JetFehler(3219);
+    std::vector<detail::AbfrageSpalte> spalten;
+    spalten.reserve(u.spalten.size());
+    for (const auto& s : u.spalten) spalten.push_back({s.typ, s.roh, s.quelltabelle, s.quellfeld});
+    detail::Parameterwerte gebunden;
+    for (size_t i = 0; i < u.parameter.size(); ++i)
+        gebunden.emplace_back(i < werte.size() ? werte[i] : vb::Variant::Null(), u.parameter[i].typ);
+    return mitFunktionsfehlern(
+        db, [&] { return detail::abfrageRecordsetOeffnen(db.kernPtr(), u.sql, dbOpenSnapshot, &spalten, gebunden); });
+}
+
 std::shared_ptr<detail::RecordsetKern> AbfrageOeffnen(Database& db, const QString& jetSql, int typ) {
     Uebersetzung u = FuerDatenbank(db, jetSql);
     if (u.art != Anweisungsart::Select) JetFehler(3219);

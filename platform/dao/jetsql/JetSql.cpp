@@ -106,6 +106,7 @@ Cache& cache() {
 }  // namespace
 
 Uebersetzung Uebersetzen(const QString& jetSql, const Schemaauskunft& schema, const Zugang& zugang) {
+    if (zugang.ohneEigeneKollation) return UebersetzenOhneCache(jetSql, schema, nullptr, &zugang);
     Cache& c = cache();
     if (const Uebersetzung* u = c.suchen(jetSql, schema, zugang)) return *u;
     std::vector<GeleseneTabelle> gelesen;

@@ -102,6 +102,10 @@ struct Zugang {
     // Runs an SQLite query and returns its first column (natural values):
     // "TRANSFORM ... PIVOT x" without IN list asks it for the values of x.
     std::function<std::vector<vb::Variant>(const QByteArray& sqliteSql)> werteLesen;
+    // The text is for readers without the engine (a view that other programs
+    // open): text compares and sorts name SQLite's NOCASE instead of our own
+    // collation, and every text column carries it. Not cached.
+    bool ohneEigeneKollation = false;
 };
 // A cached translation is used again only while anbinden gives the same
 // aliases and the database is the same.

@@ -85,7 +85,7 @@ void Uebersetzer::sternAufloesen(const Ausdruck& e, Bereich& b, std::vector<W>& 
         if (!e.tabelle.isEmpty() && !gleicherName(t.bezug, e.tabelle)) continue;
         gefunden = true;
         for (const auto& f : t.felder) {
-            W w = neuW(t.sqlBezug + "." + qi(f.name), f.typ, f.roh ? Rep::Roh : Rep::Wert);
+            W w = neuW(spaltenBezug(t.sqlBezug + "." + qi(f.name), f.typ), f.typ, f.roh ? Rep::Roh : Rep::Wert);
             w.bezug = t.bezug;
             Spalte s;
             s.name = f.name;
@@ -112,7 +112,7 @@ std::string Uebersetzer::sortierung(const std::vector<Sortierung>& liste, Bereic
         if (!s.empty()) s += ", ";
         W w = ausdruck(*o.ausdruck, b);
         s += w.sql;
-        if (istText(w.typ)) s += " COLLATE JETTEXT";
+        if (istText(w.typ)) s += kollation();
         if (o.absteigend) s += " DESC";
     }
     return s;
@@ -162,7 +162,7 @@ AbfrageErgebnis Uebersetzer::abfrage(const Abfrage& a, Bereich* aussen, const Fo
             if (i) spaltenSql += ", ";
             Spalte s = spalten[i];
             spaltenSql += former ? (*former)(i, t.werte[i], s) : (t.werte[i].rep == Rep::Bed ? nat(t.werte[i]) : t.werte[i].sql);
-            if (distinct && istText(t.werte[i].typ)) spaltenSql += " COLLATE JETTEXT";
+            if (distinct && istText(t.werte[i].typ)) spaltenSql += kollation();
             if (k == 0) { spaltenSql += " AS " + qi(spalten[i].name); spalten[i].roh = s.roh; }
         }
         size_t p = t.sql.find('\x01');
@@ -179,7 +179,7 @@ AbfrageErgebnis Uebersetzer::abfrage(const Abfrage& a, Bereich* aussen, const Fo
                 for (size_t i = 0; i < n && !ok; ++i)
                     if (gleicherName(spalten[i].name, e.text)) {
                         sql += qi(spalten[i].name);
-                        if (istText(spalten[i].typ)) sql += " COLLATE JETTEXT";
+                        if (istText(spalten[i].typ)) sql += kollation();
                         ok = true;
                     }
             } else if (e.art == AArt::Zahl) {
@@ -260,7 +260,7 @@ AbfrageErgebnis Uebersetzer::abfrageTeil(const Abfrage& a, Bereich* aussen, cons
         W p = ausdruck(*a.pivot, b);
         std::string ps = p.rep == Rep::Bed ? nat(p) : p.sql;
         bool text = istText(p.typ);
-        std::string abfrage = "SELECT DISTINCT " + ps + (text ? " COLLATE JETTEXT" : "");
+        std::string abfrage = "SELECT DISTINCT " + ps + (text ? kollation() : "");
         if (!from.empty()) abfrage += " FROM " + from;
         if (a.where) abfrage += " WHERE " + bedingung(*a.where, b);
         abfrage += " ORDER BY 1";
@@ -277,7 +277,7 @@ AbfrageErgebnis Uebersetzer::abfrageTeil(const Abfrage& a, Bereich* aussen, cons
                 if (v.istText()) lit = qs(v.textWert());
                 else if (v.typ() == vb::VarType::Long) lit = ganz(v.ganzWert());
                 else lit = zahl(v.doubleWert());
-                m_pivotBed = "(" + ps + " = " + lit + (text ? " COLLATE JETTEXT)" : ")");
+                m_pivotBed = "(" + ps + " = " + lit + (text ? std::string(kollation()) + ")" : ")");
                 if (p.rep == Rep::Roh && v.typ() == vb::VarType::Long)
                     s.name = vb::CStr(vb::Variant(vb::Currency::ausRoh(v.ganzWert())));
                 else if (natTyp(p) == dbDate && !v.istText())
@@ -341,7 +341,7 @@ AbfrageErgebnis Uebersetzer::abfrageTeil(const Abfrage& a, Bereich* aussen, cons
             if (i) rest += ", ";
             W w = ausdruck(*a.groupBy[i], b);
             rest += w.sql;
-            if (istText(w.typ)) rest += " COLLATE JETTEXT";
+            if (istText(w.typ)) rest += kollation();
         }
     }
     if (a.having) rest += " HAVING " + bedingung(*a.having, b);
@@ -352,7 +352,7 @@ AbfrageErgebnis Uebersetzer::abfrageTeil(const Abfrage& a, Bereich* aussen, cons
         if (i) spaltenSql += ", ";
         Spalte& s = spalten[i];
         std::string x = former ? (*former)(i, werte[i], s) : (werte[i].rep == Rep::Bed ? nat(werte[i]) : werte[i].sql);
-        if (distinct && istText(werte[i].typ)) x += " COLLATE JETTEXT";
+        if (distinct && istText(werte[i].typ)) x += kollation();
         spaltenSql += x + " AS " + qi(s.name);
     }
     if (spaltenSql.empty()) spaltenSql = "NULL";

@@ -120,7 +120,7 @@ std::optional<W> Uebersetzer::feldSuchen(const Ausdruck& e, Bereich& b, bool& me
         }
     }
     if (!feld) return std::nullopt;
-    W w = neuW(tab->sqlBezug + "." + qi(feld->name), feld->typ, feld->roh ? Rep::Roh : Rep::Wert);
+    W w = neuW(spaltenBezug(tab->sqlBezug + "." + qi(feld->name), feld->typ), feld->typ, feld->roh ? Rep::Roh : Rep::Wert);
     w.quelltabelle = tab->abfrage ? feld->quelltabelle : tab->tabelle;
     w.quellfeld = tab->abfrage ? feld->quellfeld : feld->name;
     w.bezug = tab->bezug;
@@ -249,7 +249,7 @@ W Uebersetzer::ausdruckKnoten(const Ausdruck& e, Bereich& b) {
             if (istText(o.typ)) so = "jet_cdate(" + so + ", 10)";
         }
         const bool spalte = !x.feldname.isEmpty() && sx == x.sql;
-        if (istText(x.typ) || istText(u.typ) || istText(o.typ)) sx += " COLLATE JETTEXT";
+        if (istText(x.typ) || istText(u.typ) || istText(o.typ)) sx += kollation();
         // A plain column as two comparisons: SQLite hands those, and not a
         // BETWEEN, into each branch of an OR, so (a = k OR b = k) AND d
         // BETWEEN .. searches the indexes on (a, d) and (b, d) by range.
@@ -267,7 +267,7 @@ W Uebersetzer::ausdruckKnoten(const Ausdruck& e, Bereich& b) {
             if (istText(liste.back().typ)) text = true;
         }
         bool roh = x.rep == Rep::Roh && alleRoh;
-        std::string s = "(" + (roh ? x.sql : nat(x)) + (text ? " COLLATE JETTEXT" : "") + (e.nicht ? " NOT IN (" : " IN (");
+        std::string s = "(" + (roh ? x.sql : nat(x)) + (text ? kollation() : "") + (e.nicht ? " NOT IN (" : " IN (");
         for (size_t i = 0; i < liste.size(); ++i) {
             if (i) s += ", ";
             s += roh ? *alsRoh(liste[i]) : nat(liste[i]);
@@ -284,7 +284,7 @@ W Uebersetzer::ausdruckKnoten(const Ausdruck& e, Bereich& b) {
             sub = abfrage(*e.sub, &b, &natuerlich);
         }
         std::string sx = roh ? x.sql : nat(x);
-        if (istText(x.typ) || istText(sub.spalten[0].typ)) sx += " COLLATE JETTEXT";
+        if (istText(x.typ) || istText(sub.spalten[0].typ)) sx += kollation();
         return neuW("(" + sx + (e.nicht ? " NOT IN (" : " IN (") + sub.sql + "))", dbBoolean, Rep::Bed);
     }
     case AArt::Wie: {
@@ -320,7 +320,7 @@ W Uebersetzer::vergleich(const std::string& op, W a, W b) {
     // a date against a text: Jet reads the text as a date
     if (a.typ == dbDate && istText(b.typ)) sb = "jet_cdate(" + sb + ", 10)";
     else if (b.typ == dbDate && istText(a.typ)) sa = "jet_cdate(" + sa + ", 10)";
-    else if (istText(a.typ) || istText(b.typ)) sb += " COLLATE JETTEXT";
+    else if (istText(a.typ) || istText(b.typ)) sb += kollation();
     return neuW("(" + sa + " " + op + " " + sb + ")", dbBoolean, Rep::Bed);
 }
 
@@ -447,7 +447,7 @@ W Uebersetzer::aggregat(const Ausdruck& e, Fn fn, Bereich& b) {
     case Fn::Min:
     case Fn::Max: {
         std::string f = fn == Fn::Min ? "min(" : "max(";
-        if (istText(x.typ)) return neuW(f + aggArg(x.sql + " COLLATE JETTEXT") + ")", x.typ);
+        if (istText(x.typ)) return neuW(f + aggArg(x.sql + kollation()) + ")", x.typ);
         if (x.rep == Rep::Roh) return neuW(f + aggArg(x.sql) + ")", dbCurrency, Rep::Roh);
         return neuW(f + aggArg(nat(x)) + ")", natTyp(x));
     }

@@ -191,6 +191,7 @@ public:
             if (zugang->werteLesen) m_werteLesen = &zugang->werteLesen;
             if (zugang->standardDatenbank.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0)
                 m_standard = zugang->standardDatenbank;
+            m_portabel = zugang->ohneEigeneKollation;
         }
     }
 
@@ -212,6 +213,7 @@ private:
     const Anbinden* m_anbinden = nullptr;
     const std::function<std::vector<vb::Variant>(const QByteArray&)>* m_werteLesen = nullptr;
     bool m_veraenderlich = false;
+    bool m_portabel = false;
     QString m_standard;
     std::vector<FremdeDatenbank> m_fremde;
     std::vector<ParameterDekl> m_param;
@@ -228,6 +230,12 @@ private:
     }
     bool qualifiziert(const QString& db) const { return !db.isEmpty() || !m_standard.isEmpty(); }
 
+    const char* kollation() const { return m_portabel ? " COLLATE NOCASE" : " COLLATE JETTEXT"; }
+    // A column of a table; for readers without our collation a text column
+    // names SQLite's own, else the column's declared one would be needed.
+    std::string spaltenBezug(const std::string& bezug, int typ) const {
+        return m_portabel && istText(typ) ? "(" + bezug + " COLLATE NOCASE)" : bezug;
+    }
     [[noreturn]] void fehler(const Ausdruck& e, long nr = 3075) {
         FehlerMitStelle(nr, m_text, e.pos, e.ende);
     }

@@ -1,0 +1,94 @@
+// The backup window's answers to the ZIP layer's events: status texts,
+// progress, the rows of a listed archive and the error question.
+
+#include <QApplication>
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+
+#include "dialogs/ZipSicherungNeu.h"
+#include "platform/ui/ElastischesFeld.h"
+#include "platform/ui/Mauszeiger.h"
+#include "platform/ui/MsgBox.h"
+
+namespace corvexa {
+
+namespace {
+// Repaints of the progress at most this often (milliseconds).
+constexpr qint64 AnzeigeAbstand = 100;
+
+qint64 jetztMs() { return QDateTime::currentMSecsSinceEpoch(); }
+}  // namespace
+
+void ZipSicherungNeu::zipEreignisseVerbinden() {
+    auto meldungen = [] { QCoreApplication::processEvents(); };
+    SaxZIP1.ProcessMessages = [this](bool& pAbort) {
+        QCoreApplication::processEvents();
+        pAbort = m_abbruch;
+    };
+    SaxZIP1.FileStartedCompressing = [this, meldungen](const QString& datei, int64_t) {
+        StatusAnzeige->setCaption(datei + QStringLiteral(" wird komprimiert..."));
+        meldungen();
+    };
+    SaxZIP1.FileCompressed = [this, meldungen](const QString&, int64_t original, int64_t komprimiert) {
+        StatusAnzeige->setCaption(QStringLiteral("Zip-Archiv (Sicherungssatz) wird aktualisiert..."));
+        StatusAnzeige->repaint();
+        m_komprimierteBytes += double(komprimiert);
+        m_fertigeBytes += double(original);
+        meldungen();
+    };
+    SaxZIP1.FileStartedDecompressing = [this, meldungen](const QString& datei, int64_t, int64_t) {
+        StatusAnzeige->setCaption(datei + QStringLiteral(" wird entpackt..."));
+        meldungen();
+    };
+    SaxZIP1.FileDecompressed = [this, meldungen](const QString&, int64_t, int64_t) {
+        StatusAnzeige->setCaption(QStringLiteral("Zip-Archiv (Sicherungssatz) wird entpackt..."));
+        meldungen();
+    };
+    SaxZIP1.Statistics = [this](double, double, int64_t, int64_t dateiBisher) { ZipStatistik(dateiBisher); };
+    SaxZIP1.FileInfo = [this](const QString& name, int64_t groesse, int64_t, uint32_t, int tag, int monat, int jahr,
+                              int stunde, int minute) { ZipFileInfo(name, groesse, tag, monat, jahr, stunde, minute); };
+    SaxZIP1.OnError = [this](int code) { ZipOnError(code); };
+}
+
+void ZipSicherungNeu::ZipStatistik(int64_t dateiBisher) {
+    // Sizes beyond 2 GiB: the sums are doubles, the percentage whole.
+    if (Dateien.GewaehlteBytes > 0) {
+        const double prozent = std::nearbyint((double(dateiBisher) + m_fertigeBytes) / Dateien.GewaehlteBytes * 100.0);
+        if (prozent >= 0 && prozent <= std::numeric_limits<int16_t>::max())
+            StatusAnzeige->setFloodPercent(std::min(100, int(prozent)));
+    }
+    const qint64 jetzt = jetztMs();
+    if (jetzt - m_letzteAnzeige >= AnzeigeAbstand) {
+        m_letzteAnzeige = jetzt;
+        StatusAnzeige->repaint();
+    }
+    QCoreApplication::processEvents();
+}
+
+void ZipSicherungNeu::ZipFileInfo(const QString& name, int64_t groesse, int nDay, int nMonth, int nYear, int nHour,
+                                  int nMinute) {
+    if (m_sammeln) {
+        m_archivnamen.append(name);
+        return;
+    }
+    const QDateTime zeit(QDate(nYear, nMonth, nDay), QTime(nHour, nMinute));
+    Dateien.EintragAnfuegen(m_muster, name, groesse, zeit);
+}
+
+void ZipSicherungNeu::ZipOnError(int code) {
+    ui::MousePointerSetzen(ui::vbDefault);
+    ++m_fehler;
+    if (m_abbruch) return;
+    const QString text = QStringLiteral("Ein Fehler ist bei der ") + (m_w.Sichern ? QString() : QStringLiteral("Rück-")) +
+                         QStringLiteral("Sicherung aufgetreten!\r\rNr: ") + QString::number(code) + u'\r' +
+                         ZipFehlertext(code) + QStringLiteral("\r\rSoll die Aktion abgebrochen werden?");
+    if (ui::MsgBox(text, ui::vbYesNo | ui::vbQuestion, Titeltext()) == ui::vbYes) m_abbruch = true;
+    if (m_laeuft) ui::MousePointerSetzen(ui::vbHourglass);
+}
+
+QString ZipSicherungNeu::ZipFehlertext(int code) const {
+    return corvexa::ZipFehlertext(code, m_w.Sichern, SaxZIP1);
+}
+
+}  // namespace corvexa

@@ -1,0 +1,602 @@
+// The backup window: product keys and switch, the file list's preselection
+// and one-version rule, the window's settings and keys, and real backups
+// and restores into and from archives the tests write.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLocale>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "DialogUmgebung.h"
+#include "button/QXXPButton.h"
+#include "common/Dateihilfen.h"
+#include "common/Zweitstation.h"
+#include "dialogs/Archivattribut.h"
+#include "dialogs/Module1.h"
+#include "dialogs/WebUpdate.h"
+#include "dialogs/ZipSicherungNeu.h"
+#include "platform/report/Exportziel.h"
+#include "platform/ui/ElastischesFeld.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Hilfeanzeige.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/vb/Datum.h"
+#include "platform/zip/ZipSteuerung.h"
+
+using corvexa::Sicherungsliste;
+using corvexa::ZipSicherungNeu;
+
+namespace {
+
+TEST(SichernEinstieg, ProduktschluesselUndSchalter) {
+    struct Fall {
+        const char* name;
+        const char* maske;
+        bool nummern;
+    } faelle[] = {
+        {"Taldrin", "TLDN", true},       {"Buchhaltung", "", true},     {"Sindra Verein", "", false},
+        {"SINDRA mit Taldrin", "TLDN", true}, {"morbek", "MRBK", true}, {"Faskor", "", false},
+    };
+    for (const Fall& f : faelle) {
+        const corvexa::Produktschluessel p = corvexa::ProduktschluesselVon(QString::fromUtf8(f.name));
+        EXPECT_EQ(p.Maske, QString::fromUtf8(f.maske)) << f.name;
+        EXPECT_EQ(p.MandantNrAnzeigen, f.nummern) << f.name;
+    }
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Taldrin.INI"));
+    EXPECT_FALSE(corvexa::AnfuegeOptionLesen(ini, QStringLiteral("AlleMandanten")));  // missing
+    struct Wert {
+        const char* text;
+        bool an;
+    } werte[] = {{"", false}, {"0", false}, {"True", true}, {"-1", true}, {"1", true}, {"abc", false}};
+    for (const Wert& w : werte) {
+        corvexa::IniDateiSchreiben(QStringLiteral("AlleMandanten"), QStringLiteral("SicherungmitAnfügeOption"),
+                                   vb::Variant(QString::fromUtf8(w.text)), ini);
+        // Never from a section named after the archives.
+        corvexa::IniDateiSchreiben(QStringLiteral("TaldrinSicherung"), QStringLiteral("SicherungmitAnfügeOption"),
+                                   vb::Variant(QStringLiteral("True")), ini);
+        EXPECT_EQ(corvexa::AnfuegeOptionLesen(ini, QStringLiteral("AlleMandanten")), w.an) << w.text;
+    }
+}
+
+// --- the list ------------------------------------------------------------------
+
+struct Zeile {
+    const char* name;
+    int muster;          // -1: no folder (not tickable)
+    int tag;             // date in March (restore) or archive flag (backup: 1 set)
+    double groesse = 10;
+};
+
+Sicherungsliste liste(std::initializer_list<Zeile> zeilen, bool sichern) {
+    Sicherungsliste l;
+    l.Leeren();
+    for (const Zeile& z : zeilen) {
+        std::vector<vb::Variant> w(7);
+        w[1] = vb::Variant(QString::fromUtf8(z.name));
+        if (sichern) w[2] = vb::Variant(z.tag != 0);
+        else w[2] = vb::Variant::Datum(vb::ausQDateTime(QDateTime(QDate(2026, 3, z.tag), QTime(10, 0))));
+        w[3] = vb::Variant(z.groesse);
+        if (z.muster >= 0) {
+            w[5] = vb::Variant(QStringLiteral("/daten/"));
+            w[6] = vb::Variant(int32_t(z.muster));
+        }
+        l.Liste.ZeilenAnfuegen(std::move(w));
+    }
+    l.Abschliessen(sichern);
+    return l;
+}
+
+QString gewaehlt(const Sicherungsliste& l) {
+    QStringList n;
+    for (long r = 0; r < l.Liste.Count(1); ++r)
+        if (l.Gewaehlt(r)) n << l.Liste.Value(r, 1).textWert();
+    return n.join(u' ');
+}
+
+TEST(Sicherungsliste, VorauswahlBeiderArten) {
+    using namespace corvexa;
+    const auto kopien = [] {
+        return liste({{"TLDN001.MDB", 1, 1}, {"TLDN001_(Kopie_1).MDB", 1, 2}, {"TLDN001_(Kopie_2).MDB", 1, 3},
+                      {"TLDN002.MDB", 1, 5}, {"a.LST", 2, 4}},
+                     false);
+    };
+    struct Fall {
+        Sicherungsliste l;
+        int art;
+        bool nurGeaendert;
+        bool sichern;
+        const char* erwartet;
+    } faelle[] = {
+        {kopien(), VorbelegungAlle, false, false, "TLDN001_(Kopie_2).MDB TLDN002.MDB a.LST"},
+        {kopien(), VorbelegungAktuellerMandant, false, false, "TLDN001_(Kopie_2).MDB"},
+        {kopien(), VorbelegungAlleMandanten, false, false, "TLDN001_(Kopie_2).MDB TLDN002.MDB"},
+        {kopien(), VorbelegungZusatzdaten, false, false, "a.LST"},
+        {kopien(), VorbelegungKeine, false, false, ""},
+        // an equal date keeps the earlier row
+        {liste({{"TLDN001.MDB", 1, 3}, {"TLDN001_(Kopie_1).MDB", 1, 3}}, false), VorbelegungAlle, false, false,
+         "TLDN001.MDB"},
+        // TLDN1000 is no version of TLDN100, even where it sorts between them
+        {liste({{"TLDN100.MDB", 1, 1}, {"TLDN1000.MDB", 1, 2}, {"TLDN100_(Kopie_1).MDB", 1, 3}}, false),
+         VorbelegungAlle, false, false, "TLDN1000.MDB TLDN100_(Kopie_1).MDB"},
+        // without copies every rule row; rows without a folder never
+        {liste({{"TLDN001.MDB", 1, 1}, {"x.INI", -1, 1}, {"b.INI", 2, 1}}, false), VorbelegungAlle, false, false,
+         "TLDN001.MDB b.INI"},
+        // backup: "Nur geänderte Dateien" replaces the rule, in every folder
+        {liste({{"TLDN001.MDB", 1, 0}, {"TLDN002.MDB", 1, 1}, {"a.LST", 2, 1}}, true), VorbelegungAktuellerMandant,
+         true, true, "TLDN002.MDB a.LST"},
+        {liste({{"TLDN001.MDB", 1, 0}, {"TLDN002.MDB", 1, 1}, {"a.LST", 2, 1}}, true), VorbelegungAktuellerMandant,
+         false, true, "TLDN001.MDB"},
+        {liste({{"TLDN001.MDB", 1, 0}, {"a.LST", 2, 0}}, true), VorbelegungZusatzdaten, false, true, "a.LST"},
+    };
+    for (Fall& f : faelle) {
+        f.l.Vorauswahl(f.art, f.nurGeaendert, f.sichern, QStringLiteral("tldn001.mdb"));
+        EXPECT_EQ(gewaehlt(f.l), QString::fromUtf8(f.erwartet)) << f.erwartet;
+        EXPECT_EQ(f.l.GewaehlteDateien, gewaehlt(f.l).isEmpty() ? 0 : gewaehlt(f.l).count(u' ') + 1);
+    }
+}
+
+TEST(Sicherungsliste, EineVersionUndGrosseSummen) {
+    Sicherungsliste l = liste({{"TLDN100.MDB", 1, 1},
+                               {"TLDN1000.MDB", 1, 1},
+                               {"TLDN1001_(Kopie_1).MDB", 1, 1},
+                               {"TLDN100_(Kopie_1).MDB", 1, 2},
+                               {"TLDN100_(Kopie_2).MDB", 2, 2}},
+                              false);
+    ASSERT_TRUE(l.Kopien);
+    for (long r = 0; r < l.Liste.Count(1); ++r) l.Liste.SetValue(r, 0, vb::Variant(true));
+    const long zeile = l.Liste.Find(0, 1, vb::Variant(QStringLiteral("TLDN100_(Kopie_1).MDB")));
+    l.AndereVersionenAbwaehlen(zeile);
+    // only the file itself and its copies of the same pattern
+    EXPECT_EQ(gewaehlt(l), QStringLiteral("TLDN1000.MDB TLDN1001_(Kopie_1).MDB TLDN100_(Kopie_1).MDB "
+                                          "TLDN100_(Kopie_2).MDB"));
+    // sums beyond 2 GiB
+    Sicherungsliste g = liste({{"a.MDB", 1, 1, 3.0e9}, {"b.MDB", 1, 1, 2.5e9}}, true);
+    g.Vorauswahl(corvexa::VorbelegungAlle, false, true, {});
+    EXPECT_DOUBLE_EQ(g.GewaehlteBytes, 5.5e9);
+    EXPECT_DOUBLE_EQ(g.Bytes, 5.5e9);
+}
+
+TEST(Sicherungsliste, Kopienamen) {
+    EXPECT_EQ(corvexa::Kopiename(QStringLiteral("TLDN001.MDB"), 2), QStringLiteral("TLDN001_(Kopie_2).MDB"));
+    EXPECT_EQ(corvexa::Kopiename(QStringLiteral("Brief.LL"), 1), QStringLiteral("Brie_(Kopie_1)f.LL"));
+    EXPECT_EQ(corvexa::Klarname(QStringLiteral("Brie_(Kopie_1)f.LL")), QStringLiteral("Brief.LL"));
+    EXPECT_EQ(corvexa::Klarname(QStringLiteral("TLDN001_(kopie_12).MDB")), QStringLiteral("TLDN001.MDB"));
+}
+
+TEST(Sicherungsliste, Laufwerk) {
+    QTemporaryDir dir;
+    const QString doku = corvexa::PfadMitBackslash(report::Dokumentenordner());
+    EXPECT_EQ(corvexa::SicherungslaufwerkNormalisieren(QStringLiteral("A:\\")), doku);
+    EXPECT_EQ(corvexa::SicherungslaufwerkNormalisieren(QString()), doku);
+    EXPECT_EQ(corvexa::SicherungslaufwerkNormalisieren(dir.path()), dir.path() + u'/');
+    EXPECT_EQ(corvexa::SicherungslaufwerkNormalisieren(dir.filePath(QStringLiteral("TaldrinSicherungAlles.zip"))),
+              dir.path() + u'/');
+    // a folder that is gone (a stick not plugged in) stays
+    EXPECT_EQ(corvexa::SicherungslaufwerkNormalisieren(QStringLiteral("/media/stick/")), QStringLiteral("/media/stick/"));
+}
+
+// --- the window ------------------------------------------------------------------
+
+class SicherungsFenster : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testApp(); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        daten = dir.filePath(QStringLiteral("daten/"));
+        prog = dir.filePath(QStringLiteral("prog/"));
+        ziel = dir.filePath(QStringLiteral("ziel/"));
+        for (const QString& o : {daten, prog, ziel}) QDir().mkpath(o);
+        ini = prog + QStringLiteral("Taldrin.INI");
+        schreiben(daten + QStringLiteral("TLDN001.MDB"), QByteArray(1000, 'a'));
+        schreiben(daten + QStringLiteral("TLDN002.MDB"), QByteArray(500, 'b'));
+        schreiben(prog + QStringLiteral("Rechnung.LST"), "liste");
+        schreiben(prog + QStringLiteral("Leiste.cb2"), "leiste");
+        schreiben(ini, "[AlleMandanten]\r\n");
+        iniSetzen("SicherungsLaufwerk", ziel);
+        corvexa::testhilfe::ListeSchreibenScheitert = false;
+    }
+    void TearDown() override { corvexa::SicherungsNaht() = {}; }
+
+    void iniSetzen(const char* schluessel, const QString& wert) {
+        corvexa::IniDateiSchreiben(QStringLiteral("AlleMandanten"), QString::fromUtf8(schluessel), vb::Variant(wert), ini);
+    }
+    QString iniLesen(const char* schluessel) {
+        return corvexa::IniDateiLesen(QStringLiteral("AlleMandanten"), QString::fromUtf8(schluessel),
+                                      QStringLiteral("<fehlt>"), ini);
+    }
+
+    corvexa::SicherungOptionenWerte werte(bool sichern) {
+        corvexa::SicherungOptionenWerte w;
+        w.Sichern = sichern;
+        w.HauptDatei = daten + QStringLiteral("TLDN001.MDB");
+        w.SicherungsMaske = daten + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") + prog +
+                            QStringLiteral("*.INI;") + prog + QStringLiteral("*.cb2");
+        w.ZipDateiname = QStringLiteral("TaldrinSicherung");
+        w.AktuellesDatenlaufwerk = daten;
+        w.ReportVerzeichnis = prog;
+        w.IniDatei = ini;
+        w.IniAnwendung = QStringLiteral("Taldrin");
+        w.IniAbschnitt = QStringLiteral("AlleMandanten");
+        w.MDIHeight = 12000;
+        w.MDIWidth = 19200;
+        w.HilfeContextId = sichern ? 450 : 460;
+        return w;
+    }
+
+    void oeffnen(bool sichern, const std::function<void(ZipSicherungNeu*)>& f) {
+        ZipSicherungNeu fenster;
+        fenster.SicherungOptionen(werte(sichern));
+        bool gelaufen = false;
+        dialogtest::wennOffen<ZipSicherungNeu>([&](ZipSicherungNeu* w) {
+            QCoreApplication::processEvents();
+            f(w);
+            gelaufen = true;
+            if (w->isVisible()) w->commask[0]->setValue(true);
+        });
+        fenster.ZeigenModal();
+        EXPECT_TRUE(gelaufen);
+    }
+
+    static QStringList eintraege(const QString& archiv) {
+        QStringList n;
+        ziparchiv::ZipSteuerung z;
+        z.Modus = ziparchiv::ZipModus::Auflisten;
+        z.Archiv = archiv;
+        z.FileInfo = [&](const QString& name, int64_t, int64_t, uint32_t, int, int, int, int, int) { n << name; };
+        z.Entpacken();
+        n.sort();
+        return n;
+    }
+    static bool unzipTest(const QString& archiv) {
+        QProcess p;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-tqq"), archiv});
+        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    static void packen(const QString& archiv, const QString& ordner, const QList<ziparchiv::ZipName>& namen) {
+        ziparchiv::ZipSteuerung z;
+        z.Modus = ziparchiv::ZipModus::Packen;
+        z.Archiv = archiv;
+        z.Quellordner = ordner;
+        z.Namen = namen;
+        ASSERT_EQ(z.Packen(), 0);
+    }
+
+    QTemporaryDir dir;
+    QString daten, prog, ziel, ini;
+};
+
+TEST_F(SicherungsFenster, VorgabenUndSchluesselBeiderArten) {
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Daten-Sicherung"));
+        EXPECT_EQ(w->Titeltext(), QStringLiteral("Taldrin - Daten-Sicherung"));
+        EXPECT_FALSE(w->DiskAufteilungSicherungskopie->isChecked());
+        EXPECT_TRUE(w->ArchivKennung->isChecked());
+        EXPECT_TRUE(w->NurGeänderteDateien->isChecked());
+        EXPECT_TRUE(w->DateiGleich[1]->isChecked());
+        EXPECT_FALSE(w->Sicherungssatz[3]->isVisibleTo(w));
+        EXPECT_EQ(w->Laufwerk(), ziel);
+        // "Alles": the client files and the program folder's, "*.cb2" in lower case too
+        EXPECT_EQ(w->Dateien.Zeilen, 5) << [&] {
+            QStringList n;
+            for (long r = 0; r < w->Dateien.Liste.Count(1); ++r) n << w->Dateien.Liste.Value(r, 1).textWert();
+            return n.join(u' ').toStdString();
+        }();
+        const QString bytes = QLocale(QLocale::German).toString(1511 + QFileInfo(ini).size());
+        EXPECT_EQ(w->TDBGrid1->Caption(), QStringLiteral("Liste der Dateien, die gesichert werden können (5 Dateien mit ") +
+                                              bytes + QStringLiteral(" Bytes)"));
+        EXPECT_TRUE(w->commask[1]->Enabled());
+        w->commask[0]->setFocus();
+        EXPECT_EQ(w->C1Hilfe->Caption(), QStringLiteral("Aktion abbrechen bzw. Fenster schließen"));
+        w->commask[1]->setFocus();
+        EXPECT_EQ(w->C1Hilfe->Caption(), QStringLiteral("Sichern durchführen"));
+        w->DateiGleich[0]->setChecked(true);
+        w->ArchivKennung->setChecked(false);
+    });
+    EXPECT_EQ(iniLesen("SichernArchivierung"), QStringLiteral("0"));
+    EXPECT_EQ(iniLesen("SichernNurGeänderteDateien"), QStringLiteral("1"));
+    EXPECT_TRUE(vb::CBool(vb::Variant(iniLesen("SichernGleicheDateiNamen"))));
+    EXPECT_EQ(iniLesen("SicherungsLaufwerk"), ziel);
+
+    QSettings(ini, QSettings::IniFormat).clear();
+    schreiben(ini, "[AlleMandanten]\r\nSicherungsLaufwerk=A:\\\r\n");
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Rück-Sicherung"));
+        EXPECT_EQ(w->ElasticOne1[3]->Caption(), QStringLiteral("Wie soll zurückgesichert werden?"));
+        EXPECT_TRUE(w->DiskAufteilungSicherungskopie->isChecked());
+        EXPECT_EQ(w->DiskAufteilungSicherungskopie->text(), QStringLiteral("Sicherungskopie erzeugen"));
+        EXPECT_TRUE(w->ArchivKennung->isChecked());
+        EXPECT_TRUE(w->Sicherungssatz[3]->isChecked());
+        EXPECT_EQ(w->Laufwerk(), corvexa::PfadMitBackslash(report::Dokumentenordner()));
+        EXPECT_EQ(w->Dateien.Zeilen, 0);
+        EXPECT_EQ(w->StatusAnzeige->Caption(), QStringLiteral("Bitte wählen Sie zuerst oben einen Sicherungssatz aus"));
+        EXPECT_FALSE(w->commask[2]->Enabled());
+        EXPECT_FALSE(w->commask[1]->Enabled());
+        w->TDBGrid1->setFocus();
+        EXPECT_EQ(w->C1Hilfe->Caption(), QStringLiteral("Auswahl der Dateien, die rückgesichert werden können. Auswahl "
+                                                        "durch Aktion-Spalte (Mausklick / Leertaste)."));
+        w->setLaufwerk(ziel);
+    });
+    EXPECT_EQ(iniLesen("RückSichernOptionen"), QStringLiteral("1"));
+    EXPECT_EQ(iniLesen("SichernNurGeänderteDateien"), QStringLiteral("<fehlt>"));
+    EXPECT_EQ(iniLesen("SichernGleicheDateiNamen"), QStringLiteral("<fehlt>"));
+    EXPECT_EQ(iniLesen("SicherungsLaufwerk"), ziel);
+}
+
+TEST_F(SicherungsFenster, SatzwahlKorrekturenUndRoteTexte) {
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        w->Vorbelegung[3]->setChecked(true);
+        w->Sicherungssatz[1]->click();
+        EXPECT_TRUE(w->Vorbelegung[0]->isChecked());
+        EXPECT_FALSE(w->Vorbelegung[3]->isEnabled());
+        EXPECT_EQ(w->Dateien.Zeilen, 2);
+        w->Vorbelegung[1]->click();
+        w->Sicherungssatz[2]->click();
+        EXPECT_TRUE(w->Vorbelegung[0]->isChecked());
+        EXPECT_FALSE(w->Vorbelegung[1]->isEnabled());
+        EXPECT_FALSE(w->Vorbelegung[2]->isEnabled());
+        EXPECT_TRUE(w->Vorbelegung[3]->isEnabled());
+        EXPECT_EQ(w->Dateien.Zeilen, 3);
+        // a folder chosen that ends in ".zip" gives its folder
+        corvexa::SicherungsNaht().ordnerWahl = [&](const QString&, QString& g) {
+            g = ziel + QStringLiteral("Alt.zip");
+            return true;
+        };
+        w->commask[4]->setValue(true);
+        EXPECT_EQ(w->Laufwerk(), ziel);
+    });
+    const QString weg = dir.filePath(QStringLiteral("stick/"));
+    iniSetzen("SicherungsLaufwerk", weg);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        EXPECT_EQ(w->Laufwerk(), weg);
+        w->Sicherungssatz[0]->click();
+        EXPECT_EQ(w->StatusAnzeige->Caption(), QStringLiteral("Im gewählten Sicherungslaufwerk fehlt der "
+                                                              "Sicherungssatz\rDatei: ") +
+                                                   weg + QStringLiteral("TaldrinSicherungAlles.ZIP"));
+        EXPECT_EQ(w->Dateien.Zeilen, 0);
+    });
+}
+
+TEST_F(SicherungsFenster, SicherungHinzufuegenUndRuecksicherungMitKopie) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungAlles.ZIP");
+    // an archive holding the file and a first copy
+    const QDateTime erster(QDate(2026, 3, 1), QTime(9, 0)), zweiter(QDate(2026, 3, 2), QTime(9, 0));
+    packen(archiv, daten,
+           {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), {}, erster),
+            ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), QStringLiteral("TLDN001_(Kopie_1).MDB"), zweiter)});
+    const QByteArray vorher = lesen(daten + QStringLiteral("TLDN001.MDB"));
+    schreiben(daten + QStringLiteral("TLDN001.MDB"), QByteArray(1200, 'n'));
+    const QDateTime beginn = QDateTime::currentDateTime().addSecs(-2);
+    ui::AntwortSkript skript;
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        w->NurGeänderteDateien->click();  // off: every file
+        ASSERT_TRUE(w->commask[1]->Enabled());
+        w->commask[1]->setValue(true);
+        EXPECT_TRUE(w->StatusAnzeige->Caption().startsWith(QStringLiteral("5 Dateien mit ")))
+            << w->StatusAnzeige->Caption().toStdString();
+        // the flags are clear now
+        for (long r = 0; r < w->Dateien.Liste.Count(1); ++r)
+            EXPECT_FALSE(vb::CBool(w->Dateien.Liste.Value(r, 2))) << r;
+    });
+    EXPECT_TRUE(skript.meldungen().empty());
+    EXPECT_EQ(eintraege(archiv), (QStringList{"Leiste.cb2", "Rechnung.LST", "TLDN001.MDB", "TLDN001_(Kopie_1).MDB",
+                                              "TLDN001_(Kopie_2).MDB", "TLDN002.MDB", "Taldrin.INI"}));
+    EXPECT_TRUE(unzipTest(archiv));
+    EXPECT_FALSE(QFileInfo::exists(daten + QStringLiteral("TLDN001_(Kopie_2).MDB")));
+    EXPECT_FALSE(corvexa::ArchivAttributGesetzt(daten + QStringLiteral("TLDN001.MDB")));
+    // the copy carries the run's time
+    QDateTime kopieZeit;
+    {
+        ziparchiv::ZipSteuerung z;
+        z.Modus = ziparchiv::ZipModus::Auflisten;
+        z.Archiv = archiv;
+        z.FileInfo = [&](const QString& name, int64_t, int64_t, uint32_t, int t, int m, int j, int h, int mi) {
+            if (name == QLatin1String("TLDN001_(Kopie_2).MDB")) kopieZeit = QDateTime(QDate(j, m, t), QTime(h, mi));
+        };
+        z.Entpacken();
+    }
+    EXPECT_GE(kopieZeit.secsTo(QDateTime::currentDateTime()), 0);
+    EXPECT_LE(kopieZeit.secsTo(beginn), 60);
+
+    // restore: the newest copy is preselected and replaces TLDN001.MDB; the
+    // current one goes to "Backup/" first
+    const QByteArray neu = lesen(daten + QStringLiteral("TLDN001.MDB"));
+    schreiben(daten + QStringLiteral("TLDN001.MDB"), "aktuell");
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[0]->click();
+        EXPECT_EQ(w->Dateien.Zeilen, 7);
+        EXPECT_TRUE(w->Dateien.Kopien);
+        w->Vorbelegung[1]->click();
+        ASSERT_EQ(gewaehlt(w->Dateien), QStringLiteral("TLDN001_(Kopie_2).MDB"));
+        EXPECT_TRUE(w->commask[2]->Enabled());
+        w->commask[1]->setValue(true);
+        EXPECT_TRUE(w->Sicherungssatz[3]->isChecked());
+        EXPECT_EQ(w->Dateien.Zeilen, 0);
+    });
+    ASSERT_EQ(skript.meldungen().size(), 2u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß beendet.")));
+    EXPECT_EQ(lesen(daten + QStringLiteral("TLDN001.MDB")), neu);
+    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/TLDN001.MDB")), QByteArray("aktuell"));
+    EXPECT_FALSE(QFileInfo::exists(daten + QStringLiteral("TLDN001_(Kopie_2).MDB")));
+    EXPECT_EQ(QDir(daten + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    (void)vorher;
+}
+
+TEST_F(SicherungsFenster, FremdeEintragsnamenBleibenGesperrt) {
+    // written with libzip directly: names the layer would never store
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungZusatz.ZIP");
+    {
+        int fehler = 0;
+        zip_t* za = zip_open(QFile::encodeName(archiv).constData(), ZIP_CREATE | ZIP_TRUNCATE, &fehler);
+        ASSERT_NE(za, nullptr);
+        for (const char* name : {"../x.INI", "a/b.LST", "c.INI"}) {
+            zip_source_t* q = zip_source_buffer(za, "inhalt", 6, 0);
+            ASSERT_GE(zip_file_add(za, name, q, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[2]->click();
+        ASSERT_EQ(w->Dateien.Zeilen, 3);
+        for (int v = 0; v < 4; ++v) {
+            w->Vorbelegung[size_t(v)]->click();
+            for (long r = 0; r < 3; ++r) {
+                const QString n = w->Dateien.Liste.Value(r, 1).textWert();
+                if (n != QLatin1String("c.INI")) EXPECT_FALSE(w->Dateien.Gewaehlt(r)) << n.toStdString();
+            }
+        }
+        for (long r = 0; r < 3; ++r) {
+            const QString n = w->Dateien.Liste.Value(r, 1).textWert();
+            const bool vorher = w->Dateien.Gewaehlt(r);
+            w->ZeileUmschalten(r);
+            EXPECT_EQ(w->Dateien.Gewaehlt(r), n == QLatin1String("c.INI") ? !vorher : false) << n.toStdString();
+        }
+    });
+}
+
+TEST_F(SicherungsFenster, FehlerfrageUndFehlenderOrdner) {
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbYes);
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        w->setLaufwerk(dir.filePath(QStringLiteral("weg/")));
+        w->NurGeänderteDateien->click();
+        w->commask[1]->setValue(true);
+        EXPECT_EQ(w->StatusAnzeige->Caption(), QStringLiteral("Aktion abgebrochen"));
+        // after Yes no further question
+        w->setAbbruch(true);
+        w->ZipOnError(14);
+        EXPECT_EQ(w->Fehleranzahl(), 2);
+    });
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    EXPECT_TRUE(skript.meldungen()[0].prompt.contains(QStringLiteral("Das Verzeichnis der Zipdatei existiert nicht")));
+    EXPECT_EQ(skript.meldungen()[0].titel, QStringLiteral("Taldrin - Daten-Sicherung"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("weg"))));
+}
+
+TEST_F(SicherungsFenster, TastenUndHilfe) {
+    QString gesehen;
+    corvexa::BibliotheksHilfedateiSetzen(QStringLiteral("/hilfe/Taldrin.chm"));
+    ui::HilfeanzeigeSetzen([&](QWidget*, const QString& datei, int, int kontext) {
+        gesehen = datei + u'#' + QString::number(kontext);
+    });
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F1);
+        EXPECT_EQ(gesehen, QStringLiteral("/hilfe/Taldrin.chm#450"));
+        // Esc while idle closes through "Schließen"
+        QTest::keyClick(w->commask[0], Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    });
+    gesehen.clear();
+    corvexa::BibliotheksHilfedateiSetzen(QStringLiteral("/hilfe/Taldrin.hlp"));
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F1);
+        EXPECT_TRUE(gesehen.isEmpty());
+    });
+    ui::HilfeanzeigeSetzen({});
+    corvexa::BibliotheksHilfedateiSetzen({});
+}
+
+TEST_F(SicherungsFenster, SichernAusDerBibliothek) {
+    auto sichern = dialogtest::erzeugen<corvexa::Sichern>("Sichern");
+    ASSERT_TRUE(sichern);
+    corvexa::Sicherungsauftrag a;
+    a.mAktuellesDatenlaufwerk = daten;
+    a.mReportVerzeichnis = prog;
+    a.mHauptDatei = daten + QStringLiteral("TLDN001.MDB");
+    a.mSicherungsMaske = daten + QStringLiteral("TLDN*.MDB");
+    a.mZipDateiname = QStringLiteral("TaldrinSicherung");
+    a.mIniDatei = ini;
+    a.mIniAnwendung = QStringLiteral("Taldrin");
+    a.mIniAbschnitt = QStringLiteral("AlleMandanten");
+    bool offen = false;
+    QTimer::singleShot(50, [&] {
+        QCoreApplication::processEvents();
+        if (auto* w = QApplication::activeModalWidget()) {
+            offen = w->objectName() == QLatin1String("ZipSicherungNeu");
+            w->close();
+        }
+    });
+    sichern->Daten(a);
+    EXPECT_TRUE(offen);
+    EXPECT_EQ(iniLesen("SicherungsLaufwerk"), ziel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SicherungsFenster, DatenbankAbbildUndExklusiveRuecksicherung) {
+    // a real database as the client file
+    const QString mandant = daten + QStringLiteral("TLDN001.MDB");
+    QFile::remove(mandant);
+    {
+        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
+        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
+        db.Close();
+    }
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    {
+        // another station holds the file open while it is backed up
+        Kindprozess kind = ZweiteStation(mandant, true);
+        ASSERT_EQ(kind.hoeren(), "offen");
+        oeffnen(true, [&](ZipSicherungNeu* w) {
+            w->Sicherungssatz[1]->click();
+            w->NurGeänderteDateien->click();
+            w->commask[1]->setValue(true);
+        });
+        kind.sagen("los");
+        EXPECT_EQ(kind.hoeren(), "zu");
+    }
+    EXPECT_TRUE(unzipTest(archiv));
+    EXPECT_EQ(eintraege(archiv), (QStringList{"TLDN001.MDB", "TLDN002.MDB"}));
+    // no image left beside the file
+    for (const QString& n : QDir(daten).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(n.startsWith(QStringLiteral(".TLDN"))) << n.toStdString();
+
+    // the restore is refused while a station has the file open
+    schreiben(daten + QStringLiteral("TLDN002.MDB"), "geaendert");
+    {
+        Kindprozess kind = ZweiteStation(mandant, true);
+        ASSERT_EQ(kind.hoeren(), "offen");
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbOK);
+        oeffnen(false, [&](ZipSicherungNeu* w) {
+            w->Sicherungssatz[1]->click();
+            w->Vorbelegung[0]->click();
+            ASSERT_EQ(w->Dateien.GewaehlteDateien, 2);
+            w->commask[1]->setValue(true);
+        });
+        ASSERT_EQ(skript.meldungen().size(), 2u);
+        EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(
+            QStringLiteral("Die Rücksicherung ist nicht möglich, solange ein anderer Arbeitsplatz die Datei geöffnet "
+                           "hat:\r") + mandant + QStringLiteral(": ")));
+        EXPECT_EQ(lesen(daten + QStringLiteral("TLDN002.MDB")), QByteArray("geaendert"));
+        kind.sagen("los");
+        EXPECT_EQ(kind.hoeren(), "zu");
+    }
+    // once it is closed there, the restore runs
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[1]->click();
+        w->Vorbelegung[0]->click();
+        w->commask[1]->setValue(true);
+    });
+    ASSERT_EQ(skript.meldungen().size(), 2u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
+    EXPECT_EQ(lesen(daten + QStringLiteral("TLDN002.MDB")), QByteArray(500, 'b'));
+    dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
+    db.Close();
+}
+
+}  // namespace
