@@ -26,11 +26,15 @@
 #include "entry/BuchungsHistorie.h"
 #include "entry/BuchungsOptionen.h"
 #include "lists/StammTabellen.h"
+#include "import/ImportFremddaten.h"
 #include "import/ImportKontoauszug.h"
 #include "import/ImportMorbek.h"
 #include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
 #include "maintenance/BuchungsPruefung.h"
+#include "maintenance/BuchungsjahrWechsel.h"
+#include "maintenance/Jahresarchiv.h"
+#include "maintenance/Jahreswechsel.h"
 #include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Archivierung.h"
@@ -49,6 +53,7 @@
 #include "reports/DateiExport.h"
 #include "reports/ReportAuswahl.h"
 #include "entry/Reportaufruf.h"
+#include "invoicing/EmailVersand.h"
 #include "invoicing/OptionenRodezuz.h"
 #include "invoicing/Rechnung.h"
 #include "options/OptionenAllgemeines.h"
@@ -123,6 +128,12 @@ void ProgrammteileEinrichten() {
         fenster.ZeigenModal();
     });
 
+    // The foreign-data import, modal; a new window per command.
+    ProgrammroutineEintragen(QStringLiteral("ImportFremddaten"), [](int16_t) {
+        ImportFremddaten fenster(Hauptfenster());
+        fenster.ZeigenModal();
+    });
+
     // The journal window, one instance at a time.
     FensterfabrikEintragen(QStringLiteral("Buchungsmaske"), [](int16_t) -> ui::Arbeitsfenster* { return Buchungsmaske::Standard(); });
     FensterfabrikEintragen(QStringLiteral("BuchungsTabelle"), [](int16_t) -> ui::Arbeitsfenster* { return BuchungsTabelle::Instanz(); });
@@ -155,6 +166,8 @@ void ProgrammteileEinrichten() {
         h->ArbeitsfensterZeigen(r);
         r->KundenNr(kdNr);
     };
+    // The e-mail window of the customer mask, the customer list and the invoice window.
+    EmailVersandEinrichten();
     RechnungOptionenZeigen = [](Rechnung& fenster) {
         OptionenRodezuz optionen(&fenster);
         optionen.ZeigenModal();
@@ -344,6 +357,10 @@ void ProgrammteileEinrichten() {
                              [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("MandantKopieren"), [](int16_t) { MandantKopieren(); });
+    // The year change, from the command and from the status band's year; a
+    // raise writes the old year's archive when asked.
+    ProgrammroutineEintragen(QStringLiteral("BuchungsjahrWechsel"), [](int16_t) { BuchungsjahrWechselZeigen(Hauptfenster()); });
+    JahresarchivroutineSetzen(JahresarchivErstellen);
     MandantendatenZeigen = [] {
         if (MDIForm1* h = Hauptfenster()) h->StammdatenLaden(107, QStringLiteral("Mandant"), 25);
     };

@@ -123,4 +123,55 @@ void Feldtrenner100000(benchmark::State& state) {
 }
 BENCHMARK(Feldtrenner100000)->Unit(benchmark::kMillisecond);
 
+// Reads one statement file into the import table, word hook empty.
+void dateiLesen(benchmark::State& state, const QByteArray& inhalt, int16_t format) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.path() + QStringLiteral("/auszug.csv"));
+        f.open(QIODevice::WriteOnly);
+        f.write(inhalt);
+    }
+    for (auto _ : state) {
+        KontoauszugZustand z;
+        z.Importverzeichnis = dir.path() + u'/';
+        z.Datei = QStringLiteral("auszug.csv");
+        z.Format = format;
+        KontoauszugDateiLesen(z, 60, {});
+        benchmark::DoNotOptimize(z.Importtabelle.Count(1));
+        state.counters["Zeilen"] = double(z.Importtabelle.Count(1));
+    }
+}
+
+// Sparkassen, the long form with the account column: 100,000 lines.
+void SparkassenLesen100000(benchmark::State& state) {
+    QByteArray b = "\"Auftragskonto\";\"Buchungstag\";\"Valutadatum\";\"Buchungstext\";\"Verwendungszweck\";"
+                   "\"Glaeubiger ID\";\"Mandatsreferenz\";\"Kundenreferenz (End-to-End)\";\"Sammlerreferenz\";"
+                   "\"Lastschrift Ursprungsbetrag\";\"Auslagenersatz Ruecklastschrift\";\"Beguenstigter/Zahlungspflichtiger\";"
+                   "\"Kontonummer/IBAN\";\"BIC (SWIFT-Code)\";\"Betrag\";\"Waehrung\";\"Info\"\r\n";
+    for (int i = 1; i < 100000; ++i) {
+        const QByteArray tag = QByteArray::number(10 + i % 18);
+        b += "\"DE11000000000000000001\";\"" + tag + ".03\";\"" + tag + ".03.24\";\"LASTSCHRIFT\";\"Rechnung " +
+             QByteArray::number(i) + " M\xC3\xA4rz\";\"DE98ZZZ\";\"M-" + QByteArray::number(i) +
+             "\";\"E2E\";\"\";\"\";\"\";\"M\xC3\xBCller GmbH\";\"DE22000000000000000002\";\"BICXXX\";\"-" +
+             QByteArray::number(i % 1000) + ",50\";\"EUR\";\"Umsatz gebucht\"\r\n";
+    }
+    dateiLesen(state, b, 0);
+}
+BENCHMARK(SparkassenLesen100000)->Unit(benchmark::kMillisecond);
+
+// Postbank CSV: 100,000 records, every tenth over three lines.
+void PostbankLesen100000(benchmark::State& state) {
+    QByteArray b = "Ums\xC3\xA4tze Girokonto\r\n\r\n\"Buchungsdatum\";\"Wertstellung\";\"Umsatzart\";\"Buchungsdetails\";"
+                   "\"Auftraggeber\";\"Empf\xC3\xA4nger\";\"Betrag (\xE2\x82\xAC)\";\"Saldo (\xE2\x82\xAC)\"\r\n";
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray tag = QByteArray::number(10 + i % 18);
+        const QByteArray details = i % 10 == 0 ? "Referenz " + QByteArray::number(i) + "\r\nZeile zwei\r\nZeile drei"
+                                               : "Rechnung " + QByteArray::number(i) + "   M\xC3\xA4rz";
+        b += "\"" + tag + ".03.2024\";\"" + tag + ".03.2024\";\"Lastschrift\";\"" + details +
+             "\";\"Ich\";\"Versand AG\";\"-" + QByteArray::number(i % 1000) + ",50 \xE2\x82\xAC\";\"1.000,00 \xE2\x82\xAC\"\r\n";
+    }
+    dateiLesen(state, b, 7);
+}
+BENCHMARK(PostbankLesen100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

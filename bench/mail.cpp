@@ -2,7 +2,7 @@
 // thread: the time of the whole send and the longest pause of the event loop.
 
 #include "platform/mail/Mail.h"
-#include "tests/platform/mail/SmtpTestserver.h"
+#include "common/SmtpTestserver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchBuchungen.h"
 #include "core/Mandant.h"
 #include "core/Testumgebung.h"
 #include "posting/Reorganisation.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int buchungen = 500000;
-constexpr int konten = 200;
 
 struct Umgebung {
     TestOberflaeche anzeige;
@@ -23,38 +23,7 @@ struct Umgebung {
         daten.mandantOeffnen(1);
         MandantZustand& m = AktiverMandant();
         m.AktuellesBuchungsjahr = 2024;
-        dao::Database db = m.MandantDatenbank;
-        m.Arbeitsbereich.BeginTrans();
-        dao::Anweisung konto(db, "INSERT INTO Konten(KontoNr, Bezeichnung, Kontoart) VALUES(?1, 'Konto', ?2)");
-        for (int k = 0; k < konten; ++k) {
-            konto.Binden(1, vb::Variant(QString::number(1000 + k * 10)));
-            konto.Binden(2, vb::Variant(QString(k < 40 ? "B" : "S")));
-            konto.Schritt();
-            konto.Zuruecksetzen();
-        }
-        const double erster = vb::DateSerial(2020, 1, 1);
-        dao::Anweisung ein(db, "INSERT INTO Journal(LfdNr, EA, Brutto, Netto, UStBetrag, Ausgangskonto, Gegenkonto, "
-                               "UStKonto, Belegdatum, Währung) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'EUR')");
-        for (int i = 1; i <= buchungen; ++i) {
-            const int64_t netto = 10000 + (int64_t(i) * 7919) % 5000000;
-            ein.Binden(1, vb::Variant(int32_t(i)));
-            ein.Binden(2, vb::Variant(i % 3 == 0));
-            ein.Binden(3, vb::Variant(vb::Currency::ausRoh(netto + netto / 5)));
-            ein.Binden(4, vb::Variant(vb::Currency::ausRoh(netto)));
-            ein.Binden(5, vb::Variant(vb::Currency::ausRoh(netto / 5)));
-            ein.Binden(6, vb::Variant(QString::number(1000 + (i % 40) * 10)));
-            ein.Binden(7, vb::Variant(QString::number(1400 + (i % 160) * 10)));
-            ein.Binden(8, vb::Variant(QString::number(1000 + (i % 2) * 10)));
-            ein.Binden(9, vb::Variant::Datum(erster + (i * 37) % 1826));
-            ein.Schritt();
-            ein.Zuruecksetzen();
-            // In parts, so that the page cache never spills into the file.
-            if (i % 50000 == 0) {
-                m.Arbeitsbereich.CommitTrans();
-                m.Arbeitsbereich.BeginTrans();
-            }
-        }
-        m.Arbeitsbereich.CommitTrans();
+        BenchBuchungenAnlegen(buchungen);
     }
 };
 

@@ -16,6 +16,11 @@
 
 bool DirektDatenbankNurLesen = false;
 
+QString DirektNurLesenMeldung() {
+    return QStringLiteral("Die verknüpfte Datenbank kann nur gelesen werden.\rBuchungen können über die Direktverbindung "
+                          "nicht angelegt, geändert oder gelöscht werden.");
+}
+
 namespace {
 
 QString fehlerZeilen(const QString& kopf, const QString& pfad, long nummer, const QString& text, const QString& schluss) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Opens the active client's database (Datenverzeichnis & MandantDateiname)
 // and makes it ready for work: closes the one still open, makes the daily
 // safety copy when the option asks for it, opens the file shared, ensures
@@ -17,3 +19,5 @@ bool MandantDatenbankOeffnen();
 // (a Jet file of another program, or a file without write access): the
 // link reads bookings, accounts and account values, every change fails.
 extern bool DirektDatenbankNurLesen;
+// The message that refuses a change through such a link.
+QString DirektNurLesenMeldung();

@@ -1,5 +1,7 @@
 #include "core/Zeitraum.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "core/Einstellungen.h"
@@ -104,15 +106,20 @@ void MonatssperrenLaden() {
         m.GeschaeftsjahrEnde = monatsbeginn(jahr, 13) - 1;
     } catch (const vb::Fehler&) {
     }
-    m.Monatssperren.fill(false);
-    const QString wert = EinstellungLesen(QStringLiteral("MonatSperre") + QString::number(m.AktuellesBuchungsjahr),
-                                          vb::Variant(QString()));
-    if (wert.isEmpty()) return;
+    const std::array<bool, 12> sperren = MonatssperrenDesJahres(m.AktuellesBuchungsjahr);
+    std::copy(sperren.begin(), sperren.end(), m.Monatssperren.begin());
+}
+
+std::array<bool, 12> MonatssperrenDesJahres(int jahr) {
+    std::array<bool, 12> sperren{};
+    const QString wert = EinstellungLesen(QStringLiteral("MonatSperre") + QString::number(jahr), vb::Variant(QString()));
+    if (wert.isEmpty()) return sperren;
     const QStringList felder = wert.split(u';');
     for (int i = 0; i < 12 && i < felder.size(); ++i) {
         const double n = vb::Val(vb::Variant(felder[i].trimmed()));
-        m.Monatssperren[static_cast<size_t>(i)] = n == 1.0;
+        sperren[static_cast<size_t>(i)] = n == 1.0;
     }
+    return sperren;
 }
 
 bool BuchungsdatumPruefen(const vb::Variant& datum, bool meldung) {

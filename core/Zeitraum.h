@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -60,6 +62,8 @@ void ZeitraumListeFuellen(int16_t& code, Liste& liste, bool mitNummer, bool mitB
 // fields each followed by ";", a field whose leading number is 1 locks its
 // month (field 1 = January). Missing or unreadable: nothing locked.
 void MonatssperrenLaden();
+// The twelve month locks of any year, by the same rule (True = locked).
+std::array<bool, 12> MonatssperrenDesJahres(int jahr);
 
 // True when the date may be booked: it is a date (or a text that reads as
 // one), lies in the fiscal year (the time does not count) and its month is

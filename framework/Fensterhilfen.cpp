@@ -14,7 +14,8 @@ std::function<void(const QString&, int16_t)> KontoblattZeigen;
 std::function<void(int32_t)> BuchungsmaskeZeigen;
 std::function<void(dao::Recordset&, QWidget*, const QFont&)> BuchungsbelegDruckenAufrufen;
 std::function<void(ui::TDBGrid*, const QString&, bool, dao::Recordset&, const QFont&)> DateiExportZeigen;
-std::function<void(const QFont&, dao::Recordset&, const QString&, int16_t, const std::vector<dao::Lesezeichen>&, bool, bool)>
+std::function<void(const QFont&, dao::Recordset&, const QString&, int16_t, const std::vector<dao::Lesezeichen>&, bool, bool,
+                   dao::Recordset*)>
     EmailVersandZeigen;
 
 void SchriftAnpassen(QWidget* Formular) {

@@ -59,8 +59,11 @@ extern std::function<void(ui::TDBGrid* Grid, const QString& Sql, bool AusDirektD
     DateiExportZeigen;
 // The e-mail window, modal, for the record the recordset stands on; the
 // bookmarks of a serial mail in elements 1 to n (element 0 is not read).
+// Zusatzdaten (or nullptr): a second record set whose current record fills
+// placeholders too (the invoice's customer).
 extern std::function<void(const QFont& Schrift, dao::Recordset& Daten, const QString& Adresse, int16_t Kontext,
-                          const std::vector<dao::Lesezeichen>& Lesezeichen, bool Selektiv, bool Serie)>
+                          const std::vector<dao::Lesezeichen>& Lesezeichen, bool Selektiv, bool Serie,
+                          dao::Recordset* Zusatzdaten)>
     EmailVersandZeigen;
 // Shows the data-folder dialog modally.
 void DatenlaufwerkDialog();

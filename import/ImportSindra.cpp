@@ -29,6 +29,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Kontenwerte.h"
+#include "posting/Rohsql.h"
 
 std::function<std::unique_ptr<corvexa::OpenSaveDLG>()> SindraDateidialogErzeugen = [] {
     return corvexa::Erzeugen<corvexa::OpenSaveDLG>(QStringLiteral("OpenSaveDLG"));
@@ -109,6 +110,7 @@ ImportSindra::ImportSindra(QWidget* parent) : ui::Dialogfenster(QStringLiteral("
     aussen->addLayout(schluss);
 
     connect(ImportStatus, &QCheckBox::toggled, this, [this](bool) { VorgaengeAnzeigen(); });
+    setMinimumSize(640, 480);
 }
 
 ImportSindra::~ImportSindra() {
@@ -171,7 +173,7 @@ void ImportSindra::RechnungsbuchOeffnen() {
     if (!Datenbankpfad.isEmpty() && DateiVorhanden(Datenbankpfad)) {
         // Sindra's file is only read: the marks stay in the client database.
         try {
-            Datenbank = AktiverMandant().Arbeitsbereich.OpenDatabase(Datenbankpfad, false, true);
+            Datenbank = rohsql::Arbeitsbereich().OpenDatabase(Datenbankpfad, false, true);
             DatenbankOffen = true;
         } catch (const vb::Fehler& f) {
             Meldung(fehlerzeilen(QStringLiteral("Fehler beim Öffnen der Sindra-Datenbank:"), f));
@@ -219,7 +221,10 @@ void ImportSindra::VorgaengeAnzeigen() {
             ui::Column& sp = c(i);
             sp.setCaption(sindra::Spaltenname(i));
             sp.setWidth(breite * 0.18);
-            if (i == sindra::spBrutto || i == sindra::spNetto) sp.setNumberFormat(QStringLiteral("Standard"));
+            if (i == sindra::spBrutto || i == sindra::spNetto) {
+                sp.setNumberFormat(QStringLiteral("Standard"));
+                sp.setAlignment(ui::dbgRight);
+            }
             sp.setVisible(i != sindra::spExport && i != sindra::spTaldrinImport);
         }
         anzahl = Vorgaenge.Count(1);
@@ -238,8 +243,7 @@ void ImportSindra::importieren() {
     MandantZustand& m = AktiverMandant();
     // The journal window's rule for a link that may only be read.
     if (m.Direktverbindung && DirektDatenbankNurLesen) {
-        Meldung(QStringLiteral("Die verknüpfte Datenbank kann nur gelesen werden.\rBuchungen können über die "
-                               "Direktverbindung nicht angelegt, geändert oder gelöscht werden."));
+        Meldung(DirektNurLesenMeldung());
         return;
     }
     for (size_t i = 2; i < TDBText1.size(); ++i) {

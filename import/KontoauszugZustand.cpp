@@ -30,16 +30,34 @@ QString Lesebericht::Zeile() const {
     if (gelesen > 0 || fehlerhaft > 0 || verworfen > 0) {
         QString t = QStringLiteral("%1 Zeilen gelesen").arg(gelesen);
         if (fehlerhaft > 0) t += QStringLiteral(", %1 fehlerhaft").arg(fehlerhaft);
-        if (verworfen > 0) t += QStringLiteral(", %1 verworfen").arg(verworfen);
+        if (verworfen > 0) {
+            t += QStringLiteral(", %1 verworfen").arg(verworfen);
+            QStringList nummern;
+            for (long n : verworfenZeilen) nummern << QString::number(n);
+            if (verworfen > long(verworfenZeilen.size())) nummern << QStringLiteral("…");
+            if (!nummern.isEmpty())
+                t += QStringLiteral(" (%1%2 %3)")
+                         .arg(verworfenGrund.isEmpty() ? QString() : verworfenGrund + QStringLiteral(": "),
+                              nummern.size() > 1 ? QStringLiteral("Zeilen") : QStringLiteral("Zeile"), nummern.join(QStringLiteral(", ")));
+        }
         teile << t;
     }
-    if (kopfNichtErkannt) teile << QStringLiteral("Kopfzeile nicht erkannt");
+    if (kopfNichtErkannt)
+        teile << QStringLiteral("Kopfzeile nicht erkannt") + (kopfgrund.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(kopfgrund));
     if (vorzeitig) {
         QString t = endgrund.isEmpty() ? QStringLiteral("Einlesen vorzeitig beendet") : endgrund;
         if (endzeile > 0 && !t.contains(QString::number(endzeile))) t += QStringLiteral(" (Zeile %1)").arg(endzeile);
         teile << t;
     }
     return teile.join(QStringLiteral("; "));
+}
+
+void Lesebericht::Verwerfen(long dateizeile, const QString& grund) {
+    ++verworfen;
+    if (verworfenGrund.isEmpty()) verworfenGrund = grund;
+    else if (verworfenGrund != grund) verworfenGrund = QStringLiteral("ohne Datum oder Betrag");
+    // the first few are enough to find them in the file
+    if (verworfenZeilen.size() < 5 && dateizeile > 0) verworfenZeilen.push_back(dateizeile);
 }
 
 void KontoauszugZustand::TabelleLeeren(long spalten) {

@@ -48,13 +48,17 @@ struct Lesebericht {
     long gelesen = 0;      // rows read
     long fehlerhaft = 0;   // rows marked faulty
     long verworfen = 0;    // rows a layout dropped
+    QString verworfenGrund;           // ... why ("ohne Betrag")
+    std::vector<long> verworfenZeilen;  // ... their file lines, the first few
     bool vorzeitig = false;    // the reading ended before the file's end ...
     QString endgrund;          // ... for this reason
     long endzeile = 0;         // ... at this file line
     bool kopfNichtErkannt = false;
+    QString kopfgrund;         // what the header lacked
     bool abbruchVerhindertBuchen = false;  // the posting refuses such a reading
 
     void Leeren() { *this = Lesebericht{}; }
+    void Verwerfen(long dateizeile, const QString& grund);
     // "" when there is nothing to report.
     QString Zeile() const;
 };

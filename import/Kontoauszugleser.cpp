@@ -35,8 +35,8 @@ double TagNaheBezug(int monat, int tag, double bezug) {
     const int jahr = vb::Year(bezug);
     double beste = 0;
     for (int j : {jahr - 1, jahr, jahr + 1}) {
-        double d;
-        if (!vb::TextAlsDatum(QStringLiteral("%1.%2.%3").arg(tag).arg(monat).arg(j), d)) continue;
+        if (j < 100 || j > 9999 || !vb::DatumGueltig(j, monat, tag)) continue;
+        const double d = vb::DateSerial(j, monat, tag);
         if (beste == 0 || std::abs(d - bezug) < std::abs(beste - bezug)) beste = d;
     }
     return beste;
@@ -60,12 +60,11 @@ QString Auszugsleser::Wert(long zeile, long spalte) const { return feldText(z.Im
 
 long Auszugsleser::ZeileAnfuegen(const QStringList& felder, long dateizeile) {
     ui::TabellenArray& t = z.Importtabelle;
-    std::vector<vb::Variant> werte(size_t(std::max<long>(t.Count(2), 0)));
-    for (qsizetype i = 0; i < felder.size(); ++i) {
-        const size_t s = size_t(ErsteAuszugsspalte + i);
-        if (s < werte.size() && !felder[i].isEmpty()) werte[s] = vb::Variant(felder[i]);
+    if (vb::Variant* werte = t.ZeileAnhaengen()) {
+        const long spalten = t.Count(2);
+        for (qsizetype i = 0; i < felder.size() && ErsteAuszugsspalte + i < spalten; ++i)
+            if (!felder[i].isEmpty()) werte[ErsteAuszugsspalte + i] = vb::Variant(felder[i]);
     }
-    t.ZeilenAnfuegen(std::move(werte));
     z.Zeilen.push_back({QString(), dateizeile, false});
     ++z.Bericht.gelesen;
     return t.UpperBound(1);
@@ -81,26 +80,56 @@ void Auszugsleser::Markieren(long zeile, const QString& grund) {
     a.fehler += grund;
 }
 
+static bool DatumMitJahr(QStringView text) {
+    // "1.2." would take the current year: a statement's date names its own
+    int gruppen = 0;
+    qsizetype laenge = 0;
+    bool vierstellig = false;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && vb::IstZiffer(text[i])) {
+            ++laenge;
+            continue;
+        }
+        if (laenge > 0) ++gruppen;
+        vierstellig = vierstellig || laenge == 4;
+        laenge = 0;
+    }
+    return gruppen >= 3 || vierstellig;
+}
+
+bool AuszugsdatumLesen(const QString& text, double& datum) {
+    const QString t = text.trimmed();
+    return DatumMitJahr(t) && vb::TextAlsDatum(t, datum);
+}
+
 void Auszugsleser::DatumSetzen(long zeile, const QString& text) {
     double d;
-    if (vb::TextAlsDatum(text.trimmed(), d)) {
+    const QString t = text.trimmed();
+    if (AuszugsdatumLesen(t, d)) {
         z.Importtabelle.SetValue(zeile, SpalteDatum, vb::Variant::Datum(std::floor(d)));
         return;
     }
     const Zeilenangaben* a = z.Angaben(zeile);
-    Markieren(zeile, text.trimmed().isEmpty() ? QStringLiteral("Datum fehlt")
-                                             : QStringLiteral("Datum \"%1\" nicht lesbar").arg(text.trimmed()) +
-                                                   (a && a->dateizeile > 0 ? QStringLiteral(" (Zeile %1)").arg(a->dateizeile)
-                                                                           : QString()));
+    const QString wo = a && a->dateizeile > 0 ? QStringLiteral(" (Zeile %1)").arg(a->dateizeile) : QString();
+    if (t.isEmpty()) Markieren(zeile, QStringLiteral("Datum fehlt") + wo);
+    else if (!DatumMitJahr(t) && vb::TextAlsDatum(t, d)) Markieren(zeile, QStringLiteral("Datum \"%1\" ohne Jahr").arg(t) + wo);
+    else Markieren(zeile, QStringLiteral("Datum \"%1\" nicht lesbar").arg(t) + wo);
+}
+
+void Auszugsleser::TextBereinigen(QString& t, int durchlaeufe) {
+    TextErsetzenAb(QStringLiteral("\r\n"), QStringLiteral(" "), t, 0, false);
+    for (int i = 0; i < durchlaeufe; ++i) TextErsetzenAb(QStringLiteral("  "), QStringLiteral(" "), t, 0, false);
+}
+
+void Auszugsleser::TextEintragen(long zeile, const QString& t, const QString& suchtext) {
+    const QString kurz = m_textlaenge > 0 ? t.left(m_textlaenge) : t;
+    z.Importtabelle.SetValue(zeile, SpalteText, vb::Variant(kurz.trimmed()));
+    if (m_zuordnen) m_zuordnen(suchtext, zeile);
 }
 
 void Auszugsleser::TextSetzen(long zeile, QString t, const QString& suchtext) {
-    TextErsetzenAb(QStringLiteral("\r\n"), QStringLiteral(" "), t, 0, false);
-    TextErsetzenAb(QStringLiteral("  "), QStringLiteral(" "), t, 0, false);
-    const QString ganz = t;
-    if (m_textlaenge > 0) t = t.left(m_textlaenge);
-    z.Importtabelle.SetValue(zeile, SpalteText, vb::Variant(t.trimmed()));
-    if (m_zuordnen) m_zuordnen(suchtext.isEmpty() ? ganz : suchtext, zeile);
+    TextBereinigen(t);
+    TextEintragen(zeile, t, suchtext.isEmpty() ? t : suchtext);
 }
 
 void Auszugsleser::BetragSetzen(long zeile, const QString& text) {
@@ -136,7 +165,7 @@ void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
     const QString pfad = z.Dateipfad();
     if (pfad.isEmpty()) return;
     Lesebericht& b = z.Bericht;
-    const dateien::Dateiinhalt inhalt = dateien::DateiGanzLesen(pfad, GroessteKontoauszugdatei);
+    dateien::Dateiinhalt inhalt = dateien::DateiGanzLesen(pfad, GroessteKontoauszugdatei);
     if (!inhalt.ok()) {
         b.vorzeitig = true;
         b.endgrund = inhalt.meldung;
@@ -150,7 +179,11 @@ void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
         b.endgrund = QStringLiteral("Die Datei ist keine Textdatei");
         return;
     }
+    // The bytes and the whole text go as soon as the lines stand: their
+    // memory serves the rows.
+    inhalt.bytes = QByteArray();
     std::vector<dateien::Textzeile> zeilen = dateien::ZeilenZerlegen(text);
+    text = QString();
     // An empty first line is passed over; two mean nothing is read.
     size_t anfang = 0;
     if (!zeilen.empty() && zeilen[0].text.trimmed().isEmpty()) {
@@ -161,8 +194,21 @@ void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
     Auszugsleser leser(z, textlaenge, zuordnen);
     leser.valuta = z.Optionen[2];
     switch (z.Format) {
+    case 0: SparkassenLesen(leser, zeilen); break;
+    case 1:
+    case 7:
+    case 8:
+    case 10: KopfsucheLesen(leser, zeilen, z.Format); break;
+    case 2:
+    case 4:
+    case 5:
+    case 11:
+    case 13: KopfwortLesen(leser, zeilen, z.Format); break;
+    case 3: ProfiCashLesen(leser, zeilen); break;
     case 6: Mt940Lesen(leser, zeilen); break;
-    default: return;  // the delimited layouts are read elsewhere
+    case 9: ComdirectDkbLesen(leser, zeilen, false); break;
+    case 12: ComdirectDkbLesen(leser, zeilen, true); break;
+    default: return;  // no layout chosen
     }
     z.ZeilenAngleichen();
     // Stable: rows of one day keep the file's order.

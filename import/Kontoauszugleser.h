@@ -39,6 +39,9 @@ QString DatumKorrigieren(const QString& text);
 // nearest the reference date (28.12 beside 02.01.21 is 28.12.2020); 0 when
 // there is no such day.
 double TagNaheBezug(int monat, int tag, double bezug);
+// A date text of a statement: read as the system reads dates, but only
+// with its year (a day and month alone would take the current year).
+bool AuszugsdatumLesen(const QString& text, double& datum);
 // Position (from 1) of the first character not one of "0123456789,.", 0 when none.
 int ZahlEndePosition(const QString& text);
 
@@ -58,6 +61,11 @@ public:
     void DatumSetzen(long zeile, const QString& text);
     // Column 4: the text cleaned and cut; the search words matched.
     void TextSetzen(long zeile, QString text, const QString& suchtext = {});
+    // Column 4: the text as it is, cut and trimmed; the words matched with
+    // the search text.
+    void TextEintragen(long zeile, const QString& text, const QString& suchtext);
+    // CR LF to a blank, then pairs of blanks to one, scanned durchlaeufe times.
+    static void TextBereinigen(QString& text, int durchlaeufe = 1);
     // Soll or Haben by the sign; a text that is no amount marks the row.
     void BetragSetzen(long zeile, const QString& text);
     void Markieren(long zeile, const QString& grund);
@@ -71,3 +79,13 @@ private:
 
 // Layout 6, SWIFT MT940, over the file's lines.
 void Mt940Lesen(Auszugsleser& leser, const std::vector<dateien::Textzeile>& zeilen);
+// Layouts 0 Sparkassen, 3 Profi Cash, 9 comdirect and 12 DKB.
+void SparkassenLesen(Auszugsleser& leser, const std::vector<dateien::Textzeile>& zeilen);
+void ProfiCashLesen(Auszugsleser& leser, const std::vector<dateien::Textzeile>& zeilen);
+void ComdirectDkbLesen(Auszugsleser& leser, const std::vector<dateien::Textzeile>& zeilen, bool dkb);
+// Layouts 2 and 13 Starmoney, 4 T-Online, 5 Ostsächsische Sparkasse, 11
+// Fidor: fields found by the words of the first line.
+void KopfwortLesen(Auszugsleser& leser, const std::vector<dateien::Textzeile>& zeilen, int format);
+// Layouts 1 Postbank TXT, 7 Postbank CSV, 8 Netbank, 10 ING-DiBa: the
+// header looked for in the file.
+void KopfsucheLesen(Auszugsleser& leser, const std::vector<dateien::Textzeile>& zeilen, int format);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "core/Einstellungen.h"
 #include "core/Hilfsfunktionen.h"
@@ -178,6 +179,18 @@ private:
         }
     }
 
+    // The target's accounts, read once: the accounts kind has run before.
+    bool kontoVorhanden(const Variant& konto) {
+        if (!m_konten) {
+            m_konten.emplace();
+            dao::Database& db = AktiverMandant().MandantDatenbank;
+            dao::Anweisung a(db, "SELECT KontoNr FROM " + rohsql::Tabelle(db, QStringLiteral("Konten")));
+            while (a.Schritt()) m_konten->insert(vb::TextSchluessel(text(a.Spalte(0))));
+        }
+        const QString nr = text(konto);
+        return !nr.isEmpty() && m_konten->count(vb::TextSchluessel(nr)) > 0;
+    }
+
     bool buchung(dao::Recordset& quelle, dao::Recordset& ziel, const Variant& schluessel) {
         if (m_neubuchung < -1) m_neubuchung = quelle.Fields().Enthaelt(QStringLiteral("Neubuchung")) ? 1 : -1;
         // A placeholder of an entry window is no booking.
@@ -198,8 +211,8 @@ private:
             return false;
         }
         const Variant ust = quelle.Wert(QStringLiteral("UStKonto"));
-        if (!KontoVorhanden(quelle.Wert(QStringLiteral("Ausgangskonto"))) ||
-            !KontoVorhanden(quelle.Wert(QStringLiteral("Gegenkonto"))) || (!text(ust).isEmpty() && !KontoVorhanden(ust))) {
+        if (!kontoVorhanden(quelle.Wert(QStringLiteral("Ausgangskonto"))) ||
+            !kontoVorhanden(quelle.Wert(QStringLiteral("Gegenkonto"))) || (!text(ust).isEmpty() && !kontoVorhanden(ust))) {
             ++m_e.ohneKonto;
             return false;
         }
@@ -235,6 +248,7 @@ private:
     dao::Recordset m_dauerZiel;
     std::optional<Sammelbuchung> m_sammel;
     std::optional<int32_t> m_lfdNr;
+    std::optional<std::set<QString>> m_konten;
     Sperren m_sperren;
     int m_neubuchung = -2;
 };
@@ -252,7 +266,7 @@ dao::Recordset quelleOeffnen(const Auftrag& a, int art) {
             return a.quelle->OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE (Belegdatum BETWEEN ") +
                                                SqlDatum(Variant::Datum(a.von)) + QStringLiteral(" AND ") +
                                                SqlDatum(Variant::Datum(a.bis)) + QStringLiteral(") ORDER BY LfdNr"),
-                                           dao::dbOpenDynaset, dao::dbReadOnly);
+                                           dao::dbOpenSnapshot, dao::dbReadOnly);
     }
 }
 

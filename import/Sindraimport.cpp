@@ -101,36 +101,43 @@ Ergebnis Buchen(const ui::TabellenArray& liste, const Konten& k, bool belegHoch)
         dao::Recordset markenTabelle = m.MandantDatenbank.OpenRecordset(Markentabelle, dao::dbOpenTable);
         const int16_t kreislauf = m.AktuellerBelegkreislauf < 0 || m.AktuellerBelegkreislauf > 9 ? int16_t(0)
                                                                                                   : m.AktuellerBelegkreislauf;
-        std::optional<int32_t> lfdNr;
-        Sammelbuchung sammel;
+        // Which invoices are booked, so that their voucher numbers are taken at once.
+        std::vector<long> zeilen;
         for (long r = liste.LowerBound(1); r <= liste.UpperBound(1); ++r) {
             const Variant identWert = liste.Value(r, spIdentNr), vom = liste.Value(r, spVom);
-            ident = text(identWert);
             if (marken.count(marke(identWert, vom))) {
                 ++e.schonGebucht;
                 continue;
             }
-            const Variant b = liste.Value(r, spBrutto), n = liste.Value(r, spNetto);
             // A missing total would post one side only.
-            if (leer(b) || leer(n)) {
-                e.ohneSumme << ident;
+            if (leer(liste.Value(r, spBrutto)) || leer(liste.Value(r, spNetto))) {
+                e.ohneSumme << text(identWert);
                 continue;
             }
-            const double datum = std::trunc(vb::CDate(vom));
-            if (BuchungsmonatGesperrt(datum)) {
+            if (BuchungsmonatGesperrt(std::trunc(vb::CDate(vom)))) {
                 ++e.gesperrt;
                 continue;
             }
+            zeilen.push_back(r);
+        }
+        QStringList belege;
+        if (belegHoch && !zeilen.empty()) {
+            vb::ErrObjekt f;
+            if (!BelegnummernNehmen(kreislauf, int(zeilen.size()), belege, &f))
+                throw vb::Fehler(f.Number ? f.Number : 5,
+                                 f.Description.isEmpty() ? QStringLiteral("Keine weitere Belegnummer im Belegkreislauf.")
+                                                         : f.Description);
+        }
+        std::optional<int32_t> lfdNr;
+        Sammelbuchung sammel;
+        for (size_t i = 0; i < zeilen.size(); ++i) {
+            const long r = zeilen[i];
+            const Variant vom = liste.Value(r, spVom);
+            ident = text(liste.Value(r, spIdentNr));
+            const Variant b = liste.Value(r, spBrutto), n = liste.Value(r, spNetto);
+            const double datum = std::trunc(vb::CDate(vom));
             const vb::Currency brutto = vb::CCur(b), netto = vb::CCur(n), steuer = brutto - netto;
             const bool mitUSt = steuer != vb::Currency();
-            QString beleg;
-            if (belegHoch) {
-                vb::ErrObjekt f;
-                if (!BelegnummerNehmen(kreislauf, beleg, &f))
-                    throw vb::Fehler(f.Number ? f.Number : 5,
-                                     f.Description.isEmpty() ? QStringLiteral("Keine weitere Belegnummer im Belegkreislauf.")
-                                                             : f.Description);
-            }
             if (!lfdNr) {
                 const Variant nr = NaechsterSchluessel(2, false);
                 if (leer(nr)) throw vb::Fehler(3021, QStringLiteral("Die nächste laufende Nummer des Journals ist nicht lesbar."));
@@ -149,7 +156,7 @@ Ergebnis Buchen(const ui::TabellenArray& liste, const Konten& k, bool belegHoch)
             journal.SetzeWert(QStringLiteral("Währungseinheit"), Variant(1.0));
             journal.SetzeWert(QStringLiteral("Währungsstellen"), Variant(m.HauptwährungNachkomma));
             journal.SetzeWert(QStringLiteral("EA"), Variant(false));
-            if (belegHoch) journal.SetzeWert(QStringLiteral("Belegnummer"), Variant(beleg));
+            if (belegHoch) journal.SetzeWert(QStringLiteral("Belegnummer"), Variant(belege[qsizetype(i)]));
             journal.SetzeWert(QStringLiteral("Rechenart"), Variant(mitUSt ? QStringLiteral("U") : QStringLiteral("B")));
             journal.SetzeWert(QStringLiteral("Gegenkonto"),
                               Variant(mitUSt || k.erloesFrei.trimmed().isEmpty() ? k.erloes : k.erloesFrei));

@@ -549,13 +549,15 @@ void Rechnung::OptionenZeigen() {
 void Rechnung::EMailZeigen() {
     if (!EmailVersandZeigen) return;
     QString adresse;
+    bool kunde = false;  // the table stands on the invoice's customer
     vb::FehlerUebergehen([&] {
         const vb::Variant kd = Data1->Recordset().Wert(QStringLiteral("KdNr"));
         if (leer(kd) || !KundenTabelle.istOffen()) return;
         KundenTabelle.Seek(QStringLiteral("="), vb::Variant(vb::CLng(kd)));
-        if (!KundenTabelle.NoMatch() && !leer(KundenTabelle.Wert(QStringLiteral("Btx"))))
-            adresse = vb::CStr(KundenTabelle.Wert(QStringLiteral("Btx")));
+        if (KundenTabelle.NoMatch()) return;
+        kunde = true;
+        if (!leer(KundenTabelle.Wert(QStringLiteral("Btx")))) adresse = vb::CStr(KundenTabelle.Wert(QStringLiteral("Btx")));
     });
     dao::Recordset rs = Data1->Recordset();
-    EmailVersandZeigen(ElasticOne1->font(), rs, adresse, 2003, {}, false, false);
+    EmailVersandZeigen(ElasticOne1->font(), rs, adresse, 2003, {}, false, false, kunde ? &KundenTabelle : nullptr);
 }

@@ -78,8 +78,7 @@ QFont BuchungsTabelle::fensterschrift() const { return ElasticOne1[0] ? ElasticO
 
 bool BuchungsTabelle::nurLesenAbgelehnt() {
     if (!AktiverMandant().Direktverbindung || !DirektDatenbankNurLesen) return false;
-    Meldung(QStringLiteral("Die verknüpfte Datenbank kann nur gelesen werden.\rBuchungen können über die Direktverbindung "
-                           "nicht angelegt, geändert oder gelöscht werden."));
+    Meldung(DirektNurLesenMeldung());
     return true;
 }
 

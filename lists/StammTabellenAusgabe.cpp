@@ -115,7 +115,7 @@ void StammTabellen::email() {
         Lesezeichen.assign(size_t(marken.Count()) + 1, dao::Lesezeichen());
         for (int i = 0; i < marken.Count(); ++i) Lesezeichen[size_t(i) + 1] = marken.Item(i);
     }
-    schritt([&] { EmailVersandZeigen(C1Elastic1->font(), rs, adresse, int16_t(3100), Lesezeichen, selektiv, serie); });
+    schritt([&] { EmailVersandZeigen(C1Elastic1->font(), rs, adresse, int16_t(3100), Lesezeichen, selektiv, serie, nullptr); });
     ui::DoEvents();
     schritt([&] { TDBGrid1->setFocus(); });
 }

@@ -1,5 +1,6 @@
 #include "maintenance/Archivierung.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "framework/GridAllgemein.h"
 #include "maintenance/ErfassungsdatumKorrektur.h"
 #include "maintenance/Jahresarchiv.h"
+#include "maintenance/Wartungsknoepfe.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Bilder.h"
 #include "platform/ui/Hilfeanzeige.h"
@@ -36,6 +38,7 @@ Archivierung::Archivierung(QWidget* parent) : ui::Dialogfenster(QStringLiteral("
     C1Elastic2->setWordWrap(true);
     C1Elastic2->setFrameShape(QFrame::StyledPanel);
     C1Elastic2->setMargin(8);
+    C1Elastic2->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     Geschäftsjahr = new ui::Zahlenfeld(this);
     Geschäftsjahr->setObjectName(QStringLiteral("Geschäftsjahr"));
     Geschäftsjahr->setMinValue(1900);
@@ -43,22 +46,15 @@ Archivierung::Archivierung(QWidget* parent) : ui::Dialogfenster(QStringLiteral("
     Geschäftsjahr->setDisplayFormat(QStringLiteral("###0"));
     Geschäftsjahr->setFormat(QStringLiteral("###0"));
     Geschäftsjahr->setToolTip(QStringLiteral("Für dieses Jahr wird das Archiv erstellt"));
-    const char* texte[2][2] = {{"Abbruch", "Abbruch16.ico"}, {"Archiv erstellen", "OK16.ico"}};
     auto* knoepfe = new QHBoxLayout;
     auto* beschriftung = new QLabel(QStringLiteral("Geschäftsjahr:"), this);
     beschriftung->setBuddy(Geschäftsjahr);
     knoepfe->addWidget(beschriftung);
     knoepfe->addWidget(Geschäftsjahr);
     knoepfe->addStretch();
-    for (int i = 0; i < 2; ++i) {
-        auto* k = new QXXPButton(this);
-        k->setCaption(QString::fromUtf8(texte[i][0]));
-        k->setProperty("bild", QString::fromUtf8(texte[i][1]));
-        k->setAutoDefault(false);
-        k->Click = [this, i] { Command1_Click(i); };
-        Command1[size_t(i)] = k;
-        knoepfe->addWidget(k);
-    }
+    const auto k = KnoepfeAnlegen(this, knoepfe, {{"Abbruch", "Abbruch16.ico"}, {"Archiv erstellen", "OK16.ico"}},
+                                  [this](int i) { Command1_Click(i); });
+    std::copy(k.begin(), k.end(), Command1.begin());
     auto* aussen = new QVBoxLayout(this);
     aussen->addWidget(C1Elastic2, 1);
     aussen->addLayout(knoepfe);
@@ -70,12 +66,7 @@ Archivierung::~Archivierung() = default;
 void Archivierung::Laden() {
     if (m_geladen) return;
     m_geladen = true;
-    for (QXXPButton* k : Command1) {
-        const QIcon i = ui::BildLaden(GridGrafikverzeichnis() + k->property("bild").toString());
-        if (!i.isNull()) k->setPictureNormal(i);
-        k->setMouseIcon(ui::ZeigerLaden(GridGrafikverzeichnis() + QStringLiteral("Hand.ico")));
-        k->setMousePointer(99);
-    }
+    KnoepfeBebildern({Command1.begin(), Command1.end()});
     const MandantZustand& m = AktiverMandant();
     Geschäftsjahr->setValue(vb::Variant(int32_t(m.AktuellesBuchungsjahr)));
     const QString ordner = m.Datenverzeichnis;

@@ -89,18 +89,25 @@ Korrekturergebnis ErfassungsdatumKorrigieren(const Erfassungsangaben& angaben) {
         JournalHistorieLauf historie;
         Bereichszustand zustand;
         const double heute = vb::Date();
-        dao::Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT * FROM Journal WHERE ISNULL(Erfassungsdatum) ORDER BY Belegdatum, LfdNr"), dao::dbOpenDynaset,
-            0, m.Satzsperre);
-        int zeile = 0;
-        for (; !rs.Eof(); rs.MoveNext(), ++zeile) {
-            if (haken()) haken()(zeile);
-            const std::optional<double> datum =
-                ErfassungsdatumBerechnen(rs.Wert(QStringLiteral("Belegdatum")), angaben, zustand, heute);
+        // The rows in order first; then each one through the table, where
+        // the booking's history copy is taken from.
+        std::vector<std::pair<vb::Variant, vb::Variant>> zeilen;
+        {
+            dao::Anweisung a(db, "SELECT LfdNr, Belegdatum FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) +
+                                     " WHERE Erfassungsdatum IS NULL ORDER BY Belegdatum, LfdNr");
+            while (a.Schritt()) zeilen.emplace_back(a.Spalte(0), a.Spalte(1, dao::dbDate));
+        }
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable, 0, m.Satzsperre);
+        rs.SetIndex(QStringLiteral("PrimaryKey"));
+        for (size_t zeile = 0; zeile < zeilen.size(); ++zeile) {
+            if (haken()) haken()(int(zeile));
+            const std::optional<double> datum = ErfassungsdatumBerechnen(zeilen[zeile].second, angaben, zustand, heute);
             if (!datum) continue;
             // One row: its entry date and its history copy, or neither.
             rohsql::Transaktion satz(ws);
             try {
+                rs.Seek(QStringLiteral("="), zeilen[zeile].first);
+                if (rs.NoMatch()) throw vb::Fehler(3021, QString());
                 const std::vector<vb::Variant> alt = FeldwerteMerken(rs);
                 rs.Edit();
                 rs.SetzeWert(QStringLiteral("Erfassungsdatum"), vb::Variant::Datum(*datum));

@@ -1,5 +1,6 @@
 #include "maintenance/ErfassungsdatumKorrektur.h"
 
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include "button/QXXPButton.h"
 #include "core/Oberflaeche.h"
 #include "framework/GridAllgemein.h"
+#include "maintenance/Wartungsknoepfe.h"
 #include "platform/ui/Bilder.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Mauszeiger.h"
@@ -71,18 +73,11 @@ ErfassungsdatumKorrektur::ErfassungsdatumKorrektur(QWidget* parent)
         raster->addWidget(l, 2, 2 * i - 1);
         raster->addWidget(PlusTage[size_t(i)], 2, 2 * i);
     }
-    const char* texte[2][2] = {{"Abbruch", "Abbruch16.ico"}, {"OK", "OK16.ico"}};
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();
-    for (int i = 0; i < 2; ++i) {
-        auto* k = new QXXPButton(this);
-        k->setCaption(QString::fromUtf8(texte[i][0]));
-        k->setProperty("bild", QString::fromUtf8(texte[i][1]));
-        k->setAutoDefault(false);
-        k->Click = [this, i] { Command1_Click(i); };
-        Command1[size_t(i)] = k;
-        knoepfe->addWidget(k);
-    }
+    const auto k = KnoepfeAnlegen(this, knoepfe, {{"Abbruch", "Abbruch16.ico"}, {"OK", "OK16.ico"}},
+                                  [this](int i) { Command1_Click(i); });
+    std::copy(k.begin(), k.end(), Command1.begin());
     auto* aussen = new QVBoxLayout(this);
     aussen->addWidget(Mh3dLabel1);
     aussen->addLayout(raster);
@@ -99,12 +94,7 @@ ErfassungsdatumKorrektur::~ErfassungsdatumKorrektur() = default;
 void ErfassungsdatumKorrektur::Laden() {
     if (m_geladen) return;
     m_geladen = true;
-    for (QXXPButton* k : Command1) {
-        const QIcon i = ui::BildLaden(GridGrafikverzeichnis() + k->property("bild").toString());
-        if (!i.isNull()) k->setPictureNormal(i);
-        k->setMouseIcon(ui::ZeigerLaden(GridGrafikverzeichnis() + QStringLiteral("Hand.ico")));
-        k->setMousePointer(99);
-    }
+    KnoepfeBebildern({Command1.begin(), Command1.end()});
     Mh3dLabel1->setText(ui::ZeilenFuerAnzeige(
         QStringLiteral("Wie soll das Erfassungsdatum wiederhergestellt werden?") + CR + CR +
         QStringLiteral("Basis für das Erfassungsdatum ist jeweils das vorhandene Belegdatum. ") +

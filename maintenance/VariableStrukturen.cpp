@@ -1,5 +1,6 @@
 #include "maintenance/VariableStrukturen.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
 #include "framework/GridAllgemein.h"
+#include "maintenance/Wartungsknoepfe.h"
 #include "platform/dao/JetTypen.h"
 #include "platform/ui/Bilder.h"
 #include "platform/ui/Hilfeanzeige.h"
@@ -152,18 +154,11 @@ VariableStrukturen::VariableStrukturen(QWidget* parent) : ui::Dialogfenster(QStr
     TDBNumber1->setToolTip(QStringLiteral("Feldlänge für das gewählte Datenfeld"));
     Mh3dLabel1 = new QLabel(this);
     Mh3dLabel1->setWordWrap(true);
-    const char* texte[2][2] = {{"Abbruch", "Abbruch16.ico"}, {"Struktur ändern", "Ändern16.ico"}};
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();
-    for (int i = 0; i < 2; ++i) {
-        auto* k = new QXXPButton(this);
-        k->setCaption(QString::fromUtf8(texte[i][0]));
-        k->setProperty("bild", QString::fromUtf8(texte[i][1]));
-        k->setAutoDefault(false);
-        k->Click = [this, i] { Command1_Click(i); };
-        Command1[size_t(i)] = k;
-        knoepfe->addWidget(k);
-    }
+    const auto k = KnoepfeAnlegen(this, knoepfe, {{"Abbruch", "Abbruch16.ico"}, {"Struktur ändern", "Ändern16.ico"}},
+                                  [this](int i) { Command1_Click(i); });
+    std::copy(k.begin(), k.end(), Command1.begin());
     auto* laenge = new QHBoxLayout;
     auto* beschriftung = new QLabel(QStringLiteral("Länge"), this);
     beschriftung->setBuddy(TDBNumber1);
@@ -186,12 +181,7 @@ VariableStrukturen::~VariableStrukturen() {
 void VariableStrukturen::Laden() {
     if (m_geladen) return;
     m_geladen = true;
-    for (QXXPButton* k : Command1) {
-        const QIcon i = ui::BildLaden(GridGrafikverzeichnis() + k->property("bild").toString());
-        if (!i.isNull()) k->setPictureNormal(i);
-        k->setMouseIcon(ui::ZeigerLaden(GridGrafikverzeichnis() + QStringLiteral("Hand.ico")));
-        k->setMousePointer(99);
-    }
+    KnoepfeBebildern({Command1.begin(), Command1.end()});
     List1->addItems({QStringLiteral("kein Feld gewählt"), QStringLiteral("Beleg-Nr"), QStringLiteral("Ident-Nr"),
                      QStringLiteral("Kostenstelle")});
     Mh3dLabel1->setText(ui::ZeilenFuerAnzeige(

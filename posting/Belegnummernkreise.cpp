@@ -114,15 +114,15 @@ void ungueltig(vb::ErrObjekt* fehler) {
 }
 
 // The entry counted up; false when it no longer fits the field.
-bool weiter(const QString& eintrag, QString& naechste) {
+bool weiter(const QString& eintrag, QString& naechste, int groesse) {
     vb::Variant v(eintrag);
     bool ueberlauf = false;
-    const int groesse = feldgroesse();
     WertHochzaehlen(v, groesse, &ueberlauf);
     if (ueberlauf || (groesse > 0 && v.textWert().size() > groesse)) return false;
     naechste = v.textWert();
     return true;
 }
+bool weiter(const QString& eintrag, QString& naechste) { return weiter(eintrag, naechste, feldgroesse()); }
 
 bool nurZiffern(const QString& s) {
     if (s.isEmpty()) return false;
@@ -177,19 +177,27 @@ bool BelegkreislaufVerwalten(bool speichern, vb::ErrObjekt* fehler) {
         fehler);
 }
 
-bool BelegnummerNehmen(int16_t kreislauf, QString& nummer, vb::ErrObjekt* fehler) {
+bool BelegnummernNehmen(int16_t kreislauf, int anzahl, QStringList& nummern, vb::ErrObjekt* fehler) {
     if (!gueltig(kreislauf)) {
         ungueltig(fehler);
         return false;
     }
-    QString genommen;
+    QStringList genommen;
     bool passt = true;
     const bool ok = unterSperre(
         [&](Kreislaeufe& k) {
+            // Run again after a lock conflict: only this round's numbers count.
+            genommen.clear();
+            passt = true;
             QString& e = k[static_cast<size_t>(kreislauf)];
-            passt = weiter(e, genommen);
-            if (passt) e = genommen;
-            return passt;
+            QString naechste = e;
+            const int groesse = feldgroesse();
+            for (int i = 0; i < anzahl && passt; ++i) {
+                passt = weiter(naechste, naechste, groesse);
+                genommen << naechste;
+            }
+            if (passt && anzahl > 0) e = naechste;
+            return passt && anzahl > 0;
         },
         fehler);
     if (!ok) return false;
@@ -200,7 +208,14 @@ bool BelegnummerNehmen(int16_t kreislauf, QString& nummer, vb::ErrObjekt* fehler
         }
         return false;
     }
-    nummer = genommen;
+    nummern = genommen;
+    return true;
+}
+
+bool BelegnummerNehmen(int16_t kreislauf, QString& nummer, vb::ErrObjekt* fehler) {
+    QStringList genommen;
+    if (!BelegnummernNehmen(kreislauf, 1, genommen, fehler)) return false;
+    nummer = genommen.front();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -35,6 +36,11 @@ bool BelegkreislaufVerwalten(bool speichern, vb::ErrObjekt* fehler = nullptr);
 // when the cycle is outside 0..9, the next number no longer fits the
 // voucher-number field, or the settings could not be written.
 bool BelegnummerNehmen(int16_t kreislauf, QString& nummer, vb::ErrObjekt* fehler = nullptr);
+
+// The next anzahl numbers of a cycle at once, in order, as anzahl calls of
+// BelegnummerNehmen would give them (one read and write of the setting).
+// False, with nummern unchanged, as there.
+bool BelegnummernNehmen(int16_t kreislauf, int anzahl, QStringList& nummern, vb::ErrObjekt* fehler = nullptr);
 
 // The number BelegnummerNehmen would give now, without taking it; "" for a
 // cycle outside 0..9 or when the next number does not fit.

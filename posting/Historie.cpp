@@ -59,6 +59,9 @@ struct Spalte {
 struct Ziel {
     std::vector<Spalte> spalten;
     int erfassung = -1;  // position of Erfassungsdatum in the booking
+    // The INSERT of a copy by (with LfdNr, with deletion number), built once
+    // while the columns stay the same.
+    mutable QByteArray einfuegen[2][2];
 };
 
 Ziel zielSpalten(const dao::Database& db, const dao::Recordset& buchung) {
@@ -88,9 +91,9 @@ Laufspalten*& laufspalten() {
     return l;
 }
 
-Ziel zielSpaltenImLauf(const dao::Database& db, const dao::Recordset& buchung) {
+const Ziel& zielSpaltenImLauf(const dao::Database& db, const dao::Recordset& buchung, Ziel& eigen) {
     Laufspalten* l = laufspalten();
-    if (!l) return zielSpalten(db, buchung);
+    if (!l) return eigen = zielSpalten(db, buchung);
     const dao::Felder felder = buchung.Fields();
     QString schluessel = db.Name() + u'|' + db.schemaName();
     for (int i = 0; i < felder.Count(); ++i) schluessel += u'|' + felder(i).Name();
@@ -119,19 +122,26 @@ void binden(dao::Anweisung& a, int position, const Variant& wert, const Spalte& 
 int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Variant(const Spalte&)>& wert,
                      const Variant& aenderung, const Variant& loeschung, bool mitLfdNr, bool loeschNummer) {
     const QByteArray t = rohsql::Tabelle(db, historieName);
-    const QByteArray naechste = "(SELECT COALESCE(MAX(" + rohsql::Bezeichner(feldNummer) + "), 0) + 1 FROM " + t + ")";
-    QByteArray spalten, werte;
     int n = 0;
-    for (const Spalte& s : z.spalten) {
-        if (!mitLfdNr && s.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
-        spalten += rohsql::Bezeichner(s.name) + ", ";
-        werte += '?' + QByteArray::number(++n) + ", ";
+    for (const Spalte& s : z.spalten)
+        if (mitLfdNr || s.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) != 0) ++n;
+    QByteArray& text = z.einfuegen[mitLfdNr][loeschNummer];
+    if (text.isEmpty()) {
+        const QByteArray naechste = "(SELECT COALESCE(MAX(" + rohsql::Bezeichner(feldNummer) + "), 0) + 1 FROM " + t + ")";
+        QByteArray spalten, werte;
+        int k = 0;
+        for (const Spalte& s : z.spalten) {
+            if (!mitLfdNr && s.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
+            spalten += rohsql::Bezeichner(s.name) + ", ";
+            werte += '?' + QByteArray::number(++k) + ", ";
+        }
+        spalten += rohsql::Bezeichner(feldAenderung) + ", " + rohsql::Bezeichner(feldLoeschung) + ", " +
+                   rohsql::Bezeichner(feldNummer) + ", " + rohsql::Bezeichner(feldNummerLoeschung);
+        werte += '?' + QByteArray::number(n + 1) + ", ?" + QByteArray::number(n + 2) + ", " + naechste + ", " +
+                 (loeschNummer ? naechste : QByteArray("NULL"));
+        text = "INSERT INTO " + t + " (" + spalten + ") VALUES (" + werte + ")";
     }
-    spalten += rohsql::Bezeichner(feldAenderung) + ", " + rohsql::Bezeichner(feldLoeschung) + ", " +
-               rohsql::Bezeichner(feldNummer) + ", " + rohsql::Bezeichner(feldNummerLoeschung);
-    werte += '?' + QByteArray::number(n + 1) + ", ?" + QByteArray::number(n + 2) + ", " + naechste + ", " +
-             (loeschNummer ? naechste : QByteArray("NULL"));
-    dao::Anweisung a(db, "INSERT INTO " + t + " (" + spalten + ") VALUES (" + werte + ")", true);
+    dao::Anweisung a(db, text, true);
     int p = 0;
     for (const Spalte& s : z.spalten) {
         if (!mitLfdNr && s.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
@@ -204,13 +214,15 @@ bool JournalHistorieSpeichern(const std::vector<Variant>& AlteWerte, dao::Record
     const Variant vorhanden = lesen([&] { return Buchung.Wert(QStringLiteral("HistorieVorhanden")); }).value_or(Variant());
     const bool hatteHistorie = !leer(vorhanden) && vb::alsBool(vorhanden).value_or(false);
 
-    Ziel ziel;
+    Ziel eigen;
+    const Ziel* zielZeiger = nullptr;
     try {
-        ziel = zielSpaltenImLauf(db, Buchung);
+        zielZeiger = &zielSpaltenImLauf(db, Buchung, eigen);
     } catch (const vb::Fehler& e) {
         melden(QStringLiteral("Fehler beim Öffnen der Tabelle Journalhistorie!"), e);
         return false;
     }
+    const Ziel& ziel = *zielZeiger;
 
     const Variant heute = Variant::Datum(vb::Date());
     const auto aktuell = [&](const Spalte& s) {

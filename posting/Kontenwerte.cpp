@@ -91,6 +91,47 @@ bool KontoVorhanden(const vb::Variant& kontoNr) {
     }
 }
 
+namespace {
+
+std::vector<QString> fehlendeKonten(dao::Database& db, int16_t jahr) {
+    std::vector<QString> fehlende;
+    Abfrage a(db, QStringLiteral("SELECT KontoNr FROM Konten WHERE  KontoNr NOT IN(SELECT KontoNr FROM Kontenwerte "
+                                 "WHERE  Buchungsjahr = ") +
+                      QString::number(jahr) + u')');
+    while (a.Naechste()) {
+        const vb::Variant v = a.Wert(0);
+        if (!v.istNull()) fehlende.push_back(vb::CStr(v));
+    }
+    return fehlende;
+}
+
+void zeileAnlegen(dao::Recordset& rs, const QString& nr, int16_t jahr) {
+    rs.AddNew();
+    rs.SetzeWert(QStringLiteral("KontoNr"), vb::Variant(nr));
+    rs.SetzeWert(QStringLiteral("Buchungsjahr"), vb::Variant(jahr));
+    rs.Update();
+}
+
+}  // namespace
+
+void KontenwerteJahrAnlegen(int16_t jahr) {
+    MandantZustand& m = AktiverMandant();
+    dao::Database& db = BuchungsDatenbank();
+    JournalIndizesSicherstellen();
+    Hilfetext(QStringLiteral("Bitte warten! Kontenwerte werden überprüft..."));
+    dao::Recordset& rs = m.KontenwerteRecordset;
+    for (const QString& nr : fehlendeKonten(db, jahr)) {
+        try {
+            zeileAnlegen(rs, nr, jahr);
+        } catch (const vb::Fehler&) {
+            vb::FehlerUebergehen([&] {
+                if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
+            });
+            throw;
+        }
+    }
+}
+
 void KontenwerteErgaenzen(int16_t jahr) {
     MandantZustand& m = AktiverMandant();
     Geprueft& g = geprueft();
@@ -107,15 +148,7 @@ void KontenwerteErgaenzen(int16_t jahr) {
     Hilfetext(QStringLiteral("Bitte warten! Kontenwerte werden überprüft..."));
     vb::ErrObjekt err;
     std::vector<QString> fehlende;
-    vb::Versuchen(err, [&] {
-        Abfrage a(db, QStringLiteral("SELECT KontoNr FROM Konten WHERE  KontoNr NOT IN(SELECT KontoNr FROM Kontenwerte "
-                                     "WHERE  Buchungsjahr = ") +
-                          QString::number(jahr) + u')');
-        while (a.Naechste()) {
-            const vb::Variant v = a.Wert(0);
-            if (!v.istNull()) fehlende.push_back(vb::CStr(v));
-        }
-    });
+    vb::Versuchen(err, [&] { fehlende = fehlendeKonten(db, jahr); });
     if (err) {
         Meldung(QStringLiteral("Fehler beim Kontenabgleich der Kontenwerte!\r\rNr: ") + QString::number(err.Number) +
                     QStringLiteral("\rBeschreibung: ") + err.Description,
@@ -134,10 +167,7 @@ void KontenwerteErgaenzen(int16_t jahr) {
         dao::Recordset& rs = m.KontenwerteRecordset;
         for (const QString& nr : fehlende) {
             try {
-                rs.AddNew();
-                rs.SetzeWert(QStringLiteral("KontoNr"), vb::Variant(nr));
-                rs.SetzeWert(QStringLiteral("Buchungsjahr"), vb::Variant(jahr));
-                rs.Update();
+                zeileAnlegen(rs, nr, jahr);
             } catch (const vb::Fehler&) {
                 vollstaendig = false;
                 try {

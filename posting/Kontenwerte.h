@@ -33,3 +33,8 @@ bool KontoVorhanden(const vb::Variant& kontoNr);
 // until KontenwerteGeprueftVon and -Bis of the client are reset to -1 (they
 // keep the first and last year checked).
 void KontenwerteErgaenzen(int16_t jahr);
+// The same as one step of a larger unit of work, inside the caller's
+// transaction: every missing row is added, and the first failure throws
+// vb::Fehler. Nothing is remembered as checked (the caller may still roll
+// back); KontenwerteErgaenzen after the commit does that.
+void KontenwerteJahrAnlegen(int16_t jahr);

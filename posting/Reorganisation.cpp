@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Mandant.h"
+#include "core/MandantExklusiv.h"
 #include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
@@ -47,10 +48,7 @@ void fehlerMelden(const QString& satz, const vb::Fehler& e) {
 bool refusedWegenAnderer(const QString& satz) {
     QString wer;
     if (AndereArbeitsplaetze(&wer) == 0) return false;
-    QString text = satz + QStringLiteral("\r\rDer Mandant ist noch auf einem anderen Arbeitsplatz geöffnet");
-    if (!wer.isEmpty()) text += QStringLiteral(": ") + wer;
-    text += QStringLiteral(".\rBitte schließen Sie ihn dort und versuchen Sie es erneut.");
-    Meldung(text, knopf::vbOKOnly + knopf::vbExclamation, titel);
+    Meldung(AndereArbeitsplaetzeText(satz, wer), knopf::vbOKOnly + knopf::vbExclamation, titel);
     return true;
 }
 
@@ -164,7 +162,9 @@ QString nummernListe(const std::vector<int32_t>& n) {
 
 // --- Missing accounts and opening balances ------------------------------------
 
-bool fehlkontenAnlegen(dao::Database& db) {
+// Creates an account for every account number that has month values but no
+// account, inside the caller's transaction; returns how many it created.
+int fehlkontenStill(dao::Database& db) {
     std::vector<QString> fehlend;
     {
         const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
@@ -173,41 +173,53 @@ bool fehlkontenAnlegen(dao::Database& db) {
                                  " k WHERE k.KontoNr = kw.KontoNr)");
         while (a.Schritt()) fehlend.push_back(vb::CStr(a.Spalte(0, dao::dbText)));
     }
-    if (fehlend.empty()) return true;
+    if (fehlend.empty()) return 0;
     Hilfetext(QStringLiteral("Bitte warten! Fehlkonten werden angelegt..."));
     MandantZustand& m = AktiverMandant();
     int angelegt = 0;
     std::optional<vb::Fehler> ersterFehler;
+    dao::Recordset konten = m.KontenRecordset.istOffen() ? m.KontenRecordset
+                                                         : db.OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
+    for (const QString& nr : fehlend) {
+        try {
+            konten.AddNew();
+            konten.SetzeWert(QStringLiteral("KontoNr"), Variant(nr));
+            konten.SetzeWert(QStringLiteral("Bezeichnung"), Variant(QStringLiteral("<Fehl-Konto Reorg-Lauf>")));
+            konten.SetzeWert(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
+            konten.Update();
+            ++angelegt;
+        } catch (const vb::Fehler& e) {
+            try {
+                if (konten.EditMode() != dao::dbEditNone) konten.CancelUpdate();
+            } catch (const vb::Fehler&) {
+            }
+            if (!ersterFehler) ersterFehler = e;
+        }
+    }
+    // An account left out keeps totals that no chart shows: the step
+    // failed, and its caller undoes the run.
+    if (ersterFehler) throw *ersterFehler;
+    return angelegt;
+}
+
+void fehlkontenMelden(int angelegt) {
+    if (angelegt > 0)
+        Meldung(QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt) +
+                    QStringLiteral(" Fehlkonten neu angelegt!"),
+                knopf::vbOKOnly);
+}
+
+bool fehlkontenAnlegen(dao::Database& db) {
+    int angelegt = 0;
     try {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
-        dao::Recordset konten = m.KontenRecordset.istOffen() ? m.KontenRecordset
-                                                             : db.OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
-        for (const QString& nr : fehlend) {
-            try {
-                konten.AddNew();
-                konten.SetzeWert(QStringLiteral("KontoNr"), Variant(nr));
-                konten.SetzeWert(QStringLiteral("Bezeichnung"), Variant(QStringLiteral("<Fehl-Konto Reorg-Lauf>")));
-                konten.SetzeWert(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
-                konten.Update();
-                ++angelegt;
-            } catch (const vb::Fehler& e) {
-                try {
-                    if (konten.EditMode() != dao::dbEditNone) konten.CancelUpdate();
-                } catch (const vb::Fehler&) {
-                }
-                if (!ersterFehler) ersterFehler = e;
-            }
-        }
-        // An account left out keeps totals that no chart shows: the step
-        // failed, and its caller undoes the run.
-        if (ersterFehler) throw *ersterFehler;
+        angelegt = fehlkontenStill(db);
         t.Festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMelden(QStringLiteral("Fehler beim Anlegen der Fehlkonten!"), e);
         return false;
     }
-    Meldung(QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt) + QStringLiteral(" Fehlkonten neu angelegt!"),
-            knopf::vbOKOnly);
+    fehlkontenMelden(angelegt);
     return true;
 }
 
@@ -218,7 +230,8 @@ struct Saldozeile {
     bool gueltig = true;
 };
 
-bool anfangsbestaendeSaldieren(dao::Database& db) {
+// The first and last year of the journal's voucher dates, when they differ.
+std::optional<std::pair<int, int>> saldierjahre(dao::Database& db) {
     const QByteArray journal = rohsql::Tabelle(db, QStringLiteral("Journal"));
     std::optional<int> erstes, letztes;
     {
@@ -229,20 +242,40 @@ bool anfangsbestaendeSaldieren(dao::Database& db) {
             a.Zuruecksetzen();
         }
     }
-    if (!erstes || !letztes || *erstes >= *letztes) return true;
+    if (!erstes || !letztes || *erstes >= *letztes) return std::nullopt;
+    return std::make_pair(*erstes, *letztes);
+}
+
+// Carries the closing balances of the balance accounts into the opening
+// values of the following years, inside the caller's transaction.
+void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes);
+
+bool anfangsbestaendeSaldieren(dao::Database& db) {
+    const auto jahre = saldierjahre(db);
+    if (!jahre) return true;
     if (Meldung(QStringLiteral("Sollen die Anfangsbestände der Konten neu saldiert werden?\r\rBearbeitet werden die Jahre: ") +
-                    QString::number(*erstes + 1) + QStringLiteral(" bis: ") + QString::number(*letztes),
+                    QString::number(jahre->first + 1) + QStringLiteral(" bis: ") + QString::number(jahre->second),
                 knopf::vbYesNo + knopf::vbQuestion + knopf::vbDefaultButton2,
                 QStringLiteral("Kontensaldierung")) != knopf::vbYes)
         return true;
     Hilfetext(QStringLiteral("Bitte warten! Die Saldierungskonten werden neu saldiert..."));
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        anfangsbestaendeStill(db, jahre->first, jahre->second);
+        t.Festschreiben();
+    } catch (const vb::Fehler& e) {
+        fehlerMelden(QStringLiteral("Fehler beim Saldieren der Anfangsbestände!"), e);
+        return false;
+    }
+    return true;
+}
 
+void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes) {
     const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
     QByteArray werte = "ABSoll, ABHaben";
     for (int mo = 1; mo <= 12; ++mo)
         werte += ", " + rohsql::Bezeichner(monatsSpalte(mo, false)) + ", " + rohsql::Bezeichner(monatsSpalte(mo, true));
-    try {
-        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+    {
         dao::Anweisung lesen(db, "SELECT kw.KontoNr, " + werte + " FROM " + kw +
                                      " kw WHERE kw.Buchungsjahr = ?1 AND EXISTS (SELECT 1 FROM " +
                                      rohsql::Tabelle(db, QStringLiteral("Konten")) +
@@ -259,7 +292,7 @@ bool anfangsbestaendeSaldieren(dao::Database& db) {
         dao::Anweisung neu(db, "INSERT INTO " + kw + " (KontoNr, Buchungsjahr, ABSoll, ABHaben" + monate +
                                    ") VALUES (?1, ?2, ?3, ?4" + nullen + ")");
         dao::Anweisung aendern(db, "UPDATE " + kw + " SET ABSoll = ?3, ABHaben = ?4 WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
-        for (int jahr = *erstes; jahr < *letztes; ++jahr) {
+        for (int jahr = erstes; jahr < letztes; ++jahr) {
             std::vector<Saldozeile> zeilen;
             lesen.Binden(1, Variant(static_cast<int16_t>(jahr)));
             while (lesen.Schritt()) {
@@ -310,12 +343,7 @@ bool anfangsbestaendeSaldieren(dao::Database& db) {
                 }
             }
         }
-        t.Festschreiben();
-    } catch (const vb::Fehler& e) {
-        fehlerMelden(QStringLiteral("Fehler beim Saldieren der Anfangsbestände!"), e);
-        return false;
     }
-    return true;
 }
 
 bool sperrfehler(long n) { return n == 3260 || n == 3186 || n == 3187 || n == 3188 || n == 3218 || n == 3197; }
@@ -508,4 +536,45 @@ bool ReorganisationVerweigert() {
     return refusedWegenAnderer(
         QStringLiteral("Die Buchungs-Reorganisation kann nur durchgeführt werden, wenn kein anderer Arbeitsplatz mit "
                        "dem Mandanten arbeitet."));
+}
+
+
+Reorganisationsbericht BuchungsreorganisationStill(bool alleJahre) {
+    MandantZustand& m = AktiverMandant();
+    dao::Database& db = m.MandantDatenbank;
+    Reorganisationsbericht bericht;
+    rohsql::Transaktion t(rohsql::Arbeitsbereich());
+    try {
+        const QByteArray journal = rohsql::Tabelle(db, QStringLiteral("Journal"));
+        const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
+        db.SqliteAusfuehren("DELETE FROM " + journal + " WHERE Neubuchung <> 0");
+        db.SqliteAusfuehren("DELETE FROM " + kw + " WHERE NOT EXISTS (SELECT 1 FROM " +
+                            rohsql::Tabelle(db, QStringLiteral("Konten")) + " k WHERE k.KontoNr = " + kw + ".KontoNr)");
+        db.SqliteAusfuehren("UPDATE " + kw + " SET " + monateNull() +
+                                (alleJahre ? QByteArray() : QByteArray(" WHERE Buchungsjahr = ?1")),
+                            alleJahre ? std::vector<Variant>{} : std::vector<Variant>{Variant(m.AktuellesBuchungsjahr)});
+        std::optional<std::pair<double, double>> bereich;
+        if (!alleJahre) {
+            ZeitraumSetzen(0);
+            bereich = std::make_pair(std::floor(m.ZeitraumBeginn), std::floor(m.ZeitraumEnde) + 1);
+        }
+        bericht.fehlerhaft = journalVerbuchen(db, bereich);
+        bericht.fehlkonten = fehlkontenStill(db);
+        if (alleJahre)
+            if (const auto jahre = saldierjahre(db)) anfangsbestaendeStill(db, jahre->first, jahre->second);
+        t.Festschreiben();
+    } catch (...) {
+        t.Zuruecknehmen();
+        throw;
+    }
+    return bericht;
+}
+
+void ReorganisationsberichtMelden(const Reorganisationsbericht& bericht) {
+    fehlkontenMelden(bericht.fehlkonten);
+    if (!bericht.fehlerhaft.empty())
+        Meldung(QStringLiteral("Es wurden ") + QString::number(bericht.fehlerhaft.size()) +
+                    QStringLiteral(" fehlerhafte Buchungen festgestellt\r\rBuchungen Nr. ") +
+                    nummernListe(bericht.fehlerhaft),
+                knopf::vbOKOnly);
 }

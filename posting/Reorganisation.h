@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 #include "platform/dao/Dao.h"
 #include "platform/vb/Fehler.h"
@@ -46,6 +48,21 @@ Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung
 
 // Deletes the placeholder rows of unfinished new bookings (Neubuchung) that
 // no booking mask holds, and the account values of accounts missing in Konten, each in a transaction of
+// The reorganisation's quiet core, as a caller inside its own transaction
+// needs it (a journal import): unfinished new bookings removed, the month
+// columns zeroed and posted anew, missing accounts created and, with
+// alleJahre, the opening values carried forward, without a question or a
+// message. Nested in the caller's transaction; throws vb::Fehler, leaving
+// its changes undone. The report follows the caller's commit.
+struct Reorganisationsbericht {
+    std::vector<int32_t> fehlerhaft;  // bookings that could not be posted
+    int fehlkonten = 0;
+};
+Reorganisationsbericht BuchungsreorganisationStill(bool alleJahre);
+void ReorganisationsberichtMelden(const Reorganisationsbericht& bericht);
+
+// Deletes the placeholder rows of unfinished new bookings (Neubuchung) and
+// the account values of accounts missing in Konten, each in a transaction of
 // its own. False when it was refused or a part failed (shown).
 bool JournalBereinigen();
 

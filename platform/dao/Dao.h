@@ -459,6 +459,14 @@ public:
     // Whether the station with that identity has this database open now:
     // a placeholder row of a station that is gone is an orphan.
     bool StationLebt(const QString& id) const;
+    // Makes this open database's registration exclusive: 3045 while any
+    // other opener (another station, or another handle of this process) is
+    // registered, and nothing changes then; afterwards every new opener is
+    // refused with 3356 until GemeinsamMachen or Close. 3027 when opened
+    // read-only.
+    void ExklusivMachen();
+    // Shared again; nothing when it is shared.
+    void GemeinsamMachen();
 
     Tabellendefinitionen TableDefs() const;
     TableDef TableDefs(const QString& name) const { return Tabellendefinitionen(m_k)(name); }
@@ -520,6 +528,8 @@ public:
     // Fails with 3204 when the file exists, 3044 when its folder does not.
     Database CreateDatabase(const QString& pfad, const QString& gebietsschema = dbLangGeneral, long optionen = 0);
     // 3024 file not found, 3044 folder not found, 3049 no database or damaged.
+    // The connection "dBase III;" opens a folder of dBase tables, read only
+    // (with "CP=850;" files without a language byte are CP850).
     Database OpenDatabase(const QString& pfad, bool exklusiv = false, bool nurLesen = false,
                           const QString& verbindung = {});
     void BeginTrans();

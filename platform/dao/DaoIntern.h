@@ -248,6 +248,8 @@ public:
     // exclusive open); none while a hook of its own is installed.
     std::shared_ptr<mehrplatz::Anmeldung> anmeldung;
     bool fremd = false;  // a Jet file of another program, copied into memory
+    QString dbaseOrdner;  // a folder of dBase tables, each copied into memory when first opened
+    bool dbaseOem = false;
     int64_t betroffen = 0;
     std::vector<std::weak_ptr<RecordsetKern>> recordsets;
 
@@ -268,7 +270,16 @@ public:
     // A Jet file of another program: its tables copied into memory with
     // their Jet types, read only from then on.
     std::shared_ptr<DatenbankKern> fremdOeffnen(const QString& kanonisch, const QString& pfad);
+    // An empty database in memory, attached as a foreign one with its
+    // catalogue (FremdOeffnen.cpp).
+    std::shared_ptr<DatenbankKern> speicherAnhaengen(const QString& kanonisch, const QString& pfad);
+    // A folder of dBase III tables (DbaseOeffnen.cpp).
+    std::shared_ptr<DatenbankKern> dbaseOeffnen(const QString& ordner, const QString& pfad, const QString& verbindung);
 };
+
+// The table of a dBase folder that a name means, read in on first use; ""
+// when the folder has no such file. 3049 when the file is damaged.
+QString dbaseTabelle(DatenbankKern& d, const QString& name);
 
 // ---- schema changes (Katalog.cpp) ----------------------------------------
 

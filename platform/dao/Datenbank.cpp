@@ -519,6 +519,22 @@ bool Database::StationLebt(const QString& id) const {
     return id == StationsId() || mehrplatz::StationLebt(d.kanonisch, id);
 }
 
+void Database::ExklusivMachen() {
+    auto& d = k();
+    d.pruefeOffen();
+    if (d.exklusiv) return;
+    if (d.nurLesen || d.fremd) JetFehler(3027);
+    if (d.anmeldung) d.anmeldung->ExklusivMachen();
+    d.exklusiv = true;
+}
+
+void Database::GemeinsamMachen() {
+    auto& d = k();
+    if (!d.offen || !d.exklusiv) return;
+    if (d.anmeldung) d.anmeldung->GemeinsamMachen();
+    d.exklusiv = false;
+}
+
 long Database::RecordsAffected() const { return static_cast<long>(k().betroffen); }
 
 Tabellendefinitionen Database::TableDefs() const {
@@ -536,7 +552,8 @@ TableDef Database::CreateTableDef(const QString& name) {
 
 Recordset Database::OpenRecordset(const QString& quelle, int typ, long optionen, int sperren) {
     auto& d = k();
-    const QString tabelle = d.schema().tabellenName(quelle.trimmed());
+    const QString tabelle =
+        d.dbaseOrdner.isEmpty() ? d.schema().tabellenName(quelle.trimmed()) : dbaseTabelle(d, quelle);
     // A saved query by its name opens as its text does.
     if (tabelle.isEmpty() && !quelle.trimmed().contains(u' ') && QueryDefVorhanden(quelle.trimmed()))
         return QueryDefs(quelle.trimmed()).OpenRecordset(typ == 0 ? dbOpenDynaset : typ, optionen);
@@ -622,7 +639,8 @@ Database Workspace::CreateDatabase(const QString& pfad, const QString& gebietssc
 }
 
 Database Workspace::OpenDatabase(const QString& pfad, bool exklusiv, bool nurLesen, const QString& verbindung) {
-    (void)verbindung;
+    if (verbindung.trimmed().startsWith(QStringLiteral("dbase"), Qt::CaseInsensitive))
+        return Database(k().dbaseOeffnen(kanonischerPfad(pfad), pfad, verbindung));
     return Database(k().oeffnen(pfad, exklusiv, nurLesen, false));
 }
 

@@ -57,8 +57,7 @@ void tabelleUebernehmen(DatenbankKern& d, const fremd::FremdDatenbank& quelle, c
 
 }  // namespace
 
-std::shared_ptr<DatenbankKern> WorkspaceKern::fremdOeffnen(const QString& kanonisch, const QString& pfad) {
-    std::unique_ptr<fremd::FremdDatenbank> quelle = fremd::FremdDatenbank::Oeffnen(kanonisch);
+std::shared_ptr<DatenbankKern> WorkspaceKern::speicherAnhaengen(const QString& kanonisch, const QString& pfad) {
     if (v->tiefe > 0) JetFehler(3246);
     if (!v->db) {
         v = std::make_shared<Verbindung>();
@@ -77,6 +76,19 @@ std::shared_ptr<DatenbankKern> WorkspaceKern::fremdOeffnen(const QString& kanoni
     v->datenbanken.push_back(d);
     try {
         d->katalogSicherstellen();
+    } catch (...) {
+        d->schliessen();
+        throw;
+    }
+    return d;
+}
+
+std::shared_ptr<DatenbankKern> WorkspaceKern::fremdOeffnen(const QString& kanonisch, const QString& pfad) {
+    std::unique_ptr<fremd::FremdDatenbank> quelle = fremd::FremdDatenbank::Oeffnen(kanonisch);
+    std::shared_ptr<DatenbankKern> d = speicherAnhaengen(kanonisch, pfad);
+    const std::shared_ptr<Verbindung>& v = d->v;
+    const QString alias = d->alias;
+    try {
         v->ausfuehren("SAVEPOINT dao_fremd");
         for (const QString& name : quelle->Tabellen()) {
             try {

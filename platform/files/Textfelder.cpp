@@ -143,37 +143,62 @@ void Feldtrenner::feldEnde(Zustand& z) const {
 }
 
 void Feldtrenner::weiter(Zustand& z, QStringView text) const {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (Anfuehrung) {
-            if (z.inAnf) {
-                if (c == u'"') {
-                    if (i + 1 < text.size() && text[i + 1] == u'"') {
-                        z.feld += u'"';
-                        ++i;
-                    } else {
-                        z.inAnf = false;
-                    }
-                } else {
-                    z.feld += c;
-                }
-                continue;
+    // Runs of ordinary characters are taken as slices: a long record is not
+    // built up one character at a time.
+    const qsizetype n = text.size();
+    const QChar* trenner = Trenner.constData();
+    const qsizetype trennerzahl = Trenner.size();
+    auto istTrenner = [&](QChar c) {
+        for (qsizetype k = 0; k < trennerzahl; ++k)
+            if (trenner[k] == c) return true;
+        return false;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (Anfuehrung && z.inAnf) {
+            const qsizetype q = text.indexOf(u'"', i);
+            if (q < 0) {
+                z.feld += text.mid(i);
+                return;
             }
-            if (c == u'"' && (z.warAnf || z.leer)) {
+            z.feld += text.mid(i, q - i);
+            if (q + 1 < n && text[q + 1] == u'"') {
+                z.feld += u'"';
+                i = q + 2;
+            } else {
+                z.inAnf = false;
+                i = q + 1;
+            }
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && !(Anfuehrung && text[j] == u'"') && !istTrenner(text[j])) ++j;
+        if (j > i) {
+            const QStringView stueck = text.mid(i, j - i);
+            z.feld += stueck;
+            if (!Anfuehrung) z.roh += stueck;
+            if (z.leer)
+                for (QChar c : stueck)
+                    if (!c.isSpace()) {
+                        z.leer = false;
+                        break;
+                    }
+        }
+        if (j >= n) return;
+        if (Anfuehrung && text[j] == u'"') {
+            if (z.warAnf || z.leer) {
                 // a quote at the field's start opens it; blanks before it go
                 if (!z.warAnf) z.feld.clear();
                 z.inAnf = true;
                 z.warAnf = true;
-                continue;
+            } else {
+                z.feld += u'"';  // inside an unquoted field a quote is a character
+                z.leer = false;
             }
-        }
-        if (Trenner.contains(c)) {
+        } else {
             feldEnde(z);
-            continue;
         }
-        z.feld += c;
-        z.roh += c;
-        if (!c.isSpace()) z.leer = false;
+        i = j + 1;
     }
 }
 
@@ -189,6 +214,7 @@ QStringList Feldtrenner::Datensatz(const std::vector<Textzeile>& zeilen, size_t&
     offenAmEnde = false;
     if (i >= zeilen.size()) return {};
     Zustand z;
+    z.felder.reserve(16);
     weiter(z, zeilen[i].text);
     ++i;
     while (z.inAnf) {

@@ -25,8 +25,14 @@ int Utf8Sequenzlaenge(const char* daten, qsizetype n, qsizetype i) {
 
 bool IstGueltigesUtf8(const QByteArray& bytes) {
     qsizetype i = 0;
-    while (i < bytes.size()) {
-        const int len = Utf8Sequenzlaenge(bytes.constData(), bytes.size(), i);
+    const qsizetype n = bytes.size();
+    const char* d = bytes.constData();
+    while (i < n) {
+        if (static_cast<unsigned char>(d[i]) < 0x80) {  // the common case, without a call
+            ++i;
+            continue;
+        }
+        const int len = Utf8Sequenzlaenge(d, n, i);
         if (len == 0) return false;
         i += len;
     }

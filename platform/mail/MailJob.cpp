@@ -131,14 +131,16 @@ MailErgebnis DesktopMailSenden(const MailNachricht& n) {
     if (!AdressenZerlegen(n.An, &an, &fehler) || !AdressenZerlegen(n.Kopie, &kopie, &fehler) ||
         !AdressenZerlegen(n.Blindkopie, &blind, &fehler))
         return {MailUnzulaessigeAngabe, fehler};
-    if (an.isEmpty() && kopie.isEmpty() && blind.isEmpty())
-        return {MailKeinEmpfaenger, QStringLiteral("Es ist kein Empfänger angegeben.")};
+    // Without any recipient the mail program asks for one.
     if (HatZeilenumbruch(n.Betreff)) return {MailUnzulaessigeAngabe, QStringLiteral("Der Betreff enthält einen Zeilenumbruch.")};
     QStringList argumente{QStringLiteral("--utf8")};
     for (const MailAdresse& a : kopie) argumente << QStringLiteral("--cc") << a.Adresse;
     for (const MailAdresse& a : blind) argumente << QStringLiteral("--bcc") << a.Adresse;
     if (!n.Betreff.isEmpty()) argumente << QStringLiteral("--subject") << n.Betreff;
-    if (!n.Text.isEmpty()) argumente << QStringLiteral("--body") << n.Text;
+    // xdg-email encodes each line end as CR LF itself; a CR of ours would come twice.
+    QString text = n.Text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (!text.isEmpty()) argumente << QStringLiteral("--body") << text;
     for (const QString& pfad : n.Anhaenge) argumente << QStringLiteral("--attach") << pfad;
     // addresses last, after "--" style end of options is not known to xdg-email: refuse a leading "-"
     for (const MailAdresse& a : an) {

@@ -214,6 +214,10 @@ MailErgebnis SmtpSenden(const MailEinstellungen& e, const MailNachricht& n, cons
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(empfaenger);
     curl_easy_cleanup(c);
+    // every recipient refused: their answers say why, not the closing "221"
+    if (rc != CURLE_OK && !u.abgelehnt.isEmpty() && rc != CURLE_ABORTED_BY_CALLBACK)
+        return Fehler(MailServerFehler, QStringLiteral("Die E-Mail konnte nicht gesendet werden.\nAbgelehnt: ") +
+                                            u.abgelehnt.join(QStringLiteral("\n")));
     if (rc != CURLE_OK) return CurlErgebnis(rc, u, fehlerpuffer);
 
     const QStringList& abgelehnt = u.abgelehnt;

@@ -46,6 +46,17 @@ void TabellenArray::ZeilenAnfuegen(std::vector<Variant>&& werte) {
     m_zeilen += zeilen;
 }
 
+void TabellenArray::ZeilenVorsehen(long zeilen) {
+    if (zeilen > 0 && m_spalten > 0) m_werte.reserve(m_werte.size() + size_t(zeilen) * size_t(m_spalten));
+}
+
+Variant* TabellenArray::ZeileAnhaengen() {
+    if (m_spalten <= 0) return nullptr;
+    m_werte.resize(m_werte.size() + size_t(m_spalten));
+    ++m_zeilen;
+    return &m_werte[m_werte.size() - size_t(m_spalten)];
+}
+
 void TabellenArray::Clear() {
     m_zeileVon = m_spalteVon = 0;
     m_zeilen = m_spalten = 0;

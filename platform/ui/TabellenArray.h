@@ -51,6 +51,11 @@ public:
     // row filled with Empty. For tables built row by row, without a ReDim
     // per row.
     void ZeilenAnfuegen(std::vector<vb::Variant>&& werte);
+    // Room for this many more rows, so that appending them moves nothing.
+    void ZeilenVorsehen(long zeilen);
+    // One more row of empty cells; its first cell (valid until the next
+    // change of the table's size), nullptr when the table has no columns.
+    vb::Variant* ZeileAnhaengen();
 
     // dim 1: rows, dim 2: columns. Without rows (or columns) the upper bound
     // is the lower bound - 1.

@@ -33,7 +33,8 @@ inline Kontensummen Kontenreferenz(dao::Database& db) {
     for (; !rs.Eof(); rs.MoveNext()) {
         if (vb::CLng(rs.Wert("LfdNr")) <= 0) continue;
         const double datum = vb::CDate(rs.Wert("Belegdatum"));
-        const bool ea = vb::CBool(rs.Wert("EA"));
+        const vb::Variant seite = rs.Wert("EA");
+        const bool ea = !seite.istNull() && vb::CBool(seite);  // the posting reads Null as False
         for (const Rolle& r : regel) {
             const vb::Variant konto = rs.Wert(r.konto), betrag = rs.Wert(r.betrag);
             if (konto.istNull() || betrag.istNull() || vb::CStr(konto).isEmpty()) continue;

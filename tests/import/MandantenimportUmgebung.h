@@ -109,6 +109,41 @@ private:
     dao::Workspace m_ws;
 };
 
+// One invoice of a Sindra-shaped file.
+struct Rechnung {
+    const char* kunde;
+    int32_t ident;
+    double vom;
+    const char* brutto;
+    const char* netto;
+    bool exportiert = false;
+};
+
+// A Sindra-shaped file: the invoice book with the fields the import reads.
+inline void SindraAnlegen(const QString& pfad, const std::vector<Rechnung>& rechnungen) {
+    dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+    dao::Database db = ws.CreateDatabase(pfad);
+    dao::TableDef td = db.CreateTableDef("Rechnungsbuch");
+    const std::pair<const char*, int> felder[] = {{"KundenNr", dao::dbText},     {"IdentNr", dao::dbLong},
+                                                  {"VorgangsDatum", dao::dbDate}, {"GesamtBrutto", dao::dbCurrency},
+                                                  {"GesamtNetto", dao::dbCurrency}, {"Export", dao::dbBoolean}};
+    for (const auto& [name, typ] : felder) td.Fields().Append(td.CreateField(U(name), typ, typ == dao::dbText ? 10 : 0));
+    db.TableDefs().Append(td);
+    dao::Recordset rs = db.OpenRecordset("Rechnungsbuch", dao::dbOpenTable);
+    for (const Rechnung& r : rechnungen) {
+        rs.AddNew();
+        rs.SetzeWert("KundenNr", vb::Variant(U(r.kunde)));
+        rs.SetzeWert("IdentNr", vb::Variant(r.ident));
+        rs.SetzeWert("VorgangsDatum", vb::Variant::Datum(r.vom));
+        rs.SetzeWert("GesamtBrutto", Betrag(r.brutto));
+        rs.SetzeWert("GesamtNetto", Betrag(r.netto));
+        rs.SetzeWert("Export", vb::Variant(r.exportiert));
+        rs.Update();
+    }
+    db.Close();
+    ws.Close();
+}
+
 class MandantenimportUmgebung : public ::testing::Test, protected Testmandant {
 protected:
     void SetUp() override {

@@ -64,7 +64,7 @@ protected:
         RechnungKundeZeigen = [](int32_t) {};
         RechnungOptionenZeigen = [](Rechnung&) {};
         EmailVersandZeigen = [](const QFont&, dao::Recordset&, const QString&, int16_t, const std::vector<dao::Lesezeichen>&, bool,
-                                bool) {};
+                                bool, dao::Recordset*) {};
     }
     void TearDown() override {
         RechnungZeilenSchreibprobe = nullptr;

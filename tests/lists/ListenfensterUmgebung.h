@@ -46,7 +46,7 @@ protected:
             aufrufe.exporte.push_back({grid != nullptr, sql, direkt, daten.istOffen()});
         };
         EmailVersandZeigen = [this](const QFont&, dao::Recordset&, const QString& adresse, int16_t kontext,
-                                    const std::vector<dao::Lesezeichen>& lz, bool selektiv, bool serie) {
+                                    const std::vector<dao::Lesezeichen>& lz, bool selektiv, bool serie, dao::Recordset*) {
             aufrufe.emails.push_back({adresse, kontext, lz, selektiv, serie});
         };
         konto(U("1000"), "B", "Kasse");

@@ -5,7 +5,15 @@
 #include <QFile>
 #include <QProcess>
 
+#include <poll.h>
+#include <sqlite3.h>
+
+#include <set>
+#include <sstream>
+
 #include "WartungUmgebung.h"
+#include "common/Kindprozess.h"
+#include "core/MandantOeffnen.h"
 #include "maintenance/Jahresarchiv.h"
 #include "platform/vb/Datum.h"
 
@@ -267,6 +275,106 @@ TEST_F(JahresarchivTest, FehlerInJedemSchrittLaesstDasAlteArchiv) {
     MandantSchliessen();
     EXPECT_EQ(hash(daten->mandantPfad(5)), mandantVorher);
     ASSERT_TRUE(daten->mandantOeffnen(5));
+}
+
+TEST_F(JahresarchivTest, VierstelligerMandantInEinemOrdnerMitPunktUndHochkomma) {
+    MandantZustand& m = AktiverMandant();
+    MandantSchliessen();
+    const QString ordner = daten->pfad(QStringLiteral("Daten.MDB/x'y/"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    m.Datenverzeichnis = ordner;
+    bool erfolg = false;
+    MandantAnlegen(1234, 2024, QStringLiteral("EUR"), 2, erfolg, QStringLiteral("Vier"));
+    ASSERT_TRUE(erfolg);
+    ASSERT_TRUE(daten->mandantOeffnen(1234));
+    zweiKonten();
+    const QString a = JahresarchivPfad(2024);
+    EXPECT_EQ(a, ordner + QStringLiteral("Archiv/Jahr2024TLDN1234.MDB"));
+    QString text;
+    ASSERT_TRUE(JahresarchivErstellen(2024, text, true)) << schirm->meldungen.size();
+    EXPECT_TRUE(text.contains(a));
+    EXPECT_EQ(QDir(ordner + QStringLiteral("Archiv")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Jahr2024TLDN1234.MDB")});
+    EXPECT_EQ(zeilen(a, QStringLiteral("SELECT MandantNr, Buchungsjahr FROM Mandant")), QStringList{QStringLiteral("1234|2024")});
+    EXPECT_EQ(zeilen(a, QStringLiteral("SELECT count(*) FROM KontoblättermitBuchungen")), QStringList{QStringLiteral("5")});
+    MandantSchliessen();
+    m.Datenverzeichnis = daten->pfad();
+    ASSERT_TRUE(daten->mandantOeffnen(5));
+}
+
+// Another station books all the while: the archive holds one state that
+// station committed, and none of its saves is refused.
+TEST_F(JahresarchivTest, ZweiteStationBuchtWaehrendDesArchivs) {
+    const QString pfad = daten->mandantPfad(5);
+    // enough rows that the copy takes several steps
+    {
+        dao::Workspace& ws = AktiverMandant().Arbeitsbereich;
+        ws.BeginTrans();
+        db().SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                              "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, EA, Brutto, "
+                              "Netto, Buchungstext) SELECT i, 45300 + i % 300, printf('%d', i), '1000', '4000', 0, i * 100, "
+                              "i * 100, printf('Buchung %0200d', i) FROM n");
+        ws.CommitTrans();
+    }
+    Kindprozess kind([pfad](const Kindprozess::Kanal& k) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database d = ws.OpenDatabase(pfad);
+        const auto stand = [&] {
+            dao::Anweisung a(d, "SELECT count(*), sum(Brutto) FROM Journal WHERE Belegdatum >= 45292 AND Belegdatum < 45658");
+            a.Schritt();
+            const std::string s = std::to_string(sqlite3_column_int64(a.handle(), 0)) + ":" + std::to_string(sqlite3_column_int64(a.handle(), 1));
+            a.Zuruecksetzen();
+            return s;
+        };
+        std::vector<std::string> staende{stand()};
+        int abgelehnt = 0;
+        k.melden("läuft");
+        for (int lfd = 50000;; ++lfd) {
+            pollfd p{k.lesen, POLLIN, 0};
+            if (::poll(&p, 1, 2) > 0) break;
+            try {
+                ws.BeginTrans();
+                d.SqliteAusfuehren("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, EA, "
+                                   "Brutto, Netto) VALUES (?1, 45400, 'K', '1000', '4000', 0, 10000, 10000)",
+                                   {vb::Variant(int32_t(lfd))});
+                d.SqliteAusfuehren("UPDATE Kontenwerte SET Monat04Soll = coalesce(Monat04Soll, 0) + 10000 WHERE "
+                                   "KontoNr = '1000' AND Buchungsjahr = 2024");
+                ws.CommitTrans();
+                staende.push_back(stand());
+            } catch (const vb::Fehler&) {
+                if (ws.Transaktionstiefe() > 0) ws.Rollback();
+                ++abgelehnt;
+            }
+        }
+        std::string alle;
+        for (const auto& s : staende) alle += s + ' ';
+        k.melden("fertig " + std::to_string(abgelehnt) + " " + alle);
+        d.Close();
+        ws.Close();
+    });
+    ASSERT_EQ(kind.hoeren(), "läuft");
+    QString text;
+    const bool ok = JahresarchivErstellen(2024, text, true);
+    kind.sagen("ende");
+    std::istringstream zeile(kind.hoeren());
+    EXPECT_EQ(kind.beenden(), 0);
+    ASSERT_TRUE(ok);
+    std::string wort;
+    int abgelehnt = -1;
+    zeile >> wort >> abgelehnt;
+    EXPECT_EQ(wort, "fertig");
+    EXPECT_EQ(abgelehnt, 0);
+    std::set<QString> staende;
+    for (std::string s; zeile >> s;) staende.insert(QString::fromStdString(s));
+    EXPECT_GT(staende.size(), 2u);
+    const QString a = JahresarchivPfad(2024);
+    const QStringList archiv = zeilen(a, QStringLiteral("SELECT count(*), Sum(Brutto) * 10000 FROM Journal WHERE NOT ISNULL(Belegdatum)"));
+    ASSERT_EQ(archiv.size(), 1);
+    QString gefunden = archiv[0];
+    gefunden.replace(u'|', u':');
+    EXPECT_TRUE(staende.count(gefunden)) << gefunden.toStdString();
+    EXPECT_EQ(zeilen(a, QStringLiteral("SELECT count(*) FROM JournalmitSollHabenAufteilung WHERE NOT ISNULL(Belegdatum)")),
+              QStringList{gefunden.section(u':', 0, 0)});
 }
 
 }  // namespace

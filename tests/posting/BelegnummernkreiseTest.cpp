@@ -114,6 +114,30 @@ TEST_F(Belegkreise, NehmenZaehltDenGespeichertenEintragHoch) {
     EXPECT_TRUE(gespeichert().startsWith("00041;"));
 }
 
+TEST_F(Belegkreise, MehrereNummernAufEinmalWieEinzeln) {
+    struct Fall {
+        const char* vorher;
+        int anzahl;
+        bool ok;
+        QStringList nummern;
+    };
+    const Fall faelle[] = {
+        {"00017", 3, true, {"00018", "00019", "00020"}},
+        {"00998", 2, true, {"00999", "01000"}},
+        {"99998", 2, false, {}},  // the second no longer fits: none is taken
+        {"00005", 0, true, {}},  // nothing asked, nothing taken
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.vorher);
+        speichern(QStringLiteral(";;") + f.vorher + QStringLiteral(";;;;;;;;"));
+        QStringList n{"x"};
+        vb::ErrObjekt e;
+        EXPECT_EQ(BelegnummernNehmen(2, f.anzahl, n, &e), f.ok);
+        EXPECT_EQ(n, f.ok ? f.nummern : QStringList{"x"});
+        EXPECT_EQ(gespeichert().split(';')[2], f.nummern.isEmpty() ? QString::fromLatin1(f.vorher) : f.nummern.back());
+    }
+}
+
 TEST_F(Belegkreise, VermerkenNurWennDieNummerGroesserIst) {
     struct Fall {
         const char* eintrag;

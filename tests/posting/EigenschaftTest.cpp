@@ -5,6 +5,7 @@
 #include <random>
 
 #include "PostingUmgebung.h"
+#include "common/Kontenreferenz.h"
 #include "posting/Abfrage.h"
 #include "posting/JournalSql.h"
 #include "posting/KontenwertePruefung.h"
@@ -12,39 +13,7 @@
 
 namespace {
 
-// The posting rule: per index of a booking, the side of its account.
-struct Rolle {
-    const char* konto;
-    const char* betrag;
-    bool habenBeiEinnahme;
-    bool habenBeiAusgabe;
-};
-const Rolle regel[] = {
-    {"Ausgangskonto", "Brutto", false, true},
-    {"Gegenkonto", "Netto", true, false},
-    {"UStKonto", "UStBetrag", true, false},
-};
-
-// The monthly totals the journal rows call for.
-Summen referenz(dao::Database& db) {
-    Summen s;
-    dao::Recordset rs = db.OpenRecordset("Journal", dao::dbOpenTable);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (vb::CLng(rs.Wert("LfdNr")) <= 0) continue;
-        const double datum = vb::CDate(rs.Wert("Belegdatum"));
-        const bool ea = vb::CBool(rs.Wert("EA"));
-        for (const Rolle& r : regel) {
-            const vb::Variant konto = rs.Wert(r.konto), betrag = rs.Wert(r.betrag);
-            if (konto.istNull() || betrag.istNull() || vb::CStr(konto).isEmpty()) continue;
-            const int16_t monat = static_cast<int16_t>(vb::Month(datum));
-            const bool haben = ea ? r.habenBeiAusgabe : r.habenBeiEinnahme;
-            s[{vb::TextSchluessel(vb::CStr(konto)), vb::Year(datum), haben ? HabenSpalte(monat) : SollSpalte(monat)}] +=
-                vb::CCur(betrag);
-        }
-    }
-    for (auto it = s.begin(); it != s.end();) it = it->second == vb::Currency() ? s.erase(it) : std::next(it);
-    return s;
-}
+Summen referenz(dao::Database& db) { return Kontenreferenz(db); }
 
 class Zufall {
 public:

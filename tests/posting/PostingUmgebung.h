@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "common/Kontenreferenz.h"
 #include "core/Mandant.h"
 #include "core/Testumgebung.h"
 #include "posting/Buchen.h"
@@ -53,7 +54,7 @@ inline BuchungsWerte slot(const Buchung& b) {
 inline vb::Variant V(const char* betrag) { return betrag ? vb::Variant(C(betrag)) : vb::Variant::Null(); }
 inline vb::Variant K(const char* konto) { return konto ? vb::Variant(U(konto)) : vb::Variant::Null(); }
 
-using Summen = std::map<std::tuple<QString, int, QString>, vb::Currency>;
+using Summen = Kontensummen;
 
 class PostingTest : public ::testing::Test {
 protected:
@@ -150,21 +151,7 @@ protected:
     }
 
     // Every filled month column of Kontenwerte: (account key, year, column) -> amount.
-    Summen kontenwerte() {
-        Summen s;
-        dao::Recordset rs = db().OpenRecordset("Kontenwerte", dao::dbOpenTable);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString k = vb::TextSchluessel(vb::CStr(rs.Wert("KontoNr")));
-            const int jahr = vb::CInt(rs.Wert("Buchungsjahr"));
-            for (int16_t mo = 1; mo <= 12; ++mo) {
-                for (const QString& sp : {SollSpalte(mo), HabenSpalte(mo)}) {
-                    const vb::Variant v = rs.Wert(sp);
-                    if (!v.istNull() && vb::CCur(v) != vb::Currency()) s[{k, jahr, sp}] = vb::CCur(v);
-                }
-            }
-        }
-        return s;
-    }
+    Summen kontenwerte() { return Kontenstand(db()); }
 
     int journalZeilen() {
         dao::Anweisung a(db(), "SELECT COUNT(*) FROM Journal");

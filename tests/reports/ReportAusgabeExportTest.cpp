@@ -15,7 +15,7 @@
 #include "core/Optionen.h"
 #include "core/Testumgebung.h"
 #include "platform/mail/Mail.h"
-#include "platform/mail/SmtpTestserver.h"
+#include "common/SmtpTestserver.h"
 #include "platform/report/Druckhilfen.h"
 #include "platform/report/ReportJob.h"
 #include "reports/ReportVariablen.h"

@@ -119,6 +119,14 @@ public:
     // Live openers other than this registration.
     int AndereOeffner() const;
 
+    // Makes this shared registration exclusive while the file stays open:
+    // 3045 while any other opener is registered (nothing changes then);
+    // from now on every new opener is refused with 3356 naming this station.
+    // 3027 for a read-only registration. Nothing when already exclusive.
+    void ExklusivMachen();
+    // Back to shared; nothing when it is shared.
+    void GemeinsamMachen();
+
 private:
     explicit Anmeldung(std::shared_ptr<Registrierung> r);
     Satzsperre sperreNehmen(int64_t eimer, std::string schluessel, Sperrzweck zweck);

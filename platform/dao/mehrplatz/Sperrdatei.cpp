@@ -757,6 +757,43 @@ int Anmeldung::AndereOeffner() const {
     return n;
 }
 
+namespace {
+
+// The own station record again, after its flags changed.
+void eigenenSatzSchreiben(Registrierung& r) {
+    unsigned char satz[kSatzGroesse];
+    satzSchreiben(satz, r.eigen);
+    if (pwrite(r.fd, satz, sizeof satz, kKopfGroesse + r.slot * kSatzGroesse) != static_cast<ssize_t>(sizeof satz))
+        nichtSperrbar();
+}
+
+}  // namespace
+
+void Anmeldung::ExklusivMachen() {
+    Registrierung& r = *m_r;
+    std::lock_guard lock(r.mx);
+    if (r.zugriff == Zugriff::Exklusiv) return;
+    if (r.zugriff == Zugriff::NurLesen || !r.gueltig() || !r.schreibbar || r.slot < 0) JetFehler(3027);
+    Registersperre reg(r.fd, F_WRLCK);
+    // The shared lock on the open byte becomes an exclusive one, or stays
+    // as it is while another descriptor holds it.
+    if (!sperren(r.fd, F_WRLCK, kOeffnenByte)) JetFehler(3045, r.dbPfad);
+    r.zugriff = Zugriff::Exklusiv;
+    r.eigen.exklusiv = true;
+    eigenenSatzSchreiben(r);
+}
+
+void Anmeldung::GemeinsamMachen() {
+    Registrierung& r = *m_r;
+    std::lock_guard lock(r.mx);
+    if (r.zugriff != Zugriff::Exklusiv || !r.gueltig()) return;
+    Registersperre reg(r.fd, F_WRLCK);
+    sperren(r.fd, F_RDLCK, kOeffnenByte);  // a downgrade never conflicts
+    r.zugriff = Zugriff::Gemeinsam;
+    r.eigen.exklusiv = false;
+    eigenenSatzSchreiben(r);
+}
+
 // ---------------------------------------------------------------------------
 
 std::vector<Stationsdaten> LebendeStationen(const QString& datenbankPfad) {

@@ -293,3 +293,49 @@ TEST_F(DaoMehrplatz, ExklusivesOeffnen) {
     EXPECT_EQ(fehlerNr([&] { DBEngine::CreateWorkspace().OpenDatabase(datei, true); }), 3045);
     a.Close();
 }
+
+TEST_F(DaoMehrplatz, OffeneDatenbankExklusivUndWiederGemeinsam) {
+    Database db = DBEngine::OpenDatabase(datei);
+    // Another station open: refused, and the handle stays shared.
+    {
+        Kindprozess kind = station();
+        ASSERT_EQ(kind.hoeren(), "ok");
+        EXPECT_EQ(fehlerNr([&] { db.ExklusivMachen(); }), 3045);
+        EXPECT_FALSE(db.Exklusiv());
+        kind.sagen("ende");
+        EXPECT_EQ(kind.beenden(), 0);
+    }
+    // A second handle of this process counts as well.
+    {
+        Database zweite = DBEngine::CreateWorkspace().OpenDatabase(datei, false, true);
+        EXPECT_EQ(fehlerNr([&] { db.ExklusivMachen(); }), 3045);
+        zweite.Close();
+    }
+    // Alone: exclusive; the open handle keeps working, a new station is refused
+    // naming this one, and gets in once it is shared again.
+    ASSERT_EQ(fehlerNr([&] { db.ExklusivMachen(); }), 0);
+    EXPECT_TRUE(db.Exklusiv());
+    db.Execute(QStringLiteral("UPDATE Konten SET Name = 'gehalten' WHERE Nr = 1"), dbFailOnError);
+    {
+        Kindprozess kind = station();
+        EXPECT_EQ(kind.hoeren(), "3356");
+        kind.sagen("ende");
+        EXPECT_EQ(kind.beenden(), 0);
+    }
+    const auto stationen = mehrplatz::LebendeStationen(datei);
+    ASSERT_EQ(stationen.size(), 1u);
+    EXPECT_TRUE(stationen[0].exklusiv);
+    db.GemeinsamMachen();
+    EXPECT_FALSE(db.Exklusiv());
+    {
+        Kindprozess kind = station();
+        EXPECT_EQ(kind.hoeren(), "ok");
+        kind.sagen("ende");
+        EXPECT_EQ(kind.beenden(), 0);
+    }
+    db.Close();
+    // Read only: never exclusive.
+    Database lesen = DBEngine::OpenDatabase(datei, false, true);
+    EXPECT_EQ(fehlerNr([&] { lesen.ExklusivMachen(); }), 3027);
+    lesen.Close();
+}

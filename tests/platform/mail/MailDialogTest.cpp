@@ -1,5 +1,5 @@
 #include "Dialoghilfen.h"
-#include "SmtpTestserver.h"
+#include "common/SmtpTestserver.h"
 #include "common/Testanwendung.h"
 
 #include "platform/mail/Mail.h"

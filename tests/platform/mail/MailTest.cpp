@@ -1,4 +1,4 @@
-#include "SmtpTestserver.h"
+#include "common/SmtpTestserver.h"
 #include "common/Testanwendung.h"
 
 #include "platform/ini/Profildatei.h"
@@ -209,6 +209,7 @@ TEST_F(MailTlsTest, FailuresAreNegativeWithGermanDetail) {
     const Fall faelle[] = {
         {"535 beim Anmelden", MailAnmeldungFehler, "535", 0},
         {"550 für einen von drei", MailTeilweise, "550", 2},
+        {"550 für alle drei", MailServerFehler, "550 5.1.1 <c@example.org>", 0},
         {"geschlossener Port", MailVerbindungFehler, "nicht erreichbar", 0},
         {"fremdes Zertifikat", MailZertifikatFehler, "Zertifikat", 0},
         {"Server verstummt", MailZeitUeberschritten, "antwortet nicht mehr", 0},
@@ -219,7 +220,8 @@ TEST_F(MailTlsTest, FailuresAreNegativeWithGermanDetail) {
         const std::string name = f.name;
         SmtpVerhalten v = Tls();
         if (name.starts_with("535")) v.authAntwort = 535;
-        if (name.starts_with("550")) v.abgelehnt = {"b@example.org"};
+        if (name.starts_with("550 für einen")) v.abgelehnt = {"b@example.org"};
+        if (name.starts_with("550 für alle")) v.abgelehnt = {"a@example.org", "b@example.org", "c@example.org"};
         if (name.starts_with("Server")) v.verstummen = true;
         if (name.starts_with("ohne")) v.starttls = false;
         MailTestZertifikatSetzen(name.starts_with("fremdes") ? QString() : zertifikat);
@@ -270,20 +272,27 @@ TEST_F(MailTest, DesktopWayPassesArgumentsIntact) {
     n.Betreff = QStringLiteral("\"Angebot\"; A & B $(rm -rf ~) `x` Grüße");
     n.Text = QStringLiteral("Zeile 1\nZeile 2; & | > ü €\n'quote'");
     n.Anhaenge = {Datei("Beleg; & x.pdf", "pdf")};
-    const MailErgebnis r = DesktopMailSenden(n);
+    const auto argumenteVon = [&](const MailNachricht& m) {
+        QFile::remove(protokoll);
+        const MailErgebnis r = DesktopMailSenden(m);
+        EXPECT_TRUE(r.ok()) << r.Beschreibung.toStdString();
+        QFile f(protokoll);
+        for (int i = 0; i < 100 && !f.exists(); ++i) QThread::msleep(50);
+        QStringList argumente;
+        if (!f.open(QIODevice::ReadOnly)) return argumente;
+        QList<QByteArray> teile = f.readAll().split('\0');
+        teile.removeLast();
+        for (const QByteArray& t : teile) argumente << QString::fromUtf8(t);
+        return argumente;
+    };
+    EXPECT_EQ(argumenteVon(n), QStringList({"--utf8", "--cc", "carl@example.org", "--bcc", "geheim@example.org", "--subject",
+                                            n.Betreff, "--body", n.Text, "--attach", n.Anhaenge[0], "anna@example.org"}));
+    // no recipient at all: the mail program asks for one; CR LF goes as one line end
+    MailNachricht ohne;
+    ohne.Betreff = QStringLiteral("Nur Betreff");
+    ohne.Text = QStringLiteral("a\r\nb\rc");
+    EXPECT_EQ(argumenteVon(ohne), QStringList({"--utf8", "--subject", "Nur Betreff", "--body", "a\nb\nc"}));
     qputenv("PATH", altPfad);
-    ASSERT_TRUE(r.ok()) << r.Beschreibung.toStdString();
-    QFile f(protokoll);
-    for (int i = 0; i < 100 && !f.exists(); ++i) QThread::msleep(50);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<QByteArray> teile = f.readAll().split('\0');
-    teile.removeLast();
-    QStringList argumente;
-    for (const QByteArray& t : teile) argumente << QString::fromUtf8(t);
-    EXPECT_EQ(argumente, QStringList({"--utf8", "--cc", "carl@example.org", "--bcc", "geheim@example.org", "--subject",
-                                      n.Betreff, "--body", n.Text, "--attach", n.Anhaenge[0], "anna@example.org"}));
-    MailNachricht leer;
-    EXPECT_EQ(DesktopMailSenden(leer).Nummer, MailKeinEmpfaenger);
 }
 
 TEST_F(MailTest, PasswordNeverReachesTheIniFile) {

@@ -6,7 +6,7 @@
 #include "Druckhilfen.h"
 #include "Exporthilfen.h"
 #include "platform/mail/Dialoghilfen.h"
-#include "platform/mail/SmtpTestserver.h"
+#include "common/SmtpTestserver.h"
 #include "platform/mail/Mail.h"
 #include "platform/report/Exportziel.h"
 #include "platform/zip/Zip.h"

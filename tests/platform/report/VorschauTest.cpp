@@ -18,7 +18,7 @@
 #include "Laufhilfen.h"
 #include "platform/mail/Dialoghilfen.h"
 #include "platform/mail/Mail.h"
-#include "platform/mail/SmtpTestserver.h"
+#include "common/SmtpTestserver.h"
 #include "platform/report/Dialogskript.h"
 #include "platform/report/Fortschritt.h"
 #include "platform/report/ReportJob.h"

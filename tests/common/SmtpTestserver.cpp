@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -97,6 +98,10 @@ void SmtpTestserver::Schleife() {
         if (::poll(&p, 1, 100) <= 0) continue;
         const int fd = ::accept(lauscher_, nullptr, nullptr);
         if (fd < 0) continue;
+        // as real servers do: TLS 1.3 sends its session tickets in two small
+        // writes, and Nagle held the second for the client's delayed ACK (40 ms)
+        const int ein = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &ein, sizeof ein);
         aktiv_ = true;
         Bedienen(fd);
         ::close(fd);

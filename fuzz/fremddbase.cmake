@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_fremddbase fremddbase.cpp CORPUS fremddbase_seeds LIBS taldrin_platform)

@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_fremdtext fremdtext.cpp CORPUS fremdtext_seeds LIBS taldrin_windows)

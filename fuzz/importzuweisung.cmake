@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_importzuweisung importzuweisung.cpp CORPUS importzuweisung_seeds LIBS taldrin_windows)
