@@ -31,6 +31,7 @@
 #include "import/ImportMorbek.h"
 #include "import/ImportSindra.h"
 #include "import/Kontoauszugleser.h"
+#include "maintenance/BuchungsPruefung.h"
 #include "maintenance/BuchungsjahrWechsel.h"
 #include "maintenance/Jahresarchiv.h"
 #include "maintenance/Jahreswechsel.h"
@@ -145,6 +146,9 @@ void ProgrammteileEinrichten() {
         fenster->Daten(art);
         return fenster;
     });
+
+    // The booking check, one modeless instance.
+    FensterfabrikEintragen(QStringLiteral("BuchungsPrüfung"), [](int16_t) -> ui::Arbeitsfenster* { return BuchungsPrüfung::Instanz(); });
 
     // The invoice window, one instance; the master-data history shows a
     // chosen invoice in it.

@@ -234,8 +234,7 @@ bool MandantWaehrungUmstellen(dao::Workspace ws, dao::Database& db, const QStrin
         ws.BeginTrans();
         begonnen = true;
         db.SqliteAusfuehren("UPDATE " + tabelle(db, "Journal") +
-                                " SET \"Währungsbetrag\" = CASE WHEN \"Rechenart\" IS NULL OR \"Rechenart\" = 'B'"
-                                " THEN \"Brutto\" ELSE \"Netto\" END,"
+                                " SET \"Währungsbetrag\" = " + WährungsbetragSql() + ","
                                 " \"Währungkurs\" = 1.0, \"Währungseinheit\" = 1.0, \"Währungsstellen\" = -1,"
                                 " \"Währung\" = ?1",
                             {Variant(name)}, dao::dbFailOnError);

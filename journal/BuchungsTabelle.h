@@ -11,6 +11,7 @@
 #include "framework/MenuBar.h"
 #include "journal/Abfragespeicher.h"
 #include "journal/BuchungsTabelleZustand.h"
+#include "posting/Reorganisation.h"
 #include "posting/Tagessummen.h"
 #include "platform/ui/Fenster.h"
 
@@ -39,16 +40,6 @@ class Zahlenfeld;
 // One instance at a time (Instanz). The controls keep the names of the
 // window's design; the handlers keep their event names.
 struct Monatsbuchungsort;
-// The repair of abandoned new bookings: every placeholder row that no live
-// station holds locked is deleted, in one transaction (under the direct
-// link only this program's rows).
-struct Reparaturergebnis {
-    bool ok = true;
-    int entfernt = 0;  // deleted
-    int belegt = 0;    // being entered at a station, kept
-    vb::ErrObjekt fehler;
-};
-Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung);
 
 class BuchungsTabelle : public ui::Arbeitsfenster, protected BuchungsTabellenZustand {
     Q_OBJECT

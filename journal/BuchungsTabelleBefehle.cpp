@@ -47,7 +47,6 @@ void merken(vb::ErrObjekt& err, const vb::Fehler& e) {
     err.Number = e.Nummer();
     err.Description = e.Beschreibung();
 }
-bool sperrfehler(long n) { return n == 3260 || n == 3186 || n == 3187 || n == 3188 || n == 3218 || n == 3197; }
 
 // The tool is disabled while its command runs.
 struct Werkzeugsperre {
@@ -74,41 +73,6 @@ int ordinal(const dao::Recordset& rs, const QString& name) {
 }
 
 }  // namespace
-
-Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung) {
-    Reparaturergebnis r;
-    QString sql = QStringLiteral("SELECT * FROM Journal WHERE Neubuchung = True");
-    if (direktverbindung) sql += QStringLiteral(" AND TaldrinBuchung = True");
-    try {
-        rohsql::Transaktion t(rohsql::Arbeitsbereich());
-        dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenDynaset, 0, dao::dbPessimistic);
-        if (!(rs.Bof() && rs.Eof())) rs.MoveFirst();
-        while (!rs.Eof()) {
-            // A placeholder that a live station holds locked is an entry being
-            // typed: it stays. The lock taken here lasts to the commit.
-            try {
-                rs.Edit();
-                rs.CancelUpdate();
-            } catch (const vb::Fehler& e) {
-                if (!sperrfehler(e.Nummer())) throw;
-                ++r.belegt;
-                rs.MoveNext();
-                continue;
-            }
-            rs.Delete();
-            ++r.entfernt;
-            rs.MoveNext();
-        }
-        rs.Close();
-        t.Festschreiben();
-    } catch (const vb::Fehler& e) {
-        r.ok = false;
-        r.entfernt = 0;
-        r.fehler.Number = e.Nummer();
-        r.fehler.Description = e.Beschreibung();
-    }
-    return r;
-}
 
 QFont BuchungsTabelle::fensterschrift() const { return ElasticOne1[0] ? ElasticOne1[0]->font() : font(); }
 

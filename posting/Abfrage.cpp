@@ -55,6 +55,13 @@ vb::Variant Abfrage::Wert(int spalte) const {
     return d->anweisung->Spalte(spalte, s.typ);
 }
 
+int Abfrage::Spalte(const QString& name) const {
+    const QString k = vb::TextSchluessel(name);
+    for (size_t i = 0; i < d->schluessel.size(); ++i)
+        if (d->schluessel[i] == k) return static_cast<int>(i);
+    return -1;
+}
+
 vb::Variant Abfrage::Wert(const QString& spalte) const {
     const QString k = vb::TextSchluessel(spalte);
     for (size_t i = 0; i < d->schluessel.size(); ++i)

@@ -31,6 +31,8 @@ public:
     vb::Variant Wert(int spalte) const;
     vb::Variant Wert(const QString& spalte) const;
     int Spalten() const;
+    // The position of a column by name (as Wert), -1 when there is none.
+    int Spalte(const QString& name) const;
 
 private:
     struct Daten;

@@ -25,6 +25,26 @@ void addieren(vb::Currency& summe, const vb::Variant& wert) {
 
 }  // namespace
 
+QString KontenwerteAbweichungen(const Kontomonatswerte& w) {
+    QString zeilen;
+    for (size_t mo = 1; mo <= 12; ++mo) {
+        if (w.journalSoll[mo] != w.kontoSoll[mo])
+            zeilen += QStringLiteral("Fehler beim Sollwert im ") + QString::number(mo) +
+                      QStringLiteral(".Geschäftsmonat!   Kontowert:") + standard(w.kontoSoll[mo]) +
+                      QStringLiteral("  Journalwert: ") + standard(w.journalSoll[mo]) + u'\r';
+        if (w.journalHaben[mo] != w.kontoHaben[mo])
+            zeilen += QStringLiteral("Fehler beim Habenwert im ") + QString::number(mo) +
+                      QStringLiteral(".Geschäftsmonat!   Kontowert:") + standard(w.kontoHaben[mo]) +
+                      QStringLiteral("  Journalwert: ") + standard(w.journalHaben[mo]) + u'\r';
+    }
+    return zeilen;
+}
+
+QString KontenwertePruefungUnmoeglich(long nummer, const QString& beschreibung) {
+    return QStringLiteral("Die Prüfung der Kontenwerte war nicht möglich!\rNr: ") + QString::number(nummer) +
+           QStringLiteral("\rBeschreibung: ") + beschreibung + u'\r';
+}
+
 void KontenwertePruefen(const QString& kontoNr, int16_t jahr, bool anzeigen, QString& fehlertext) {
     MandantZustand& m = AktiverMandant();
     if (anzeigen) {
@@ -33,7 +53,11 @@ void KontenwertePruefen(const QString& kontoNr, int16_t jahr, bool anzeigen, QSt
     }
     JournalIndizesSicherstellen();
 
-    std::array<vb::Currency, 13> journalSoll{}, journalHaben{}, kontoSoll{}, kontoHaben{};
+    Kontomonatswerte w;
+    auto& journalSoll = w.journalSoll;
+    auto& journalHaben = w.journalHaben;
+    auto& kontoSoll = w.kontoSoll;
+    auto& kontoHaben = w.kontoHaben;
     vb::ErrObjekt err;
 
     vb::Versuchen(err, [&] {
@@ -77,21 +101,10 @@ void KontenwertePruefen(const QString& kontoNr, int16_t jahr, bool anzeigen, QSt
     if (err) {
         // Without the journal there is nothing to compare: say so instead of
         // reporting every month as a difference.
-        fehlertext = QStringLiteral("Die Prüfung der Kontenwerte war nicht möglich!\rNr: ") + QString::number(err.Number) +
-                     QStringLiteral("\rBeschreibung: ") + err.Description + u'\r';
+        fehlertext = KontenwertePruefungUnmoeglich(err.Number, err.Description);
         bericht = kopf + fehlertext;
     } else {
-        QString zeilen;
-        for (int mo = 1; mo <= 12; ++mo) {
-            if (journalSoll[mo] != kontoSoll[mo])
-                zeilen += QStringLiteral("Fehler beim Sollwert im ") + QString::number(mo) +
-                          QStringLiteral(".Geschäftsmonat!   Kontowert:") + standard(kontoSoll[mo]) +
-                          QStringLiteral("  Journalwert: ") + standard(journalSoll[mo]) + u'\r';
-            if (journalHaben[mo] != kontoHaben[mo])
-                zeilen += QStringLiteral("Fehler beim Habenwert im ") + QString::number(mo) +
-                          QStringLiteral(".Geschäftsmonat!   Kontowert:") + standard(kontoHaben[mo]) +
-                          QStringLiteral("  Journalwert: ") + standard(journalHaben[mo]) + u'\r';
-        }
+        const QString zeilen = KontenwerteAbweichungen(w);
         fehlertext = zeilen;
         if (!zeilen.isEmpty())
             bericht = kopf + zeilen + QStringLiteral("\r\rEine Buchungs-Reorganisation wird dringend empfohlen!");

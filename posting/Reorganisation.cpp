@@ -177,6 +177,7 @@ int fehlkontenStill(dao::Database& db) {
     Hilfetext(QStringLiteral("Bitte warten! Fehlkonten werden angelegt..."));
     MandantZustand& m = AktiverMandant();
     int angelegt = 0;
+    std::optional<vb::Fehler> ersterFehler;
     dao::Recordset konten = m.KontenRecordset.istOffen() ? m.KontenRecordset
                                                          : db.OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
     for (const QString& nr : fehlend) {
@@ -187,13 +188,17 @@ int fehlkontenStill(dao::Database& db) {
             konten.SetzeWert(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
             konten.Update();
             ++angelegt;
-        } catch (const vb::Fehler&) {
+        } catch (const vb::Fehler& e) {
             try {
                 if (konten.EditMode() != dao::dbEditNone) konten.CancelUpdate();
             } catch (const vb::Fehler&) {
             }
+            if (!ersterFehler) ersterFehler = e;
         }
     }
+    // An account left out keeps totals that no chart shows: the step
+    // failed, and its caller undoes the run.
+    if (ersterFehler) throw *ersterFehler;
     return angelegt;
 }
 
@@ -204,7 +209,7 @@ void fehlkontenMelden(int angelegt) {
                 knopf::vbOKOnly);
 }
 
-void fehlkontenAnlegen(dao::Database& db) {
+bool fehlkontenAnlegen(dao::Database& db) {
     int angelegt = 0;
     try {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
@@ -212,9 +217,10 @@ void fehlkontenAnlegen(dao::Database& db) {
         t.Festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMelden(QStringLiteral("Fehler beim Anlegen der Fehlkonten!"), e);
-        return;
+        return false;
     }
     fehlkontenMelden(angelegt);
+    return true;
 }
 
 struct Saldozeile {
@@ -244,14 +250,14 @@ std::optional<std::pair<int, int>> saldierjahre(dao::Database& db) {
 // values of the following years, inside the caller's transaction.
 void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes);
 
-void anfangsbestaendeSaldieren(dao::Database& db) {
+bool anfangsbestaendeSaldieren(dao::Database& db) {
     const auto jahre = saldierjahre(db);
-    if (!jahre) return;
+    if (!jahre) return true;
     if (Meldung(QStringLiteral("Sollen die Anfangsbestände der Konten neu saldiert werden?\r\rBearbeitet werden die Jahre: ") +
                     QString::number(jahre->first + 1) + QStringLiteral(" bis: ") + QString::number(jahre->second),
                 knopf::vbYesNo + knopf::vbQuestion + knopf::vbDefaultButton2,
                 QStringLiteral("Kontensaldierung")) != knopf::vbYes)
-        return;
+        return true;
     Hilfetext(QStringLiteral("Bitte warten! Die Saldierungskonten werden neu saldiert..."));
     try {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
@@ -259,7 +265,9 @@ void anfangsbestaendeSaldieren(dao::Database& db) {
         t.Festschreiben();
     } catch (const vb::Fehler& e) {
         fehlerMelden(QStringLiteral("Fehler beim Saldieren der Anfangsbestände!"), e);
+        return false;
     }
+    return true;
 }
 
 void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes) {
@@ -273,7 +281,16 @@ void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes) {
                                      rohsql::Tabelle(db, QStringLiteral("Konten")) +
                                      " k WHERE k.KontoNr = kw.KontoNr AND k.Kontoart = 'B')");
         dao::Anweisung folgejahr(db, "SELECT ManuellerABWert FROM " + kw + " WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
-        dao::Anweisung neu(db, "INSERT INTO " + kw + " (KontoNr, Buchungsjahr, ABSoll, ABHaben) VALUES (?1, ?2, ?3, ?4)");
+        // A new row gets its months as 0, as every row has them after the
+        // reposting, so that the next run finds it unchanged.
+        QByteArray monate, nullen;
+        for (int mo = 1; mo <= 12; ++mo)
+            for (bool haben : {false, true}) {
+                monate += ", " + rohsql::Bezeichner(monatsSpalte(mo, haben));
+                nullen += ", 0";
+            }
+        dao::Anweisung neu(db, "INSERT INTO " + kw + " (KontoNr, Buchungsjahr, ABSoll, ABHaben" + monate +
+                                   ") VALUES (?1, ?2, ?3, ?4" + nullen + ")");
         dao::Anweisung aendern(db, "UPDATE " + kw + " SET ABSoll = ?3, ABHaben = ?4 WHERE KontoNr = ?1 AND Buchungsjahr = ?2");
         for (int jahr = erstes; jahr < letztes; ++jahr) {
             std::vector<Saldozeile> zeilen;
@@ -329,6 +346,8 @@ void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes) {
     }
 }
 
+bool sperrfehler(long n) { return n == 3260 || n == 3186 || n == 3187 || n == 3188 || n == 3218 || n == 3197; }
+
 }  // namespace
 
 int AndereArbeitsplaetze(QString* wer) {
@@ -342,6 +361,46 @@ int AndereArbeitsplaetze(QString* wer) {
     return andere;
 }
 
+Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung) {
+    Reparaturergebnis r;
+    QString sql = QStringLiteral("SELECT * FROM Journal WHERE Neubuchung = True");
+    if (direktverbindung) sql += QStringLiteral(" AND TaldrinBuchung = True");
+    try {
+        rohsql::Transaktion t(rohsql::Arbeitsbereich());
+        std::vector<int32_t> frei;
+        {
+            dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenDynaset, 0, dao::dbPessimistic);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                // A placeholder that a live station (this one's booking mask
+                // too) holds locked is an entry being typed: it stays. The
+                // lock taken here lasts to the commit.
+                try {
+                    rs.Edit();
+                    rs.CancelUpdate();
+                } catch (const vb::Fehler& e) {
+                    if (!sperrfehler(e.Nummer())) throw;
+                    ++r.belegt;
+                    continue;
+                }
+                frei.push_back(vb::CLng(rs.Wert(QStringLiteral("LfdNr"))));
+            }
+        }
+        for (int32_t nr : frei) {
+            db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) +
+                                    " WHERE LfdNr = ?1 AND Neubuchung <> 0",
+                                {Variant(nr)}, dao::dbFailOnError);
+            ++r.entfernt;
+        }
+        t.Festschreiben();
+    } catch (const vb::Fehler& e) {
+        r.ok = false;
+        r.entfernt = 0;
+        r.fehler.Number = e.Nummer();
+        r.fehler.Description = e.Beschreibung();
+    }
+    return r;
+}
+
 bool JournalBereinigen() {
     if (refusedWegenAnderer(QStringLiteral("Das Journal kann nur bereinigt werden, wenn kein anderer Arbeitsplatz mit dem "
                                            "Mandanten arbeitet.")))
@@ -350,18 +409,11 @@ bool JournalBereinigen() {
     bool ok = true;
     Hilfetext(QStringLiteral("Bitte warten! Aus dem Journal werden nicht abgeschlossene Neubuchungen gelöscht..."));
     AktuelleOberflaeche().Ereignisse();
-    try {
-        rohsql::Transaktion t(rohsql::Arbeitsbereich());
-        try {
-            db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) + " WHERE Neubuchung <> 0");
-            t.Festschreiben();
-        } catch (const vb::Fehler& e) {
-            t.Zuruecknehmen();
-            throw;
-        }
-    } catch (const vb::Fehler& e) {
+    const Reparaturergebnis r = NeubuchungenEntfernen(db, false);
+    if (!r.ok) {
         ok = false;
-        fehlerMelden(QStringLiteral("Fehler beim Löschen von nicht abschlossenen Neubuchungen!"), e);
+        fehlerMelden(QStringLiteral("Fehler beim Löschen von nicht abschlossenen Neubuchungen!"),
+                     vb::Fehler(r.fehler.Number, r.fehler.Description));
     }
     Hilfetext(QStringLiteral("Bitte warten! Kontenwerte und Konten werden geprüft..."));
     AktuelleOberflaeche().Ereignisse();
@@ -412,6 +464,7 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
 
     std::vector<int32_t> fehlerhaft, entfernt, behalten;
     bool neuVerbucht = false;
+    bool schrittFehler = false;
     {
         std::optional<rohsql::Transaktion> t;
         try {
@@ -425,9 +478,12 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
             Sanduhr(false);
             fehlerMelden(QStringLiteral("Bei der Reparatur sind Fehler aufgetreten!"), e);
         }
+        if (t && !(JournalBereinigen() && JournalWaehrungErgaenzen())) {
+            // Shown already; nothing of the run stays.
+            t.reset();
+            schrittFehler = true;
+        }
         if (t) {
-            JournalBereinigen();
-            JournalWaehrungErgaenzen();
             try {
                 std::optional<std::pair<double, double>> bereich;
                 if (!alleJahre) {
@@ -451,8 +507,8 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
     }
 
     if (neuVerbucht) {
-        fehlkontenAnlegen(db);
-        if (alleJahre) anfangsbestaendeSaldieren(db);
+        if (!fehlkontenAnlegen(db)) schrittFehler = true;
+        if (alleJahre && !schrittFehler && !anfangsbestaendeSaldieren(db)) schrittFehler = true;
     }
 
     Sanduhr(false);
@@ -473,7 +529,7 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
                     nummernListe(behalten);
         Meldung(text, knopf::vbOKOnly);
     }
-    return neuVerbucht;
+    return neuVerbucht && !schrittFehler;
 }
 
 bool ReorganisationVerweigert() {
@@ -481,6 +537,7 @@ bool ReorganisationVerweigert() {
         QStringLiteral("Die Buchungs-Reorganisation kann nur durchgeführt werden, wenn kein anderer Arbeitsplatz mit "
                        "dem Mandanten arbeitet."));
 }
+
 
 Reorganisationsbericht BuchungsreorganisationStill(bool alleJahre) {
     MandantZustand& m = AktiverMandant();

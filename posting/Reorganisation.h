@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/dao/Dao.h"
+#include "platform/vb/Fehler.h"
+
 // Rebuilding the monthly account totals from the journal, and the clean-up
 // of leftovers. Both need the client database to themselves: while another
 // workstation has it open they refuse with a message and change nothing.
@@ -20,14 +23,31 @@
 // balances of the balance accounts are carried into the opening balances of
 // the following years, in one transaction.
 //
-// mitRueckfrage asks whether to run and whether to remove faulty bookings.
-// Refused while the direct link is on. False when nothing was rebuilt.
+// mitRueckfrage asks whether to run and whether to remove faulty bookings;
+// without it no booking is removed. Refused while the direct link is on.
+// False when it was refused or any step failed (shown): a caller that runs
+// it inside a transaction of its own rolls that back.
 bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre);
 
 // Refuses with the reorganisation's message (true) while another station
 // has the client open.
 bool ReorganisationVerweigert();
 
+// The repair of abandoned new bookings: every placeholder row that no live
+// station holds locked is deleted, in one transaction (under the direct
+// link only this program's rows). A placeholder that a booking mask, of
+// another station or of this program, holds locked is an entry being typed
+// and stays.
+struct Reparaturergebnis {
+    bool ok = true;
+    int entfernt = 0;  // deleted
+    int belegt = 0;    // being entered at a station, kept
+    vb::ErrObjekt fehler;
+};
+Reparaturergebnis NeubuchungenEntfernen(dao::Database& db, bool direktverbindung);
+
+// Deletes the placeholder rows of unfinished new bookings (Neubuchung) that
+// no booking mask holds, and the account values of accounts missing in Konten, each in a transaction of
 // The reorganisation's quiet core, as a caller inside its own transaction
 // needs it (a journal import): unfinished new bookings removed, the month
 // columns zeroed and posted anew, missing accounts created and, with

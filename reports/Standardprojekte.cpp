@@ -439,7 +439,14 @@ void karte(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
             x = Rand;
             for (size_t i = 0; i < s.spalten.size(); ++i) {
                 Spalte sp = s.spalten[i];
-                const std::string name = std::string(sp.formel) + QStringLiteral("%1").arg(r, 2, 10, QChar(u'0')).toStdString();
+                // The row's number follows the field name, or stands where the
+                // formula marks it with "{z}".
+                const std::string nr = QStringLiteral("%1").arg(r, 2, 10, QChar(u'0')).toStdString();
+                std::string name = sp.formel;
+                if (const size_t p = name.find("{z}"); p != std::string::npos)
+                    name.replace(p, 3, nr);
+                else
+                    name += nr;
                 sp.formel = name.c_str();
                 b.text(QStringLiteral("Zeile%1_%2").arg(r).arg(i), {x, y, br[i], 5}, {Formeltext(zelleFormel(sp))},
                        schrift(9, r == s.rasterzeilen), ausrichtung(sp.art));

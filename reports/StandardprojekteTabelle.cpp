@@ -252,7 +252,8 @@ std::vector<Standardprojekt> tabelle() {
            {"Soll-Konto", "SollKto", 0}, {"Haben-Konto", "HabenKto", 0}, {"USt-Konto", "UmsatzsteuerKto", 0},
            {"Betrag", "Brutto", 0, A::Betrag}, {"Netto", "Netto", 0, A::Betrag}, {"USt", "UStBetrag", 0, A::Betrag},
            {"Kostenstelle", "KostenstellenNr", 0, A::Zahl}});
-    // The year values of the booking check: a grid of 13 rows handed over as numbered variables.
+    // The year values of the booking check: a grid of 13 rows handed over as
+    // numbered variables; the status prints as the window shows it.
     t.push_back({"Jahreswerte", K, "Buchungsprüfung, Jahreswerte (Standard)", "Allgemeines.ReportTitel", MandantName,
                  "Auswertung.Titel & \" – \" & Auswertung.TitelZusatz", true, Form::Karte,
                  {{"=Auswertung.Spaltentitel0", "Auswertung.Monatsname", 35},
@@ -260,7 +261,7 @@ std::vector<Standardprojekt> tabelle() {
                   {"=Auswertung.Spaltentitel2", "Auswertung.Wert2Monat", 30, A::Betrag},
                   {"=Auswertung.Spaltentitel3", "Auswertung.Wert3Monat", 30, A::Betrag},
                   {"=Auswertung.Spaltentitel4", "Auswertung.Wert4Monat", 30, A::Betrag},
-                  {"=Auswertung.Spaltentitel5", "Auswertung.Wert5Monat", 20, A::Text}}});
+                  {"=Auswertung.Spaltentitel5", "Wenn(Auswertung.Wert5Monat{z}, \"Fehler\", \"OK\")", 20, A::Text}}});
     t.back().rasterzeilen = 13;
     t.push_back({"Grafik", K, "Grafik (Standard)", "\"Grafik\"", "Suchname", nullptr, true, Form::Grafik, {}, true, 1,
                  {"GrafikAllgemein.Grafik"}});

@@ -1,0 +1,308 @@
+// The journal backup and restore: the selection condition, backups into new
+// and existing files, and a restore that changes all or nothing.
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/Zweitstation.h"
+#include "maintenance/JournalsicherungLauf.h"
+#include "posting/Abfrage.h"
+#include "posting/KontenwertePruefung.h"
+#include "posting/PostingUmgebung.h"
+
+namespace {
+
+using vb::Variant;
+
+class Journalsicherung : public PostingTest {
+protected:
+    QTemporaryDir ablage;
+
+    void SetUp() override {
+        PostingTest::SetUp();
+        for (const char* k : {"1000", "1576", "4930", "8400"}) konto(U(k), "S", "Konto");
+        m.Hauptwährung = QStringLiteral("EUR");
+        m.GoBDProtokoll = 2;
+        buchen(1, D(2024, 1, 10), "10", "A1");
+        buchen(2, D(2024, 3, 5), "20", "9");
+        buchen(3, D(2024, 3, 31) + 0.5, "30", "10");
+        buchen(4, D(2024, 6, 1), "40", "10-5");
+        buchen(5, D(2024, 12, 31) + 23.0 / 24.0, "50", "O'Ne");
+        anzeige.meldungen.clear();
+    }
+
+    void buchen(int32_t nr, double datum, const char* betrag, const char* beleg) {
+        ASSERT_TRUE(neu({nr, false, V(betrag), V(betrag), V("0"), K("1000"), K("8400"), K(nullptr), datum}, false));
+        db().SqliteAusfuehren("UPDATE Journal SET Belegnummer = ?, Währung = 'EUR', Rechenart = 'B', Währungsbetrag = Brutto "
+                              "WHERE LfdNr = ?",
+                              {K(beleg), Variant(nr)});
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            for (const auto& mm : anzeige.meldungen) std::cerr << "Meldung: " << mm.text.toStdString() << "\n";
+        PostingTest::TearDown();
+    }
+
+    QString datei(const char* name) { return ablage.filePath(U(name)); }
+
+    // Rows of a table as text, without the columns listed.
+    std::vector<std::string> zeilen(dao::Database& d, const QString& sql, const QStringList& ohne = {}) {
+        std::vector<std::string> r;
+        dao::Recordset rs = d.OpenRecordset(sql, dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            std::string s;
+            for (int i = 0; i < rs.Fields().Count(); ++i) {
+                if (ohne.contains(rs.Fields(i).Name(), Qt::CaseInsensitive)) continue;
+                const Variant v = rs.Wert(i);
+                s += rs.Fields(i).Name().toStdString() + "=" + (v.istNull() ? std::string("-") : vb::CStr(v).toStdString()) + "|";
+            }
+            r.push_back(s);
+        }
+        return r;
+    }
+    std::vector<std::string> zeilen(const QString& sql, const QStringList& ohne = {}) { return zeilen(db(), sql, ohne); }
+    std::vector<std::string> dateizeilen(const QString& pfad, const QString& sql) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database d = ws.OpenDatabase(pfad, false, true);
+        auto r = zeilen(d, sql);
+        d.Close();
+        ws.Close();
+        return r;
+    }
+    std::vector<std::string> allesVorher() {
+        std::vector<std::string> a;
+        for (const char* t : {"SELECT * FROM Journal ORDER BY LfdNr", "SELECT * FROM JournalHistorie ORDER BY 1",
+                              "SELECT * FROM Kontenwerte ORDER BY KontoNr, Buchungsjahr",
+                              "SELECT Aktion, Hinweis FROM Aktionsprotokoll ORDER BY Aktionsdatum"}) {
+            const auto z = zeilen(U(t));
+            a.insert(a.end(), z.begin(), z.end());
+        }
+        return a;
+    }
+    bool sauber() {
+        for (const char* k : {"1000", "1576", "4930", "8400"}) {
+            QString t;
+            KontenwertePruefen(U(k), 2024, false, t);
+            if (!t.isEmpty()) return false;
+        }
+        return true;
+    }
+    bool ruecksichern(const QString& pfad, bool loeschen, double von, double bis) {
+        anzeige.antworte(knopf::vbYes);
+        return JournalZuruecksichern(pfad, loeschen, von, bis, U("Journalrücksicherung"), U("von"), U("bis"));
+    }
+};
+
+TEST_F(Journalsicherung, Auswahlbedingung) {
+    struct Fall {
+        const char* name;
+        Journalauswahl a;
+        const char* erwartet;
+    };
+    const auto beleg = [](const char* b) {
+        Journalauswahl a;
+        a.belegnummerAktiv = true;
+        a.belegnummer = U(b);
+        return a;
+    };
+    Journalauswahl alles;
+    alles.leereListe = true;
+    alles.suchsql = U("Buchungstext LIKE 'Miete*'");
+    alles.vorlageSql = U("Brutto > 10");
+    alles.belegnummerAktiv = true;
+    alles.belegnummer = U("10-20");
+    alles.von = Variant::Datum(D(2024, 3, 1));
+    alles.bis = Variant::Datum(D(2024, 3, 31));
+    Journalauswahl abgelehnt;
+    abgelehnt.vorlageSql = U("1=1; DELETE FROM Journal");
+    Journalauswahl aus = beleg("10");
+    aus.belegnummerAktiv = false;
+    const Fall faelle[] = {
+        {"nichts", {}, ""},
+        {"Gleichheit", beleg(" 10 "), "(Belegnummer = '10')"},
+        {"ab", beleg("10-"), "(Belegnummer >= '10')"},
+        {"bis", beleg("-20"), "(Belegnummer <= '20')"},
+        {"Bereich", beleg("10-20"), "(Belegnummer BETWEEN '10' AND '20')"},
+        {"Leerzeichen um den Strich", beleg("10 - 20"), "(Belegnummer BETWEEN '10' AND '20')"},
+        {"nur der Strich", beleg("-"), ""},
+        {"Anführungszeichen", beleg("O'Neil"), "(Belegnummer = 'O''Neil')"},
+        {"Feld aus", aus, ""},
+        {"alle Teile",
+         alles,
+         "(Journal.LfdNr < 0) AND (Buchungstext LIKE 'Miete*') AND (Brutto > 10) AND (Belegnummer BETWEEN '10' AND '20') "
+         "AND (Belegdatum >= #03-01-2024#) AND (Belegdatum < #04-01-2024#)"},
+        {"abgelehnte Suche", abgelehnt, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        anzeige.meldungen.clear();
+        EXPECT_EQ(JournalAuswahlbedingung(f.a), U(f.erwartet));
+        EXPECT_EQ(anzeige.meldungen.size(), std::string(f.name) == "abgelehnte Suche" ? 1u : 0u);
+    }
+}
+
+TEST_F(Journalsicherung, SicherungNeuUndAngefuegt) {
+    const QString pfad = datei("JOUR0001.MDB");
+    Journalauswahl a;
+    a.von = Variant::Datum(D(2024, 3, 1));
+    a.bis = Variant::Datum(D(2024, 12, 31));
+    const QString bedingung = JournalAuswahlbedingung(a);
+    ASSERT_TRUE(JournalSichern(pfad, true, bedingung));
+    EXPECT_EQ(anzeige.meldungen.back().text, U("Die Journalsicherung ist beendet!"));
+    const QString sql = U("SELECT * FROM Journal ORDER BY LfdNr");
+    const auto erwartet = zeilen(U("SELECT * FROM Journal WHERE ") + bedingung + U(" ORDER BY LfdNr"));
+    ASSERT_EQ(erwartet.size(), 4u);  // the last day's booking at 23:00 included
+    EXPECT_EQ(dateizeilen(pfad, sql), erwartet);
+    // Appended: every row twice.
+    ASSERT_TRUE(JournalSichern(pfad, false, bedingung));
+    EXPECT_EQ(dateizeilen(pfad, sql).size(), 8u);
+    // Missing file with "append": a new one.
+    const QString zweite = datei("JOUR0002.MDB");
+    ASSERT_TRUE(JournalSichern(zweite, false, QString()));
+    EXPECT_EQ(dateizeilen(zweite, sql), zeilen(sql));
+    // No helper file stays beside them.
+    EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_TRUE(zeilen(U("SELECT * FROM Aktionsprotokoll")).empty());
+}
+
+TEST_F(Journalsicherung, NeuErzeugenMitFehlerBehaeltDieAlteDatei) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray vorher = f.readAll();
+    f.close();
+    anzeige.meldungen.clear();
+    EXPECT_FALSE(JournalSichern(pfad, true, U("GibtEsNicht = 1")));
+    ASSERT_EQ(anzeige.meldungen.size(), 2u);
+    EXPECT_TRUE(anzeige.meldungen[0].text.startsWith(U("Bei der Sicherung der Journalbuchungen in: \r") + pfad));
+    EXPECT_EQ(anzeige.meldungen[1].text, U("Die Journalsicherung ist beendet!"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), vorher);
+    EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // A folder that does not exist: a message, nothing written.
+    anzeige.meldungen.clear();
+    EXPECT_FALSE(JournalSichern(ablage.filePath(U("fehlt/JOUR0001.MDB")), true, QString()));
+    ASSERT_EQ(anzeige.meldungen.size(), 1u);
+    EXPECT_TRUE(anzeige.meldungen[0].text.startsWith(U("Der Ordner der Sicherungsdatei ist nicht vorhanden:")));
+}
+
+TEST_F(Journalsicherung, RuecksicherungBeiderOptionen) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    db().SqliteAusfuehren("UPDATE Journal SET Festschreibungsdatum = ? WHERE LfdNr = 2", {Variant::Datum(D(2024, 4, 1))});
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    // Option 1: the range's rows once more, under new numbers.
+    anzeige.meldungen.clear();
+    ASSERT_TRUE(ruecksichern(pfad, false, D(2024, 3, 1), D(2024, 12, 31)));
+    EXPECT_EQ(anzeige.meldungen.back().text, U("Die Journalrücksicherung ist beendet!"));
+    EXPECT_EQ(anzeige.meldungen[0].text, U("Achtung! Bei dieser Rücksicherung werden die Daten\raus der Sicherungsdatei dem "
+                                           "Journal hinzugefügt!\r\rRücksicherung jetzt durchführen?"));
+    EXPECT_EQ(anzeige.meldungen[0].knoepfe, knopf::vbYesNo + knopf::vbExclamation + knopf::vbDefaultButton2);
+    EXPECT_EQ(zeilen(U("SELECT LfdNr FROM Journal ORDER BY LfdNr")).size(), 9u);
+    EXPECT_TRUE(sauber());
+    // Option 0: the range is emptied first, with a deletion copy each, the
+    // finalised booking included, and comes back once.
+    anzeige.meldungen.clear();
+    ASSERT_TRUE(ruecksichern(pfad, true, D(2024, 3, 1), D(2024, 12, 31)));
+    EXPECT_TRUE(anzeige.meldungen[0].text.contains(U("Je nach Protokollierung werden Löschungen der Historie hinzugefügt.")));
+    EXPECT_EQ(zeilen(U("SELECT LfdNr FROM Journal WHERE Belegdatum >= #03-01-2024#")).size(), 4u);
+    EXPECT_EQ(zeilen(U("SELECT LfdNr FROM JournalHistorie")).size(), 8u);
+    EXPECT_EQ(zeilen(U("SELECT LfdNr FROM Journal WHERE Festschreibungsdatum = #04-01-2024#")).size(), 1u);
+    EXPECT_EQ(zeilen(U("SELECT LfdNr FROM Journal WHERE Belegdatum > #12-31-2024#")).size(), 1u);
+    EXPECT_TRUE(sauber());
+    const auto p = zeilen(U("SELECT Aktion, Hinweis FROM Aktionsprotokoll"));
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_NE(p[0].find("Journalrücksicherung mit Löschung|Hinweis=Von: "), std::string::npos) << p[0];
+    // No answers: nothing happens.
+    const auto vorher = allesVorher();
+    anzeige.meldungen.clear();
+    EXPECT_FALSE(JournalZuruecksichern(pfad, true, D(2024, 3, 1), D(2024, 12, 31), U("T"), U("a"), U("b")));
+    EXPECT_EQ(allesVorher(), vorher);
+}
+
+TEST_F(Journalsicherung, HoheLaufendeNummern) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, U("LfdNr = 1")));
+    db().SqliteAusfuehren("UPDATE Journal SET LfdNr = 2000000005 WHERE LfdNr = 5");
+    ASSERT_TRUE(ruecksichern(pfad, false, D(2024, 1, 1), D(2024, 12, 31)));
+    EXPECT_EQ(zeilen(U("SELECT LfdNr FROM Journal WHERE LfdNr = 5")).size(), 1u);
+}
+
+TEST_F(Journalsicherung, GesperrterMonatWirdAbgelehnt) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    m.Monatssperren[2] = true;  // March
+    const auto vorher = allesVorher();
+    anzeige.meldungen.clear();
+    EXPECT_FALSE(ruecksichern(pfad, true, D(2024, 1, 1), D(2024, 12, 31)));
+    EXPECT_EQ(allesVorher(), vorher);
+    ASSERT_EQ(anzeige.meldungen.size(), 2u);
+    EXPECT_TRUE(anzeige.meldungen[1].text.contains(U("Im Zeitraum liegen 2 Buchungen in gesperrten Monaten.")));
+    // Outside the locked month it runs.
+    EXPECT_TRUE(ruecksichern(pfad, true, D(2024, 6, 1), D(2024, 6, 30)));
+}
+
+// A failure anywhere leaves journal, history, totals and action log as they were.
+TEST_F(Journalsicherung, FehlerIrgendwoAendertNichts) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    struct Fall {
+        const char* name;
+        const char* ausloeser;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"beim Löschen", "BEFORE DELETE ON Journal", "Beim Löschen der Buchungen des Zeitraums"},
+        {"bei der Historie", "BEFORE INSERT ON JournalHistorie", "Beim Löschen der Buchungen des Zeitraums"},
+        {"mitten im Zurücksichern", "BEFORE INSERT ON Journal WHEN NEW.Belegnummer = '10'",
+         "Beim Zurücksichern der Buchung Nr. 3 der Sicherungsdatei"},
+        {"bei der Neuverbuchung", "BEFORE UPDATE ON Kontenwerte", "Bei der Neuverbuchung"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto vorher = allesVorher();
+        db().SqliteAusfuehren("CREATE TRIGGER stoerung " + QByteArray(f.ausloeser) + " BEGIN SELECT RAISE(ABORT, 'Testfehler'); END");
+        anzeige.meldungen.clear();
+        EXPECT_FALSE(ruecksichern(pfad, true, D(2024, 1, 1), D(2024, 12, 31)));
+        db().SqliteAusfuehren("DROP TRIGGER stoerung");
+        EXPECT_EQ(allesVorher(), vorher);
+        ASSERT_FALSE(anzeige.meldungen.empty());
+        const QString text = anzeige.meldungen.back().text;
+        EXPECT_TRUE(text.startsWith(U("Die Journalrücksicherung wurde abgebrochen, es wurde nichts geändert!"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(U(f.meldung))) << text.toStdString();
+        EXPECT_EQ(m.Arbeitsbereich.Transaktionstiefe(), 0);
+    }
+}
+
+TEST_F(Journalsicherung, DateiOhneJournalAendertNichts) {
+    const QString nwind = QStringLiteral(TALDRIN_FIXTURES_DIR "/jet/nwind.mdb");
+    if (!QFile::exists(nwind)) GTEST_SKIP() << "keine Jet-Datei";
+    const auto vorher = allesVorher();
+    EXPECT_FALSE(ruecksichern(nwind, true, D(2024, 1, 1), D(2024, 12, 31)));
+    EXPECT_EQ(allesVorher(), vorher);
+    EXPECT_TRUE(anzeige.meldungen.back().text.startsWith(U("Beim Öffnen der Sicherungsdatei: \r") + nwind));
+}
+
+TEST_F(Journalsicherung, ZweiterArbeitsplatzVerweigertDieRuecksicherung) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    const auto vorher = allesVorher();
+    Kindprozess kind = ZweiteStation(m.MandantDatenbank.Name(), true);
+    ASSERT_EQ(kind.hoeren(), "offen");
+    anzeige.meldungen.clear();
+    EXPECT_FALSE(JournalZuruecksichern(pfad, true, D(2024, 1, 1), D(2024, 12, 31), U("T"), U("a"), U("b")));
+    // A backup still runs, from a consistent copy.
+    EXPECT_TRUE(JournalSichern(datei("JOUR0003.MDB"), true, QString()));
+    kind.sagen("los");
+    EXPECT_EQ(kind.hoeren(), "zu");
+    EXPECT_EQ(allesVorher(), vorher);
+    ASSERT_FALSE(anzeige.meldungen.empty());
+    EXPECT_TRUE(anzeige.meldungen[0].text.startsWith(U("Die Buchungs-Reorganisation kann nur durchgeführt werden")));
+    EXPECT_EQ(dateizeilen(datei("JOUR0003.MDB"), U("SELECT * FROM Journal ORDER BY LfdNr")),
+              zeilen(U("SELECT * FROM Journal ORDER BY LfdNr")));
+    EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+}  // namespace
