@@ -547,7 +547,9 @@ Reorganisationsbericht BuchungsreorganisationStill(bool alleJahre) {
     try {
         const QByteArray journal = rohsql::Tabelle(db, QStringLiteral("Journal"));
         const QByteArray kw = rohsql::Tabelle(db, QStringLiteral("Kontenwerte"));
-        db.SqliteAusfuehren("DELETE FROM " + journal + " WHERE Neubuchung <> 0");
+        // The one placeholder clean-up: an entry a booking mask holds stays.
+        const Reparaturergebnis neu = NeubuchungenEntfernen(db, false);
+        if (!neu.ok) throw vb::Fehler(neu.fehler.Number, neu.fehler.Description);
         db.SqliteAusfuehren("DELETE FROM " + kw + " WHERE NOT EXISTS (SELECT 1 FROM " +
                             rohsql::Tabelle(db, QStringLiteral("Konten")) + " k WHERE k.KontoNr = " + kw + ".KontoNr)");
         db.SqliteAusfuehren("UPDATE " + kw + " SET " + monateNull() +

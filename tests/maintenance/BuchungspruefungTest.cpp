@@ -538,6 +538,27 @@ TEST_F(Reparatur, JaVerliertKeineBuchung) {
     maske.Close();
 }
 
+// The quiet core a journal import runs in its own transaction cleans up
+// placeholders the same way: the one a booking mask holds stays.
+TEST_F(Reparatur, StillerKernBehaeltDieGehalteneNeubuchung) {
+    Zeile gehalten{40, D(2024, 4, 4), V(nullptr), V(nullptr), V(nullptr), K(nullptr), K(nullptr), K(nullptr)};
+    gehalten.neubuchung = true;
+    schreiben(gehalten);
+    Zeile verlassen = gehalten;
+    verlassen.lfdNr = 41;
+    schreiben(verlassen);
+    dao::Recordset maske = db().OpenRecordset("SELECT * FROM Journal WHERE LfdNr = 40", dao::dbOpenDynaset, 0, dao::dbPessimistic);
+    maske.Edit();
+    const std::vector<std::string> journalVorher = tabelle("Journal WHERE LfdNr <> 41", "LfdNr");
+    for (const bool alleJahre : {false, true}) {
+        SCOPED_TRACE(alleJahre);
+        BuchungsreorganisationStill(alleJahre);
+        EXPECT_EQ(tabelle("Journal", "LfdNr"), journalVorher);
+    }
+    maske.CancelUpdate();
+    maske.Close();
+}
+
 TEST_F(Reparatur, FehlerMittenImVerbuchenAendertNichts) {
     const auto vorher = alles();
     db().SqliteAusfuehren("CREATE TEMP TRIGGER stoerung BEFORE UPDATE ON Kontenwerte WHEN NEW.KontoNr = '8400' "
