@@ -1,0 +1,3 @@
+#include "AbnahmeUmgebung.h"
+void Abnahme::buchungen() {}
+void Abnahme::monatssperre() {}
