@@ -5,4 +5,6 @@
 TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("1 Erster Start", &Abnahme::ersterStart);
     stufe("2 Stammdaten", &Abnahme::stammdaten);
+    stufe("3 Buchungen", &Abnahme::buchungen);
+    stufe("4 Monatssperre", &Abnahme::monatssperre);
 }

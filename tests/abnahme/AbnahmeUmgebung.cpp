@@ -1,7 +1,9 @@
 #include "AbnahmeUmgebung.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFile>
+#include <QRadioButton>
 #include <iostream>
 
 #include "core/Einstellungen.h"
@@ -9,6 +11,7 @@
 #include "masterdata/StammMaske.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
+#include "platform/ui/Optionsgruppe.h"
 #include "posting/KontenwertePruefung.h"
 
 vb::Currency Betrag(const char* text) { return vb::CCur(vb::Variant(QString::fromUtf8(text))); }
@@ -26,6 +29,8 @@ void Abnahme::SetUp() {
                  vb::Variant(QStringLiteral("dd.MM.yyyy")));
     IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Speicherfeld"),
                  vb::Variant(QStringLiteral("Brutto")));
+    // The shop books with the mask that has the cost centre and the currency.
+    IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(QStringLiteral("2")));
     ASSERT_TRUE(starten());
     lauf.fenster->resize(1400, 900);
     lauf.fenster->show();
@@ -120,7 +125,11 @@ void Abnahme::taste(int key, Qt::KeyboardModifiers mod) {
 void Abnahme::klicken(QWidget* knopf) {
     ASSERT_TRUE(knopf);
     ASSERT_TRUE(knopf->isEnabled()) << knopf->objectName().toStdString();
-    QTest::mouseClick(knopf, Qt::LeftButton);
+    // A check box takes the click on its box, which sits at its left.
+    if (qobject_cast<QCheckBox*>(knopf))
+        QTest::mouseClick(knopf, Qt::LeftButton, Qt::NoModifier, QPoint(6, knopf->height() / 2));
+    else
+        QTest::mouseClick(knopf, Qt::LeftButton);
     ui::DoEvents();
 }
 
@@ -155,6 +164,16 @@ void Abnahme::neuerSatz(StammMaske* f, const std::vector<std::pair<QString, QStr
     for (const auto& [name, text] : felder) {
         QWidget* w = feld(f, name);
         ASSERT_TRUE(w) << "field " << name.toStdString();
+        if (auto* g = qobject_cast<ui::Optionsgruppe*>(w)) {
+            // An option set: the option of that caption clicked.
+            QRadioButton* knopf = nullptr;
+            for (int i = 0; i < g->Anzahl(); ++i)
+                if (g->Option(i)->text().remove(u'&').startsWith(text)) knopf = g->Option(i);
+            ASSERT_TRUE(knopf) << "option " << text.toStdString();
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            ui::DoEvents();
+            continue;
+        }
         ASSERT_NO_FATAL_FAILURE(tippen(w, text));
     }
     stammWerkzeug(f, QStringLiteral("Neu"));

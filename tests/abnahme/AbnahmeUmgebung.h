@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "app/Programmlaufumgebung.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/vb/Konvertierung.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class StammMaske;
 class Buchungsmaske;
@@ -34,10 +37,24 @@ struct GetippteBuchung {
     vb::Currency brutto, netto, steuer;
 };
 
+// A booking as it is typed into the booking mask: the fields the Enter
+// walk fills on its way, then the gross amount that saves it.
+struct Maskenbuchung {
+    QDate datum;
+    bool ausgabe = false;
+    QString ausgang, gegen, ust;
+    int satz = 0;
+    QString betrag;
+    double kurs = 0;  // foreign currency: main-currency units per unit
+    std::map<QString, QString> felder;
+};
+
 class Abnahme : public ::testing::Test, protected Programmlaufumgebung {
 public:
     int jahr = QDate::currentDate().year();
     std::vector<GetippteBuchung> gebucht;
+    std::vector<long> gebuchtNr;  // LfdNr of each typed booking
+    long letzteLfdNr = 0;
 
     void SetUp() override;
     void TearDown() override;
@@ -76,6 +93,11 @@ public:
     StammMaske* stammfenster(const QString& befehl);
     void neuerSatz(StammMaske* f, const std::vector<std::pair<QString, QString>>& felder);
     void stammWerkzeug(StammMaske* f, const QString& name);
+
+    Buchungsmaske* buchungsmaske();
+    QString maskenfeld() const;
+    // Typed and saved by Enter in the amount; not gespeichert: refused, the input kept.
+    void maskeBuchen(const Maskenbuchung& e, bool gespeichert = true);
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }

@@ -160,8 +160,10 @@ void Abnahme::stammdaten() {
     StammMaske* vorlagen = stammfenster(QStringLiteral("StammdatenVorlagen"));
     ASSERT_TRUE(vorlagen);
     ASSERT_NO_FATAL_FAILURE(neuerSatz(vorlagen, {{QStringLiteral("Buchungstext"), QStringLiteral("Ladenmiete")},
+                                                 {QStringLiteral("EA"), QStringLiteral("Ausgabe")},
                                                  {QStringLiteral("Ausgangskonto"), QStringLiteral("1200")},
                                                  {QStringLiteral("Gegenkonto"), QStringLiteral("4210")}}));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Buchungsvorlagen")), 1);
+    EXPECT_EQ(wert(QStringLiteral("SELECT EA FROM Buchungsvorlagen")), QStringLiteral("Wahr")) << "a payment";
     schliessen(vorlagen);
 }
