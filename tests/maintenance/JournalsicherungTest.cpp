@@ -118,20 +118,23 @@ TEST_F(Journalsicherung, Auswahlbedingung) {
     abgelehnt.vorlageSql = U("1=1; DELETE FROM Journal");
     Journalauswahl aus = beleg("10");
     aus.belegnummerAktiv = false;
+    const char* bereich = "(BelegnummernVergleichen(Belegnummer, '10') >= 0 AND BelegnummernVergleichen(Belegnummer, '20') <= 0)";
     const Fall faelle[] = {
         {"nichts", {}, ""},
-        {"Gleichheit", beleg(" 10 "), "(Belegnummer = '10')"},
-        {"ab", beleg("10-"), "(Belegnummer >= '10')"},
-        {"bis", beleg("-20"), "(Belegnummer <= '20')"},
-        {"Bereich", beleg("10-20"), "(Belegnummer BETWEEN '10' AND '20')"},
-        {"Leerzeichen um den Strich", beleg("10 - 20"), "(Belegnummer BETWEEN '10' AND '20')"},
+        {"Gleichheit", beleg(" 10 "), "(BelegnummernVergleichen(Belegnummer, '10') = 0)"},
+        {"Gleichheit als Text", beleg("A1"), "(Belegnummer = 'A1')"},
+        {"ab", beleg("10-"), "(BelegnummernVergleichen(Belegnummer, '10') >= 0)"},
+        {"bis", beleg("-20"), "(BelegnummernVergleichen(Belegnummer, '20') <= 0)"},
+        {"Bereich", beleg("10-20"), bereich},
+        {"Leerzeichen um den Strich", beleg("10 - 20"), bereich},
         {"nur der Strich", beleg("-"), ""},
         {"Anführungszeichen", beleg("O'Neil"), "(Belegnummer = 'O''Neil')"},
         {"Feld aus", aus, ""},
         {"alle Teile",
          alles,
-         "(Journal.LfdNr < 0) AND (Buchungstext LIKE 'Miete*') AND (Brutto > 10) AND (Belegnummer BETWEEN '10' AND '20') "
-         "AND (Belegdatum >= #03-01-2024#) AND (Belegdatum < #04-01-2024#)"},
+         "(Journal.LfdNr < 0) AND (Buchungstext LIKE 'Miete*') AND (Brutto > 10) AND (BelegnummernVergleichen(Belegnummer, "
+         "'10') >= 0 AND BelegnummernVergleichen(Belegnummer, '20') <= 0) AND (Belegdatum >= #03-01-2024#) AND (Belegdatum < "
+         "#04-01-2024#)"},
         {"abgelehnte Suche", abgelehnt, ""},
     };
     for (const Fall& f : faelle) {
@@ -139,6 +142,30 @@ TEST_F(Journalsicherung, Auswahlbedingung) {
         anzeige.meldungen.clear();
         EXPECT_EQ(JournalAuswahlbedingung(f.a), U(f.erwartet));
         EXPECT_EQ(anzeige.meldungen.size(), std::string(f.name) == "abgelehnte Suche" ? 1u : 0u);
+    }
+}
+
+// Voucher numbers of digits compare as numbers ("9" before "10"), others
+// by their characters; the engine runs the same rule as the posting.
+TEST_F(Journalsicherung, BelegnummernAlsZahlen) {
+    struct Fall {
+        const char* eingabe;
+        std::vector<int> lfdNr;
+    };
+    // A1, 9, 10, 10-5, O'Ne
+    const Fall faelle[] = {
+        {"9-10", {2, 3}}, {"10-", {1, 3, 4, 5}}, {"-9", {2, 4}}, {"0010", {3}}, {"A1-A10", {1}}, {"9", {2}}, {" 9 - 10 ", {2, 3}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.eingabe);
+        Journalauswahl a;
+        a.belegnummerAktiv = true;
+        a.belegnummer = U(f.eingabe);
+        dao::Recordset rs = db().OpenRecordset(U("SELECT LfdNr FROM Journal WHERE ") + JournalAuswahlbedingung(a) + U(" ORDER BY LfdNr"),
+                                               dao::dbOpenSnapshot);
+        std::vector<int> gefunden;
+        for (; !rs.Eof(); rs.MoveNext()) gefunden.push_back(vb::CLng(rs.Wert(0)));
+        EXPECT_EQ(gefunden, f.lfdNr);
     }
 }
 
