@@ -13,6 +13,7 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "posting/Historie.h"
+#include "reports/ReportAuswahl.h"
 #include "posting/Reorganisation.h"
 #include "posting/Rohsql.h"
 #include "posting/Schluessel.h"
@@ -83,6 +84,18 @@ long zaehlen(dao::Database& db, const QString& sql) {
 }
 
 }  // namespace
+
+QString JournalSicherungspfad(const QString& gespeichert) {
+    const QString p = gespeichert.trimmed();
+    return BenutzerdateiPfad(p.isEmpty() ? QStringLiteral("JOUR0001.MDB") : p);
+}
+
+QString MitSicherungsendung(const QString& pfad) {
+    QString p = pfad;
+    if (!p.contains(u'.')) p += QStringLiteral(".MDB");
+    if (p.right(4).toUpper() != QStringLiteral(".MDB")) p += QStringLiteral(".MDB");
+    return p;
+}
 
 std::vector<Suchfeld> JournalSuchfelder() {
     std::vector<Suchfeld> felder;
