@@ -12,6 +12,7 @@
 #include "bench/BenchJahresjournal.h"
 #include "maintenance/JournalSicherung.h"
 #include "maintenance/JournalsicherungLauf.h"
+#include "platform/vb/Konvertierung.h"
 
 namespace {
 
