@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/BenchBuchungen.h"
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "core/Schema.h"
@@ -200,14 +201,7 @@ struct GrosserBuchungsmandant {
                                   "'1576', 'Vorsteuer', 'V', 19"})
                 db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, USTProzent) VALUES (%1)")
                                .arg(QString::fromUtf8(k)));
-            db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 3000) INSERT INTO " +
-                                rohsql::Tabelle(db, QStringLiteral("Konten")) +
-                                " (KontoNr, Bezeichnung, Kontoart) SELECT CAST(10000 + i AS TEXT), 'Konto ' || i, 'A' FROM z");
-            db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 500000) INSERT INTO " +
-                                rohsql::Tabelle(db, QStringLiteral("Journal")) +
-                                " (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, EA, Buchungstext)"
-                                " SELECT i, 45292.0 + i % 365, CAST(i % 99999 AS TEXT), '1200', CAST(10000 + i % 3000 AS TEXT),"
-                                " i * 10000, i * 10000, -1, 'Buchung ' || i FROM z");
+            BenchGrossesJournalAnlegen(db, 500000, "1200");
             db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 100000) INSERT INTO " +
                                 rohsql::Tabelle(db, KontoauszugImporteTabelle) +
                                 " (Fingerabdruck, Bankkonto, LfdNr, Belegdatum, Betrag)"

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include "bench/BenchBuchungen.h"
 #include "bench/Benchanwendung.h"
 #include "core/Mandant.h"
 #include "core/Mandantendatei.h"
@@ -66,14 +67,7 @@ struct GrosserMandant {
         dao::Database& db = AktiverMandant().MandantDatenbank;
         dao::Workspace& ws = AktiverMandant().Arbeitsbereich;
         ws.BeginTrans();
-        db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 3000) INSERT INTO " +
-                            rohsql::Tabelle(db, QStringLiteral("Konten")) +
-                            " (KontoNr, Bezeichnung, Kontoart) SELECT CAST(10000 + i AS TEXT), 'Konto ' || i, 'A' FROM z");
-        db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 500000) INSERT INTO " +
-                            rohsql::Tabelle(db, QStringLiteral("Journal")) +
-                            " (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, EA, Buchungstext)"
-                            " SELECT i, 45292.0 + i % 365, CAST(i % 99999 AS TEXT), '10001', CAST(10000 + i % 3000 AS TEXT),"
-                            " i * 10000, i * 10000, -1, 'Buchung ' || i FROM z");
+        BenchGrossesJournalAnlegen(db, 500000, "10001");
         db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 100000) INSERT INTO " +
                             rohsql::Tabelle(db, QStringLiteral("JournalHistorie")) +
                             " (LfdNrHistorie, LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto,"
