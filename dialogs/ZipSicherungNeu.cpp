@@ -17,6 +17,7 @@
 #include "button/QXXPButton.h"
 #include "dialogs/Module1.h"
 #include "dialogs/WebUpdate.h"
+#include "dialogs/ZipSicherung.h"
 #include "platform/report/Exportziel.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Grid.h"
@@ -798,10 +799,6 @@ public:
         m_ersetzt.clear();
         try {
             const Produktschluessel p = ProduktschluesselVon(a.mIniAnwendung);
-            // Both values of the switch open the new window: the classic one
-            // is not built.
-            (void)AnfuegeOptionLesen(a.mIniDatei, a.mIniAbschnitt);
-            auto fenster = std::make_unique<ZipSicherungNeu>();
             BibliotheksHilfedateiSetzen(a.mHilfeDatei);
             SicherungOptionenWerte w;
             w.Sichern = a.mSichernFlag;
@@ -826,13 +823,22 @@ public:
             w.MandantNrAnzeigen = p.MandantNrAnzeigen;
             w.VariableFontGröße = a.mVariableFontGroesse;
             w.MandantMaske = p.Maske;
-            fenster->SicherungOptionen(w);
-            fenster->ZeigenModal();
-            m_ersetzt = fenster->ErsetzteDateien();
+            // The switch off: the classic window.
+            if (AnfuegeOptionLesen(a.mIniDatei, a.mIniAbschnitt)) zeigen<ZipSicherungNeu>(w);
+            else zeigen<ZipSicherung>(w);
         } catch (...) {
             // nothing of the window reaches the caller
         }
         ui::MousePointerSetzen(ui::vbDefault);
+    }
+
+private:
+    template <class Fenster>
+    void zeigen(const SicherungOptionenWerte& w) {
+        auto fenster = std::make_unique<Fenster>();
+        fenster->SicherungOptionen(w);
+        fenster->ZeigenModal();
+        m_ersetzt = fenster->ErsetzteDateien();
     }
 };
 

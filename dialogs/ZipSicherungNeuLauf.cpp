@@ -283,16 +283,7 @@ void ZipSicherungNeu::TestOderReparatur(bool reparieren) {
     const int code = reparieren ? SaxZIP1.Reparieren(true, archiv) : SaxZIP1.Pruefen(archiv);
     SaxZIP1.OnError = frage;
     QCoreApplication::processEvents();
-    QString text;
-    if (code != 0)
-        text = (reparieren ? QStringLiteral("Beim Reparieren wurden Fehler festgestellt! ")
-                           : QStringLiteral("Beim Prüfen wurden Fehler festgestellt! ")) +
-               QStringLiteral("\r\r") + ZipFehlertext(code) + QStringLiteral("\r\rDie Sicherung sollte erneut erstellt werden.");
-    else if (m_abbruch)
-        text = reparieren ? QStringLiteral("Die Reparatur wurde abgebrochen.") : QStringLiteral("Die Prüfung wurde abgebrochen.");
-    else
-        text = reparieren ? QStringLiteral("Das Zip-Archiv wurde erfolgreich repariert und sollte wieder benutzbar sein.")
-                          : QStringLiteral("Das Zip-Archiv wurde erfolgreich geprüft, Fehler wurden nicht festgestellt.");
+    const QString text = PruefErgebnistext(reparieren, code, m_abbruch, code != 0 ? ZipFehlertext(code) : QString());
     ui::MousePointerSetzen(ui::vbDefault);
     ZipEinstellungenZuruecksetzen();
     QCoreApplication::processEvents();

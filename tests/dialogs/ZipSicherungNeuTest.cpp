@@ -529,17 +529,22 @@ TEST_F(SicherungsFenster, SichernAusDerBibliothek) {
     a.mIniDatei = ini;
     a.mIniAnwendung = QStringLiteral("Taldrin");
     a.mIniAbschnitt = QStringLiteral("AlleMandanten");
-    bool offen = false;
-    QTimer::singleShot(50, [&] {
-        QCoreApplication::processEvents();
-        if (auto* w = QApplication::activeModalWidget()) {
-            offen = w->objectName() == QLatin1String("ZipSicherungNeu");
-            w->close();
-        }
-    });
-    sichern->Daten(a);
-    EXPECT_TRUE(offen);
-    EXPECT_EQ(iniLesen("SicherungsLaufwerk"), ziel);
+    // the switch on: the newer window; off or missing: the classic one
+    for (const char* schalter : {"True", "False", ""}) {
+        SCOPED_TRACE(schalter);
+        iniSetzen("SicherungmitAnfügeOption", QString::fromUtf8(schalter));
+        QString offen;
+        QTimer::singleShot(50, [&] {
+            QCoreApplication::processEvents();
+            if (auto* w = QApplication::activeModalWidget()) {
+                offen = w->objectName();
+                w->close();
+            }
+        });
+        sichern->Daten(a);
+        EXPECT_EQ(offen, *schalter == 'T' ? QStringLiteral("ZipSicherungNeu") : QStringLiteral("ZipSicherung"));
+        EXPECT_EQ(iniLesen("SicherungsLaufwerk"), ziel);
+    }
 }
 
 }  // namespace
