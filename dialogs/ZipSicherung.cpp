@@ -28,8 +28,6 @@
 #include "platform/vb/Konvertierung.h"
 #include "platform/zip/Zip.h"
 
-extern "C" objekte::Objekt* TaldrinObjekt_mBrowseDialog();
-
 namespace corvexa {
 
 namespace {
@@ -707,22 +705,9 @@ void ZipSicherung::MandantenNr_Change(int Index) {
 }
 
 void ZipSicherung::Laufwerk_Waehlen() {
-    QString gewaehlt;
-    if (SicherungsNaht().ordnerWahl) {
-        if (!SicherungsNaht().ordnerWahl(m_laufwerk, gewaehlt)) return;
-    } else {
-        std::unique_ptr<mBrowseDialog> dlg(dynamic_cast<mBrowseDialog*>(TaldrinObjekt_mBrowseDialog()));
-        if (!dlg) return;
-        dlg->setBrowseStartDir(m_laufwerk);
-        dlg->setBrowseMitNeu(true);
-        dlg->setBrowseTitel(QStringLiteral("Bitte wählen Sie das Sicherungslaufwerk/Verzeichnis aus\r\nAlte Einstellung: ") +
-                                m_laufwerk,
-                            QStringLiteral("Sicherungslaufwerk einstellen"), this);
-        if (!dlg->Show()) return;
-        gewaehlt = dlg->ReturnPath();
-    }
-    if (gewaehlt.endsWith(QLatin1String(".ZIP"), Qt::CaseInsensitive)) gewaehlt = VerzeichnisErmitteln(gewaehlt, QString());
-    setLaufwerk(PfadMitBackslash(gewaehlt));
+    QString laufwerk = m_laufwerk;
+    if (!SicherungslaufwerkWaehlen(this, laufwerk)) return;
+    setLaufwerk(laufwerk);
     // An archive of the old folder is no longer shown.
     if (!m_w.Sichern) Sicherungssatz_Click(0);
 }

@@ -742,24 +742,31 @@ void ZipSicherungNeu::TDBGrid1_AfterUpdate(long zeile) {
     AuswahlAnzeigen();
 }
 
-void ZipSicherungNeu::Laufwerk_Waehlen() {
-    if (!m_ereignisschutz) return;
+bool SicherungslaufwerkWaehlen(QWidget* fenster, QString& laufwerk) {
     QString gewaehlt;
     if (SicherungsNaht().ordnerWahl) {
-        if (!SicherungsNaht().ordnerWahl(m_laufwerk, gewaehlt)) return;
+        if (!SicherungsNaht().ordnerWahl(laufwerk, gewaehlt)) return false;
     } else {
         std::unique_ptr<mBrowseDialog> dlg(dynamic_cast<mBrowseDialog*>(TaldrinObjekt_mBrowseDialog()));
-        if (!dlg) return;
-        dlg->setBrowseStartDir(m_laufwerk);
+        if (!dlg) return false;
+        dlg->setBrowseStartDir(laufwerk);
         dlg->setBrowseMitNeu(true);
         dlg->setBrowseTitel(QStringLiteral("Bitte wählen Sie das Sicherungslaufwerk/Verzeichnis aus\r\nAlte Einstellung: ") +
-                                m_laufwerk,
-                            QStringLiteral("Sicherungslaufwerk einstellen"), this);
-        if (!dlg->Show()) return;
+                                laufwerk,
+                            QStringLiteral("Sicherungslaufwerk einstellen"), fenster);
+        if (!dlg->Show()) return false;
         gewaehlt = dlg->ReturnPath();
     }
     if (gewaehlt.endsWith(QLatin1String(".ZIP"), Qt::CaseInsensitive)) gewaehlt = VerzeichnisErmitteln(gewaehlt, QString());
-    setLaufwerk(PfadMitBackslash(gewaehlt));
+    laufwerk = PfadMitBackslash(gewaehlt);
+    return true;
+}
+
+void ZipSicherungNeu::Laufwerk_Waehlen() {
+    if (!m_ereignisschutz) return;
+    QString laufwerk = m_laufwerk;
+    if (!SicherungslaufwerkWaehlen(this, laufwerk)) return;
+    setLaufwerk(laufwerk);
     if (!m_w.Sichern) {
         Sicherungssatz[3]->setChecked(true);
         Sicherungssatz_Click();

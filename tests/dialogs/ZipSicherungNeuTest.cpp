@@ -16,6 +16,7 @@
 #include <zip.h>
 
 #include "DialogUmgebung.h"
+#include "Sicherungstesthilfen.h"
 #include "button/QXXPButton.h"
 #include "common/Bildordner.h"
 #include "common/Dateihilfen.h"
@@ -36,6 +37,8 @@ using corvexa::Sicherungsliste;
 using corvexa::ZipSicherungNeu;
 
 namespace {
+
+using namespace sicherungstest;
 
 TEST(SichernEinstieg, ProduktschluesselUndSchalter) {
     struct Fall {
@@ -256,30 +259,6 @@ protected:
         db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
         db.Close();
         return mandant;
-    }
-    static QStringList eintraege(const QString& archiv) {
-        QStringList n;
-        ziparchiv::ZipSteuerung z;
-        z.Modus = ziparchiv::ZipModus::Auflisten;
-        z.Archiv = archiv;
-        z.FileInfo = [&](const QString& name, int64_t, int64_t, uint32_t, int, int, int, int, int) { n << name; };
-        z.Entpacken();
-        n.sort();
-        return n;
-    }
-    static bool unzipTest(const QString& archiv) {
-        QProcess p;
-        p.start(QStringLiteral("unzip"), {QStringLiteral("-tqq"), archiv});
-        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    static void packen(const QString& archiv, const QString& ordner, const QList<ziparchiv::ZipName>& namen) {
-        ziparchiv::ZipSteuerung z;
-        z.Modus = ziparchiv::ZipModus::Packen;
-        z.Archiv = archiv;
-        z.Quellordner = ordner;
-        z.Namen = namen;
-        z.Kompressionsstufe = 0;  // stored: a test can spoil an entry's bytes
-        ASSERT_EQ(z.Packen(), 0);
     }
 
     QTemporaryDir dir;
@@ -883,14 +862,7 @@ TEST_F(SicherungsFenster, HeissesJournalVorDerRuecksicherung) {
     dao::Database db = dao::DBEngine::OpenDatabase(mandant);
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
     db.Close();
-    sqlite3* roh = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mandant).constData(), &roh, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(roh, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
-    sqlite3_finalize(st);
-    sqlite3_close(roh);
+    EXPECT_EQ(integritaet(mandant), QStringLiteral("ok"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include "DialogUmgebung.h"
+#include "Sicherungstesthilfen.h"
 #include "button/QXXPButton.h"
 #include "common/Bildordner.h"
 #include "common/Dateihilfen.h"
@@ -35,6 +36,8 @@
 using corvexa::ZipSicherung;
 
 namespace {
+
+using namespace sicherungstest;
 
 QStringList gewaehlt(const QListWidget* l) {
     QStringList n;
@@ -116,42 +119,6 @@ protected:
         EXPECT_TRUE(gelaufen);
     }
 
-    static bool unzipTest(const QString& archiv) {
-        QProcess p;
-        p.start(QStringLiteral("unzip"), {QStringLiteral("-tqq"), archiv});
-        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    static QStringList eintraege(const QString& archiv) {
-        QStringList n;
-        ziparchiv::ZipSteuerung z;
-        z.Modus = ziparchiv::ZipModus::Auflisten;
-        z.Archiv = archiv;
-        z.FileInfo = [&](const QString& name, int64_t, int64_t, uint32_t, int, int, int, int, int) { n << name; };
-        z.Entpacken();
-        n.sort();
-        return n;
-    }
-    static void packen(const QString& archiv, const QString& ordner, const QList<ziparchiv::ZipName>& namen) {
-        ziparchiv::ZipSteuerung z;
-        z.Archiv = archiv;
-        z.Quellordner = ordner;
-        z.Namen = namen;
-        z.Kompressionsstufe = 0;  // stored: a test can spoil an entry's bytes
-        ASSERT_EQ(z.Packen(), 0);
-    }
-    static QString integritaet(const QString& datei) {
-        sqlite3* roh = nullptr;
-        QString ergebnis = QStringLiteral("nicht lesbar");
-        if (sqlite3_open_v2(QFile::encodeName(datei).constData(), &roh, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(roh, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW)
-                ergebnis = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(roh);
-        return ergebnis;
-    }
     // TLDN001.MDB as a real database with one account.
     QString datenbankAnlegen() {
         const QString mandant = daten + QStringLiteral("TLDN001.MDB");
