@@ -23,6 +23,7 @@
 #include "common/Zweitstation.h"
 #include "dialogs/Archivattribut.h"
 #include "dialogs/Module1.h"
+#include "dialogs/Sicherungslauf.h"
 #include "dialogs/WebUpdate.h"
 #include "dialogs/ZipSicherungNeu.h"
 #include "platform/report/Exportziel.h"
@@ -863,6 +864,96 @@ TEST_F(SicherungsFenster, HeissesJournalVorDerRuecksicherung) {
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
     db.Close();
     EXPECT_EQ(integritaet(mandant), QStringLiteral("ok"));
+}
+
+}  // namespace
+
+namespace {
+
+// A copy name whose rename over its target fails: the target stays as it
+// was, the extracted copy is removed, and the restore says "nicht".
+TEST_F(SicherungsFenster, UmbenennenScheitert) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    schreiben(daten + QStringLiteral("TLDN001.MDB"), "ARCHIVIERT");
+    packen(archiv, daten,
+           {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), {}, QDateTime(QDate(2026, 3, 1), QTime(9, 0))),
+            ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), QStringLiteral("TLDN001_(Kopie_1).MDB"),
+                               QDateTime(QDate(2026, 3, 2), QTime(9, 0)))});
+    schreiben(daten + QStringLiteral("TLDN001.MDB"), "AKTUELL");
+    QStringList versucht;
+    corvexa::Ruecksicherungsnaht().umbenennen = [&](const QString& von, const QString& nach) {
+        versucht << QFileInfo(von).fileName() + QStringLiteral(" -> ") + QFileInfo(nach).fileName();
+        return EIO;
+    };
+    const QStringList vorher = QDir(daten).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[1]->click();
+        w->Vorbelegung[1]->click();
+        ASSERT_EQ(gewaehlt(w->Dateien), QStringLiteral("TLDN001_(Kopie_1).MDB"));
+        w->DiskAufteilungSicherungskopie->setChecked(false);
+        w->commask[1]->setValue(true);
+        EXPECT_TRUE(w->ErsetzteDateien().isEmpty());
+    });
+    corvexa::Ruecksicherungsnaht() = {};
+    EXPECT_EQ(versucht, QStringList{"TLDN001_(Kopie_1).MDB -> TLDN001.MDB"});
+    EXPECT_EQ(lesen(daten + QStringLiteral("TLDN001.MDB")), QByteArray("AKTUELL"));
+    QStringList nachher = QDir(daten).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    nachher.removeAll(corvexa::Sicherungsstanddatei);
+    EXPECT_EQ(nachher, vorher);
+    ASSERT_EQ(skript.meldungen().size(), 3u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(
+        QStringLiteral("Fehler beim Umbenennen der Archivdatei in den Namen der zu ersetzenden Datei!\rNr: 0 Beschreibung: ")))
+        << skript.meldungen()[1].prompt.toStdString();
+    EXPECT_TRUE(skript.meldungen()[2].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde nicht ")));
+}
+
+// A station that opens the client while the restore extracts it is refused:
+// the restore holds the file exclusively to its end.
+TEST_F(SicherungsFenster, StationOeffnetWaehrendDesEntpackens) {
+    const QString mandant = datenbankAnlegen();
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    packen(archiv, daten, {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"))});
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1000', 'Kasse')"), dao::dbFailOnError);
+        db.Close();
+    }
+    const auto station = [mandant] {
+        Kindprozess kind([mandant](const Kindprozess::Kanal& k) {
+            try {
+                dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+                dao::Database d = ws.OpenDatabase(mandant);
+                d.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1001', 'Fremd')"), dao::dbFailOnError);
+                d.Close();
+                k.melden("offen");
+            } catch (const vb::Fehler&) {
+                k.melden("abgewiesen");
+            }
+        });
+        return kind.hoeren();
+    };
+    std::string antwort;
+    corvexa::SicherungsNaht().vorEntpacken = [&](const QString&) { antwort = station(); };
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[1]->click();
+        w->Vorbelegung[0]->click();
+        ASSERT_EQ(w->Dateien.GewaehlteDateien, 1);
+        w->commask[1]->setValue(true);
+    });
+    corvexa::SicherungsNaht() = {};
+    EXPECT_EQ(antwort, "abgewiesen");
+    ASSERT_EQ(skript.meldungen().size(), 2u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
+    dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
+    db.Close();
+    EXPECT_EQ(integritaet(mandant), QStringLiteral("ok"));
+    // once the restore has ended the station opens it
+    EXPECT_EQ(station(), "offen");
 }
 
 }  // namespace
