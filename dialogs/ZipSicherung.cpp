@@ -379,10 +379,8 @@ void ZipSicherung::Form_Load() {
 
 void ZipSicherung::showEvent(QShowEvent* e) {
     ui::Dialogfenster::showEvent(e);
-    if (!m_aktiviert) {
-        m_aktiviert = true;
-        QMetaObject::invokeMethod(this, [this] { Form_Activate(); }, Qt::QueuedConnection);
-    }
+    // After the window is shown, so that the lists fill a visible window.
+    if (!m_aktiviert) QMetaObject::invokeMethod(this, [this] { ErsteAktivierung(); }, Qt::QueuedConnection);
 }
 
 void ZipSicherung::ErsteAktivierung() {
@@ -392,7 +390,7 @@ void ZipSicherung::ErsteAktivierung() {
 }
 
 void ZipSicherung::Form_Activate() {
-    QCoreApplication::processEvents();
+    // Runs queued after the showing: the window's pending events are done.
     const bool s = m_w.Sichern;
     TabOne1->setTabEnabled(0, s);
     TabOne1->setTabEnabled(1, !s);

@@ -111,6 +111,7 @@ protected:
         bool gelaufen = false;
         dialogtest::wennOffen<Fenster>([&](Fenster* w) {
             QCoreApplication::processEvents();
+            w->ErsteAktivierung();
             f(w);
             gelaufen = true;
             if (w->isVisible()) w->commask[0]->setValue(true);
@@ -184,7 +185,7 @@ TEST_F(KlassischesFenster, Fensterfaelle) {
              EXPECT_EQ(w->MandantAuswahl[2]->text(), QStringLiteral("Aktuelle Datenbank"));
              EXPECT_EQ(w->MandantAuswahl[3]->text(), QStringLiteral("Alle Datenbanken"));
              EXPECT_FALSE(w->MandantenNr[0]->isVisibleTo(w));
-             EXPECT_EQ(gewaehlt(w->List1), QStringList{"TLDN001.MDB"});
+             EXPECT_EQ(gewaehlt(w->List1), QStringList{"TLDN001.MDB"}) << namen(w->List1).join(u' ').toStdString();
              EXPECT_EQ(w->Archivpfad(0), ziel + QStringLiteral("TaldrinSicherungHaupt.ZIP"));
          }},
         {"Laufwerk als ZIP-Pfad", true, [&] { iniSetzen("SicherungsLaufwerk", ziel + QStringLiteral("Alt.ZIP")); },
@@ -524,7 +525,7 @@ TEST_F(KlassischesFenster, ZweiteStationenBeiSicherungUndRuecksicherung) {
         kind.sagen("los");
         EXPECT_EQ(kind.hoeren(), "fertig");
     }
-    ASSERT_TRUE(unzipTest(archiv));
+    ASSERT_TRUE(unzipTest(archiv)) << QFileInfo(archiv).size() << " " << eintraege(archiv).join(u' ').toStdString();
     // the archived client holds none of the uncommitted rows
     QTemporaryDir aus;
     {
