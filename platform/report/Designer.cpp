@@ -269,7 +269,7 @@ void Reportdesigner::aufbauen() {
     teiler->setStretchFactor(0, 0);
     teiler->setStretchFactor(1, 1);
     teiler->setStretchFactor(2, 0);
-    teiler->setSizes({240, 620, 340});
+    teiler->setSizes({220, 620, 420});
 
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("Formeldetail"));

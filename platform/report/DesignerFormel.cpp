@@ -214,8 +214,10 @@ void Feldliste::gruppe(const QString& titel, const std::vector<Eintrag>& eintrae
             if (!g) g = new QTreeWidgetItem(oben, {p + u'.'});
             eltern = g;
         }
-        auto* blatt = new QTreeWidgetItem(eltern, {e.name, typname(e.typ), e.beispiel});
+        // Under its prefix a name shows without it; the tip and the insertion keep it whole.
+        auto* blatt = new QTreeWidgetItem(eltern, {eltern == oben ? e.name : e.name.mid(punkt + 1), typname(e.typ), e.beispiel});
         blatt->setData(0, Qt::UserRole, alsFormel(e.name));
+        blatt->setToolTip(0, e.name);
     }
 }
 

@@ -168,6 +168,8 @@ QLineEdit* Formular::farbe(const QString& name, const QString& titel, Lesen<QCol
 void Formular::schrift(Lesen<Schrift> l, Schreiben<Schrift> s) {
     auto* art = new QFontComboBox(this);
     art->setObjectName(QStringLiteral("Schriftart"));
+    art->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    art->setMinimumContentsLength(12);
     m_form->addRow(QStringLiteral("Schriftart"), art);
     m_laden.push_back([=, this] {
         const QSignalBlocker b(art);
@@ -210,6 +212,8 @@ void Formular::ausrichtung(Lesen<int> l, Schreiben<int> s) {
 
 Wechselformular::Wechselformular(Reportdesigner& d, QWidget* eltern) : QWidget(eltern), m_d(d), m_rahmen(new QVBoxLayout(this)) {
     m_rahmen->setContentsMargins(0, 0, 0, 0);
+    // The scroll area around a form that wraps its labels goes by the minimum size set.
+    m_rahmen->setSizeConstraint(QLayout::SetMinimumSize);
     connect(&d.entwurf(), &Entwurf::veraendert, this, &Wechselformular::aktualisieren);
     connect(&d.entwurf(), &Entwurf::auswahlGeaendert, this, &Wechselformular::aktualisieren);
 }
@@ -223,6 +227,9 @@ void Wechselformular::aktualisieren() {
     if (m_formular) {
         // The old form may be inside one of its own signals: it goes later,
         // and out of the window at once, so nothing finds it any more.
+        // Its fields say nothing more: a field losing the focus would commit
+        // to a place that may be gone.
+        for (QWidget* w : m_formular->findChildren<QWidget*>()) w->blockSignals(true);
         m_formular->hide();
         m_formular->setParent(nullptr);
         m_formular->deleteLater();

@@ -246,6 +246,7 @@ void Tabelleneditor::bauen(Formular& f) {
     auto knopf = [&](const char* name, const char* text, std::function<void()> tun) {
         auto* k = new QPushButton(QString::fromUtf8(text));
         k->setObjectName(QString::fromUtf8(name));
+        if (QString::fromUtf8(text).size() == 1) k->setMaximumWidth(32);  // the arrows
         connect(k, &QPushButton::clicked, this, tun);
         return k;
     };

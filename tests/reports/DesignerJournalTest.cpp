@@ -4,9 +4,14 @@
 #include <QDoubleSpinBox>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolBar>
 
 #include "Reportmandant.h"
 #include "Reportlauf.h"
+#include "common/Bildordner.h"
 #include "common/Druckprobe.h"
 #include "platform/report/Designerhilfen.h"
 #include "platform/report/Projektdateien.h"
@@ -87,6 +92,62 @@ TEST_F(DesignerJournal, TextspalteGeaendertGespeichertUndGedruckt) {
     EXPECT_TRUE(seiten[0].contains(U("Text kurz"))) << seiten[0].toStdString();
     EXPECT_EQ(alles.count(U("Saatgutliefe")), 25) << alles.toStdString();
     EXPECT_FALSE(alles.contains(U("Saatgutlieferung")));
+}
+
+// Share of pixels that differ by more than a little in any channel.
+double abweichung(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 anders = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            if (std::abs(qRed(p[c]) - qRed(q[c])) > 48 || std::abs(qGreen(p[c]) - qGreen(q[c])) > 48 ||
+                std::abs(qBlue(p[c]) - qBlue(q[c])) > 48)
+                ++anders;
+    }
+    return double(anders) / double(x.width() * x.height());
+}
+
+TEST_F(DesignerJournal, BildDesDesignersWieImReferenzbild) {
+    FelderBeginnen(job);
+    VariablenBeginnen(job);
+    for (const char* f : {"Belegdatum", "Belegnummer", "BuchungText", "SollKto", "HabenKto", "Sollbetrag", "Habenbetrag"})
+        FeldDefinieren(job, U(f), U(f), TypText);
+    VariableDefinieren(job, U("Mandant.Suchname"), U("Mandant.Suchname"), TypText);
+    VariableDefinieren(job, U("Allgemeines.AusgabeWährungStellen"), U("2"), TypZahl);
+    ui::AntwortSkript antworten;
+    ASSERT_TRUE(bearbeiten(job, projekt, [&](Reportdesigner& w) {
+        w.resize(1280, 800);
+        const int tabelle = int(w.entwurf().projekt().tabellenobjekt() - w.entwurf().projekt().objekte.data());
+        objektKlicken(w, tabelle);
+        rasterzelleKlicken(w, 2, 2);
+        QApplication::processEvents();
+        // Every panel lies whole inside the window, the tool bar shows all its tools.
+        for (const char* name : {"Werkzeuge", "Feldliste", "Seitenbereich", "Eigenschaftsreiter", "Formeldetail"}) {
+            auto* p = kind<QWidget>(w, name);
+            ASSERT_NE(p, nullptr);
+            const QRect r(p->mapTo(&w, QPoint(0, 0)), p->size());
+            EXPECT_TRUE(w.rect().contains(r)) << name;
+            EXPECT_GT(r.width(), 40) << name;
+            EXPECT_GE(r.height(), std::min(20, p->minimumSizeHint().height())) << name;
+        }
+        auto* reiter = kind<QTabWidget>(w, "Eigenschaftsreiter");
+        auto* seite = qobject_cast<QScrollArea*>(reiter->currentWidget());
+        ASSERT_NE(seite, nullptr);
+        EXPECT_FALSE(seite->horizontalScrollBar()->isVisible()) << "das Formular ist breiter als sein Reiter";
+        auto* leiste = kind<QToolBar>(w, "Werkzeuge");
+        for (QAction* a : leiste->actions())
+            if (!a->isSeparator()) EXPECT_TRUE(leiste->widgetForAction(a)->isVisible()) << a->text().toStdString();
+        const QImage bild = w.grab().toImage();
+        bild.save(Bildordner() + U("/report_designer.png"));
+        const QImage referenz(U(TALDRIN_SOURCE_DIR "/docs/screens/report_designer.png"));
+        EXPECT_FALSE(referenz.isNull()) << "Referenzbild fehlt";
+        EXPECT_LT(abweichung(bild, referenz), 0.01);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }));
+    EXPECT_TRUE(antworten.meldungen().empty());
 }
 
 }  // namespace

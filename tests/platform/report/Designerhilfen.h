@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 
 #include "Druckhilfen.h"
@@ -87,9 +88,11 @@ inline void rasterzelleKlicken(report::Reportdesigner& d, int zeile, int spalte)
     QTest::mouseClick(r->viewport(), Qt::LeftButton, {}, r->visualRect(r->model()->index(zeile, spalte)).center());
 }
 
+// The entry of the field list that inserts the name.
 inline QTreeWidgetItem* feldSuchen(QTreeWidget* liste, const QString& name) {
-    const auto treffer = liste->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-    return treffer.isEmpty() ? nullptr : treffer.front();
+    for (QTreeWidgetItemIterator it(liste); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == name) return *it;
+    return nullptr;
 }
 
 inline void feldDoppelklicken(report::Reportdesigner& d, const QString& name) {
