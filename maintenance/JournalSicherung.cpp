@@ -27,6 +27,7 @@
 #include "framework/GridSpaltenbreiten.h"
 #include "framework/ListenSpaltenziel.h"
 #include "framework/Suchbedingung.h"
+#include "framework/Suchvorlagenauswahl.h"
 #include "framework/clsGrid.h"
 #include "maintenance/JournalsicherungLauf.h"
 #include "platform/ui/Bilder.h"
@@ -55,7 +56,6 @@ namespace {
 
 const QChar CR(13);
 const QString Einstellung = QStringLiteral("JournalSicherungsdatei");
-const QString KeineVorlage = QStringLiteral("Keine Suchanfrage ausgewählt");
 
 template <class F>
 void schritt(F&& f) {
@@ -145,7 +145,7 @@ void JournalSicherung::steuerelementeAnlegen() {
     NrSuchvorlage = new ui::TDBCombo(C1Elastic1[0]);
     NrSuchvorlage->setObjectName(QStringLiteral("NrSuchvorlage"));
     NrSuchvorlage->setToolTip(QStringLiteral("Aufruf einer gespeicherten Suchanfrage"));
-    NrSuchvorlage->setMinimumWidth(NrSuchvorlage->fontMetrics().horizontalAdvance(KeineVorlage) + 40);
+    NrSuchvorlage->setMinimumWidth(NrSuchvorlage->fontMetrics().horizontalAdvance(KeineSuchvorlage) + 40);
     beschriftet(NrSuchvorlage, 3, QStringLiteral("\\2&Gespeicherte Suchanfrage"), 3);
     SSDBOptSet1 = new ui::Optionsgruppe(C1Elastic1[0]);
     SSDBOptSet1->setObjectName(QStringLiteral("SSDBOptSet1"));
@@ -387,8 +387,7 @@ void JournalSicherung::SicherungslisteLaden() {
             a.vorlageSql = NrSuchvorlage->BoundText();
         } else {
             Meldung(SuchEingabeFehler);
-            NrSuchvorlage->setBoundText(QString());
-            NrSuchvorlage->setText(KeineVorlage);
+            SuchvorlageAbwaehlen(*NrSuchvorlage);
         }
     }
     a.belegnummerAktiv = NrVonBis->isEnabled();
@@ -476,23 +475,8 @@ long JournalSicherung::Zeilenanzahl() const {
 }
 
 void JournalSicherung::SuchvorlagenLaden() {
-    schritt([&] {
-        dao::Database db = AktiverMandant().MandantDatenbank;
-        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Filtervorlagen WHERE Tabelle = '") + Filtertabelle + u'\'',
-                                             dao::dbOpenDynaset, dao::dbReadOnly);
-        RecordsetVollLaden(rs);
-        Data2->Database = db;
-        Data2->setRecordset(rs);
-        NrSuchvorlage->setRowSource(Data2);
-        NrSuchvorlage->ReBind();
-        for (const char* s : {"Nummer", "Tabelle"})
-            if (ui::Column* c = NrSuchvorlage->Columns().Item(QString::fromUtf8(s))) c->setVisible(false);
-        const int n = int(rs.RecordCount());
-        const int hoechstens = Optionen().MaximalZeilenSuchlisten;
-        NrSuchvorlage->setMaxDropDownItems(hoechstens > 0 ? std::min(n, hoechstens) : n);
-    });
-    NrSuchvorlage->setBoundText(QString());
-    NrSuchvorlage->setText(KeineVorlage);
+    SuchvorlagenEinlesen(*NrSuchvorlage, *Data2, AktiverMandant().MandantDatenbank, Filtertabelle);
+    SuchvorlageAbwaehlen(*NrSuchvorlage);
 }
 
 // --- buttons ---------------------------------------------------------------------------
@@ -599,24 +583,7 @@ void JournalSicherung::NrSuchvorlage_Close() {
 }
 
 void JournalSicherung::NrSuchvorlage_KeyDown(int& KeyCode, int) {
-    switch (KeyCode) {
-    case ui::vbKeyReturn:
-        if (!NrSuchvorlage->IsOpen()) KeyCode = TabulatorSenden();
-        break;
-    case ui::vbKeyDelete:
-        NrSuchvorlage->setBoundText(QString());
-        NrSuchvorlage->setText(KeineVorlage);
-        if (NrSuchvorlage->IsOpen()) NrSuchvorlage->CloseCombo();
-        if (Aktiviert) SicherungslisteLaden();
-        break;
-    case ui::vbKeyDown:
-        if (!NrSuchvorlage->IsOpen() && NrSuchvorlage->BoundText().isEmpty()) {
-            NrSuchvorlage->OpenCombo();
-            KeyCode = 0;
-        }
-        break;
-    default: break;
-    }
+    if (SuchvorlagenTaste(*NrSuchvorlage, KeyCode) && Aktiviert) SicherungslisteLaden();
 }
 
 void JournalSicherung::SSDBOptSet1_GotFocus() { Hilfetext(SSDBOptSet1->toolTip() + QStringLiteral(" auswählen")); }
