@@ -46,6 +46,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Einrichtung.h"
 #include "posting/JournalSql.h"
 
 std::function<std::unique_ptr<corvexa::OpenSaveDLG>()> JournalDateidialogErzeugen = [] {
@@ -283,7 +284,8 @@ void JournalSicherung::Form_Load() {
         d->setValue(vb::Variant::Datum(i == 0 ? m.ZeitraumBeginn : m.ZeitraumEnde));
         d->setDataChanged(false);
     }
-    // 8
+    // 8: the journal's indexes serve the list's order
+    JournalIndizesSicherstellen();
     SicherungslisteLaden();
     // 9
     schritt([&] {
