@@ -513,3 +513,39 @@ TEST_F(BuchenTest, BelegnummernNeunUndZehn) {
     EXPECT_EQ(belegkreislauf(), "10");
     EXPECT_EQ(anzahl(" WHERE Belegnummer = '10'"), 1);
 }
+
+TEST_F(BuchenTest, SteuerkontoOhneSatzUndAlleMonateGesperrt) {
+    sql("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, USTProzent) VALUES ('1570', 'Vorsteuer frei', 'V', 0)");
+    datei(auszug());
+    Importfenster& f = lesen();
+    f.Zustand.Optionen[0] = f.Zustand.Optionen[1] = true;
+    f.StartbelegNr->setText("30");
+    f.BelegNummernVergeben();
+    const QString kreislauf = belegkreislauf();
+    // Every month locked: nothing posted, nothing raised, every row and the file stay.
+    EinstellungSchreiben("MonatSperre2024", "1;1;1;1;1;1;1;1;1;1;1;1;");
+    MonatssperrenLaden();
+    Kontoauszugbuchung e;
+    ASSERT_TRUE(KontoauszugBuchen(f, &e));
+    EXPECT_EQ(e.erzeugt, 0);
+    EXPECT_EQ(e.gesperrt, 2);
+    EXPECT_EQ(e.verblieben, 2);
+    EXPECT_EQ(anzahl(), 0);
+    EXPECT_EQ(belegkreislauf(), kreislauf);
+    EXPECT_TRUE(QFile::exists(daten->pfad("auszug.sta")));
+    EXPECT_TRUE(schirm->meldungen.back().text.contains("Nicht gebucht wegen aktiviertem Monatsabschluss: 2"));
+    // A VAT account whose rate is 0: no VAT, and the account is not written.
+    EinstellungSchreiben("MonatSperre2024", "0;0;0;0;0;0;0;0;0;0;0;0;");
+    MonatssperrenLaden();
+    f.Zustand.Importtabelle.SetValue(2, SpalteUStKto, vb::Variant(QStringLiteral("1570")));
+    ASSERT_TRUE(KontoauszugBuchen(f, &e));
+    EXPECT_EQ(e.erzeugt, 2);
+    dao::Recordset rs = db().OpenRecordset("SELECT * FROM Journal WHERE Brutto = 119", dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_TRUE(rs.Wert("UStKonto").istNull());
+    EXPECT_EQ(vb::Format(rs.Wert("UStBetrag"), "0.00"), "0,00");
+    EXPECT_EQ(vb::Format(rs.Wert("Netto"), "0.00"), "119,00");
+    EXPECT_EQ(summe("Monat03Soll", "4900"), "119,00");
+    EXPECT_EQ(summe("Monat03Soll", "1570"), "<keine>");
+    summenPruefen("Satz 0");
+}
