@@ -98,6 +98,8 @@ public:
     QString maskenfeld() const;
     // Typed and saved by Enter in the amount; not gespeichert: refused, the input kept.
     void maskeBuchen(const Maskenbuchung& e, bool gespeichert = true);
+    void maskenWerkzeug(const QString& name);
+    void aendernUndLoeschen();
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }
