@@ -7,4 +7,5 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("2 Stammdaten", &Abnahme::stammdaten);
     stufe("3 Buchungen", &Abnahme::buchungen);
     stufe("4 Monatssperre", &Abnahme::monatssperre);
+    stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
 }

@@ -101,6 +101,11 @@ public:
     void maskenWerkzeug(const QString& name);
     void aendernUndLoeschen();
 
+    // A picture for the user guide (docs/screens with TALDRIN_BILDER_AKTUALISIEREN=1).
+    static void bild(QWidget* w, const char* name);
+    // The windows the guide shows that the stages so far do not open.
+    void bilderFuerDieAnleitung();
+
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }
     long anzahl(const QString& sql);

@@ -63,7 +63,12 @@ void Abnahme::maskeBuchen(const Maskenbuchung& e, bool gespeichert) {
     for (int n = 0; QApplication::focusWidget() != betrag; ++n) {
         ASSERT_LT(n, 30) << "Enter reaches the gross amount; at " << maskenfeld().toStdString();
         if (qEnvironmentVariableIsSet("ABNAHME_WEG")) std::cerr << "Feld " << maskenfeld().toStdString() << "\n";
-        const auto it = felder.find(maskenfeld());
+        auto it = felder.find(maskenfeld());
+        // The voucher number: the mask's proposal taken, else counted up with "+".
+        if (it != felder.end() && it->first == QStringLiteral("Belegnummer") && !b->BelegNummer->Text().trimmed().isEmpty()) {
+            felder.erase(it);
+            it = felder.end();
+        }
         if (it != felder.end()) {
             // What the field shows is replaced by what is typed.
             taste(Qt::Key_Home);
@@ -267,6 +272,7 @@ void Abnahme::buchungen() {
                                           {QStringLiteral("Gegenkonto"), QStringLiteral("1000")}}}));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr > 0 AND Neubuchung = 0")), 50);
     ASSERT_NO_FATAL_FAILURE(aendernUndLoeschen());
+    bild(lauf.fenster.get(), "buchung");
 }
 
 void Abnahme::monatssperre() {
@@ -285,6 +291,7 @@ void Abnahme::monatssperre() {
             ASSERT_TRUE(f) << w->metaObject()->className();
             klicken(f->monat[0]);
             EXPECT_TRUE(f->monat[0]->isChecked());
+            bild(f, "monatsabschluss");
             klicken(f->commask[0]);
         }});
         befehl(QStringLiteral("BuchenBuchungsjahr"));

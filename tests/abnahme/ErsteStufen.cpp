@@ -37,6 +37,7 @@ void Abnahme::ersterStart() {
     // The first start made client 0 with nothing in it.
     ASSERT_TRUE(QFile::exists(programm.pfad(QStringLiteral("TLDN000.MDB"))));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Konten")), 0);
+    bild(lauf.fenster.get(), "hauptfenster");
 
     // The shipped chart into it, from the accounts' window.
     StammMaske* konten = stammfenster(QStringLiteral("StammdatenKonten"));
@@ -54,6 +55,7 @@ void Abnahme::ersterStart() {
                               k->List1->visualItemRect(plan).center());
             ui::DoEvents();
             angeboten = k->Konten.Count(1);
+            bild(k, "kontenplan");
             klicken(k->Command1[1]);
         }});
         stammWerkzeug(konten, QStringLiteral("Import"));
