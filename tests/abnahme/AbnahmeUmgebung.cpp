@@ -127,8 +127,8 @@ void Abnahme::taste(int key, Qt::KeyboardModifiers mod) {
 void Abnahme::klicken(QWidget* knopf) {
     ASSERT_TRUE(knopf);
     ASSERT_TRUE(knopf->isEnabled()) << knopf->objectName().toStdString();
-    // A check box takes the click on its box, which sits at its left.
-    if (qobject_cast<QCheckBox*>(knopf))
+    // A check box or option takes the click on its box, which sits at its left.
+    if (qobject_cast<QCheckBox*>(knopf) || qobject_cast<QRadioButton*>(knopf))
         QTest::mouseClick(knopf, Qt::LeftButton, Qt::NoModifier, QPoint(6, knopf->height() / 2));
     else
         QTest::mouseClick(knopf, Qt::LeftButton);

@@ -64,6 +64,7 @@ public:
     void stammdaten();
     void buchungen();
     void monatssperre();
+    void rechnungen();
 
     // Runs one stage with its name on every failure and its time on stdout.
     void stufe(const char* name, void (Abnahme::*lauf)());
