@@ -125,14 +125,15 @@ void Abnahme::ersterStart() {
 void Abnahme::stammdaten() {
     StammMaske* kunden = stammfenster(QStringLiteral("RodezuzKunden"));
     ASSERT_TRUE(kunden);
-    for (const auto& [name, strasse, ort] :
-         {std::tuple{"Bäckerei Sommer", "Hauptstraße 3", "12345 Musterstadt"},
-          std::tuple{"Gasthof Krone", "Am Markt 1", "12346 Neudorf"},
-          std::tuple{"Müller & Söhne", "Talweg 7", "12347 Altheim"}})
+    for (const auto& [name, strasse, ort, post] :
+         {std::tuple{"Bäckerei Sommer", "Hauptstraße 3", "12345 Musterstadt", "sommer@example.org"},
+          std::tuple{"Gasthof Krone", "Am Markt 1", "12346 Neudorf", "krone@example.org"},
+          std::tuple{"Müller & Söhne", "Talweg 7", "12347 Altheim", "mueller@example.org"}})
         ASSERT_NO_FATAL_FAILURE(neuerSatz(kunden, {{QStringLiteral("Suchname"), QString::fromUtf8(name)},
                                                    {QStringLiteral("Adresse1"), QString::fromUtf8(name)},
                                                    {QStringLiteral("Adresse3"), QString::fromUtf8(strasse)},
-                                                   {QStringLiteral("Adresse5"), QString::fromUtf8(ort)}}));
+                                                   {QStringLiteral("Adresse5"), QString::fromUtf8(ort)},
+                                                   {QStringLiteral("Btx"), QString::fromUtf8(post)}}));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Kunden")), 3);
     schliessen(kunden);
 

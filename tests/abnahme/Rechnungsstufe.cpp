@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QMdiArea>
 
+#include "common/SmtpTestserver.h"
 #include "invoicing/Rechnung.h"
+#include "platform/mail/Mail.h"
 #include "platform/report/Druckhilfen.h"
 #include "button/QXXPButton.h"
 #include "platform/ui/Befehlsleiste.h"
@@ -96,8 +100,28 @@ void Abnahme::rechnungen() {
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Ausgangskonto = '1400'")), 8);
     EXPECT_EQ(wert(QStringLiteral("SELECT Sum(Brutto) FROM Journal WHERE Ausgangskonto = '1400'")), QStringLiteral("610,14"));
 
-    // The last invoice, at both rates, printed to a PDF through the print dialog.
+    // The last invoice, at both rates, printed to a PDF through the print
+    // dialog and sent with it to the customer by mail (the tests' server).
     const QString pdf = QDir(programm.ordner.path()).filePath(QStringLiteral("Rechnung-5.pdf"));
+    QTemporaryDir post;
+    QString zertifikat, schluessel;
+    ASSERT_TRUE(testmail::SmtpTestserver::ZertifikatErzeugen(post.path(), &zertifikat, &schluessel));
+    testmail::SmtpVerhalten verhalten;
+    verhalten.starttls = true;
+    verhalten.zertifikat = zertifikat;
+    verhalten.schluessel = schluessel;
+    testmail::SmtpTestserver server(verhalten);
+    mail::MailIniDateiSetzen(post.filePath(QStringLiteral("Mail.ini")));
+    mail::MailTestZertifikatSetzen(zertifikat);
+    mail::MailEinstellungen e;
+    e.Server = QStringLiteral("127.0.0.1");
+    e.Port = server.port();
+    e.Sicherheit = mail::MailSicherheit::StartTls;
+    e.AbsenderAdresse = QStringLiteral("buero@lindner-feinkost.example");
+    e.Benutzer = QStringLiteral("buero");
+    e.Passwort = QStringLiteral("Geheim");
+    ASSERT_TRUE(mail::MailEinstellungenSchreiben(e));
+    QString vorgeschlagen;
     {
         Meldungen m({});
         Dialoge d({[&](QWidget* w) {
@@ -107,6 +131,9 @@ void Abnahme::rechnungen() {
             klicken(dlg->DateiArt[0]);
             dlg->Exportdatei->clear();
             ASSERT_NO_FATAL_FAILURE(tippen(dlg->Exportdatei, pdf));
+            vorgeschlagen = dlg->EMailAdresse->text();
+            klicken(dlg->EmailAusgabe);
+            ASSERT_NO_FATAL_FAILURE(tippen(dlg->EMailBetreff, QStringLiteral("Ihre Rechnung 0000000005")));
             bild(dlg, "druckausgabe");
             klicken(dlg->commask[1]);
         }});
@@ -125,6 +152,16 @@ void Abnahme::rechnungen() {
                              "Präsentkorb Spezial", "Weinglas Kristall", "Nettobetrag 72,00", "Umsatzsteuer 7 % auf 12,00 0,84",
                              "Umsatzsteuer 19 % auf 60,00 11,40", "Rechnungsbetrag 84,24"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil << "\n" << text.toStdString();
+    EXPECT_EQ(vorgeschlagen, QStringLiteral("sommer@example.org"));
+    const auto sitzungen = server.sitzungen();
+    mail::MailIniDateiSetzen({});
+    mail::MailTestZertifikatSetzen({});
+    ASSERT_EQ(sitzungen.size(), 1u);
+    EXPECT_EQ(sitzungen[0].empfaenger, QStringList{QStringLiteral("sommer@example.org")});
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(testmail::AnhangAusNachricht(testmail::Entstopft(sitzungen[0].daten), QFileInfo(datei).fileName()), f.readAll())
+        << "the attachment is the PDF";
     EXPECT_GT(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), vorher);
     // What the invoices booked: per invoice and rate one receipt on 1400.
     dao::Recordset rs = db().OpenRecordset(
