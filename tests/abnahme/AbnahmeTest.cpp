@@ -9,4 +9,5 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("4 Monatssperre", &Abnahme::monatssperre);
     stufe("5 Rechnungen", &Abnahme::rechnungen);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
+    stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
 }

@@ -65,6 +65,7 @@ public:
     void buchungen();
     void monatssperre();
     void rechnungen();
+    void jahreswechsel();
 
     // Runs one stage with its name on every failure and its time on stdout.
     void stufe(const char* name, void (Abnahme::*lauf)());
