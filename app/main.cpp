@@ -11,15 +11,18 @@
 #include "app/Versionsschalter.h"
 #include "core/Programmverzeichnis.h"
 #include "dialogs/Corvexa.h"
+#include "platform/help/Hilfeseiten.h"
 #include "platform/process/Einzelinstanz.h"
 #include "platform/process/Programmsperre.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Tastencode.h"
 
 namespace {
 
 // TALDRIN_TESTLAUF (tests only): every message box takes its default
 // answer and is written to the error output, and the program ends by itself
-// that many milliseconds after the start ("1": at once).
+// that many milliseconds after the start ("1": at once). With
+// TALDRIN_TESTLAUF_HILFE set, F1 is pressed on the main window before.
 struct Testlauf {
     std::unique_ptr<ui::AntwortSkript> antworten;
     int nachMillisekunden = -1;
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
 
     ProgrammverzeichnisErmitteln();
     ProgrammteileEinrichten();
+    hilfe::BrowserhilfeEinrichten();
 
     QStringList argumente = QCoreApplication::arguments();
     argumente.removeFirst();
@@ -84,6 +88,10 @@ int main(int argc, char** argv) {
     };
     if (test.nachMillisekunden > 0) {
         QTimer::singleShot(test.nachMillisekunden, lauf.fenster.get(), [f = lauf.fenster.get()] {
+            if (qEnvironmentVariableIsSet("TALDRIN_TESTLAUF_HILFE")) {
+                int taste = ui::vbKeyF1;
+                f->ActiveBar21_KeyDown(taste, 0);
+            }
             // What the test cannot see from outside: the caption and the
             // status band.
             std::fprintf(stderr, "Titel: %s\n", qPrintable(f->windowTitle()));

@@ -1,8 +1,11 @@
 #include "reports/ReportModi.h"
 
+#include <algorithm>
+
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
+#include "invoicing/Rechnungsbuchung.h"
 #include "platform/report/Projekt.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/Wert.h"
@@ -102,6 +105,42 @@ bool unterdatenOeffnen(dao::Database& db, const QString& sql, bool rechnung, con
     return false;
 }
 
+// One VAT line per rate with its net base, for the invoice's totals.
+void steuerzeilenDefinieren(int32_t job, const std::vector<RechnungsSteuerzeile>& zeilen) {
+    zahl(job, QStringLiteral("Rechnung.UStSätze"), vb::Variant(int32_t(zeilen.size())));
+    for (int i = 0; i < RechnungsSteuerzeilenHoechstens; ++i) {
+        const QString n = QStringLiteral("Rechnung.USt%1").arg(i + 1);
+        const RechnungsSteuerzeile z = size_t(i) < zeilen.size() ? zeilen[size_t(i)] : RechnungsSteuerzeile{};
+        zahl(job, n + QStringLiteral("Satz"), vb::Variant(z.Satz));
+        zahl(job, n + QStringLiteral("Netto"), vb::Variant(z.Netto));
+        zahl(job, n + QStringLiteral("Betrag"), vb::Variant(z.USt));
+    }
+}
+
+void steuerzeilenSetzen(int32_t job, const QString& literal) {
+    std::vector<Rechnungsbuchungszeile> zeilen;
+    try {
+        dao::Recordset rs = AktiverMandant().MandantDatenbank.OpenRecordset(
+            QStringLiteral("SELECT Zeile, GesamtpreisBrutto, GesamtpreisNetto, UStKuerzel FROM Vorgangszeilen WHERE RgNr = ") +
+                literal,
+            dao::dbOpenForwardOnly, dao::dbReadOnly);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            Rechnungsbuchungszeile z;
+            z.Zeile = int16_t(vb::CLng(rs.Wert(0)));
+            const vb::Variant brutto = rs.Wert(1), netto = rs.Wert(2);
+            z.Brutto = brutto.istNull() ? vb::Currency() : vb::CCur(brutto);
+            z.Netto = netto.istNull() ? vb::Currency() : vb::CCur(netto);
+            const vb::Variant k = rs.Wert(3);
+            z.UStKuerzel = k.istNull() ? int16_t(-1) : int16_t(vb::CLng(k));
+            zeilen.push_back(z);
+        }
+    } catch (const vb::Fehler&) {
+        // the lines themselves were read; without this second look the totals keep one VAT line
+        zeilen.clear();
+    }
+    steuerzeilenDefinieren(job, RechnungsSteuerzeilen(zeilen, AktiverMandant().UStKuerzelListe));
+}
+
 void nachEntwurf(int32_t job, bool nurAuswahl) {
     Moduslauf& l = lauf();
     l.schliessen();
@@ -117,6 +156,7 @@ void nachEntwurf(int32_t job, bool nurAuswahl) {
                           QStringLiteral("SELECT * FROM Vorgangszeilen WHERE False"), dao::dbOpenSnapshot);
         ReportFeldliste(struktur, l.konto ? QString() : Zeilenvorsatz).definieren(job, ReportPhase::Entwurf, ReportArt::Felder);
         struktur.Close();
+        if (!l.konto) steuerzeilenDefinieren(job, {});
     } catch (...) {
         // without the structure the project sees only what the caller defined
     }
@@ -185,6 +225,7 @@ int32_t rechnungVorbereiten(int32_t job, dao::Recordset& vorgang) {
     SummenvariableSetzen(job, QStringLiteral("@Summe02"), QStringLiteral("0"));
     l.netto = l.brutto = vb::Currency();
     uebertrag(job, l.netto, l.brutto);
+    steuerzeilenSetzen(job, literal);
     zeileDefinieren(job);
     return 0;
 }
@@ -292,6 +333,41 @@ QString KontoblattStrukturabfrage(bool monatlich) {
                           "UStKonto AS UmsatzsteuerKto, UStBetrag AS UmsatzsteuerBetrag, (Journal.Kostenstelle) AS "
                           "KostenstellenNr, Journal.*") +
            (link ? QStringLiteral(", Splittbuchungen.*") : QString()) + von + QStringLiteral(" WHERE False");
+}
+
+std::vector<RechnungsSteuerzeile> RechnungsSteuerzeilen(const std::vector<Rechnungsbuchungszeile>& zeilen,
+                                                       const std::vector<UStKuerzelEintrag>& liste) {
+    // The groups the booking makes, joined where two codes share a rate.
+    const Rechnungsgruppen g = RechnungsgruppenBilden(zeilen, liste, {}, {});
+    std::vector<RechnungsSteuerzeile> r;
+    for (size_t i = 1; i < g.Gruppe.size(); ++i) {
+        const Rechnungsgruppe& x = g.Gruppe[i];
+        if (x.Zeilen.empty() || x.USt.roh() == 0) continue;
+        auto gleich = std::find_if(r.begin(), r.end(), [&](const RechnungsSteuerzeile& z) { return z.Satz == x.Prozent; });
+        if (gleich == r.end()) gleich = r.insert(r.end(), RechnungsSteuerzeile{x.Prozent, {}, {}});
+        gleich->Netto += x.Netto;
+        gleich->USt += x.USt;
+    }
+    std::sort(r.begin(), r.end(), [](const RechnungsSteuerzeile& a, const RechnungsSteuerzeile& b) { return a.Satz < b.Satz; });
+    // VAT of lines whose code is unknown: one line without a rate, so the lines still add up to the total.
+    RechnungsSteuerzeile ohne;
+    for (const Rechnungsbuchungszeile& z : zeilen)
+        if (std::find(g.OhneKuerzel.begin(), g.OhneKuerzel.end(), z.Zeile) != g.OhneKuerzel.end()) {
+            ohne.Netto += z.Netto;
+            ohne.USt += z.Brutto - z.Netto;
+        }
+    if (ohne.USt.roh() != 0) r.push_back(ohne);
+    // More rates than the project has lines for: the last line takes the rest, without a rate.
+    if (r.size() > size_t(RechnungsSteuerzeilenHoechstens)) {
+        RechnungsSteuerzeile rest;
+        for (size_t i = RechnungsSteuerzeilenHoechstens - 1; i < r.size(); ++i) {
+            rest.Netto += r[i].Netto;
+            rest.USt += r[i].USt;
+        }
+        r.resize(RechnungsSteuerzeilenHoechstens - 1);
+        r.push_back(rest);
+    }
+    return r;
 }
 
 QString UnterdatenFehlermeldung(bool rechnung, const QString& schluessel, int nummer, const QString& text) {

@@ -8,9 +8,14 @@
 // starts again at page 1.
 
 #include <QString>
+#include <vector>
 
 #include "platform/dao/Dao.h"
+#include "platform/vb/Currency.h"
 #include "reports/ReportAusgabe.h"
+
+struct Rechnungsbuchungszeile;
+struct UStKuerzelEintrag;
 
 // The steps of both modes at the three places of ReportAusgeben; the
 // output's default.
@@ -28,6 +33,17 @@ QString KontoblattKontobedingung(const QString& konto);
 QString KontoblattAbfrage(const QString& konto, const QString& kontobedingung, bool monatlich);
 // The fields of an account's booking query without reading a row.
 QString KontoblattStrukturabfrage(bool monatlich);
+
+// The VAT lines of an invoice's totals: one per rate (rising) with its net
+// base and its VAT, the VAT of lines with an unknown code in one line
+// without a rate (Satz 0). The invoice mode hands them to the project as
+// Rechnung.UStSätze and Rechnung.USt<n>Satz/Netto/Betrag, n = 1..4.
+struct RechnungsSteuerzeile {
+    vb::Currency Satz, Netto, USt;
+};
+constexpr int RechnungsSteuerzeilenHoechstens = 4;
+std::vector<RechnungsSteuerzeile> RechnungsSteuerzeilen(const std::vector<Rechnungsbuchungszeile>& zeilen,
+                                                       const std::vector<UStKuerzelEintrag>& liste);
 
 // The message when a document's sub-records cannot be read.
 QString UnterdatenFehlermeldung(bool rechnung, const QString& schluessel, int nummer, const QString& text);

@@ -411,8 +411,18 @@ void rechnung(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     Tabellenzeile n = summenzeile(U("Netto"), text("NettoText", "Nettobetrag"), s.spalten, netto);
     n.linieOben = true;
     t.endzeilen.push_back(n);
+    // One VAT line per rate with its net base; one for the whole VAT when the mode gives no rates.
     t.endzeilen.push_back(summenzeile(U("Umsatzsteuer"), text("UStText", "Umsatzsteuer"), s.spalten,
-                                      [&](size_t) { return betrag(U("@Summe02 - @Summe01")); }));
+                                      [&](size_t) { return betrag(U("@Summe02 - @Summe01")); }, U("Rechnung.UStSätze = 0")));
+    for (int i = 1; i <= 4; ++i) {
+        const QString v = QStringLiteral("Rechnung.USt%1").arg(i);
+        const QString beschriftung = text("UStText", "Umsatzsteuer") + QStringLiteral(" & Wenn(") + v +
+                                     QStringLiteral("Satz > 0, \" \" & Text(") + v + QStringLiteral("Satz) & \" %\", \"\") & \" auf \" & ") +
+                                     betrag(v + QStringLiteral("Netto"));
+        t.endzeilen.push_back(summenzeile(QStringLiteral("Umsatzsteuer%1").arg(i), beschriftung, s.spalten,
+                                          [&](size_t) { return betrag(v + QStringLiteral("Betrag")); },
+                                          QStringLiteral("Rechnung.UStSätze >= %1").arg(i)));
+    }
     Tabellenzeile brutto = summenzeile(U("Brutto"), text("BruttoText", "Rechnungsbetrag"), s.spalten,
                                        [&](size_t) { return betrag(U("@Summe02")); });
     brutto.linieOben = true;

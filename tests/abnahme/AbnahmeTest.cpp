@@ -7,4 +7,7 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("2 Stammdaten", &Abnahme::stammdaten);
     stufe("3 Buchungen", &Abnahme::buchungen);
     stufe("4 Monatssperre", &Abnahme::monatssperre);
+    stufe("5 Rechnungen", &Abnahme::rechnungen);
+    stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
+    stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
 }

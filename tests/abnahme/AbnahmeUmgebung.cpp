@@ -6,11 +6,13 @@
 #include <QRadioButton>
 #include <iostream>
 
+#include "common/Bildordner.h"
 #include "core/Einstellungen.h"
 #include "core/Programmverzeichnis.h"
 #include "masterdata/StammMaske.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
+#include "platform/ui/Fenster.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "posting/KontenwertePruefung.h"
 
@@ -125,8 +127,8 @@ void Abnahme::taste(int key, Qt::KeyboardModifiers mod) {
 void Abnahme::klicken(QWidget* knopf) {
     ASSERT_TRUE(knopf);
     ASSERT_TRUE(knopf->isEnabled()) << knopf->objectName().toStdString();
-    // A check box takes the click on its box, which sits at its left.
-    if (qobject_cast<QCheckBox*>(knopf))
+    // A check box or option takes the click on its box, which sits at its left.
+    if (qobject_cast<QCheckBox*>(knopf) || qobject_cast<QRadioButton*>(knopf))
         QTest::mouseClick(knopf, Qt::LeftButton, Qt::NoModifier, QPoint(6, knopf->height() / 2));
     else
         QTest::mouseClick(knopf, Qt::LeftButton);
@@ -135,7 +137,11 @@ void Abnahme::klicken(QWidget* knopf) {
 
 void Abnahme::schliessen(QWidget* fenster) {
     ASSERT_TRUE(fenster);
-    fenster->close();
+    // A working window unloads with its frame, as its own close command does.
+    if (auto* a = qobject_cast<ui::Arbeitsfenster*>(fenster))
+        a->Entladen();
+    else
+        fenster->close();
     ui::DoEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::DoEvents();
@@ -178,6 +184,36 @@ void Abnahme::neuerSatz(StammMaske* f, const std::vector<std::pair<QString, QStr
     }
     stammWerkzeug(f, QStringLiteral("Neu"));
     ASSERT_FALSE(f->Bearbeitung) << "saved: " << felder.front().second.toStdString();
+}
+
+void Abnahme::bild(QWidget* w, const char* name) {
+    ASSERT_TRUE(w);
+    ui::DoEvents();
+    EXPECT_TRUE(w->grab().save(Bildordner() + QStringLiteral("/erste-schritte-") + QString::fromUtf8(name) + QStringLiteral(".png")))
+        << name;
+}
+
+void Abnahme::bilderFuerDieAnleitung() {
+    befehl(QStringLiteral("miAlleschließen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::DoEvents();
+    // A list: the trial balance's window.
+    befehl(QStringLiteral("AuswertenSuSa"));
+    bild(lauf.fenster.get(), "liste");
+    if (QMdiSubWindow* s = lauf.fenster->arbeitsbereich()->activeSubWindow()) schliessen(s->widget());
+    // The invoice window.
+    befehl(QStringLiteral("RodezuzRechnung"));
+    bild(lauf.fenster.get(), "rechnung");
+    if (QMdiSubWindow* s = lauf.fenster->arbeitsbereich()->activeSubWindow()) schliessen(s->widget());
+    // The statement import, a window of its own.
+    for (const auto& [befehlsname, name] : {std::pair{"ImportKontoauszug", "kontoauszug"}}) {
+        ui::AntwortSkript still;
+        Dialoge d({[n = name](QWidget* w) {
+            bild(w, n);
+            w->close();
+        }});
+        befehl(QString::fromUtf8(befehlsname));
+    }
 }
 
 long Abnahme::anzahl(const QString& sql) {

@@ -64,6 +64,8 @@ public:
     void stammdaten();
     void buchungen();
     void monatssperre();
+    void rechnungen();
+    void jahreswechsel();
 
     // Runs one stage with its name on every failure and its time on stdout.
     void stufe(const char* name, void (Abnahme::*lauf)());
@@ -98,6 +100,13 @@ public:
     QString maskenfeld() const;
     // Typed and saved by Enter in the amount; not gespeichert: refused, the input kept.
     void maskeBuchen(const Maskenbuchung& e, bool gespeichert = true);
+    void maskenWerkzeug(const QString& name);
+    void aendernUndLoeschen();
+
+    // A picture for the user guide (docs/screens with TALDRIN_BILDER_AKTUALISIEREN=1).
+    static void bild(QWidget* w, const char* name);
+    // The windows the guide shows that the stages so far do not open.
+    void bilderFuerDieAnleitung();
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }

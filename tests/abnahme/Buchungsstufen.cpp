@@ -12,7 +12,9 @@
 #include "entry/Buchungsmaske.h"
 #include "maintenance/BuchungsjahrWechsel.h"
 #include "options/OptionenAllgemeines.h"
+#include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Zahlenfeld.h"
 
@@ -61,7 +63,12 @@ void Abnahme::maskeBuchen(const Maskenbuchung& e, bool gespeichert) {
     for (int n = 0; QApplication::focusWidget() != betrag; ++n) {
         ASSERT_LT(n, 30) << "Enter reaches the gross amount; at " << maskenfeld().toStdString();
         if (qEnvironmentVariableIsSet("ABNAHME_WEG")) std::cerr << "Feld " << maskenfeld().toStdString() << "\n";
-        const auto it = felder.find(maskenfeld());
+        auto it = felder.find(maskenfeld());
+        // The voucher number: the mask's proposal taken, else counted up with "+".
+        if (it != felder.end() && it->first == QStringLiteral("Belegnummer") && !b->BelegNummer->Text().trimmed().isEmpty()) {
+            felder.erase(it);
+            it = felder.end();
+        }
         if (it != felder.end()) {
             // What the field shows is replaced by what is typed.
             taste(Qt::Key_Home);
@@ -119,6 +126,83 @@ void Abnahme::maskeBuchen(const Maskenbuchung& e, bool gespeichert) {
     EXPECT_EQ(wert(QStringLiteral("SELECT Gegenkonto FROM Journal WHERE LfdNr = %1").arg(lfd)), e.gegen);
     gebucht.push_back(g);
     gebuchtNr.push_back(lfd);
+}
+
+void Abnahme::maskenWerkzeug(const QString& name) {
+    Buchungsmaske* b = buchungsmaske();
+    ASSERT_TRUE(b);
+    ui::Band* band = b->ActiveBar21->BandNamens(QStringLiteral("mitb"));
+    ASSERT_TRUE(band);
+    ui::Tool* t = band->ToolNamens(name);
+    ASSERT_TRUE(t) << name.toStdString();
+    ASSERT_TRUE(t->Enabled() && t->Visible()) << name.toStdString();
+    b->ActiveBar21_ToolClick(*t);
+    ui::DoEvents();
+}
+
+void Abnahme::aendernUndLoeschen() {
+    Buchungsmaske* b = buchungsmaske();
+    ASSERT_TRUE(b);
+    if (b->Bearbeitung) {
+        // The booking the mask went on to, nothing typed yet.
+        ui::AntwortSkript ja;
+        ja.msgBox(ui::vbYes);
+        taste(Qt::Key_Escape);
+    }
+    ASSERT_FALSE(b->Bearbeitung);
+    // The last booking, the transfer to the bank, is the current one: changed.
+    const long geaendert = vb::CLng(b->Data1->Recordset().Wert(QStringLiteral("LfdNr")));
+    ASSERT_EQ(geaendert, gebuchtNr.back());
+    {
+        Meldungen m({});
+        maskenWerkzeug(QStringLiteral("Ändern"));
+        ASSERT_TRUE(b->Bearbeitung);
+        ASSERT_NO_FATAL_FAILURE(tippen(b->VorlageText, QString()));
+        taste(Qt::Key_Home);
+        taste(Qt::Key_End, Qt::ShiftModifier);
+        zeichen(QApplication::focusWidget(), QStringLiteral("Einzahlung auf Bank"));
+        QWidget* betrag = b->TDBNumber1[0]->zeile();
+        ASSERT_NO_FATAL_FAILURE(tippen(betrag, QString()));
+        taste(Qt::Key_Home);
+        taste(Qt::Key_End, Qt::ShiftModifier);
+        zeichen(betrag, QStringLiteral("1400,00"));
+        taste(Qt::Key_F9);
+        EXPECT_FALSE(b->Bearbeitung);
+    }
+    gebucht.back().brutto = gebucht.back().netto = Betrag("1400");
+    EXPECT_EQ(wert(QStringLiteral("SELECT Buchungstext & '/' & Brutto FROM Journal WHERE LfdNr = %1").arg(geaendert)),
+              QStringLiteral("Einzahlung auf Bank/1400"));
+    // The first change keeps the original and the changed state.
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie WHERE LfdNr = %1").arg(geaendert)), 2);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Min(Brutto) FROM JournalHistorie WHERE LfdNr = %1").arg(geaendert)),
+              QStringLiteral("1400"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Max(Brutto) FROM JournalHistorie WHERE LfdNr = %1").arg(geaendert)),
+              QStringLiteral("1500"));
+
+    // The private withdrawal before it, deleted by the correction tool.
+    const long geloescht = gebuchtNr[gebuchtNr.size() - 2];
+    {
+        dao::Recordset rs = b->Data1->Recordset();
+        rs.FindFirst(QStringLiteral("LfdNr = %1").arg(geloescht));
+        ASSERT_FALSE(rs.NoMatch());
+        b->TDBGrid1->setBookmark(rs.Bookmark());
+        ui::DoEvents();
+    }
+    ASSERT_EQ(vb::CLng(b->Data1->Recordset().Wert(QStringLiteral("LfdNr"))), geloescht);
+    ui::Tool* korrektur = b->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Korrektur"));
+    ASSERT_TRUE(korrektur);
+    EXPECT_EQ(korrektur->Caption(), QStringLiteral("&Löschen"));
+    {
+        Meldungen m({{QStringLiteral("Möchten Sie die aktuelle Buchung löschen?"), ui::vbYes}});
+        maskenWerkzeug(QStringLiteral("Korrektur"));
+    }
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr = %1").arg(geloescht)), 0);
+    // The deletion's copy: the booking as it was, with the day of its deletion.
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie WHERE Löschungsdatum Is Not Null AND "
+                                    "Buchungstext = 'Privatentnahme' AND Brutto = 200")),
+              1);
+    gebucht.erase(gebucht.end() - 2);
+    gebuchtNr.erase(gebuchtNr.end() - 2);
 }
 
 void Abnahme::buchungen() {
@@ -187,6 +271,8 @@ void Abnahme::buchungen() {
                                           {QStringLiteral("Ausgangskonto"), QStringLiteral("1200")},
                                           {QStringLiteral("Gegenkonto"), QStringLiteral("1000")}}}));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr > 0 AND Neubuchung = 0")), 50);
+    ASSERT_NO_FATAL_FAILURE(aendernUndLoeschen());
+    bild(lauf.fenster.get(), "buchung");
 }
 
 void Abnahme::monatssperre() {
@@ -205,6 +291,7 @@ void Abnahme::monatssperre() {
             ASSERT_TRUE(f) << w->metaObject()->className();
             klicken(f->monat[0]);
             EXPECT_TRUE(f->monat[0]->isChecked());
+            bild(f, "monatsabschluss");
             klicken(f->commask[0]);
         }});
         befehl(QStringLiteral("BuchenBuchungsjahr"));

@@ -37,6 +37,7 @@ void Abnahme::ersterStart() {
     // The first start made client 0 with nothing in it.
     ASSERT_TRUE(QFile::exists(programm.pfad(QStringLiteral("TLDN000.MDB"))));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Konten")), 0);
+    bild(lauf.fenster.get(), "hauptfenster");
 
     // The shipped chart into it, from the accounts' window.
     StammMaske* konten = stammfenster(QStringLiteral("StammdatenKonten"));
@@ -54,6 +55,7 @@ void Abnahme::ersterStart() {
                               k->List1->visualItemRect(plan).center());
             ui::DoEvents();
             angeboten = k->Konten.Count(1);
+            bild(k, "kontenplan");
             klicken(k->Command1[1]);
         }});
         stammWerkzeug(konten, QStringLiteral("Import"));
@@ -123,14 +125,15 @@ void Abnahme::ersterStart() {
 void Abnahme::stammdaten() {
     StammMaske* kunden = stammfenster(QStringLiteral("RodezuzKunden"));
     ASSERT_TRUE(kunden);
-    for (const auto& [name, strasse, ort] :
-         {std::tuple{"Bäckerei Sommer", "Hauptstraße 3", "12345 Musterstadt"},
-          std::tuple{"Gasthof Krone", "Am Markt 1", "12346 Neudorf"},
-          std::tuple{"Müller & Söhne", "Talweg 7", "12347 Altheim"}})
+    for (const auto& [name, strasse, ort, post] :
+         {std::tuple{"Bäckerei Sommer", "Hauptstraße 3", "12345 Musterstadt", "sommer@example.org"},
+          std::tuple{"Gasthof Krone", "Am Markt 1", "12346 Neudorf", "krone@example.org"},
+          std::tuple{"Müller & Söhne", "Talweg 7", "12347 Altheim", "mueller@example.org"}})
         ASSERT_NO_FATAL_FAILURE(neuerSatz(kunden, {{QStringLiteral("Suchname"), QString::fromUtf8(name)},
                                                    {QStringLiteral("Adresse1"), QString::fromUtf8(name)},
                                                    {QStringLiteral("Adresse3"), QString::fromUtf8(strasse)},
-                                                   {QStringLiteral("Adresse5"), QString::fromUtf8(ort)}}));
+                                                   {QStringLiteral("Adresse5"), QString::fromUtf8(ort)},
+                                                   {QStringLiteral("Btx"), QString::fromUtf8(post)}}));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Kunden")), 3);
     schliessen(kunden);
 

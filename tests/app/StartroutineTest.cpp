@@ -208,6 +208,9 @@ TEST_F(Start, DatenordnerAusDerBefehlszeile) {
 }
 
 TEST_F(Start, OhneHilfeWirdDasGesagt) {
+    // An installation without the help file (the build ships one).
+    QTemporaryDir ohneHilfe;
+    Installationsverzeichnis = ohneHilfe.path() + u'/';
     ui::AntwortSkript skript;
     Programmlauf lauf = MainZuvodideruzori(QString());
     ASSERT_TRUE(lauf.laeuft());

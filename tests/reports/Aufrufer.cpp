@@ -61,7 +61,9 @@ Namen kontoblatt() {
 }
 Namen rechnungSeiten() {
     return n({"#Rechnung.SeitenÜbertragNetto", "#Rechnung.SeitenÜbertragBrutto", "?Rechnung.AusgabeBeginn",
-              "?Rechnung.AusgabeEnde", "#Rechnung.Seite"});
+              "?Rechnung.AusgabeEnde", "#Rechnung.Seite", "#Rechnung.UStSätze", "#Rechnung.USt1Satz", "#Rechnung.USt1Netto",
+              "#Rechnung.USt1Betrag", "#Rechnung.USt2Satz", "#Rechnung.USt2Netto", "#Rechnung.USt2Betrag", "#Rechnung.USt3Satz",
+              "#Rechnung.USt3Netto", "#Rechnung.USt3Betrag", "#Rechnung.USt4Satz", "#Rechnung.USt4Netto", "#Rechnung.USt4Betrag"});
 }
 
 Aufruf liste(Namen felder, Namen variablen) { return {std::move(felder), std::move(variablen)}; }

@@ -20,7 +20,8 @@ void variablen(int32_t job, const Werte& w) {
         const QString name = U(n);
         uint32_t t = TypText;
         if (name.contains(U("Datum"))) t = TypDatum;
-        else if (name.endsWith(U("Stellen")) || name.endsWith(U("Jahr")) || name.endsWith(U("Seite")) || name.startsWith(U("Kontoblatt.")))
+        else if (name.endsWith(U("Stellen")) || name.endsWith(U("Jahr")) || name.endsWith(U("Seite")) || name.startsWith(U("Kontoblatt.")) ||
+                 name.startsWith(U("Rechnung.USt")))
             t = TypZahl;
         if (name.endsWith(U("AusgabeBeginn")) || name.endsWith(U("AusgabeEnde"))) t = TypBoolesch;
         VariableDefinieren(job, name, v, t);
@@ -128,13 +129,19 @@ TEST_F(Bildseiten, JournalSaldenlisteUndRechnungMitEchtenZeilen) {
                                   {{"Adresse1", U("Gärtnerei Weber")}, {"Adresse2", U("Hauptstraße 7")},
                                    {"Adresse3", U("79100 Freiburg")}, {"Adresse4", U("")}, {"Adresse5", U("")}, {"RgNrText", U("2025-017")}, {"Datum", U("45667")},
                                    {"KdNr", U("1042")}, {"Betreff", U("Pflanzenlieferung Frühjahr")},
-                                   {"Rechnung.AusgabeBeginn", U("T")}, {"Rechnung.AusgabeEnde", U("F")}},
+                                   {"Rechnung.AusgabeBeginn", U("T")}, {"Rechnung.AusgabeEnde", U("F")},
+                                   {"Rechnung.UStSätze", U("1")}, {"Rechnung.USt1Satz", U("19")},
+                                   {"Rechnung.USt1Netto", U("49382.40")}, {"Rechnung.USt1Betrag", U("9382.80")},
+                                   {"Rechnung.USt2Satz", U("0")}, {"Rechnung.USt2Netto", U("0")}, {"Rechnung.USt2Betrag", U("0")},
+                                   {"Rechnung.USt3Satz", U("0")}, {"Rechnung.USt3Netto", U("0")}, {"Rechnung.USt3Betrag", U("0")},
+                                   {"Rechnung.USt4Satz", U("0")}, {"Rechnung.USt4Netto", U("0")}, {"Rechnung.USt4Betrag", U("0")}},
                                   zeilen, "Rechnung.AusgabeEnde");
     ASSERT_GE(r.size(), 2);
     EXPECT_TRUE(r[0].contains(U("Rechnung Nr. 2025-017")));
     EXPECT_TRUE(r[0].contains(U("Übertrag")));
     EXPECT_TRUE(r[1].contains(U("Übertrag")));
     EXPECT_TRUE(r.back().contains(U("49.382,40")));  // 40 lines of 1.234,56
+    EXPECT_TRUE(r.back().simplified().contains(U("USt 19 % auf 49.382,40 9.382,80"))) << r.back().toStdString();
     EXPECT_FALSE(r.back().section(U("Rechnungsbetrag"), 1).contains(U("Übertrag")));
     bild(rpdf, U("rechnung"));
     bild(rpdf, U("rechnung-letzte"), int(r.size()));

@@ -14,7 +14,9 @@
 #include "platform/report/ReportJob.h"
 #include "platform/report/Wert.h"
 #include "platform/vb/Format.h"
+#include "invoicing/Rechnungsbuchung.h"
 #include "reports/ReportAusgabe.h"
+#include "reports/ReportModi.h"
 #include "reports/ReportVariablen.h"
 
 using namespace report;
@@ -99,6 +101,71 @@ TEST_F(ReportModiPdf, RechnungenJeDokumentAbSeiteEinsMitUebertrag) {
     // The second invoice starts again at 0: its net total is its own.
     EXPECT_TRUE(seiten[2].contains(U("11,00"))) << seiten[2].toStdString();
     EXPECT_FALSE(seiten[2].contains(U("Übertrag")));
+}
+
+// The totals of an invoice at two rates: one VAT line per rate with its
+// net base, lines without VAT in none, and the gross total their sum.
+TEST_F(ReportModiPdf, RechnungZeigtJeSatzEineSteuerzeileMitNetto) {
+    std::vector<UStKuerzelEintrag>& liste = AktiverMandant().UStKuerzelListe;
+    const std::vector<UStKuerzelEintrag> vorher = liste;
+    liste.assign(10, UStKuerzelEintrag{});
+    liste[0] = {1, int16_t(1), U("1771"), vb::Currency::ausDouble(7)};
+    liste[1] = {2, int16_t(2), U("1776"), vb::Currency::ausDouble(19)};
+    liste[2] = {3, int16_t(3), U("1776"), vb::Currency::ausDouble(19)};
+    db().SqliteAusfuehren("INSERT INTO Kunden (Nr, Suchname) VALUES (7, 'Meier')");
+    db().SqliteAusfuehren("INSERT INTO Vorgang (RgNr, RgNrText, KdNr, Datum) VALUES (1, 'R1', 7, 45300)");
+    db().SqliteAusfuehren(
+        "INSERT INTO Vorgangszeilen (RgNr, Zeile, Text, Menge, GesamtpreisNetto, GesamtpreisBrutto, UStKuerzel) VALUES "
+        "(1, 1, 'Kaffee', 2, 160000, 171200, 1), (1, 2, 'Korb', 1, 500000, 595000, 2), "
+        "(1, 3, 'Glas', 1, 100000, 119000, 3), (1, 4, 'Porto', 1, 45000, 45000, NULL)");
+    ReportVariablen v;
+    MandantVariablenSetzen(v);
+    RechnungSeitenVariablenAnhaengen(v);
+    ReportEinstellung.RechnungsModus = true;
+    ReportEinstellung.Selektivdruck = true;
+    const QStringList seiten =
+        drucken(U("RG1.LST"), U("SELECT * FROM Vorgang LEFT JOIN Kunden ON Vorgang.KdNr = Kunden.Nr"), v, U("rg.pdf"));
+    liste = vorher;
+    ASSERT_EQ(seiten.size(), 1);
+    const QString text = seiten[0].simplified();
+    EXPECT_TRUE(text.contains(U("Umsatzsteuer 7 % auf 16,00 1,12"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(U("Umsatzsteuer 19 % auf 60,00 11,40"))) << text.toStdString();
+    EXPECT_EQ(text.count(U("Umsatzsteuer")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(U("Nettobetrag 80,50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(U("Rechnungsbetrag 93,02"))) << text.toStdString();
+}
+
+// The lines from the invoice's lines: rates joined and rising, an unknown
+// code in a line without a rate, more rates than lines folded into the last.
+TEST(RechnungsSteuerzeilen, JeSatzEineZeile) {
+    auto C = [](double d) { return vb::Currency::ausDouble(d); };
+    std::vector<UStKuerzelEintrag> liste(10);
+    const double saetze[] = {19, 7, 19, 5, 10, 16};
+    for (int i = 0; i < 6; ++i) liste[size_t(i)] = {int16_t(i + 1), int16_t(i + 1), U("17"), C(saetze[i])};
+    struct Fall {
+        const char* name;
+        std::vector<Rechnungsbuchungszeile> zeilen;
+        std::vector<std::tuple<double, double, double>> erwartet;
+    };
+    const Fall faelle[] = {
+        {"two codes of one rate", {{1, C(119), C(100), 1, {}, 1}, {2, C(23.8), C(20), 3, {}, 1}, {3, C(10.7), C(10), 2, {}, 1}},
+         {{7, 10, 0.7}, {19, 120, 22.8}}},
+        {"no VAT", {{1, C(50), C(50), -1, {}, 1}}, {}},
+        {"unknown code", {{1, C(119), C(100), 1, {}, 1}, {2, C(11), C(10), 9, {}, 1}}, {{19, 100, 19}, {0, 10, 1}}},
+        {"five rates", {{1, C(105), C(100), 4, {}, 1}, {2, C(107), C(100), 2, {}, 1}, {3, C(110), C(100), 5, {}, 1},
+                        {4, C(116), C(100), 6, {}, 1}, {5, C(119), C(100), 1, {}, 1}},
+         {{5, 100, 5}, {7, 100, 7}, {10, 100, 10}, {0, 200, 35}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto r = RechnungsSteuerzeilen(f.zeilen, liste);
+        ASSERT_EQ(r.size(), f.erwartet.size());
+        for (size_t i = 0; i < r.size(); ++i) {
+            EXPECT_EQ(r[i].Satz, C(std::get<0>(f.erwartet[i]))) << i;
+            EXPECT_EQ(r[i].Netto, C(std::get<1>(f.erwartet[i]))) << i;
+            EXPECT_EQ(r[i].USt, C(std::get<2>(f.erwartet[i]))) << i;
+        }
+    }
 }
 
 TEST_F(ReportModiPdf, DreiKontoblaetterUndDieKassenbuecher) {
