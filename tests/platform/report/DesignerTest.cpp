@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QImageReader>
 #include <QLabel>
@@ -364,4 +366,57 @@ TEST(Designertabelle, SpaltenUeberAlleZeilen) {
     Tabelle eine;
     eine.spalten = {10};
     EXPECT_FALSE(SpalteEntfernen(eine, 0));
+}
+
+// The reader's bounds hold in the designer: what it would refuse is never made.
+TEST_F(Designer, GrenzenDesLesersGeltenImDesigner) {
+    ProjektBauer b(Projektart::Liste);
+    for (int i = 0; i + 1 < MaxObjekte; ++i) b.rechteck(U("R"), {20, 20, 5, 5});
+    b.tabelle(U("Tabelle"), {20, 40, 170, 100}, std::vector<double>(size_t(MaxSpalten), 1.5));
+    const QString d = datei();
+    schreiben(d, ProjektAlsJson(b.roh()));
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbOK).msgBox(ui::vbOK).msgBox(ui::vbOK).msgBox(ui::vbNo);
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        aktion(w, "NeuerText");
+        objektKlicken(w, 0);
+        QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt().objekte.size(), size_t(MaxObjekte));
+        w.entwurf().auswaehlen({MaxObjekte - 1});
+        auto* einfuegen = kind<QPushButton>(w, "SpalteEinfuegen");
+        ASSERT_NE(einfuegen, nullptr);
+        einfuegen->click();
+        EXPECT_EQ(w.entwurf().projekt().objekte.back().tabelle->spalten.size(), size_t(MaxSpalten));
+        EXPECT_FALSE(w.entwurf().geaendert());
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    ASSERT_EQ(antworten.meldungen().size(), 3u);
+    EXPECT_EQ(antworten.meldungen()[0].prompt, U("Ein Report kann höchstens 2000 Objekte enthalten."));
+    EXPECT_EQ(antworten.meldungen()[1].prompt, U("Ein Report kann höchstens 2000 Objekte enthalten."));
+    EXPECT_EQ(antworten.meldungen()[2].prompt, U("Ein Report kann höchstens 100 Spalten in einer Tabelle enthalten."));
+}
+
+// Typing the start of a name offers the names of the field list; the choice
+// replaces the word typed.
+TEST_F(Designer, VervollstaendigungAusDerFeldliste) {
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbNo);
+    bearbeiten(job, datei(), [&](Reportdesigner& w) {
+        objektKlicken(w, 0);
+        auto* f = kind<Formelfeld>(w, "Absatzformel");
+        f->setFocus(Qt::MouseFocusReason);
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Delete);
+        QTest::keyClicks(f, U("Text(Buchung.Be"));
+        QCompleter* c = f->findChild<QCompleter*>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->popup()->isVisible());
+        EXPECT_EQ(c->currentCompletion(), U("Buchung.Betrag"));
+        emit c->activated(c->currentCompletion());
+        QTest::keyClicks(f, U(")"));
+        QTest::keyClick(f, Qt::Key_Return);
+        EXPECT_EQ(w.entwurf().projekt().objekte[0].absaetze[0].formel.text, U("Text(Buchung.Betrag)"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
 }
