@@ -172,8 +172,11 @@ void Formular::schrift(Lesen<Schrift> l, Schreiben<Schrift> s) {
     art->setMinimumContentsLength(12);
     m_form->addRow(QStringLiteral("Schriftart"), art);
     m_laden.push_back([=, this] {
+        const QString name = l(m_d.entwurf().projekt()).name;
+        if (art->property("schrift").toString() == name) return;  // the combo's search is slow
+        art->setProperty("schrift", name);
         const QSignalBlocker b(art);
-        art->setCurrentFont(QFont(l(m_d.entwurf().projekt()).name));
+        art->setCurrentFont(QFont(name));
     });
     connect(art, &QFontComboBox::currentFontChanged, this, [=, this](const QFont& f) {
         Schrift neu = l(m_d.entwurf().projekt());
