@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "common/Bildabweichung.h"
 #include "Reportmandant.h"
 #include "Reportlauf.h"
 #include "common/Bildordner.h"
@@ -94,22 +95,6 @@ TEST_F(DesignerJournal, TextspalteGeaendertGespeichertUndGedruckt) {
     EXPECT_FALSE(alles.contains(U("Saatgutlieferung")));
 }
 
-// Share of pixels that differ by more than a little in any channel.
-double abweichung(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 anders = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            if (std::abs(qRed(p[c]) - qRed(q[c])) > 48 || std::abs(qGreen(p[c]) - qGreen(q[c])) > 48 ||
-                std::abs(qBlue(p[c]) - qBlue(q[c])) > 48)
-                ++anders;
-    }
-    return double(anders) / double(x.width() * x.height());
-}
-
 TEST_F(DesignerJournal, BildDesDesignersWieImReferenzbild) {
     FelderBeginnen(job);
     VariablenBeginnen(job);
@@ -144,7 +129,7 @@ TEST_F(DesignerJournal, BildDesDesignersWieImReferenzbild) {
         bild.save(Bildordner() + U("/report_designer.png"));
         const QImage referenz(U(TALDRIN_SOURCE_DIR "/docs/screens/report_designer.png"));
         EXPECT_FALSE(referenz.isNull()) << "Referenzbild fehlt";
-        EXPECT_LT(abweichung(bild, referenz), 0.01);
+        EXPECT_LT(Bildabweichung(bild, referenz), 0.01);
         QTest::keyClick(&w, Qt::Key_Escape);
     }));
     EXPECT_TRUE(antworten.meldungen().empty());
