@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QImageReader>
@@ -419,4 +420,105 @@ TEST_F(Designer, VervollstaendigungAusDerFeldliste) {
         EXPECT_EQ(w.entwurf().projekt().objekte[0].absaetze[0].formel.text, U("Text(Buchung.Betrag)"));
         QTest::keyClick(&w, Qt::Key_Escape);
     });
+}
+
+// The table, the sums and the page through their forms, each change one step.
+TEST_F(Designer, TabelleSummenUndSeiteUeberDieFormulare) {
+    const QString d = datei();
+    ui::AntwortSkript antworten;
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        objektKlicken(w, 2);
+        // A second column, a footer line, a group by the text with a page break.
+        kind<QPushButton>(w, "SpalteEinfuegen")->click();
+        rasterzelleKlicken(w, 1, 1);
+        eintippen(kind<Formelfeld>(w, "Zellformel"), U("Buchung.Betrag"));
+        auto* art = kind<QComboBox>(w, "Zeilenart");
+        art->setCurrentIndex(int(Zeilenort::Fuss));
+        kind<QPushButton>(w, "ZeileHinzufuegen")->click();
+        eintippen(kind<Formelfeld>(w, "Zeilenbedingung"), U("Seite() > 1"));
+        kind<QCheckBox>(w, "LinieOben")->click();
+        kind<QPushButton>(w, "GruppeHinzufuegen")->click();
+        eintippen(kind<Formelfeld>(w, "Gruppenschluessel"), U("Buchung.Text"));
+        kind<QCheckBox>(w, "Gruppenumbruch")->click();
+        // A sum per group.
+        kind<QPushButton>(w, "SummeNeu")->click();
+        eintippen(kind<Formelfeld>(w, "Summenformel"), U("Buchung.Betrag"));
+        kind<QComboBox>(w, "Zuruecksetzen")->setCurrentIndex(int(Ruecksetzung::Gruppe));
+        // A5 landscape.
+        w.entwurf().auswaehlen({});
+        kind<QComboBox>(w, "Papier")->setCurrentIndex(1);
+        kind<QCheckBox>(w, "Querformat")->click();
+        eintippen(kind<QLineEdit>(w, "Beschreibung"), U("Journal kurz"));
+        // One step each: the last two undone and done again.
+        const Projekt fertig = w.entwurf().projekt();
+        QTest::keyClick(w.flaeche(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w.flaeche(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(w.entwurf().projekt().beschreibung.isEmpty());
+        EXPECT_FALSE(w.entwurf().projekt().seite.quer);
+        EXPECT_EQ(w.entwurf().projekt().seite.papier, U("A5"));
+        QTest::keyClick(w.flaeche(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(w.flaeche(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt(), fertig);
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+
+    Projekt soll = neueListe();
+    soll.beschreibung = U("Journal kurz");
+    soll.seite.papier = U("A5");
+    soll.seite.breite = 148;
+    soll.seite.hoehe = 210;
+    soll.seite.quer = true;
+    soll.summen.push_back({U("@Summe01"), Formeltext("Buchung.Betrag"), Ruecksetzung::Gruppe, 0});
+    Tabelle& t = *soll.objekte[2].tabelle;
+    SpalteEinfuegen(t, 0, 175);
+    Schrift fett;
+    fett.fett = true;
+    t.kopfzeilen[0] = ProjektBauer::zeile({}, {"", ""}, fett);
+    t.datenzeilen[0] = ProjektBauer::zeile({}, {"", "Buchung.Betrag"});
+    t.fusszeilen.push_back(ProjektBauer::zeile({}, {"", ""}, {}, Formeltext("Seite() > 1")));
+    t.fusszeilen[0].linieOben = true;
+    Gruppe g;
+    g.schluessel = Formeltext("Buchung.Text");
+    g.seitenumbruch = true;
+    g.kopf.push_back(ProjektBauer::zeile({}, {"", ""}));
+    t.gruppen.push_back(g);
+    const Projekt ist = gelesen(d);
+    EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(ist)), QString::fromUtf8(ProjektAlsJson(soll)));
+}
+
+// A missing card or label file opens as a new project of its type, and its
+// preview prints one page.
+TEST_F(Designer, NeueKarteUndEtikettenMitVorschau) {
+    const struct {
+        const char* datei;
+        int typ;
+        int zeilen, spalten;
+    } faelle[] = {{"Neu.CRD", 3, 1, 1}, {"Neu.LBL", 1, 8, 3}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.datei);
+        ui::AntwortSkript antworten;
+        int seiten = -1;
+        bearbeiten(job, datei(fall.datei), [&](Reportdesigner& w) {
+            const Projekt& p = w.entwurf().projekt();
+            EXPECT_EQ(int(p.art), fall.typ);
+            EXPECT_TRUE(p.objekte.empty());
+            EXPECT_EQ(p.bogen.zeilen, fall.zeilen);
+            EXPECT_EQ(p.bogen.spalten, fall.spalten);
+            aktion(w, "NeuerText");
+            eintippen(kind<Formelfeld>(w, "Absatzformel"), U("Mandant.Name"));
+            Dialogskript skript;
+            skript.schritt([&](QDialog&) {
+                seiten = Vorschauspeicher(w.vorschauJob())->anzahl();
+                return 0;
+            });
+            aktion(w, "Vorschau");
+            QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }, fall.typ);
+        EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+        EXPECT_EQ(seiten, 1);
+        EXPECT_EQ(int(gelesen(datei(fall.datei)).art), fall.typ);
+    }
 }
