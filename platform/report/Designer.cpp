@@ -320,6 +320,8 @@ void Reportdesigner::formelMarkenSetzen() {
     m_flaeche->markenSetzen(std::move(marken));
 }
 
+void Reportdesigner::detailZeigen(const QString& text) { m_detail->setText(text); }
+
 bool Reportdesigner::ersteFehlerhafteFormelZeigen() {
     std::optional<Formelort> erster;
     Formelbefund befund;

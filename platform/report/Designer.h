@@ -133,6 +133,8 @@ public:
     void nachHinten();
     void hilfe();
 
+    // The detail of the formula being edited, beneath the window.
+    void detailZeigen(const QString& text);
     // Shows the first formula that does not compile; false when there is none.
     bool ersteFehlerhafteFormelZeigen();
     // German message when the bound would be exceeded.

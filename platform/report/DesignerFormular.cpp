@@ -138,6 +138,9 @@ Formelfeld* Formular::formel(const QString& name, const QString& titel, Lesen<QS
         else e->pruefen();
     });
     connect(e, &Formelfeld::festgelegt, this, [=, this](const QString& t) { aendern<QString>(l, s, t); });
+    connect(e, &Formelfeld::befundGeaendert, this, [=, this](const Formelbefund& b) {
+        if (e->hasFocus()) m_d.detailZeigen(b.detail);
+    });
     return e;
 }
 
@@ -335,6 +338,10 @@ void Objektformular::textBauen(Formular& f, int i) {
     for (const Absatz& a : o.absaetze) liste->addItem(a.formel.text);
     if (!o.absaetze.empty()) liste->setCurrentRow(m_absatz);
     f.zeile(liste);
+    f.beimLaden([this, liste, i] {
+        const auto& absaetze = m_d.entwurf().projekt().objekte[size_t(i)].absaetze;
+        for (int r = 0; r < liste->count() && r < int(absaetze.size()); ++r) liste->item(r)->setText(absaetze[size_t(r)].formel.text);
+    });
     connect(liste, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r < 0 || r == m_absatz) return;
         m_absatz = r;
@@ -515,6 +522,10 @@ void Summenformular::bauen(Formular& f) {
     for (const Summenvariable& s : summen) liste->addItem(s.name);
     if (!summen.empty()) liste->setCurrentRow(m_summe);
     f.zeile(liste);
+    f.beimLaden([this, liste] {
+        const auto& s = m_d.entwurf().projekt().summen;
+        for (int r = 0; r < liste->count() && r < int(s.size()); ++r) liste->item(r)->setText(s[size_t(r)].name);
+    });
     connect(liste, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r < 0 || r == m_summe) return;
         m_summe = r;

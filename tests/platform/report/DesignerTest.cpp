@@ -228,6 +228,7 @@ TEST_F(Designer, FormelnGeprueftBeimTippenUndBeimSpeichern) {
             eintippen(f, U(fall.formel));
             EXPECT_EQ(f->befund().art, fall.art);
             EXPECT_TRUE(f->toolTip().contains(U(fall.detail))) << f->toolTip().toStdString();
+            EXPECT_TRUE(kind<QLabel>(w, "Formeldetail")->text().contains(U(fall.detail)));
             if (fall.stelle >= 0) EXPECT_EQ(f->cursorPosition(), fall.stelle);
             EXPECT_EQ(f->befund().stelle, fall.stelle);
             QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
