@@ -129,8 +129,7 @@ public:
     void einfuegen();
     enum class Richtung { Links, Oben, Rechts, Unten };
     void ausrichten(Richtung r);
-    void nachVorn();
-    void nachHinten();
+    void umordnen(bool nachVorn);
     void hilfe();
 
     // The detail of the formula being edited, beneath the window.

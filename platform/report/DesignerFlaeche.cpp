@@ -263,6 +263,7 @@ void Entwurfsflaeche::mousePressEvent(QMouseEvent* e) {
     const QPointF pos = e->position();
     m_start = pos;
     m_bewegt = false;
+    m_nurDieses = -1;
     if (aufGriff(pos)) {
         m_ziehen = Ziehen::Groesse;
     } else {
@@ -281,6 +282,7 @@ void Entwurfsflaeche::mousePressEvent(QMouseEvent* e) {
             m_ziehen = Ziehen::Nichts;
             return;
         }
+        m_nurDieses = drin && a.size() > 1 ? i : -1;  // a click without a drag chooses it alone
         if (!drin) m_entwurf.auswaehlen({i});
         else if (a.front() != i) {
             a.erase(std::find(a.begin(), a.end(), i));
@@ -320,6 +322,8 @@ void Entwurfsflaeche::mouseMoveEvent(QMouseEvent* e) {
 
 void Entwurfsflaeche::mouseReleaseEvent(QMouseEvent*) {
     if (m_entwurf.laeuft()) m_entwurf.abschliessen();
+    if (!m_bewegt && m_nurDieses >= 0 && m_ziehen == Ziehen::Verschieben) m_entwurf.auswaehlen({m_nurDieses});
+    m_nurDieses = -1;
     m_ziehen = Ziehen::Nichts;
 }
 

@@ -60,6 +60,7 @@ private:
     QPointF m_start;                 // pixel of the press
     std::vector<Rechteck> m_lagen;  // of the selected objects at the press
     bool m_bewegt = false;
+    int m_nurDieses = -1;
 };
 
 }  // namespace report

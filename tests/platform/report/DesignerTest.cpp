@@ -523,3 +523,46 @@ TEST_F(Designer, NeueKarteUndEtikettenMitVorschau) {
         EXPECT_EQ(int(gelesen(datei(fall.datei)).art), fall.typ);
     }
 }
+
+// Aligning, ordering, copying and deleting, each one undo step.
+TEST_F(Designer, ObjekteAusrichtenOrdnenKopierenLoeschen) {
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbNo);
+    bearbeiten(job, datei(), [&](Reportdesigner& w) {
+        auto namen = [&] {
+            QStringList r;
+            for (const Objekt& o : w.entwurf().projekt().objekte) r << o.name;
+            return r.join(u' ');
+        };
+        const auto& objekte = w.entwurf().projekt().objekte;
+        objektKlicken(w, 1);
+        objektKlicken(w, 0, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().auswahl(), (std::vector<int>{1, 0}));
+        aktion(w, "RechtsAusrichten");
+        EXPECT_EQ(objekte[0].lage.x, 60.0);  // its right edge on the page number's
+        aktion(w, "ObenAusrichten");
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(objekte[0].lage, (Rechteck{20, 15, 135, 8}));
+
+        objektKlicken(w, 0);
+        aktion(w, "NachVorn");
+        EXPECT_EQ(namen(), U("Seite Tabelle Titel"));
+        EXPECT_EQ(w.entwurf().auswahl(), std::vector<int>{2});
+        aktion(w, "NachHinten");
+        EXPECT_EQ(namen(), U("Titel Seite Tabelle"));
+
+        QTest::keyClick(w.flaeche(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(w.flaeche(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(namen(), U("Titel Seite Tabelle Titel"));
+        EXPECT_EQ(objekte[3].lage, (Rechteck{25, 20, 135, 8}));
+        EXPECT_EQ(w.entwurf().auswahl(), std::vector<int>{3});
+        QTest::keyClick(w.flaeche(), Qt::Key_Delete);
+        EXPECT_EQ(namen(), U("Titel Seite Tabelle"));
+        QTest::keyClick(w.flaeche(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(namen(), U("Titel Seite Tabelle Titel"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(antworten.meldungen().size(), 1u);
+    EXPECT_FALSE(QFile::exists(datei()));
+}
