@@ -112,6 +112,20 @@ TEST_F(Designer, NeueListeMitMausTastenUndRueckgaengigGebautUndGespeichert) {
         QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
         QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(w.entwurf().projekt().objekte[1].lage, (Rechteck{145, 16, 41, 6}));
+        // The table's column narrowed by its right edge, one step.
+        objektKlicken(w, 2);
+        const QRectF tab = f->objektRechteck(2);
+        const QPoint kante(int(std::lround(tab.right())), int(tab.top() + 30));
+        const QPoint links = kante - QPoint(int(std::lround(25 * f->massstab())), 0);
+        QTest::mousePress(f, Qt::LeftButton, {}, kante);
+        QTest::mouseMove(f, kante - QPoint(5, 0));
+        QTest::mouseMove(f, links);
+        QTest::mouseRelease(f, Qt::LeftButton, {}, links);
+        EXPECT_EQ(w.entwurf().projekt().objekte[2].tabelle->spalten, std::vector<double>{150});
+        EXPECT_EQ(w.entwurf().projekt().objekte[2].lage, (Rechteck{20, 27, 175, 255}));
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt().objekte[2].tabelle->spalten, std::vector<double>{175});
+        QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_TRUE(w.entwurf().geaendert());
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         EXPECT_FALSE(w.entwurf().geaendert());
@@ -125,6 +139,7 @@ TEST_F(Designer, NeueListeMitMausTastenUndRueckgaengigGebautUndGespeichert) {
     soll.objekte[1].lage = {145, 16, 41, 6};
     soll.objekte[2].tabelle->kopfzeilen[0].zellen[0].formel = Formeltext("\"Text\"");
     soll.objekte[2].tabelle->datenzeilen[0].zellen[0].formel = Formeltext("Links(Buchung.Text, 12)");
+    soll.objekte[2].tabelle->spalten = {150};
     const Projekt ist = gelesen(d);
     EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(ist)), QString::fromUtf8(ProjektAlsJson(soll)));
     EXPECT_EQ(ist, soll);
