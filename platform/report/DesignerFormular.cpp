@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "platform/report/Dialogskript.h"
 #include "platform/report/Projektdatei.h"
 #include "platform/ui/MsgBox.h"
 
@@ -393,10 +394,12 @@ void Objektformular::bildBauen(Formular& f, int i) {
     auto* weg = knopf(&f, QStringLiteral("BildEntfernen"), QStringLiteral("Bild entfernen"));
     f.zeile(knopfzeile(&f, {laden, weg}));
     connect(laden, &QPushButton::clicked, this, [this, i] {
-        const QString ordner = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        const QString datei = QFileDialog::getOpenFileName(this, QStringLiteral("Bild laden"), ordner,
-                                                           QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp)"));
-        if (datei.isEmpty()) return;
+        QFileDialog wahl(this, QStringLiteral("Bild laden"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                         QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp)"));
+        wahl.setFileMode(QFileDialog::ExistingFile);
+        wahl.setAcceptMode(QFileDialog::AcceptOpen);
+        if (DialogAusfuehren(wahl) != QDialog::Accepted || wahl.selectedFiles().isEmpty()) return;
+        const QString datei = wahl.selectedFiles().front();
         QImageReader leser(datei);
         leser.setAllocationLimit(MaxBildMegabyte);
         QImage bild;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -580,4 +581,39 @@ TEST_F(Designer, ObjekteAusrichtenOrdnenKopierenLoeschen) {
     });
     EXPECT_EQ(antworten.meldungen().size(), 1u);
     EXPECT_FALSE(QFile::exists(datei()));
+}
+
+// An image embedded from a file, and one named by an image variable.
+TEST_F(Designer, BilderEingebettetUndAlsVariable) {
+    QImage bild(40, 20, QImage::Format_RGB32);
+    bild.fill(QColor(200, 30, 30));
+    const QString png = dir.filePath(U("logo.png"));
+    ASSERT_TRUE(bild.save(png));
+    const QString d = datei();
+    ui::AntwortSkript antworten;
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        aktion(w, "NeuesBild");
+        Dialogskript skript;
+        skript.schritt([&](QDialog& wahl) {
+            dynamic_cast<QFileDialog&>(wahl).selectFile(png);
+            return int(QDialog::Accepted);
+        });
+        kind<QPushButton>(w, "BildLaden")->click();
+        EXPECT_EQ(skript.titel(), std::vector<QString>{U("Bild laden")});
+        EXPECT_EQ(w.entwurf().projekt().objekte.back().bild.size(), QSize(40, 20));
+        aktion(w, "NeuesBild");
+        eintippen(kind<Formelfeld>(w, "Bildformel"), U("Mandant.Logo"));
+        kind<QCheckBox>(w, "Seitenverhaeltnis")->click();
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+    const Projekt p = gelesen(d);
+    ASSERT_EQ(p.objekte.size(), 5u);
+    EXPECT_EQ(p.objekte[3].art, Objektart::Bild);
+    EXPECT_EQ(p.objekte[3].bild.size(), QSize(40, 20));
+    EXPECT_EQ(p.objekte[3].bild.pixelColor(5, 5), QColor(200, 30, 30));
+    EXPECT_TRUE(p.objekte[4].png.isEmpty());
+    EXPECT_EQ(p.objekte[4].bildformel.text, U("Mandant.Logo"));
+    EXPECT_FALSE(p.objekte[4].seitenverhaeltnis);
 }
