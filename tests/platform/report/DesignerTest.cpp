@@ -617,3 +617,43 @@ TEST_F(Designer, BilderEingebettetUndAlsVariable) {
     EXPECT_EQ(p.objekte[4].bildformel.text, U("Mandant.Logo"));
     EXPECT_FALSE(p.objekte[4].seitenverhaeltnis);
 }
+
+// A text object through its form: position, condition, a second paragraph
+// with its font, alignment, wrap and HTML.
+TEST_F(Designer, TextobjektUeberSeinFormular) {
+    const QString d = datei();
+    ui::AntwortSkript antworten;
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        objektKlicken(w, 1);
+        eintippen(kind<QLineEdit>(w, "Objektname"), U("Seitenzahl"));
+        eintippen(kind<QDoubleSpinBox>(w, "ObjektY")->findChild<QLineEdit*>(), U("280"));
+        eintippen(kind<Formelfeld>(w, "Objektbedingung"), U("Seite() > 1"));
+        kind<QCheckBox>(w, "AmSeitenende")->click();
+        kind<QPushButton>(w, "AbsatzNeu")->click();
+        EXPECT_EQ(kind<QListWidget>(w, "Absaetze")->currentRow(), 1);
+        eintippen(kind<Formelfeld>(w, "Absatzformel"), U("\"<b>\" & Mandant.Name & \"</b>\""));
+        eintippen(kind<QDoubleSpinBox>(w, "Schriftgroesse")->findChild<QLineEdit*>(), U("12"));
+        kind<QCheckBox>(w, "Kursiv")->click();
+        kind<QComboBox>(w, "Ausrichtung")->setCurrentIndex(int(Ausrichtung::Zentriert));
+        kind<QCheckBox>(w, "Umbruch")->click();
+        kind<QCheckBox>(w, "Html")->click();
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+    Projekt soll = neueListe();
+    Objekt& o = soll.objekte[1];
+    o.name = U("Seitenzahl");
+    o.lage.y = 280;
+    o.bedingung = Formeltext("Seite() > 1");
+    o.amSeitenende = true;
+    Absatz a = o.absaetze[0];
+    a.formel = Formeltext("\"<b>\" & Mandant.Name & \"</b>\"");
+    a.schrift.groesse = 12;
+    a.schrift.kursiv = true;
+    a.ausrichtung = Ausrichtung::Zentriert;
+    a.umbruch = false;
+    a.html = true;
+    o.absaetze.push_back(a);
+    EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(gelesen(d))), QString::fromUtf8(ProjektAlsJson(soll)));
+}
