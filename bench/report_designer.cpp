@@ -70,6 +70,15 @@ void zeichnen(Entwurfsflaeche* f, QImage& bild) {
     f->render(&p);
 }
 
+// Moves object 5 to and fro: one change as a key press makes it.
+void verschieben(Reportdesigner& d, double& dx) {
+    d.entwurf().aendern([&](Projekt& p) {
+        p.objekte[5].lage.x += dx;
+        return true;
+    });
+    dx = -dx;
+}
+
 void BM_DesignerOeffnenBisErstesBild(benchmark::State& state) {
     benchApp();
     const QString datei = grossesProjekt();
@@ -93,11 +102,7 @@ void BM_DesignerNeuZeichnenNachVerschieben(benchmark::State& state) {
     d.entwurf().auswaehlen({5});
     double dx = 1;
     for (auto _ : state) {
-        d.entwurf().aendern([&](Projekt& p) {
-            p.objekte[5].lage.x += dx;
-            return true;
-        });
-        dx = -dx;
+        verschieben(d, dx);
         zeichnen(d.flaeche(), bild);
         benchmark::DoNotOptimize(bild.constBits());
     }
@@ -125,11 +130,7 @@ void BM_DesignerSpeichernMitVorgaengerUndSkizze(benchmark::State& state) {
     d.laden();
     double dx = 1;
     for (auto _ : state) {
-        d.entwurf().aendern([&](Projekt& p) {
-            p.objekte[5].lage.x += dx;
-            return true;
-        });
-        dx = -dx;
+        verschieben(d, dx);
         if (!d.speichern()) state.SkipWithError("nicht gespeichert");
     }
 }

@@ -22,12 +22,19 @@ void auswerten(const report::Projekt& p, const report::Formeltext& f) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // The designer reads formulas as texts: only a damaged file is refused then.
+    report::Projekt roh;
+    report::Projektfehler rohFehler;
+    const bool rohGelesen = report::ProjektAusBytes(bytes, roh, rohFehler, false);
+    if (!rohGelesen && rohFehler.ergebnis != report::DruckDateiDefekt) std::abort();
     report::Projekt p;
     report::Projektfehler fehler;
     if (!report::ProjektAusBytes(bytes, p, fehler)) {
         if (fehler.ergebnis == report::DruckOk || fehler.detail.isEmpty()) std::abort();
+        if (fehler.ergebnis == report::DruckFormelfehler && !rohGelesen) std::abort();
         return 0;
     }
+    if (!rohGelesen || !(roh == p)) std::abort();
     for (const auto& s : p.summen) auswerten(p, s.formel);
     for (const auto& o : p.objekte) {
         auswerten(p, o.bedingung);

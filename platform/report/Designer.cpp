@@ -227,8 +227,8 @@ void Reportdesigner::aufbauen() {
     aktion("ObenAusrichten", "Oben", [this] { ausrichten(Richtung::Oben); })->setToolTip(QStringLiteral("Oben ausrichten"));
     aktion("RechtsAusrichten", "Rechts", [this] { ausrichten(Richtung::Rechts); })->setToolTip(QStringLiteral("Rechts ausrichten"));
     aktion("UntenAusrichten", "Unten", [this] { ausrichten(Richtung::Unten); })->setToolTip(QStringLiteral("Unten ausrichten"));
-    aktion("NachVorn", "Nach vorn", [this] { nachVorn(); });
-    aktion("NachHinten", "Nach hinten", [this] { nachHinten(); });
+    aktion("NachVorn", "Nach vorn", [this] { umordnen(true); });
+    aktion("NachHinten", "Nach hinten", [this] { umordnen(false); });
     leiste->addSeparator();
     aktion("Vorschau", "Vorschau", [this] { vorschau(); });
     aktion("Speichern", "Speichern", [this] { speichern(); })->setToolTip(QStringLiteral("Speichern (Strg+S)"));
@@ -319,6 +319,8 @@ void Reportdesigner::formelMarkenSetzen() {
     });
     m_flaeche->markenSetzen(std::move(marken));
 }
+
+void Reportdesigner::detailZeigen(const QString& text) { m_detail->setText(text); }
 
 bool Reportdesigner::ersteFehlerhafteFormelZeigen() {
     std::optional<Formelort> erster;
@@ -459,40 +461,24 @@ void Reportdesigner::ausrichten(Richtung r) {
     });
 }
 
-void Reportdesigner::nachVorn() {
+// The chosen objects keep their order among themselves and go to the end
+// of the list (drawn last, in front) or to its start.
+void Reportdesigner::umordnen(bool nachVorn) {
     std::vector<int> a = m_entwurf.auswahl();
     if (a.empty()) return;
     std::sort(a.begin(), a.end());
     m_entwurf.aendern([&](Projekt& p) {
-        std::vector<Objekt> vorn;
+        std::vector<Objekt> gewaehlt;
         for (auto it = a.rbegin(); it != a.rend(); ++it) {
-            vorn.insert(vorn.begin(), p.objekte[size_t(*it)]);
+            gewaehlt.insert(gewaehlt.begin(), p.objekte[size_t(*it)]);
             p.objekte.erase(p.objekte.begin() + *it);
         }
-        for (Objekt& o : vorn) p.objekte.push_back(std::move(o));
+        p.objekte.insert(nachVorn ? p.objekte.end() : p.objekte.begin(), gewaehlt.begin(), gewaehlt.end());
         return true;
     });
     std::vector<int> neu;
-    const int n = int(m_entwurf.projekt().objekte.size());
-    for (int i = n - int(a.size()); i < n; ++i) neu.push_back(i);
-    m_entwurf.auswaehlen(neu);
-}
-
-void Reportdesigner::nachHinten() {
-    std::vector<int> a = m_entwurf.auswahl();
-    if (a.empty()) return;
-    std::sort(a.begin(), a.end());
-    m_entwurf.aendern([&](Projekt& p) {
-        std::vector<Objekt> hinten;
-        for (auto it = a.rbegin(); it != a.rend(); ++it) {
-            hinten.insert(hinten.begin(), p.objekte[size_t(*it)]);
-            p.objekte.erase(p.objekte.begin() + *it);
-        }
-        p.objekte.insert(p.objekte.begin(), hinten.begin(), hinten.end());
-        return true;
-    });
-    std::vector<int> neu;
-    for (int i = 0; i < int(a.size()); ++i) neu.push_back(i);
+    const int anfang = nachVorn ? int(m_entwurf.projekt().objekte.size() - a.size()) : 0;
+    for (int i = 0; i < int(a.size()); ++i) neu.push_back(anfang + i);
     m_entwurf.auswaehlen(neu);
 }
 

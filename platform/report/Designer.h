@@ -129,10 +129,11 @@ public:
     void einfuegen();
     enum class Richtung { Links, Oben, Rechts, Unten };
     void ausrichten(Richtung r);
-    void nachVorn();
-    void nachHinten();
+    void umordnen(bool nachVorn);
     void hilfe();
 
+    // The detail of the formula being edited, beneath the window.
+    void detailZeigen(const QString& text);
     // Shows the first formula that does not compile; false when there is none.
     bool ersteFehlerhafteFormelZeigen();
     // German message when the bound would be exceeded.

@@ -257,12 +257,34 @@ void Entwurfsflaeche::paintEvent(QPaintEvent*) {
     for (double y = 10; y < s.height(); y += 10) p.drawLine(punkt(0, y), punkt(2, y));
 }
 
+int Entwurfsflaeche::spaltengrenzeBei(QPointF pixel) const {
+    const Objekt* o = m_entwurf.gewaehlt();
+    if (!o || o->art != Objektart::Tabelle || !o->tabelle) return -1;
+    const QRectF r = objektRechteck(m_entwurf.erstes());
+    if (pixel.y() < r.top() || pixel.y() > r.bottom()) return -1;
+    double x = r.left();
+    for (size_t k = 0; k < o->tabelle->spalten.size(); ++k) {
+        x += o->tabelle->spalten[k] * m_massstab;
+        if (std::abs(pixel.x() - x) <= 3) return int(k);
+    }
+    return -1;
+}
+
 void Entwurfsflaeche::mousePressEvent(QMouseEvent* e) {
     setFocus(Qt::MouseFocusReason);
     if (e->button() != Qt::LeftButton) return;
     const QPointF pos = e->position();
     m_start = pos;
     m_bewegt = false;
+    m_nurDieses = -1;
+    if (const int k = spaltengrenzeBei(pos); k >= 0 && !aufGriff(pos)) {
+        // The right edge of a column: its width, across every line.
+        m_ziehen = Ziehen::Spalte;
+        m_spalte = k;
+        m_spaltenbreite = m_entwurf.gewaehlt()->tabelle->spalten[size_t(k)];
+        m_entwurf.beginnen();
+        return;
+    }
     if (aufGriff(pos)) {
         m_ziehen = Ziehen::Groesse;
     } else {
@@ -281,6 +303,7 @@ void Entwurfsflaeche::mousePressEvent(QMouseEvent* e) {
             m_ziehen = Ziehen::Nichts;
             return;
         }
+        m_nurDieses = drin && a.size() > 1 ? i : -1;  // a click without a drag chooses it alone
         if (!drin) m_entwurf.auswaehlen({i});
         else if (a.front() != i) {
             a.erase(std::find(a.begin(), a.end(), i));
@@ -296,13 +319,21 @@ void Entwurfsflaeche::mousePressEvent(QMouseEvent* e) {
 
 void Entwurfsflaeche::mouseMoveEvent(QMouseEvent* e) {
     if (m_ziehen == Ziehen::Nichts || !m_entwurf.laeuft()) {
-        setCursor(aufGriff(e->position()) ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+        setCursor(aufGriff(e->position())                ? Qt::SizeFDiagCursor
+                  : spaltengrenzeBei(e->position()) >= 0 ? Qt::SplitHCursor
+                                                         : Qt::ArrowCursor);
         return;
     }
     const QPointF d = (e->position() - m_start) / m_massstab;
     if (!m_bewegt && (e->position() - m_start).manhattanLength() < 2) return;
     m_bewegt = true;
     Projekt& p = m_entwurf.laufend();
+    if (m_ziehen == Ziehen::Spalte) {
+        Objekt& o = p.objekte[size_t(m_entwurf.erstes())];
+        o.tabelle->spalten[size_t(m_spalte)] = std::clamp(einrasten(m_spaltenbreite + d.x()), m_raster, MaxLaenge);
+        m_entwurf.zwischenstand();
+        return;
+    }
     const std::vector<int>& a = m_entwurf.auswahl();
     for (size_t k = 0; k < a.size() && k < m_lagen.size(); ++k) {
         Rechteck& l = p.objekte[size_t(a[k])].lage;
@@ -320,6 +351,8 @@ void Entwurfsflaeche::mouseMoveEvent(QMouseEvent* e) {
 
 void Entwurfsflaeche::mouseReleaseEvent(QMouseEvent*) {
     if (m_entwurf.laeuft()) m_entwurf.abschliessen();
+    if (!m_bewegt && m_nurDieses >= 0 && m_ziehen == Ziehen::Verschieben) m_entwurf.auswaehlen({m_nurDieses});
+    m_nurDieses = -1;
     m_ziehen = Ziehen::Nichts;
 }
 

@@ -50,16 +50,20 @@ protected:
 private:
     double einrasten(double mm) const;
     bool aufGriff(QPointF pixel) const;
+    int spaltengrenzeBei(QPointF pixel) const;  // the column whose right edge it is, -1
 
     Entwurf& m_entwurf;
     double m_massstab;
     double m_raster = 1.0;
     std::vector<uint8_t> m_marken;
-    enum class Ziehen { Nichts, Verschieben, Groesse };
+    enum class Ziehen { Nichts, Verschieben, Groesse, Spalte };
     Ziehen m_ziehen = Ziehen::Nichts;
     QPointF m_start;                 // pixel of the press
     std::vector<Rechteck> m_lagen;  // of the selected objects at the press
     bool m_bewegt = false;
+    int m_nurDieses = -1;
+    int m_spalte = -1;
+    double m_spaltenbreite = 0;
 };
 
 }  // namespace report

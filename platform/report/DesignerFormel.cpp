@@ -17,14 +17,25 @@ namespace report {
 void Formelpruefer::bekannteSetzen(const QStringList& namen) {
     m_bekannt = Namensmenge();
     for (const QString& n : namen) m_bekannt.eintragen(n);
+    m_befunde.clear();
 }
 
 void Formelpruefer::summenSetzen(const std::vector<Summenvariable>& summen) {
+    bool gleich = int(summen.size()) == m_summen.anzahl();
+    for (size_t i = 0; gleich && i < summen.size(); ++i) gleich = m_summen.name(int(i)) == summen[i].name;
+    if (gleich) return;
     m_summen = Namensmenge();
     for (const Summenvariable& s : summen) m_summen.eintragen(s.name);
+    m_befunde.clear();
 }
 
 Formelbefund Formelpruefer::pruefen(const QString& text) const {
+    if (const auto it = m_befunde.constFind(text); it != m_befunde.cend()) return *it;
+    if (m_befunde.size() > 20000) m_befunde.clear();
+    return m_befunde.insert(text, uebersetzen(text)).value();
+}
+
+Formelbefund Formelpruefer::uebersetzen(const QString& text) const {
     Formelbefund b;
     Namensmenge namen;
     QString fehler;
@@ -97,8 +108,10 @@ void Formelfeld::formelSetzen(const QString& text) {
 }
 
 void Formelfeld::pruefen() {
+    const Formelbefund::Art vorher = m_befund.art;
     m_befund = m_pruefer.pruefen(text());
-    switch (m_befund.art) {
+    // A style sheet costs a restyle: set only when the mark changes.
+    if (vorher != m_befund.art) switch (m_befund.art) {
     case Formelbefund::Art::Gut: setStyleSheet({}); break;
     case Formelbefund::Art::Fehler: setStyleSheet(QStringLiteral("QLineEdit { background: #ffd6d6; }")); break;
     case Formelbefund::Art::Unbekannt: setStyleSheet(QStringLiteral("QLineEdit { background: #fff3c4; }")); break;

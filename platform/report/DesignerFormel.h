@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTreeWidget>
@@ -32,7 +33,10 @@ public:
     bool bekannt(QStringView name) const { return m_bekannt.enthaelt(name) || m_summen.enthaelt(name); }
 
 private:
+    Formelbefund uebersetzen(const QString& text) const;
     Namensmenge m_bekannt, m_summen;
+    // Every change redraws the marks of all formulas: most texts repeat.
+    mutable QHash<QString, Formelbefund> m_befunde;
 };
 
 // One formula: completion from the field list, checked while typing; the

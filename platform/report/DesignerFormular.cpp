@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "platform/report/Dialogskript.h"
 #include "platform/report/Projektdatei.h"
 #include "platform/ui/MsgBox.h"
 
@@ -138,6 +139,9 @@ Formelfeld* Formular::formel(const QString& name, const QString& titel, Lesen<QS
         else e->pruefen();
     });
     connect(e, &Formelfeld::festgelegt, this, [=, this](const QString& t) { aendern<QString>(l, s, t); });
+    connect(e, &Formelfeld::befundGeaendert, this, [=, this](const Formelbefund& b) {
+        if (e->hasFocus()) m_d.detailZeigen(b.detail);
+    });
     return e;
 }
 
@@ -172,8 +176,11 @@ void Formular::schrift(Lesen<Schrift> l, Schreiben<Schrift> s) {
     art->setMinimumContentsLength(12);
     m_form->addRow(QStringLiteral("Schriftart"), art);
     m_laden.push_back([=, this] {
+        const QString name = l(m_d.entwurf().projekt()).name;
+        if (art->property("schrift").toString() == name) return;  // the combo's search is slow
+        art->setProperty("schrift", name);
         const QSignalBlocker b(art);
-        art->setCurrentFont(QFont(l(m_d.entwurf().projekt()).name));
+        art->setCurrentFont(QFont(name));
     });
     connect(art, &QFontComboBox::currentFontChanged, this, [=, this](const QFont& f) {
         Schrift neu = l(m_d.entwurf().projekt());
@@ -332,6 +339,10 @@ void Objektformular::textBauen(Formular& f, int i) {
     for (const Absatz& a : o.absaetze) liste->addItem(a.formel.text);
     if (!o.absaetze.empty()) liste->setCurrentRow(m_absatz);
     f.zeile(liste);
+    f.beimLaden([this, liste, i] {
+        const auto& absaetze = m_d.entwurf().projekt().objekte[size_t(i)].absaetze;
+        for (int r = 0; r < liste->count() && r < int(absaetze.size()); ++r) liste->item(r)->setText(absaetze[size_t(r)].formel.text);
+    });
     connect(liste, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r < 0 || r == m_absatz) return;
         m_absatz = r;
@@ -383,10 +394,12 @@ void Objektformular::bildBauen(Formular& f, int i) {
     auto* weg = knopf(&f, QStringLiteral("BildEntfernen"), QStringLiteral("Bild entfernen"));
     f.zeile(knopfzeile(&f, {laden, weg}));
     connect(laden, &QPushButton::clicked, this, [this, i] {
-        const QString ordner = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        const QString datei = QFileDialog::getOpenFileName(this, QStringLiteral("Bild laden"), ordner,
-                                                           QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp)"));
-        if (datei.isEmpty()) return;
+        QFileDialog wahl(this, QStringLiteral("Bild laden"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                         QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp)"));
+        wahl.setFileMode(QFileDialog::ExistingFile);
+        wahl.setAcceptMode(QFileDialog::AcceptOpen);
+        if (DialogAusfuehren(wahl) != QDialog::Accepted || wahl.selectedFiles().isEmpty()) return;
+        const QString datei = wahl.selectedFiles().front();
         QImageReader leser(datei);
         leser.setAllocationLimit(MaxBildMegabyte);
         QImage bild;
@@ -512,6 +525,10 @@ void Summenformular::bauen(Formular& f) {
     for (const Summenvariable& s : summen) liste->addItem(s.name);
     if (!summen.empty()) liste->setCurrentRow(m_summe);
     f.zeile(liste);
+    f.beimLaden([this, liste] {
+        const auto& s = m_d.entwurf().projekt().summen;
+        for (int r = 0; r < liste->count() && r < int(s.size()); ++r) liste->item(r)->setText(s[size_t(r)].name);
+    });
     connect(liste, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r < 0 || r == m_summe) return;
         m_summe = r;

@@ -46,6 +46,8 @@ public:
     void ausrichtung(Lesen<int> l, Schreiben<int> s);
     void titel(const QString& text);
     void zeile(QWidget* w);
+    // Something else to refill from the project with the fields.
+    void beimLaden(std::function<void()> f) { m_laden.push_back(std::move(f)); }
     void laden();
 
 private:

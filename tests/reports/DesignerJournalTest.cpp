@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "common/Bildabweichung.h"
 #include "Reportmandant.h"
 #include "Reportlauf.h"
 #include "common/Bildordner.h"
@@ -94,22 +95,6 @@ TEST_F(DesignerJournal, TextspalteGeaendertGespeichertUndGedruckt) {
     EXPECT_FALSE(alles.contains(U("Saatgutlieferung")));
 }
 
-// Share of pixels that differ by more than a little in any channel.
-double abweichung(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 anders = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            if (std::abs(qRed(p[c]) - qRed(q[c])) > 48 || std::abs(qGreen(p[c]) - qGreen(q[c])) > 48 ||
-                std::abs(qBlue(p[c]) - qBlue(q[c])) > 48)
-                ++anders;
-    }
-    return double(anders) / double(x.width() * x.height());
-}
-
 TEST_F(DesignerJournal, BildDesDesignersWieImReferenzbild) {
     FelderBeginnen(job);
     VariablenBeginnen(job);
@@ -144,10 +129,62 @@ TEST_F(DesignerJournal, BildDesDesignersWieImReferenzbild) {
         bild.save(Bildordner() + U("/report_designer.png"));
         const QImage referenz(U(TALDRIN_SOURCE_DIR "/docs/screens/report_designer.png"));
         EXPECT_FALSE(referenz.isNull()) << "Referenzbild fehlt";
-        EXPECT_LT(abweichung(bild, referenz), 0.01);
+        EXPECT_LT(Bildabweichung(bild, referenz), 0.01);
         QTest::keyClick(&w, Qt::Key_Escape);
     }));
     EXPECT_TRUE(antworten.meldungen().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A missing project: the output opens the designer, and prints once it saved;
+// cancelled, nothing is written and nothing printed.
+TEST_F(DesignerJournal, FehlendesProjektErstImDesignerDannGedruckt) {
+    for (const bool speichern : {false, true}) {
+        SCOPED_TRACE(speichern ? "gespeichert" : "abgebrochen");
+        const QString neu = dir.filePath(U("Neu1.LST"));
+        const QString pdf = dir.filePath(U("neu.pdf"));
+        ui::AntwortSkript antworten;
+        antworten.msgBox(ui::vbNo);
+        Dialogskript skript;
+        bool gezeigt = false;
+        skript.schritt([&](QDialog& d) {
+            gezeigt = true;
+            auto& w = dynamic_cast<Reportdesigner&>(d);
+            w.show();
+            w.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            // The caller defined its fields before: they are in the field list.
+            EXPECT_NE(feldSuchen(kind<QTreeWidget>(w, "Feldliste"), U("BuchungText")), nullptr);
+            objektKlicken(w, 2);
+            rasterzelleKlicken(w, 1, 0);
+            auto* zelle = kind<Formelfeld>(w, "Zellformel");
+            zelle->setFocus(Qt::MouseFocusReason);
+            feldDoppelklicken(w, U("BuchungText"));
+            EXPECT_EQ(zelle->befund().art, Formelbefund::Art::Gut) << zelle->befund().detail.toStdString();
+            if (speichern) QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(&w, Qt::Key_Escape);
+            return int(QDialog::Rejected);
+        });
+        reportlauf::exportEinstellen(U("PDF"), dir.path(), U("neu.pdf"));
+        reportlauf::dateiAusgeben(neu,
+                                  db().OpenRecordset(U("SELECT Belegnummer, Buchungstext AS BuchungText FROM Journal ORDER BY LfdNr"),
+                                                     dao::dbOpenDynaset),
+                                  fenster.get());
+        EXPECT_TRUE(gezeigt);
+        for (const auto& m : anzeige.meldungen) ADD_FAILURE() << m.text.toStdString();
+        EXPECT_EQ(antworten.meldungen().size(), speichern ? 0u : 1u);
+        EXPECT_EQ(QFile::exists(neu), speichern);
+        EXPECT_EQ(QFile::exists(Skizzendatei(neu)), speichern);
+        EXPECT_FALSE(QFile::exists(Vorgaengerdatei(neu)));
+        EXPECT_EQ(QFile::exists(pdf), speichern);
+        if (speichern) {
+            const QString alles = druckhilfen::pdfSeiten(pdf).join(u'\f');
+            EXPECT_TRUE(alles.contains(U("Saatgutlieferung Nummer 25"))) << alles.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -109,6 +113,20 @@ TEST_F(Designer, NeueListeMitMausTastenUndRueckgaengigGebautUndGespeichert) {
         QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
         QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(w.entwurf().projekt().objekte[1].lage, (Rechteck{145, 16, 41, 6}));
+        // The table's column narrowed by its right edge, one step.
+        objektKlicken(w, 2);
+        const QRectF tab = f->objektRechteck(2);
+        const QPoint kante(int(std::lround(tab.right())), int(tab.top() + 30));
+        const QPoint links = kante - QPoint(int(std::lround(25 * f->massstab())), 0);
+        QTest::mousePress(f, Qt::LeftButton, {}, kante);
+        QTest::mouseMove(f, kante - QPoint(5, 0));
+        QTest::mouseMove(f, links);
+        QTest::mouseRelease(f, Qt::LeftButton, {}, links);
+        EXPECT_EQ(w.entwurf().projekt().objekte[2].tabelle->spalten, std::vector<double>{150});
+        EXPECT_EQ(w.entwurf().projekt().objekte[2].lage, (Rechteck{20, 27, 175, 255}));
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt().objekte[2].tabelle->spalten, std::vector<double>{175});
+        QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_TRUE(w.entwurf().geaendert());
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         EXPECT_FALSE(w.entwurf().geaendert());
@@ -122,6 +140,7 @@ TEST_F(Designer, NeueListeMitMausTastenUndRueckgaengigGebautUndGespeichert) {
     soll.objekte[1].lage = {145, 16, 41, 6};
     soll.objekte[2].tabelle->kopfzeilen[0].zellen[0].formel = Formeltext("\"Text\"");
     soll.objekte[2].tabelle->datenzeilen[0].zellen[0].formel = Formeltext("Links(Buchung.Text, 12)");
+    soll.objekte[2].tabelle->spalten = {150};
     const Projekt ist = gelesen(d);
     EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(ist)), QString::fromUtf8(ProjektAlsJson(soll)));
     EXPECT_EQ(ist, soll);
@@ -225,6 +244,7 @@ TEST_F(Designer, FormelnGeprueftBeimTippenUndBeimSpeichern) {
             eintippen(f, U(fall.formel));
             EXPECT_EQ(f->befund().art, fall.art);
             EXPECT_TRUE(f->toolTip().contains(U(fall.detail))) << f->toolTip().toStdString();
+            EXPECT_TRUE(kind<QLabel>(w, "Formeldetail")->text().contains(U(fall.detail)));
             if (fall.stelle >= 0) EXPECT_EQ(f->cursorPosition(), fall.stelle);
             EXPECT_EQ(f->befund().stelle, fall.stelle);
             QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
@@ -364,4 +384,276 @@ TEST(Designertabelle, SpaltenUeberAlleZeilen) {
     Tabelle eine;
     eine.spalten = {10};
     EXPECT_FALSE(SpalteEntfernen(eine, 0));
+}
+
+// The reader's bounds hold in the designer: what it would refuse is never made.
+TEST_F(Designer, GrenzenDesLesersGeltenImDesigner) {
+    ProjektBauer b(Projektart::Liste);
+    for (int i = 0; i + 1 < MaxObjekte; ++i) b.rechteck(U("R"), {20, 20, 5, 5});
+    b.tabelle(U("Tabelle"), {20, 40, 170, 100}, std::vector<double>(size_t(MaxSpalten), 1.5));
+    const QString d = datei();
+    schreiben(d, ProjektAlsJson(b.roh()));
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbOK).msgBox(ui::vbOK).msgBox(ui::vbOK).msgBox(ui::vbNo);
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        aktion(w, "NeuerText");
+        objektKlicken(w, 0);
+        QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt().objekte.size(), size_t(MaxObjekte));
+        w.entwurf().auswaehlen({MaxObjekte - 1});
+        auto* einfuegen = kind<QPushButton>(w, "SpalteEinfuegen");
+        ASSERT_NE(einfuegen, nullptr);
+        einfuegen->click();
+        EXPECT_EQ(w.entwurf().projekt().objekte.back().tabelle->spalten.size(), size_t(MaxSpalten));
+        EXPECT_FALSE(w.entwurf().geaendert());
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    ASSERT_EQ(antworten.meldungen().size(), 3u);
+    EXPECT_EQ(antworten.meldungen()[0].prompt, U("Ein Report kann höchstens 2000 Objekte enthalten."));
+    EXPECT_EQ(antworten.meldungen()[1].prompt, U("Ein Report kann höchstens 2000 Objekte enthalten."));
+    EXPECT_EQ(antworten.meldungen()[2].prompt, U("Ein Report kann höchstens 100 Spalten in einer Tabelle enthalten."));
+}
+
+// Typing the start of a name offers the names of the field list; the choice
+// replaces the word typed.
+TEST_F(Designer, VervollstaendigungAusDerFeldliste) {
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbNo);
+    bearbeiten(job, datei(), [&](Reportdesigner& w) {
+        objektKlicken(w, 0);
+        auto* f = kind<Formelfeld>(w, "Absatzformel");
+        f->setFocus(Qt::MouseFocusReason);
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Delete);
+        QTest::keyClicks(f, U("Text(Buchung.Be"));
+        QCompleter* c = f->findChild<QCompleter*>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->popup()->isVisible());
+        EXPECT_EQ(c->currentCompletion(), U("Buchung.Betrag"));
+        emit c->activated(c->currentCompletion());
+        QTest::keyClicks(f, U(")"));
+        QTest::keyClick(f, Qt::Key_Return);
+        EXPECT_EQ(w.entwurf().projekt().objekte[0].absaetze[0].formel.text, U("Text(Buchung.Betrag)"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+}
+
+// The table, the sums and the page through their forms, each change one step.
+TEST_F(Designer, TabelleSummenUndSeiteUeberDieFormulare) {
+    const QString d = datei();
+    ui::AntwortSkript antworten;
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        objektKlicken(w, 2);
+        // A second column, a footer line, a group by the text with a page break.
+        kind<QPushButton>(w, "SpalteEinfuegen")->click();
+        rasterzelleKlicken(w, 1, 1);
+        eintippen(kind<Formelfeld>(w, "Zellformel"), U("Buchung.Betrag"));
+        auto* art = kind<QComboBox>(w, "Zeilenart");
+        art->setCurrentIndex(int(Zeilenort::Fuss));
+        kind<QPushButton>(w, "ZeileHinzufuegen")->click();
+        eintippen(kind<Formelfeld>(w, "Zeilenbedingung"), U("Seite() > 1"));
+        kind<QCheckBox>(w, "LinieOben")->click();
+        kind<QPushButton>(w, "GruppeHinzufuegen")->click();
+        eintippen(kind<Formelfeld>(w, "Gruppenschluessel"), U("Buchung.Text"));
+        kind<QCheckBox>(w, "Gruppenumbruch")->click();
+        // A sum per group.
+        kind<QPushButton>(w, "SummeNeu")->click();
+        eintippen(kind<Formelfeld>(w, "Summenformel"), U("Buchung.Betrag"));
+        kind<QComboBox>(w, "Zuruecksetzen")->setCurrentIndex(int(Ruecksetzung::Gruppe));
+        // A5 landscape.
+        w.entwurf().auswaehlen({});
+        kind<QComboBox>(w, "Papier")->setCurrentIndex(1);
+        kind<QCheckBox>(w, "Querformat")->click();
+        eintippen(kind<QLineEdit>(w, "Beschreibung"), U("Journal kurz"));
+        // One step each: the last two undone and done again.
+        const Projekt fertig = w.entwurf().projekt();
+        QTest::keyClick(w.flaeche(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w.flaeche(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(w.entwurf().projekt().beschreibung.isEmpty());
+        EXPECT_FALSE(w.entwurf().projekt().seite.quer);
+        EXPECT_EQ(w.entwurf().projekt().seite.papier, U("A5"));
+        QTest::keyClick(w.flaeche(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(w.flaeche(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt(), fertig);
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+
+    Projekt soll = neueListe();
+    soll.beschreibung = U("Journal kurz");
+    soll.seite.papier = U("A5");
+    soll.seite.breite = 148;
+    soll.seite.hoehe = 210;
+    soll.seite.quer = true;
+    soll.summen.push_back({U("@Summe01"), Formeltext("Buchung.Betrag"), Ruecksetzung::Gruppe, 0});
+    Tabelle& t = *soll.objekte[2].tabelle;
+    SpalteEinfuegen(t, 0, 175);
+    Schrift fett;
+    fett.fett = true;
+    t.kopfzeilen[0] = ProjektBauer::zeile({}, {"", ""}, fett);
+    t.datenzeilen[0] = ProjektBauer::zeile({}, {"", "Buchung.Betrag"});
+    t.fusszeilen.push_back(ProjektBauer::zeile({}, {"", ""}, {}, Formeltext("Seite() > 1")));
+    t.fusszeilen[0].linieOben = true;
+    Gruppe g;
+    g.schluessel = Formeltext("Buchung.Text");
+    g.seitenumbruch = true;
+    g.kopf.push_back(ProjektBauer::zeile({}, {"", ""}));
+    t.gruppen.push_back(g);
+    const Projekt ist = gelesen(d);
+    EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(ist)), QString::fromUtf8(ProjektAlsJson(soll)));
+}
+
+// A missing card or label file opens as a new project of its type, and its
+// preview prints one page.
+TEST_F(Designer, NeueKarteUndEtikettenMitVorschau) {
+    const struct {
+        const char* datei;
+        int typ;
+        int zeilen, spalten;
+    } faelle[] = {{"Neu.CRD", 3, 1, 1}, {"Neu.LBL", 1, 8, 3}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.datei);
+        ui::AntwortSkript antworten;
+        int seiten = -1;
+        bearbeiten(job, datei(fall.datei), [&](Reportdesigner& w) {
+            const Projekt& p = w.entwurf().projekt();
+            EXPECT_EQ(int(p.art), fall.typ);
+            EXPECT_TRUE(p.objekte.empty());
+            EXPECT_EQ(p.bogen.zeilen, fall.zeilen);
+            EXPECT_EQ(p.bogen.spalten, fall.spalten);
+            aktion(w, "NeuerText");
+            eintippen(kind<Formelfeld>(w, "Absatzformel"), U("Mandant.Name"));
+            Dialogskript skript;
+            skript.schritt([&](QDialog&) {
+                seiten = Vorschauspeicher(w.vorschauJob())->anzahl();
+                return 0;
+            });
+            aktion(w, "Vorschau");
+            QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }, fall.typ);
+        EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+        EXPECT_EQ(seiten, 1);
+        EXPECT_EQ(int(gelesen(datei(fall.datei)).art), fall.typ);
+    }
+}
+
+// Aligning, ordering, copying and deleting, each one undo step.
+TEST_F(Designer, ObjekteAusrichtenOrdnenKopierenLoeschen) {
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbNo);
+    bearbeiten(job, datei(), [&](Reportdesigner& w) {
+        auto namen = [&] {
+            QStringList r;
+            for (const Objekt& o : w.entwurf().projekt().objekte) r << o.name;
+            return r.join(u' ');
+        };
+        const auto& objekte = w.entwurf().projekt().objekte;
+        objektKlicken(w, 1);
+        objektKlicken(w, 0, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().auswahl(), (std::vector<int>{1, 0}));
+        aktion(w, "RechtsAusrichten");
+        EXPECT_EQ(objekte[0].lage.x, 60.0);  // its right edge on the page number's
+        aktion(w, "ObenAusrichten");
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(objekte[0].lage, (Rechteck{20, 15, 135, 8}));
+
+        objektKlicken(w, 0);
+        aktion(w, "NachVorn");
+        EXPECT_EQ(namen(), U("Seite Tabelle Titel"));
+        EXPECT_EQ(w.entwurf().auswahl(), std::vector<int>{2});
+        aktion(w, "NachHinten");
+        EXPECT_EQ(namen(), U("Titel Seite Tabelle"));
+
+        QTest::keyClick(w.flaeche(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(w.flaeche(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(namen(), U("Titel Seite Tabelle Titel"));
+        EXPECT_EQ(objekte[3].lage, (Rechteck{25, 20, 135, 8}));
+        EXPECT_EQ(w.entwurf().auswahl(), std::vector<int>{3});
+        QTest::keyClick(w.flaeche(), Qt::Key_Delete);
+        EXPECT_EQ(namen(), U("Titel Seite Tabelle"));
+        QTest::keyClick(w.flaeche(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(namen(), U("Titel Seite Tabelle Titel"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(antworten.meldungen().size(), 1u);
+    EXPECT_FALSE(QFile::exists(datei()));
+}
+
+// An image embedded from a file, and one named by an image variable.
+TEST_F(Designer, BilderEingebettetUndAlsVariable) {
+    QImage bild(40, 20, QImage::Format_RGB32);
+    bild.fill(QColor(200, 30, 30));
+    const QString png = dir.filePath(U("logo.png"));
+    ASSERT_TRUE(bild.save(png));
+    const QString d = datei();
+    ui::AntwortSkript antworten;
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        aktion(w, "NeuesBild");
+        Dialogskript skript;
+        skript.schritt([&](QDialog& wahl) {
+            dynamic_cast<QFileDialog&>(wahl).selectFile(png);
+            return int(QDialog::Accepted);
+        });
+        kind<QPushButton>(w, "BildLaden")->click();
+        EXPECT_EQ(skript.titel(), std::vector<QString>{U("Bild laden")});
+        EXPECT_EQ(w.entwurf().projekt().objekte.back().bild.size(), QSize(40, 20));
+        aktion(w, "NeuesBild");
+        eintippen(kind<Formelfeld>(w, "Bildformel"), U("Mandant.Logo"));
+        kind<QCheckBox>(w, "Seitenverhaeltnis")->click();
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+    const Projekt p = gelesen(d);
+    ASSERT_EQ(p.objekte.size(), 5u);
+    EXPECT_EQ(p.objekte[3].art, Objektart::Bild);
+    EXPECT_EQ(p.objekte[3].bild.size(), QSize(40, 20));
+    EXPECT_EQ(p.objekte[3].bild.pixelColor(5, 5), QColor(200, 30, 30));
+    EXPECT_TRUE(p.objekte[4].png.isEmpty());
+    EXPECT_EQ(p.objekte[4].bildformel.text, U("Mandant.Logo"));
+    EXPECT_FALSE(p.objekte[4].seitenverhaeltnis);
+}
+
+// A text object through its form: position, condition, a second paragraph
+// with its font, alignment, wrap and HTML.
+TEST_F(Designer, TextobjektUeberSeinFormular) {
+    const QString d = datei();
+    ui::AntwortSkript antworten;
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        objektKlicken(w, 1);
+        eintippen(kind<QLineEdit>(w, "Objektname"), U("Seitenzahl"));
+        eintippen(kind<QDoubleSpinBox>(w, "ObjektY")->findChild<QLineEdit*>(), U("280"));
+        eintippen(kind<Formelfeld>(w, "Objektbedingung"), U("Seite() > 1"));
+        kind<QCheckBox>(w, "AmSeitenende")->click();
+        kind<QPushButton>(w, "AbsatzNeu")->click();
+        EXPECT_EQ(kind<QListWidget>(w, "Absaetze")->currentRow(), 1);
+        eintippen(kind<Formelfeld>(w, "Absatzformel"), U("\"<b>\" & Mandant.Name & \"</b>\""));
+        eintippen(kind<QDoubleSpinBox>(w, "Schriftgroesse")->findChild<QLineEdit*>(), U("12"));
+        kind<QCheckBox>(w, "Kursiv")->click();
+        kind<QComboBox>(w, "Ausrichtung")->setCurrentIndex(int(Ausrichtung::Zentriert));
+        kind<QCheckBox>(w, "Umbruch")->click();
+        kind<QCheckBox>(w, "Html")->click();
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+    Projekt soll = neueListe();
+    Objekt& o = soll.objekte[1];
+    o.name = U("Seitenzahl");
+    o.lage.y = 280;
+    o.bedingung = Formeltext("Seite() > 1");
+    o.amSeitenende = true;
+    Absatz a = o.absaetze[0];
+    a.formel = Formeltext("\"<b>\" & Mandant.Name & \"</b>\"");
+    a.schrift.groesse = 12;
+    a.schrift.kursiv = true;
+    a.ausrichtung = Ausrichtung::Zentriert;
+    a.umbruch = false;
+    a.html = true;
+    o.absaetze.push_back(a);
+    EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(gelesen(d))), QString::fromUtf8(ProjektAlsJson(soll)));
 }

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QToolBar>
 
+#include "common/Bildabweichung.h"
 #include "Laufhilfen.h"
 #include "platform/mail/Dialoghilfen.h"
 #include "platform/mail/Mail.h"
@@ -45,22 +46,6 @@ protected:
     QString projekt;
 };
 
-// Share of pixels that differ by more than a little in any channel.
-double abweichung(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 anders = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            if (std::abs(qRed(p[c]) - qRed(q[c])) > 48 || std::abs(qGreen(p[c]) - qGreen(q[c])) > 48 ||
-                std::abs(qBlue(p[c]) - qBlue(q[c])) > 48)
-                ++anders;
-    }
-    return double(anders) / double(x.width() * x.height());
-}
-
 QString bildpfad() { return QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens/report_vorschau.png"); }
 
 }  // namespace
@@ -90,7 +75,7 @@ TEST_F(Vorschau, ErsteSeiteWieImBildBlaetternUndZoomen) {
         if (qEnvironmentVariableIsSet("TALDRIN_BILD_SPEICHERN")) bild.save(bildpfad());
         const QImage referenz(bildpfad());
         EXPECT_FALSE(referenz.isNull()) << "Referenzbild fehlt: " << bildpfad().toStdString();
-        EXPECT_LT(abweichung(bild, referenz), 0.01);
+        EXPECT_LT(Bildabweichung(bild, referenz), 0.01);
 
         f.aktion(U("Naechste"))->trigger();
         EXPECT_EQ(f.seite(), 1);
