@@ -380,17 +380,9 @@ bool JournalZuruecksichern(const QString& pfad, bool vorherLoeschen, double von,
                                       QStringLiteral("Von: ") + vb::Format(Variant::Datum(von), QStringLiteral("Short Date")) +
                                           QStringLiteral(" Bis: ") + vb::Format(Variant::Datum(bis), QStringLiteral("Short Date"))))
                 throw vb::Fehler(3001, QStringLiteral("Das Aktionsprotokoll konnte nicht geschrieben werden."));
-            {
-                // Finalised bookings go like the others, each with its copy;
-                // then the range in one statement.
-                JournalHistorieLauf lauf;
-                dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE ") + bereich, dao::dbOpenForwardOnly);
-                for (; !rs.Eof(); rs.MoveNext())
-                    if (!JournalHistorieSpeichern({}, rs, true))
-                        throw vb::Fehler(3001, QStringLiteral("Die Löschkopie der Buchung %1 konnte nicht gespeichert werden.")
-                                                   .arg(vb::CLng(rs.Wert(QStringLiteral("LfdNr")))));
-                rs.Close();
-            }
+            // Finalised bookings go like the others, each with its deletion
+            // copy; then the range in one statement.
+            JournalHistorieLoeschkopien(std::floor(von), std::floor(bis) + 1);
             db.Execute(QStringLiteral("DELETE FROM Journal WHERE ") + bereich, dao::dbFailOnError);
         }
 

@@ -66,10 +66,9 @@ struct Ziel {
     mutable QByteArray hoechsteNummer;
 };
 
-Ziel zielSpalten(const dao::Database& db, const dao::Recordset& buchung) {
+Ziel zielSpalten(const dao::Database& db, const dao::Felder& felder) {
     Ziel z;
     const dao::Felder historie = db.TableDefs(historieName).Fields();
-    const dao::Felder felder = buchung.Fields();
     for (int i = 0; i < felder.Count(); ++i) {
         const QString name = felder(i).Name();
         if (name.compare(QStringLiteral("Erfassungsdatum"), Qt::CaseInsensitive) == 0) z.erfassung = i;
@@ -97,14 +96,14 @@ Laufspalten*& laufspalten() {
 
 const Ziel& zielSpaltenImLauf(const dao::Database& db, const dao::Recordset& buchung, Ziel& eigen) {
     Laufspalten* l = laufspalten();
-    if (!l) return eigen = zielSpalten(db, buchung);
+    if (!l) return eigen = zielSpalten(db, buchung.Fields());
     // Compared name by name: a run calls this for every booking.
     const dao::Felder felder = buchung.Fields();
     const int n = felder.Count();
     bool gleich = n == int(l->felder.size()) && db.Name() == l->datenbank && db.schemaName() == l->schema;
     for (int i = 0; i < n && gleich; ++i) gleich = felder(i).Name() == l->felder[i];
     if (!gleich) {
-        l->ziel = zielSpalten(db, buchung);
+        l->ziel = zielSpalten(db, buchung.Fields());
         l->datenbank = db.Name();
         l->schema = db.schemaName();
         l->felder.clear();
@@ -186,6 +185,55 @@ JournalHistorieLauf::~JournalHistorieLauf() {
     if (!m_aussen) return;
     delete laufspalten();
     laufspalten() = nullptr;
+}
+
+void JournalHistorieLoeschkopien(double von, double bisVor) {
+    const MandantZustand& m = AktiverMandant();
+    dao::Database& db = BuchungsDatenbank();
+    const QByteArray h = rohsql::Tabelle(db, historieName);
+    const QByteArray j = rohsql::Tabelle(db, QStringLiteral("Journal"));
+    const QByteArray bereich = "Belegdatum >= ?1 AND Belegdatum < ?2";
+    // Which bookings get a copy, as JournalHistorieSpeichern decides.
+    const QByteArray mitKopie = m.GoBDProtokoll == 2   ? QByteArray("1")
+                                : m.GoBDProtokoll == 1 ? QByteArray("Festschreibungsdatum IS NOT NULL")
+                                                       : QByteArray("0");
+    const std::vector<Variant> grenzen{Variant(von), Variant(bisVor)};
+    // Without a copy the booking's earlier copies go.
+    db.SqliteAusfuehren("DELETE FROM " + h + " WHERE LfdNr IN (SELECT LfdNr FROM " + j + " WHERE " + bereich + " AND NOT (" +
+                            mitKopie + "))",
+                        grenzen);
+    if (mitKopie == "0") return;
+
+    dao::Anweisung hoechste(db, "SELECT COALESCE(MAX(" + rohsql::Bezeichner(feldNummer) + "), 0) FROM " + h, true);
+    hoechste.Schritt();
+    const Variant basis = hoechste.Spalte(0);
+    hoechste.Zuruecksetzen();
+    const Variant heute = Variant::Datum(vb::Date());
+    // The copies numbered on in the bookings' order, each its own deletion.
+    const QByteArray nummern = "SELECT *, ?4 + ROW_NUMBER() OVER (ORDER BY LfdNr) AS Neu FROM " + j + " WHERE " + bereich +
+                               " AND (" + mitKopie + ")";
+    const std::vector<Variant> werte{Variant(von), Variant(bisVor), heute, basis};
+    // Every older copy of a booking now belongs to its deletion.
+    db.SqliteAusfuehren("UPDATE " + h + " AS x SET " + rohsql::Bezeichner(feldNummerLoeschung) + " = k.Neu, LfdNr = NULL, " +
+                            rohsql::Bezeichner(feldLoeschung) + " = ?3 FROM (" + nummern + ") AS k WHERE x.LfdNr = k.LfdNr",
+                        werte);
+    const Ziel z = zielSpalten(db, db.TableDefs(QStringLiteral("Journal")).Fields());
+    QByteArray spalten, ausdruecke;
+    for (const Spalte& sp : z.spalten) {
+        if (sp.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
+        const QByteArray b = rohsql::Bezeichner(sp.name);
+        spalten += b + ", ";
+        // A text longer than the copy's field stays empty there.
+        ausdruecke += sp.typ == dao::dbText && sp.groesse > 0
+                          ? "CASE WHEN length(k." + b + ") > " + QByteArray::number(qlonglong(sp.groesse)) + " THEN NULL ELSE k." + b +
+                                " END, "
+                          : "k." + b + ", ";
+    }
+    db.SqliteAusfuehren("INSERT INTO " + h + " (" + spalten + rohsql::Bezeichner(feldAenderung) + ", " +
+                            rohsql::Bezeichner(feldLoeschung) + ", " + rohsql::Bezeichner(feldNummer) + ", " +
+                            rohsql::Bezeichner(feldNummerLoeschung) + ") SELECT " + ausdruecke + "NULL, ?3, k.Neu, k.Neu FROM (" +
+                            nummern + ") AS k ORDER BY k.Neu",
+                        werte);
 }
 
 std::vector<Variant> FeldwerteMerken(const dao::Recordset& Buchung) {

@@ -52,6 +52,12 @@ private:
     bool m_aussen = false;
 };
 
+// The deletion copies of every journal booking with von <= Belegdatum <
+// bisVor, as JournalHistorieSpeichern with Loeschung makes them one by one
+// (numbered on in the order of LfdNr), in a few set statements. Call it
+// inside the transaction that then deletes the bookings. Throws vb::Fehler.
+void JournalHistorieLoeschkopien(double von, double bisVor);
+
 // The field values of a recordset's current row by position, as
 // JournalHistorieSpeichern takes them for a change.
 std::vector<vb::Variant> FeldwerteMerken(const dao::Recordset& Buchung);

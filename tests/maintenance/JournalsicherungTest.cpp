@@ -26,6 +26,8 @@
 #include "platform/ui/Tastencode.h"
 #include "platform/ui/Textfeld.h"
 #include "posting/Abfrage.h"
+#include "posting/Historie.h"
+#include "posting/Rohsql.h"
 #include "posting/KontenwertePruefung.h"
 #include "posting/PostingUmgebung.h"
 
@@ -349,6 +351,51 @@ TEST_F(Journalsicherung, ZweiterArbeitsplatzVerweigertDieRuecksicherung) {
     EXPECT_EQ(dateizeilen(datei("JOUR0003.MDB"), U("SELECT * FROM Journal ORDER BY LfdNr")),
               zeilen(U("SELECT * FROM Journal ORDER BY LfdNr")));
     EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The restore's deletion copies in set statements equal, row by row, the
+// copies JournalHistorieSpeichern makes one booking at a time, in every
+// protocol mode, with earlier copies and a finalised booking in the range.
+TEST_F(Journalsicherung, LoeschkopienWieEinzeln) {
+    {
+        JournalHistorieLauf lauf;
+        dao::Recordset rs = journal();
+        rs.Seek(U("="), std::vector<Variant>{Variant(int32_t(2))});
+        ASSERT_FALSE(rs.NoMatch());
+        const std::vector<Variant> alt = FeldwerteMerken(rs);
+        rs.Edit();
+        rs.SetzeWert("Buchungstext", Variant(U("geändert")));
+        rs.Update();
+        rs.Seek(U("="), std::vector<Variant>{Variant(int32_t(2))});
+        ASSERT_TRUE(JournalHistorieSpeichern(alt, rs, false));
+    }
+    db().SqliteAusfuehren("UPDATE Journal SET Festschreibungsdatum = ? WHERE LfdNr = 3", {Variant::Datum(D(2024, 4, 1))});
+    ASSERT_EQ(zeilen(U("SELECT * FROM JournalHistorie")).size(), 2u);
+    const double von = D(2024, 3, 1), bisVor = D(2025, 1, 1);
+    for (int16_t modus : {0, 1, 2}) {
+        SCOPED_TRACE(modus);
+        m.GoBDProtokoll = modus;
+        const QString alle = U("SELECT * FROM JournalHistorie ORDER BY LfdNrHistorie");
+        std::vector<std::string> einzeln, gesammelt;
+        {
+            rohsql::Transaktion t(rohsql::Arbeitsbereich());
+            JournalHistorieLauf lauf;
+            dao::Recordset rs = db().OpenRecordset(U("SELECT * FROM Journal WHERE Belegdatum >= #03-01-2024# ORDER BY LfdNr"),
+                                                   dao::dbOpenForwardOnly);
+            for (; !rs.Eof(); rs.MoveNext()) ASSERT_TRUE(JournalHistorieSpeichern({}, rs, true));
+            rs.Close();
+            einzeln = zeilen(alle);
+            t.Zuruecknehmen();
+        }
+        {
+            rohsql::Transaktion t(rohsql::Arbeitsbereich());
+            JournalHistorieLoeschkopien(von, bisVor);
+            gesammelt = zeilen(alle);
+            t.Zuruecknehmen();
+        }
+        EXPECT_EQ(gesammelt, einzeln);
+        EXPECT_EQ(einzeln.size(), modus == 2 ? 6u : (modus == 1 ? 1u : 0u));
+    }
 }
 
 // A second station books while the backup runs: the file holds one
