@@ -3,6 +3,9 @@
 // the default project of the automatic print.
 
 #include "RechnungUmgebung.h"
+#include "common/Kindprozess.h"
+
+#include <QSet>
 #include "core/Rechnungsoptionen.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "reports/ReportEinstellungen.h"
@@ -271,5 +274,116 @@ TEST_F(Speichern, AutomatischerDruckNimmtNurEinProjektDerKategorie) {
             EXPECT_TRUE(modusWaehrend);
         }
         EXPECT_FALSE(ReportEinstellung.RechnungsModus);
+    }
+}
+
+TEST_F(Speichern, ZweiStationenNummerierenOhneLueckeUndBuchenEinmal) {
+    // Two real processes save invoices at once, each with "Auto-Buchung" and
+    // "Bestand buchen"; a temp trigger makes every journal write slow, so the
+    // saves overlap and one station waits on the other's lock.
+    constexpr int kJeStation = 30;
+    sql(QStringLiteral("UPDATE Artikel SET Bestand = 1000 WHERE Nr = 5"));
+    EinstellungSchreiben(QStringLiteral("LetzteRgNr:"), QStringLiteral("RE-0000"));
+    AktiverMandant().Beleghoch = true;
+    const auto bremsen = [&] {
+        db().SqliteAusfuehren(QByteArray("CREATE TEMP TRIGGER bremse AFTER INSERT ON main.\"Journal\" BEGIN "
+                                         "SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                         "WHERE x < 30000) SELECT x FROM c); END"),
+                              {});
+    };
+    const auto einrichten = [&](bool zeichnen) {
+        // The child paints nothing: the raster engine's pool threads of earlier
+        // tests are not there after the fork, and a paint would wait on them.
+        fenster = Rechnung::Instanz();
+        fenster->resize(1000, 700);
+        fenster->Zeigen(nullptr);
+        if (!zeichnen) fenster->hide();
+        QApplication::processEvents();
+        fenster->Form_Activate();
+        fenster->Mh3dCheck1[0]->setValue(1);
+        fenster->Mh3dCheck1[2]->setValue(1);
+    };
+    // Saves the invoices; the count of failed saves, the first and the last number taken.
+    const auto speichern = [&] {
+        int fehler = 0;
+        QStringList genommen;
+        for (int i = 0; i < kJeStation; ++i) {
+            neueRechnung({{10, 1, 5, 1}, {20, 2, 0, 1}});
+            if (fenster->Speichern()) {
+                genommen << fenster->TDBText1[0]->Text().trimmed();
+            } else {
+                ++fehler;
+                fenster->Abbrechen();
+            }
+        }
+        return QStringLiteral("%1 %2 %3").arg(fehler).arg(genommen.value(0), genommen.value(genommen.size() - 1)).toStdString();
+    };
+    Kindprozess kind([&](const Kindprozess::Kanal& k) {
+        if (!daten->mandantOeffnen(1)) return k.melden("nicht geöffnet");
+        AktiverMandant().AktuellesBuchungsjahr = 2024;
+        bremsen();
+        einrichten(false);
+        k.melden("bereit");
+        if (k.warten() != "los") return;
+        const std::string f = speichern();
+        k.melden(f + (schirm->meldungen.empty() ? std::string() : " " + schirm->meldungen.back().text.toStdString()));
+    });
+    ASSERT_EQ(kind.hoeren(), "bereit");
+    bremsen();
+    einrichten(true);
+    kind.sagen("los");
+    const std::string hier = speichern();
+    const std::string dort = kind.hoeren();
+    EXPECT_EQ(kind.beenden(), 0);
+    char hierErste[16] = {}, hierLetzte[16] = {}, dortErste[16] = {}, dortLetzte[16] = {};
+    int hierFehler = -1, dortFehler = -1;
+    ASSERT_EQ(std::sscanf(hier.c_str(), "%d %15s %15s", &hierFehler, hierErste, hierLetzte), 3) << hier;
+    ASSERT_EQ(std::sscanf(dort.c_str(), "%d %15s %15s", &dortFehler, dortErste, dortLetzte), 3) << dort;
+    EXPECT_EQ(hierFehler, 0) << hier << (schirm->meldungen.empty() ? "" : schirm->meldungen.back().text.toStdString());
+    EXPECT_EQ(dortFehler, 0) << dort;
+    // The saves did overlap: each station took numbers inside the other's range.
+    EXPECT_LT(std::string(hierErste), std::string(dortLetzte));
+    EXPECT_LT(std::string(dortErste), std::string(hierLetzte));
+
+    // Every number exactly once, one sequence without gaps.
+    constexpr int kAlle = 2 * kJeStation;
+    QStringList nummern;
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT RgNrText, Verbucht FROM Vorgang ORDER BY RgNrText"), dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        nummern << vb::CStr(rs.Wert(0)).trimmed();
+        EXPECT_TRUE(vb::alsBool(rs.Wert(1)).value_or(false)) << nummern.back().toStdString();
+    }
+    QStringList erwartet;
+    for (int i = 1; i <= kAlle; ++i) erwartet << QStringLiteral("RE-%1").arg(i, 4, 10, QChar(u'0'));
+    EXPECT_EQ(nummern, erwartet);
+    EXPECT_EQ(letzte().trimmed(), erwartet.back());
+    // Two journal rows per invoice, each invoice's bookings once, voucher numbers distinct.
+    EXPECT_EQ(anzahl(QStringLiteral("Journal")), 2 * kAlle);
+    dao::Recordset j = db().OpenRecordset(
+        QStringLiteral("SELECT Buchungstext, Count(*), Count(Belegnummer), Min(Belegnummer), Max(Belegnummer) FROM Journal "
+                       "GROUP BY Buchungstext"),
+        dao::dbOpenSnapshot);
+    QSet<QString> belege;
+    int gruppen = 0;
+    for (; !j.Eof(); j.MoveNext()) {
+        ++gruppen;
+        const QString text = vb::CStr(j.Wert(0));
+        EXPECT_EQ(vb::CLng(j.Wert(1)), 2) << text.toStdString();
+        EXPECT_EQ(vb::CLng(j.Wert(2)), 2) << text.toStdString();
+        EXPECT_EQ(vb::CStr(j.Wert(3)), vb::CStr(j.Wert(4))) << text.toStdString();
+        belege.insert(vb::CStr(j.Wert(3)).trimmed());
+    }
+    EXPECT_EQ(gruppen, kAlle);
+    EXPECT_EQ(belege.size(), kAlle);
+    // Stock and turnover once per invoice.
+    dao::Recordset a = db().OpenRecordset(QStringLiteral("SELECT Bestand, Umsatz FROM Artikel WHERE Nr = 5"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CDbl(a.Wert(0)), 1000.0 - kAlle);
+    EXPECT_EQ(vb::CCur(a.Wert(1)), vb::CCur(vb::Variant(kAlle * 11.9)));
+    dao::Recordset k = db().OpenRecordset(QStringLiteral("SELECT Umsatz FROM Kunden WHERE Nr = 7"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CCur(k.Wert(0)), vb::CCur(vb::Variant(kAlle * 33.3)));
+    QString text;
+    for (const char* konto : {"1000", "4400", "1776", "1771"}) {
+        KontenwertePruefen(QString::fromUtf8(konto), 2024, false, text);
+        EXPECT_TRUE(text.isEmpty()) << konto << ": " << text.toStdString();
     }
 }
