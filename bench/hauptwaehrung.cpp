@@ -7,7 +7,6 @@
 // is reported as "SpitzeMB". Targets: under 20 s and 400 MB, under 1 s.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "bench/BenchMandant.h"
 #include "options/Hauptwaehrungsumrechnung.h"
@@ -19,12 +18,6 @@ constexpr int buchungen = 500000;
 constexpr int konten = 3000;
 constexpr int tage = 1827;  // 2020-01-01 .. 2024-12-31
 constexpr int erster = 43831;
-
-double spitzeMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_maxrss) / 1024.0;
-}
 
 struct Umgebung {
     BenchMandant mandant;
@@ -77,7 +70,7 @@ void BM_Hauptwaehrungsumstellung(benchmark::State& state) {
             state.SkipWithError("changeover failed");
     }
     if (u.m.Hauptwährung != QStringLiteral("CHF")) state.SkipWithError("not changed");
-    state.counters["SpitzeMB"] = spitzeMb();
+    state.counters["SpitzeMB"] = SpitzeMb();
 }
 BENCHMARK(BM_Hauptwaehrungsumstellung)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -92,7 +85,7 @@ void BM_Kurspruefung(benchmark::State& state) {
                       .size();
     }
     if (fehlend != 0) state.SkipWithError("rates missing");
-    state.counters["SpitzeMB"] = spitzeMb();
+    state.counters["SpitzeMB"] = SpitzeMb();
 }
 BENCHMARK(BM_Kurspruefung)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -340,19 +340,7 @@ TEST_F(UmstellungTest, ZweiterArbeitsplatzVerhindertDieUmstellung) {
 TEST_F(UmstellungTest, WaehrendDerUmstellungOeffnetKeinAndererArbeitsplatz) {
     alles();
     const QString pfad = daten.mandantPfad(1);
-    const auto versuch = [pfad] {
-        return Kindprozess([pfad](const Kindprozess::Kanal& k) {
-            try {
-                dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-                dao::Database d = ws.OpenDatabase(pfad);
-                k.melden("offen");
-                d.Close();
-                ws.Close();
-            } catch (const vb::Fehler& e) {
-                k.melden("verweigert " + std::to_string(e.Nummer()));
-            }
-        });
-    };
+    const auto versuch = [pfad] { return OeffnungsVersuch(pfad); };
     std::string waehrenddessen;
     UmstellungspruefungSetzen([&](Umstellungsschritt s, const QString&, long zeile) {
         if (s != Umstellungsschritt::Journalzeile || zeile != 4) return;
