@@ -103,6 +103,7 @@ public:
             throw vb::Fehler(reorg.Number ? reorg.Number : 5,
                              reorg.Description.isEmpty() ? QStringLiteral("Die Buchungs-Reorganisation ist fehlgeschlagen.")
                                                          : reorg.Description);
+        Sanduhr(true);  // the reorganisation ends with the normal pointer
         stammdatenUmrechnen();
         mandantSchreiben();
         pruefpunkt(Umstellungsschritt::Festschreiben);
