@@ -270,6 +270,13 @@ TEST_F(UmstellungTest, NeinAufJedeFrage) {
     EXPECT_EQ(Tabellenabbild(db()), vorher);
     EXPECT_TRUE(speicher() == imSpeicher);
     EXPECT_EQ(anzeige.meldungen.size(), 1u);
+    // Nothing chosen, or the currency already set: not even asked.
+    for (const char* code : {"", "  ", " eur"}) {
+        anzeige.meldungen.clear();
+        EXPECT_FALSE(HauptwaehrungUmstellen(U(code), 2)) << code;
+        EXPECT_TRUE(anzeige.meldungen.empty()) << code;
+    }
+    EXPECT_EQ(Tabellenabbild(db()), vorher);
 
     // No to the opening balances and to the master data: the journal and
     // the client record change, they do not.
