@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <QApplication>
 
 // One application object for a benchmark program, offscreen unless the
@@ -15,3 +17,10 @@ inline QApplication& benchApp() {
     return *a;
 }
 
+
+// The peak resident memory of the process so far, in MB.
+inline double SpitzeMb() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024.0;
+}

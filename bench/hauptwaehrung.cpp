@@ -2,16 +2,17 @@
 // bookings over five years in EUR, CHF and USD, 3,000 accounts with their
 // values of every year and 10,000 master-data rows, with daily rates: the
 // whole changeover (reorganisation of all years and carry-forward
-// included), and the check of the journal's rates alone. Each is meant to
+// included), and the check of the journal's rates alone; beside them the
+// reorganisation alone on the same client. Each is meant to
 // run alone (--benchmark_filter); the peak resident memory of the process
 // is reported as "SpitzeMB". Targets: under 20 s and 400 MB, under 1 s.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "bench/BenchMandant.h"
 #include "options/Hauptwaehrungsumrechnung.h"
 #include "options/Hauptwaehrungsumstellung.h"
+#include "posting/Reorganisation.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr int buchungen = 500000;
 constexpr int konten = 3000;
 constexpr int tage = 1827;  // 2020-01-01 .. 2024-12-31
 constexpr int erster = 43831;
-
-double spitzeMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_maxrss) / 1024.0;
-}
 
 struct Umgebung {
     BenchMandant mandant;
@@ -77,9 +72,21 @@ void BM_Hauptwaehrungsumstellung(benchmark::State& state) {
             state.SkipWithError("changeover failed");
     }
     if (u.m.Hauptwährung != QStringLiteral("CHF")) state.SkipWithError("not changed");
-    state.counters["SpitzeMB"] = spitzeMb();
+    state.counters["SpitzeMB"] = SpitzeMb();
 }
 BENCHMARK(BM_Hauptwaehrungsumstellung)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// For comparison: the reorganisation of all years alone on the same client,
+// the part of the changeover that is not its own.
+void BM_ReorganisationAllein(benchmark::State& state) {
+    Umgebung u;
+    for (auto _ : state) {
+        u.mandant.anzeige.antworten = {knopf::vbYes};
+        if (!Buchungsreorganisation(false, true)) state.SkipWithError("reorganisation failed");
+    }
+    state.counters["SpitzeMB"] = SpitzeMb();
+}
+BENCHMARK(BM_ReorganisationAllein)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Kurspruefung(benchmark::State& state) {
     Umgebung u;
@@ -92,7 +99,7 @@ void BM_Kurspruefung(benchmark::State& state) {
                       .size();
     }
     if (fehlend != 0) state.SkipWithError("rates missing");
-    state.counters["SpitzeMB"] = spitzeMb();
+    state.counters["SpitzeMB"] = SpitzeMb();
 }
 BENCHMARK(BM_Kurspruefung)->Unit(benchmark::kMillisecond)->Iterations(5);
 

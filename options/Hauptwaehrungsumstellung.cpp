@@ -103,6 +103,7 @@ public:
             throw vb::Fehler(reorg.Number ? reorg.Number : 5,
                              reorg.Description.isEmpty() ? QStringLiteral("Die Buchungs-Reorganisation ist fehlgeschlagen.")
                                                          : reorg.Description);
+        Sanduhr(true);  // the reorganisation ends with the normal pointer
         stammdatenUmrechnen();
         mandantSchreiben();
         pruefpunkt(Umstellungsschritt::Festschreiben);
@@ -411,6 +412,9 @@ Umstellungspruefung UmstellungspruefungSetzen(Umstellungspruefung p) {
 }
 
 bool HauptwaehrungUmstellen(const QString& neu, int16_t nachkomma, const Umstellungsfortschritt& fortschritt) {
+    // Nothing chosen, or the currency already set: nothing to change.
+    if (Waehrungsschluessel(neu).isEmpty() || Waehrungsschluessel(neu) == Waehrungsschluessel(AktiverMandant().Hauptwährung))
+        return false;
     QString wer;
     if (AndereArbeitsplaetze(&wer) > 0) {
         Meldung(AndereArbeitsplaetzeText(haltSatz, wer), knopf::vbOKOnly + knopf::vbExclamation);

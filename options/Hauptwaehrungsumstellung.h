@@ -34,5 +34,6 @@ using Umstellungsfortschritt = std::function<void(const QString& caption, int fu
 // then holds it alone, asks, and runs journal, rate table, opening
 // balances, monthly totals, master data and client record in one
 // transaction; the client list follows after the commit. Every refusal and
-// failure is shown; false then, with nothing changed.
+// failure is shown; false then, with nothing changed. An empty neu, or
+// the main currency itself, changes nothing and asks nothing.
 bool HauptwaehrungUmstellen(const QString& neu, int16_t nachkomma, const Umstellungsfortschritt& fortschritt = {});

@@ -137,6 +137,8 @@ void Währungsangaben::steuerelementeAnlegen() {
     VSElastic2->setObjectName(QStringLiteral("VSElastic2"));
     VSElastic2->setFrameShape(QFrame::StyledPanel);
     VSElastic2->setVisible(false);
+    // The caption carries the text; a percentage over it would hide it.
+    VSElastic2->setFloodShowPct(false);
     Text1 = new QPlainTextEdit(VSElastic1[0]);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);

@@ -6,9 +6,11 @@
 // "zu".
 
 #include <QString>
+#include <string>
 
 #include "common/Kindprozess.h"
 #include "platform/dao/Dao.h"
+#include "platform/vb/Fehler.h"
 
 inline Kindprozess ZweiteStation(const QString& pfad, bool nurLesen = false) {
     return Kindprozess([pfad, nurLesen](const Kindprozess::Kanal& k) {
@@ -21,5 +23,21 @@ inline Kindprozess ZweiteStation(const QString& pfad, bool nurLesen = false) {
         d.Close();
         ws.Close();
         k.melden("zu");
+    });
+}
+
+// A station that tries to open the client file once and reports "offen", or
+// "verweigert <Nr>" with the engine's refusal.
+inline Kindprozess OeffnungsVersuch(const QString& pfad) {
+    return Kindprozess([pfad](const Kindprozess::Kanal& k) {
+        try {
+            dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+            dao::Database d = ws.OpenDatabase(pfad);
+            k.melden("offen");
+            d.Close();
+            ws.Close();
+        } catch (const vb::Fehler& e) {
+            k.melden("verweigert " + std::to_string(e.Nummer()));
+        }
     });
 }

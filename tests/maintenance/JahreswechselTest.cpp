@@ -230,20 +230,7 @@ TEST_F(Jahreswechsel, AndererArbeitsplatzVerhindertErhoehenUndVermindern) {
 
 TEST_F(Jahreswechsel, WaehrendDesErhoehensOeffnetKeinAndererArbeitsplatz) {
     const QString pfad = daten->mandantPfad(1);
-    // A station that tries to open the client and reports what happened.
-    const auto versuch = [pfad] {
-        return Kindprozess([pfad](const Kindprozess::Kanal& k) {
-            try {
-                dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-                dao::Database d = ws.OpenDatabase(pfad);
-                k.melden("offen");
-                d.Close();
-                ws.Close();
-            } catch (const vb::Fehler& e) {
-                k.melden("verweigert " + std::to_string(e.Nummer()));
-            }
-        });
-    };
+    const auto versuch = [pfad] { return OeffnungsVersuch(pfad); };
     std::string waehrenddessen;
     JahreswechselpruefungSetzen([&](Jahreswechselschritt s) {
         if (s != Jahreswechselschritt::Festschreiben) return;

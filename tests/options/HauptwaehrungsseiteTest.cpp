@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "UmstellungUmgebung.h"
+#include "common/Bildordner.h"
 #include "platform/ui/Zahlenfeld.h"
 
 namespace {
@@ -145,6 +146,33 @@ TEST_F(UmstellungTest, KnopfEinsStelltUmUndPrueftDanachDieNeueHauptwaehrung) {
     });
     EXPECT_EQ(zeilen("SELECT Hauptwährung, HauptwährungNachkomma FROM Mandant"), QStringList{QStringLiteral("CHF|2")});
     EXPECT_EQ(m.Hauptwährung, QStringLiteral("CHF"));
+}
+
+// The page after a failed check, as the user sees it: every control inside
+// the window, the report and the status readable.
+TEST_F(UmstellungTest, SeiteHauptwaehrungImBild) {
+    kurseAnlegen();
+    ausfuehren("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Brutto, Netto, Währung, Währungsbetrag) VALUES "
+               "(1, ?, '1', 10000, 10000, 'USD', 10000)",
+               {Variant::Datum(D(2024, 3, 15))});
+    imFenster([&](Währungsangaben& f) {
+        seiteKlicken(f, 1);
+        waehlen(f, QStringLiteral("CHF"));
+        QApplication::processEvents();
+        const QRect fenster = f.rect();
+        for (QWidget* w : {static_cast<QWidget*>(f.Combo1), static_cast<QWidget*>(f.Text1),
+                           static_cast<QWidget*>(f.VSElastic2), static_cast<QWidget*>(f.Command1[1]),
+                           static_cast<QWidget*>(f.TDBNumber1[0]), static_cast<QWidget*>(f.TDBNumber1[1]),
+                           static_cast<QWidget*>(f.Mh3dLabel1)}) {
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(fenster.contains(r)) << w->objectName().toStdString();
+            EXPECT_GT(r.height(), 10) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(f.VSElastic2->Caption(), Fehler);
+        EXPECT_TRUE(f.Text1->toPlainText().contains(QStringLiteral("Währung: USD vom: 15.03.2024")));
+        f.grab().save(Bildordner() + QStringLiteral("/waehrungsangaben-hauptwaehrung.png"));
+    });
 }
 
 }  // namespace

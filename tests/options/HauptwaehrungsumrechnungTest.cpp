@@ -271,6 +271,9 @@ TEST_F(KurspruefungTest, PaareJeTagUndWaehrungUndDerKursDerErstenBuchung) {
     // The first booking's day without an old-to-new rate: listed, by day.
     buchung(6, D(2023, 12, 1), "CHF");
     EXPECT_EQ(zeilen(fehlend("CHF")), QStringList{QStringLiteral("EUR 01.12.2023")});
+    // A booking without a currency needs the old-to-new rate of its day.
+    buchung(7, D(2023, 12, 15), nullptr);
+    EXPECT_EQ(zeilen(fehlend("CHF")), (QStringList{QStringLiteral("EUR 01.12.2023"), QStringLiteral("EUR 15.12.2023")}));
 }
 
 TEST_F(KurspruefungTest, BerichtMitKopfUndKurzemDatum) {

@@ -270,6 +270,13 @@ TEST_F(UmstellungTest, NeinAufJedeFrage) {
     EXPECT_EQ(Tabellenabbild(db()), vorher);
     EXPECT_TRUE(speicher() == imSpeicher);
     EXPECT_EQ(anzeige.meldungen.size(), 1u);
+    // Nothing chosen, or the currency already set: not even asked.
+    for (const char* code : {"", "  ", " eur"}) {
+        anzeige.meldungen.clear();
+        EXPECT_FALSE(HauptwaehrungUmstellen(U(code), 2)) << code;
+        EXPECT_TRUE(anzeige.meldungen.empty()) << code;
+    }
+    EXPECT_EQ(Tabellenabbild(db()), vorher);
 
     // No to the opening balances and to the master data: the journal and
     // the client record change, they do not.
@@ -340,19 +347,7 @@ TEST_F(UmstellungTest, ZweiterArbeitsplatzVerhindertDieUmstellung) {
 TEST_F(UmstellungTest, WaehrendDerUmstellungOeffnetKeinAndererArbeitsplatz) {
     alles();
     const QString pfad = daten.mandantPfad(1);
-    const auto versuch = [pfad] {
-        return Kindprozess([pfad](const Kindprozess::Kanal& k) {
-            try {
-                dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-                dao::Database d = ws.OpenDatabase(pfad);
-                k.melden("offen");
-                d.Close();
-                ws.Close();
-            } catch (const vb::Fehler& e) {
-                k.melden("verweigert " + std::to_string(e.Nummer()));
-            }
-        });
-    };
+    const auto versuch = [pfad] { return OeffnungsVersuch(pfad); };
     std::string waehrenddessen;
     UmstellungspruefungSetzen([&](Umstellungsschritt s, const QString&, long zeile) {
         if (s != Umstellungsschritt::Journalzeile || zeile != 4) return;
