@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/Wartung.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
+#include "platform/files/Dateisync.h"
 #include "platform/vb/Fehler.h"
 #include "platform/zip/Zip.h"
 
@@ -20,6 +22,12 @@ namespace corvexa {
 namespace {
 
 QByteArray roh(const QString& pfad) { return QFile::encodeName(pfad); }
+
+// Removes a file that is there: a remove of a missing one also waits for
+// the file system's journal.
+void entfernen(const QString& pfad) {
+    if (QFileInfo::exists(pfad)) QFile::remove(pfad);
+}
 
 int umbenennen(const QString& von, const QString& nach) {
     if (Ruecksicherungsnaht().umbenennen)
@@ -145,23 +153,55 @@ Ruecksicherungslauf::Ergebnis Ruecksicherungslauf::Vorbereiten(const std::vector
     return Belegt;
 }
 
-bool Ruecksicherungslauf::sicherheitskopie(const Rueckeintrag& e) {
-    if (m_backup.isEmpty() || !QFileInfo(e.ziel).isFile()) return true;
-    const QString t = QFileInfo(e.ziel).fileName();
-    // Under a temporary name first: an older copy goes only for a whole new one.
-    const QString vorlaeufig = m_backup + QStringLiteral(".") + t + QStringLiteral(".tmp");
-    QFile::remove(vorlaeufig);
-    QFile quelle(e.ziel);
-    const bool kopiert = quelle.copy(vorlaeufig) &&
-                         std::rename(roh(vorlaeufig).constData(), roh(m_backup + t).constData()) == 0;
-    // the copy keeps the journal of an interrupted write, so that it opens consistent
-    QFile::remove(m_backup + t + QStringLiteral("-journal"));
-    if (kopiert && QFileInfo::exists(e.ziel + QStringLiteral("-journal")))
-        QFile::copy(e.ziel + QStringLiteral("-journal"), m_backup + t + QStringLiteral("-journal"));
-    if (kopiert) return true;
-    QFile::remove(vorlaeufig);
-    if (Fehler) Fehler(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"), quelle.errorString());
-    return false;
+void Ruecksicherungslauf::sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen) {
+    // Each copy under a temporary name first; all of them on disk with one
+    // wait; then each renamed over its older copy. A row whose copy fails at
+    // any step is not restored: without its safety copy the file stays.
+    std::vector<std::pair<const Rueckeintrag*, QString>> kopien;
+    std::vector<const Rueckeintrag*> bleiben;
+    const auto gescheitert = [this](const QString& beschreibung) {
+        m_unvollstaendig = true;
+        if (Fehler) Fehler(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"), beschreibung);
+    };
+    for (const Rueckeintrag* e : zeilen) {
+        if (m_backup.isEmpty() || !QFileInfo(e->ziel).isFile()) {
+            bleiben.push_back(e);
+            continue;
+        }
+        const QString vorlaeufig = m_backup + QStringLiteral(".") + QFileInfo(e->ziel).fileName() + QStringLiteral(".tmp");
+        entfernen(vorlaeufig);
+        if (const int f = dateien::DateiKopieren(e->ziel, vorlaeufig)) {
+            gescheitert(QString::fromLocal8Bit(std::strerror(f)));
+            continue;
+        }
+        kopien.emplace_back(e, vorlaeufig);
+    }
+    if (!kopien.empty()) {
+        if (const int f = dateien::DateisystemSyncen(m_backup)) {
+            for (const auto& k : kopien) QFile::remove(k.second);
+            gescheitert(QString::fromLocal8Bit(std::strerror(f)));
+            kopien.clear();
+        }
+    }
+    for (const auto& [e, vorlaeufig] : kopien) {
+        const QString kopie = m_backup + QFileInfo(e->ziel).fileName();
+        if (const int f = umbenennen(vorlaeufig, kopie)) {
+            QFile::remove(vorlaeufig);
+            gescheitert(QString::fromLocal8Bit(std::strerror(f)));
+            continue;
+        }
+        // the copy keeps the journal of an interrupted write, so that it opens consistent
+        entfernen(kopie + QStringLiteral("-journal"));
+        if (QFileInfo::exists(e->ziel + QStringLiteral("-journal")))
+            QFile::copy(e->ziel + QStringLiteral("-journal"), kopie + QStringLiteral("-journal"));
+        bleiben.push_back(e);
+    }
+    if (!kopien.empty()) dateien::OrdnerSyncen(m_backup);
+    // in the entries' order
+    std::vector<const Rueckeintrag*> geordnet;
+    for (const Rueckeintrag* e : zeilen)
+        if (std::find(bleiben.begin(), bleiben.end(), e) != bleiben.end()) geordnet.push_back(e);
+    zeilen = std::move(geordnet);
 }
 
 void Ruecksicherungslauf::Ausfuehren() {
@@ -171,16 +211,9 @@ void Ruecksicherungslauf::Ausfuehren() {
     for (const QString& ordner : std::as_const(ordnerfolge)) {
         if (Abbruch && Abbruch()) break;
         std::vector<const Rueckeintrag*> zeilen;
-        for (const Rueckeintrag& e : m_eintraege) {
-            if (e.ordner != ordner) continue;
-            // without its safety copy the file stays as it is
-            if (!sicherheitskopie(e)) {
-                m_unvollstaendig = true;
-                continue;
-            }
-            zeilen.push_back(&e);
-            if (Abbruch && Abbruch()) break;
-        }
+        for (const Rueckeintrag& e : m_eintraege)
+            if (e.ordner == ordner) zeilen.push_back(&e);
+        sicherheitskopien(zeilen);
         if (zeilen.empty() || (Abbruch && Abbruch())) continue;
         ordnerEntpacken(ordner, zeilen);
     }
@@ -224,7 +257,7 @@ void Ruecksicherungslauf::ordnerEntpacken(const QString& ordner, const std::vect
     }
     // A journal left by a station that died mid-write belongs to the
     // replaced file: SQLite must not apply it to the restored one.
-    for (const QString& z : std::as_const(ziele)) QFile::remove(z + QStringLiteral("-journal"));
+    for (const QString& z : std::as_const(ziele)) entfernen(z + QStringLiteral("-journal"));
     m_ersetzt << ziele;
     if (OrdnerErsetzt) OrdnerErsetzt(ordner, ziele, bytes);
 }

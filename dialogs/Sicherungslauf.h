@@ -102,7 +102,7 @@ public:
     bool Unvollstaendig() const { return m_unvollstaendig; }
 
 private:
-    bool sicherheitskopie(const Rueckeintrag& e);
+    void sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen);
     void ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen);
 
     ziparchiv::ZipSteuerung& m_zip;

@@ -385,6 +385,8 @@ void ZipSicherung::showEvent(QShowEvent* e) {
 
 void ZipSicherung::ErsteAktivierung() {
     if (m_aktiviert) return;
+    // Without showing (benchmarks) the window is loaded here.
+    if (!m_geladen && !isVisible()) Form_Load();
     m_aktiviert = true;
     Form_Activate();
 }
@@ -561,6 +563,7 @@ void ZipSicherung::List2_Click() {
 
 void ZipSicherung::Option1_Click(int k) {
     if (!m_w.Sichern || m_laeuft) return;
+    Option1[size_t(k)]->setChecked(true);
     std::vector<std::tuple<QString, qint64, QString, bool>> eintraege;
     // Files of folder + mask; "|" separates several patterns of one mask.
     auto suchen = [&](const QString& ordnerUndMaske, int nr, const QString& groessenordner, const QString& ausnahme) {

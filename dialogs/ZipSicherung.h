@@ -74,7 +74,7 @@ public:
     // The archive of the set: 0 the client set, 1 the additional set.
     QString Archivpfad(int satz) const;
 
-    // The first activation without showing (benchmarks).
+    // The first activation without showing (benchmarks): loads the window first.
     void ErsteAktivierung();
 
     // The handlers, callable as the controls call them.

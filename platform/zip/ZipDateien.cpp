@@ -294,14 +294,18 @@ int Zieldatei::schreiben(const char* daten, size_t n) {
     return e;
 }
 
-int Zieldatei::uebernehmen(int64_t aenderungszeit) {
+void Zieldatei::zeitSetzen(int64_t aenderungszeit) {
     struct timespec zeiten[2];
     zeiten[0].tv_sec = 0;
     zeiten[0].tv_nsec = UTIME_OMIT;
     zeiten[1].tv_sec = static_cast<time_t>(aenderungszeit);
     zeiten[1].tv_nsec = 0;
-    ::futimens(m_fd, zeiten);
-    if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
+    if (m_fd >= 0) ::futimens(m_fd, zeiten);
+}
+
+int Zieldatei::uebernehmen(int64_t aenderungszeit, bool einzeln) {
+    zeitSetzen(aenderungszeit);
+    if ((einzeln && ::fsync(m_fd) != 0) || ::close(m_fd) != 0) {
         const int e = errno;
         m_fd = -1;
         ::unlink(m_temp.constData());
@@ -316,7 +320,7 @@ int Zieldatei::uebernehmen(int64_t aenderungszeit) {
         return e;
     }
     m_temp.clear();
-    ordnerSyncen(dateiname(m_ziel));
+    if (einzeln) ordnerSyncen(dateiname(m_ziel));
     return 0;
 }
 

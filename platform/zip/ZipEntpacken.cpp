@@ -1,6 +1,10 @@
 #include "platform/zip/Zip.h"
 #include "platform/zip/ZipIntern.h"
 
+#include <QSet>
+
+#include "platform/files/Dateisync.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,14 +194,29 @@ int ZipSteuerung::entpacken() {
         if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
         fertig.push_back({std::move(datei), static_cast<int64_t>(a.st.mtime), a.name});
     }
+    // One wait for the disk instead of one per file: every file's data is
+    // put on disk at once before any target is replaced; a failure there
+    // replaces none. Each folder is synced once after its renames.
+    QSet<QString> ordner;
     for (Fertig& f : fertig) {
-        if (int e = f.datei->uebernehmen(f.zeit)) {
+        f.datei->zeitSetzen(f.zeit);
+        ordner.insert(QFileInfo(f.datei->ziel()).absolutePath());
+    }
+    for (const QString& o : std::as_const(ordner)) {
+        if (const int e = dateien::DateisystemSyncen(o)) {
+            for (Fertig& f : fertig) f.datei->verwerfen();
+            return fehlschlag(istDatentraegerVoll(e) ? int(ZipDatentraegerVoll) : int(ZipZielNichtSchreibbar));
+        }
+    }
+    for (Fertig& f : fertig) {
+        if (int e = f.datei->uebernehmen(f.zeit, false)) {
             lauf.fehler(istDatentraegerVoll(e) ? int(ZipDatentraegerVoll) : int(ZipZielNichtSchreibbar));
         } else if (MitOrdnern &&
                    ::chmod(QFile::encodeName(f.datei->ziel()).constData(), mode_t(Modi.value(f.name, 0644))) != 0) {
             lauf.fehler(ZipZielNichtSchreibbar);
         }
     }
+    for (const QString& o : std::as_const(ordner)) dateien::OrdnerSyncen(o);
     return beenden(lauf.ersterFehler);
 }
 

@@ -81,8 +81,12 @@ public:
     // errno of a failure, 0 on success.
     int oeffnen();
     int schreiben(const char* daten, size_t n);
-    // Sets the modification time, syncs, closes and renames over the target.
-    int uebernehmen(int64_t aenderungszeit);
+    // Sets the modification time, syncs, closes and renames over the target
+    // and syncs the folder. With einzeln false the caller has put the data
+    // on disk for many files at once (DateisystemSyncen) and syncs their
+    // folders after the renames.
+    int uebernehmen(int64_t aenderungszeit, bool einzeln = true);
+    void zeitSetzen(int64_t aenderungszeit);
     // Closes and removes the temporary file; the target stays as it was.
     void verwerfen();
     const QString& ziel() const { return m_ziel; }

@@ -1,0 +1,20 @@
+#pragma once
+
+// Putting many written files on disk with one wait instead of one each,
+// and a copy that leaves the syncing to its caller.
+
+#include <QString>
+
+namespace dateien {
+
+// Puts everything written to the file system that holds the folder on disk.
+// errno of a failure (also a write error of some file there), 0 else.
+int DateisystemSyncen(const QString& ordner);
+// Puts the folder's entries (files renamed into it) on disk.
+void OrdnerSyncen(const QString& ordner);
+// Copies von into the new file nach (which must not exist) with von's mode
+// and times, without syncing. errno of a failure, 0 else; on a failure
+// nothing is left at nach.
+int DateiKopieren(const QString& von, const QString& nach);
+
+}  // namespace dateien
