@@ -66,6 +66,9 @@ public:
     void monatssperre();
     void rechnungen();
     void jahreswechsel();
+    void listen();
+    // A list window by its command printed to a file (format 0 PDF, 3 XLSX); its path.
+    QString listeAusgeben(const QString& befehlsname, const QString& datei, int format);
 
     // Runs one stage with its name on every failure and its time on stdout.
     void stufe(const char* name, void (Abnahme::*lauf)());
