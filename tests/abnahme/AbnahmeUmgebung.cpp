@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <iostream>
 
@@ -13,6 +14,8 @@
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Fenster.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridIntern.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "posting/KontenwertePruefung.h"
 
@@ -132,6 +135,22 @@ void Abnahme::klicken(QWidget* knopf) {
         QTest::mouseClick(knopf, Qt::LeftButton, Qt::NoModifier, QPoint(6, knopf->height() / 2));
     else
         QTest::mouseClick(knopf, Qt::LeftButton);
+    ui::DoEvents();
+}
+
+void Abnahme::gridZelle(ui::TDBGrid* g, const char* spalte, const QString& text) {
+    ASSERT_TRUE(g);
+    const ui::Column* c = g->Columns().Item(QString::fromUtf8(spalte));
+    ASSERT_TRUE(c) << spalte;
+    g->setCol(c->ColIndex());
+    g->setEditActive(true);
+    ui::DoEvents();
+    QLineEdit* e = g->ansicht()->zelle()->editor();
+    ASSERT_TRUE(e) << spalte;
+    e->setFocus();
+    e->selectAll();
+    zeichen(e, text);
+    g->setEditActive(false);
     ui::DoEvents();
 }
 

@@ -27,6 +27,9 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class StammMaske;
+namespace ui {
+class TDBGrid;
+}
 class Buchungsmaske;
 
 // One booking as the test typed it, for the reference of the month totals.
@@ -92,6 +95,8 @@ public:
     static void zeichen(QWidget* w, const QString& text);
     static void taste(int key, Qt::KeyboardModifiers mod = Qt::NoModifier);
     static void klicken(QWidget* knopf);
+    // Typed into a cell of the grid's current row, the cell left after.
+    static void gridZelle(ui::TDBGrid* g, const char* spalte, const QString& text);
     // Closed as the user closes it; gone once the main loop would have run.
     static void schliessen(QWidget* fenster);
     // A master-data window by its command, a new record typed and saved.
