@@ -11,4 +11,5 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("7 Listen", &Abnahme::listen);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
+    stufe("10 Benutzer", &Abnahme::benutzer);
 }

@@ -9,6 +9,7 @@
 
 #include "common/Bildordner.h"
 #include "core/Einstellungen.h"
+#include "platform/objects/Objekte.h"
 #include "core/Programmverzeichnis.h"
 #include "masterdata/StammMaske.h"
 #include "platform/ui/Datensteuerung.h"
@@ -36,6 +37,8 @@ void Abnahme::SetUp() {
                  vb::Variant(QStringLiteral("Brutto")));
     // The shop books with the mask that has the cost centre and the currency.
     IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(QStringLiteral("2")));
+    // The libraries beside the program, as the installation has them.
+    objekte::BibliotheksordnerSetzen({QStringLiteral(TALDRIN_BINARY_DIR "/app")});
     ASSERT_TRUE(starten());
     lauf.fenster->resize(1400, 900);
     lauf.fenster->show();
@@ -58,6 +61,7 @@ void Abnahme::SetUp() {
 void Abnahme::TearDown() {
     m_wache.stop();
     beenden();
+    objekte::BibliotheksordnerSetzen({});
 }
 
 void Abnahme::stufe(const char* name, void (Abnahme::*lauf)()) {
@@ -290,10 +294,13 @@ Dialoge::Dialoge(std::vector<std::function<void(QWidget*)>> schritte) : m_schrit
     m_uhr.setInterval(20);
     QObject::connect(&m_uhr, &QTimer::timeout, [this] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == m_letzter || m_naechster >= m_schritte.size()) return;
-        m_letzter = w;
-        ui::DoEvents();
-        m_schritte[m_naechster++](w);
+        // A window already handled (the one below a closed nested one) is not a new one.
+        if (!w || m_gesehen.count(w) || m_naechster >= m_schritte.size()) return;
+        m_gesehen.insert(w);
+        // Run outside this timer's event, so that a window the step opens
+        // is seen by the next tick.
+        const size_t n = m_naechster++;
+        QTimer::singleShot(0, w, [this, n, w] { m_schritte[n](w); });
     });
     m_uhr.start();
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/Programmlaufumgebung.h"
@@ -70,6 +71,7 @@ public:
     void rechnungen();
     void jahreswechsel();
     void listen();
+    void benutzer();
     // A list window by its command printed to a file (format 0 PDF, 3 XLSX); its path.
     QString listeAusgeben(const QString& befehlsname, const QString& datei, int format);
 
@@ -168,7 +170,7 @@ public:
 private:
     std::vector<std::function<void(QWidget*)>> m_schritte;
     size_t m_naechster = 0;
-    QWidget* m_letzter = nullptr;
+    std::set<QWidget*> m_gesehen;
     QTimer m_uhr;
 };
 
