@@ -3,16 +3,20 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <iostream>
 
 #include "common/Bildordner.h"
 #include "core/Einstellungen.h"
+#include "platform/objects/Objekte.h"
 #include "core/Programmverzeichnis.h"
 #include "masterdata/StammMaske.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Fenster.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridIntern.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "posting/KontenwertePruefung.h"
 
@@ -33,6 +37,8 @@ void Abnahme::SetUp() {
                  vb::Variant(QStringLiteral("Brutto")));
     // The shop books with the mask that has the cost centre and the currency.
     IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Maskenform"), vb::Variant(QStringLiteral("2")));
+    // The libraries beside the program, as the installation has them.
+    objekte::BibliotheksordnerSetzen({QStringLiteral(TALDRIN_BINARY_DIR "/app")});
     ASSERT_TRUE(starten());
     lauf.fenster->resize(1400, 900);
     lauf.fenster->show();
@@ -55,6 +61,7 @@ void Abnahme::SetUp() {
 void Abnahme::TearDown() {
     m_wache.stop();
     beenden();
+    objekte::BibliotheksordnerSetzen({});
 }
 
 void Abnahme::stufe(const char* name, void (Abnahme::*lauf)()) {
@@ -132,6 +139,22 @@ void Abnahme::klicken(QWidget* knopf) {
         QTest::mouseClick(knopf, Qt::LeftButton, Qt::NoModifier, QPoint(6, knopf->height() / 2));
     else
         QTest::mouseClick(knopf, Qt::LeftButton);
+    ui::DoEvents();
+}
+
+void Abnahme::gridZelle(ui::TDBGrid* g, const char* spalte, const QString& text) {
+    ASSERT_TRUE(g);
+    const ui::Column* c = g->Columns().Item(QString::fromUtf8(spalte));
+    ASSERT_TRUE(c) << spalte;
+    g->setCol(c->ColIndex());
+    g->setEditActive(true);
+    ui::DoEvents();
+    QLineEdit* e = g->ansicht()->zelle()->editor();
+    ASSERT_TRUE(e) << spalte;
+    e->setFocus();
+    e->selectAll();
+    zeichen(e, text);
+    g->setEditActive(false);
     ui::DoEvents();
 }
 
@@ -271,10 +294,13 @@ Dialoge::Dialoge(std::vector<std::function<void(QWidget*)>> schritte) : m_schrit
     m_uhr.setInterval(20);
     QObject::connect(&m_uhr, &QTimer::timeout, [this] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == m_letzter || m_naechster >= m_schritte.size()) return;
-        m_letzter = w;
-        ui::DoEvents();
-        m_schritte[m_naechster++](w);
+        // A window already handled (the one below a closed nested one) is not a new one.
+        if (!w || m_gesehen.count(w) || m_naechster >= m_schritte.size()) return;
+        m_gesehen.insert(w);
+        // Run outside this timer's event, so that a window the step opens
+        // is seen by the next tick.
+        const size_t n = m_naechster++;
+        QTimer::singleShot(0, w, [this, n, w] { m_schritte[n](w); });
     });
     m_uhr.start();
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/Programmlaufumgebung.h"
@@ -27,6 +28,9 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class StammMaske;
+namespace ui {
+class TDBGrid;
+}
 class Buchungsmaske;
 
 // One booking as the test typed it, for the reference of the month totals.
@@ -66,6 +70,10 @@ public:
     void monatssperre();
     void rechnungen();
     void jahreswechsel();
+    void listen();
+    void benutzer();
+    // A list window by its command printed to a file (format 0 PDF, 3 XLSX); its path.
+    QString listeAusgeben(const QString& befehlsname, const QString& datei, int format);
 
     // Runs one stage with its name on every failure and its time on stdout.
     void stufe(const char* name, void (Abnahme::*lauf)());
@@ -89,6 +97,8 @@ public:
     static void zeichen(QWidget* w, const QString& text);
     static void taste(int key, Qt::KeyboardModifiers mod = Qt::NoModifier);
     static void klicken(QWidget* knopf);
+    // Typed into a cell of the grid's current row, the cell left after.
+    static void gridZelle(ui::TDBGrid* g, const char* spalte, const QString& text);
     // Closed as the user closes it; gone once the main loop would have run.
     static void schliessen(QWidget* fenster);
     // A master-data window by its command, a new record typed and saved.
@@ -160,7 +170,7 @@ public:
 private:
     std::vector<std::function<void(QWidget*)>> m_schritte;
     size_t m_naechster = 0;
-    QWidget* m_letzter = nullptr;
+    std::set<QWidget*> m_gesehen;
     QTimer m_uhr;
 };
 

@@ -12,27 +12,6 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridIntern.h"
 
-namespace {
-
-// Types into a cell of the rate grid's current row and leaves the cell.
-void zelle(Währungsangaben& f, const char* spalte, const QString& text) {
-    ui::TDBGrid* g = f.TDBGrid1;
-    const ui::Column* c = g->Columns().Item(QString::fromUtf8(spalte));
-    ASSERT_TRUE(c) << spalte;
-    g->setCol(c->ColIndex());
-    g->setEditActive(true);
-    ui::DoEvents();
-    QLineEdit* e = g->ansicht()->zelle()->editor();
-    ASSERT_TRUE(e) << spalte;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    g->setEditActive(false);
-    ui::DoEvents();
-}
-
-}  // namespace
-
 void Abnahme::ersterStart() {
     // The first start made client 0 with nothing in it.
     ASSERT_TRUE(QFile::exists(programm.pfad(QStringLiteral("TLDN000.MDB"))));
@@ -108,11 +87,11 @@ void Abnahme::ersterStart() {
                 f->TDBGrid1->setFocus();
                 f->TDBGrid1->setAktuelleZeile(f->TDBGrid1->Zeilenzahl());
                 ui::DoEvents();
-                zelle(*f, "Einheit", QStringLiteral("1"));
-                zelle(*f, "Währung", QStringLiteral("CHF"));
-                zelle(*f, "Kurs", QString::fromUtf8(k.kurs));
-                zelle(*f, "Hauptwährung", QStringLiteral("EUR"));
-                zelle(*f, "Von", k.von.toString(QStringLiteral("dd.MM.yyyy")));
+                gridZelle(f->TDBGrid1, "Einheit", QStringLiteral("1"));
+                gridZelle(f->TDBGrid1, "Währung", QStringLiteral("CHF"));
+                gridZelle(f->TDBGrid1, "Kurs", QString::fromUtf8(k.kurs));
+                gridZelle(f->TDBGrid1, "Hauptwährung", QStringLiteral("EUR"));
+                gridZelle(f->TDBGrid1, "Von", k.von.toString(QStringLiteral("dd.MM.yyyy")));
                 EXPECT_TRUE(f->TDBGrid1->Update());
             }
             klicken(f->Command1[0]);

@@ -23,26 +23,6 @@
 #include "platform/ui/Optionsgruppe.h"
 #include "reports/DruckLL.h"
 
-namespace {
-
-// Types into a cell of the grid's current row and leaves the cell.
-void zelle(ui::TDBGrid* g, const char* spalte, const QString& text) {
-    const ui::Column* c = g->Columns().Item(QString::fromUtf8(spalte));
-    ASSERT_TRUE(c) << spalte;
-    g->setCol(c->ColIndex());
-    g->setEditActive(true);
-    ui::DoEvents();
-    QLineEdit* e = g->ansicht()->zelle()->editor();
-    ASSERT_TRUE(e) << spalte;
-    e->setFocus();
-    e->selectAll();
-    Abnahme::zeichen(e, text);
-    g->setEditActive(false);
-    ui::DoEvents();
-}
-
-}  // namespace
-
 void Abnahme::rechnungen() {
     befehl(QStringLiteral("miAlleschließen"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -84,8 +64,8 @@ void Abnahme::rechnungen() {
             g->setFocus();
             g->setAktuelleZeile(g->Zeilenzahl());
             ui::DoEvents();
-            ASSERT_NO_FATAL_FAILURE(zelle(g, "ArtikelNr", QString::number(artikel)));
-            ASSERT_NO_FATAL_FAILURE(zelle(g, "Menge", QString::number(menge)));
+            ASSERT_NO_FATAL_FAILURE(gridZelle(g, "ArtikelNr", QString::number(artikel)));
+            ASSERT_NO_FATAL_FAILURE(gridZelle(g, "Menge", QString::number(menge)));
             ASSERT_TRUE(g->Update()) << "line of article " << artikel;
         }
         taste(Qt::Key_F9);
