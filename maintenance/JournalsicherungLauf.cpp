@@ -13,9 +13,11 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "posting/Historie.h"
+#include "reports/ReportAuswahl.h"
 #include "posting/Reorganisation.h"
 #include "posting/Rohsql.h"
 #include "posting/Schluessel.h"
+#include "platform/vb/Belegnummern.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
@@ -83,6 +85,18 @@ long zaehlen(dao::Database& db, const QString& sql) {
 
 }  // namespace
 
+QString JournalSicherungspfad(const QString& gespeichert) {
+    const QString p = gespeichert.trimmed();
+    return BenutzerdateiPfad(p.isEmpty() ? QStringLiteral("JOUR0001.MDB") : p);
+}
+
+QString MitSicherungsendung(const QString& pfad) {
+    QString p = pfad;
+    if (!p.contains(u'.')) p += QStringLiteral(".MDB");
+    if (p.right(4).toUpper() != QStringLiteral(".MDB")) p += QStringLiteral(".MDB");
+    return p;
+}
+
 std::vector<Suchfeld> JournalSuchfelder() {
     std::vector<Suchfeld> felder;
     try {
@@ -100,16 +114,28 @@ std::vector<Suchfeld> JournalSuchfelder() {
     return felder;
 }
 
+namespace {
+
+// Voucher numbers compare as the program orders them: numbers as numbers.
+QString vergleich(const QString& wert, const char* op) {
+    return QStringLiteral("BelegnummernVergleichen(Belegnummer, ") + literal(wert) + QStringLiteral(") ") +
+           QString::fromLatin1(op) + QStringLiteral(" 0");
+}
+
+}  // namespace
+
 QString BelegnummernBedingung(const QString& eingabe) {
     const QString wert = eingabe.trimmed();
     if (wert.isEmpty()) return {};
     const qsizetype strich = wert.indexOf(u'-');
-    if (strich < 0) return QStringLiteral("Belegnummer = ") + literal(wert);
+    if (strich < 0) {
+        // "0010" is voucher 10; a text keeps the engine's equality.
+        return vb::BelegnummerIstZahl(wert) ? vergleich(wert, "=") : QStringLiteral("Belegnummer = ") + literal(wert);
+    }
     const QString unten = wert.left(strich).trimmed(), oben = wert.mid(strich + 1).trimmed();
-    if (!unten.isEmpty() && !oben.isEmpty())
-        return QStringLiteral("Belegnummer BETWEEN ") + literal(unten) + QStringLiteral(" AND ") + literal(oben);
-    if (!unten.isEmpty()) return QStringLiteral("Belegnummer >= ") + literal(unten);
-    if (!oben.isEmpty()) return QStringLiteral("Belegnummer <= ") + literal(oben);
+    if (!unten.isEmpty() && !oben.isEmpty()) return vergleich(unten, ">=") + QStringLiteral(" AND ") + vergleich(oben, "<=");
+    if (!unten.isEmpty()) return vergleich(unten, ">=");
+    if (!oben.isEmpty()) return vergleich(oben, "<=");
     return {};
 }
 
