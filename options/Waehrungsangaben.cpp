@@ -132,6 +132,7 @@ void Währungsangaben::steuerelementeAnlegen() {
     Combo1 = new QComboBox(VSElastic1[0]);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->installEventFilter(this);
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
     VSElastic2 = new ui::ElastischesFeld(VSElastic1[0]);
     VSElastic2->setObjectName(QStringLiteral("VSElastic2"));
     VSElastic2->setFrameShape(QFrame::StyledPanel);
@@ -272,12 +273,6 @@ void Währungsangaben::showEvent(QShowEvent* e) {
         VideoSoftIndexTab1->leiste()->setFocus(Qt::OtherFocusReason);
         Hilfetext(QStringLiteral("Umschalten der Einstellseite"));
     });
-}
-
-void Währungsangaben::WährungenLaden() {
-    // Filled by the changeover; until then the choice stays empty.
-    Combo1->clear();
-    Command1[1]->setEnabled(false);
 }
 
 void Währungsangaben::VideoSoftIndexTab1_BeforeClick(int NewTab, bool& Cancel) {
