@@ -80,10 +80,9 @@ struct Grossmandant {
         AktiverMandant().AktuellesBuchungsjahr = 2024;
         BenchBuchungenAnlegen(500000);
         // texts and numbers as real bookings carry them (about 130 MB)
-        AktiverMandant().MandantDatenbank.Execute(
-            QStringLiteral("UPDATE Journal SET Buchungstext = printf('Bareinnahme Kasse %07d Kunde Müller-Lüdenscheidt', "
-                           "LfdNr), Belegnummer = printf('B%07d', LfdNr), Identnummer = printf('I%07d', LfdNr % 9973)"),
-            dao::dbFailOnError);
+        AktiverMandant().MandantDatenbank.SqliteAusfuehren(
+            "UPDATE Journal SET Buchungstext = printf('Bareinnahme Kasse %07d Kunde Müller-Lüdenscheidt', LfdNr), "
+            "Belegnummer = printf('B%07d', LfdNr), Identnummer = printf('I%07d', LfdNr % 9973)");
         daten.mandantSchliessen();
         prog = dir.filePath(QStringLiteral("prog/"));
         ziel = dir.filePath(QStringLiteral("ziel/"));
