@@ -8,6 +8,7 @@
 
 #include "bench/BenchJahresjournal.h"
 #include "maintenance/BuchungspruefungLauf.h"
+#include "posting/Einrichtung.h"
 #include "posting/Reorganisation.h"
 
 namespace {
@@ -20,6 +21,9 @@ struct Umgebung : BenchJahresjournal {
         // Some damage for the checks to find.
         m.MandantDatenbank.SqliteAusfuehren(
             "UPDATE Kontenwerte SET Monat03Soll = Monat03Soll + 100 WHERE KontoNr IN ('10005', '10200')");
+        // As an opened client has them: a file without them builds them once
+        // (BM_JournalIndizesErstmals), not on every check.
+        JournalIndizesSicherstellen();
         anzeige.meldungen.clear();
     }
 };
@@ -55,6 +59,49 @@ void BM_Einzelpruefung(benchmark::State& state) {
 }
 void BM_Einzelkonten(benchmark::State& state) { pruefen(state, Buchungspruefung::Einzelkonten); }
 
+void indizesEntfernen(dao::Database& db) {
+    const std::pair<const char*, const char*> indizes[] = {{"Journal", "Ausgangskonto"},
+                                                           {"Journal", "Gegenkonto"},
+                                                           {"Journal", "UStKonto"},
+                                                           {"Journal", "Journalfenster"},
+                                                           {"JournalHistorie", "LfdNr"}};
+    for (const auto& [t, i] : indizes) {
+        dao::TableDef td = db.TableDefs(QString::fromLatin1(t));
+        if (td.Indexes().Enthaelt(QString::fromLatin1(i))) td.Indexes().Delete(QString::fromLatin1(i));
+    }
+}
+
+// The quick check on a file that never had the journal's account indexes.
+void BM_SchnellpruefungOhneIndizes(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    dao::Database db = u.m.MandantDatenbank;
+    Buchungspruefung lauf;
+    lauf.Pruefjahr = 2024;
+    lauf.Ereignisse = [] {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        indizesEntfernen(db);
+        state.ResumeTiming();
+        lauf.PruefungAusfuehren(Buchungspruefung::Schnellpruefung);
+    }
+    JournalIndizesAnlegen(db);
+    SpitzeMelden(state);
+}
+
+// The one-off build of those indexes (the per-account check's first run on
+// such a file).
+void BM_JournalIndizesErstmals(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    dao::Database db = u.m.MandantDatenbank;
+    for (auto _ : state) {
+        state.PauseTiming();
+        indizesEntfernen(db);
+        state.ResumeTiming();
+        JournalIndizesAnlegen(db);
+    }
+    SpitzeMelden(state);
+}
+
 void BM_Reparatur(benchmark::State& state) {
     Umgebung& u = umgebung();
     Buchungspruefung lauf;
@@ -71,8 +118,10 @@ void BM_Reparatur(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Schnellpruefung)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SchnellpruefungOhneIndizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Einzelpruefung)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Einzelkonten)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JournalIndizesErstmals)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Reparatur)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

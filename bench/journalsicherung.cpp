@@ -12,6 +12,7 @@
 #include "bench/BenchJahresjournal.h"
 #include "maintenance/JournalSicherung.h"
 #include "maintenance/JournalsicherungLauf.h"
+#include "posting/Einrichtung.h"
 #include "platform/vb/Konvertierung.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct Umgebung : BenchJahresjournal {
         m.GoBDProtokoll = 2;
         m.GeschaeftsjahrBeginn = vb::DateSerial(2024, 1, 1);
         m.GeschaeftsjahrEnde = vb::DateSerial(2024, 12, 31);
+        // The journal's indexes exist in a client any journal window opened.
+        JournalIndizesSicherstellen();
     }
     QString pfad(const char* name) const { return ablage.filePath(QString::fromLatin1(name)); }
     long zaehlen(const QString& sql) {

@@ -98,6 +98,14 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         f.Finanzkonto->setFocus();
         return false;
     }
+    // A reading that ended early would post part of a statement; said before
+    // "no rows", which a reading stopped at its start would give.
+    if (z.Bericht.abbruchVerhindertBuchen) {
+        Meldung(QStringLiteral("Der Kontoauszug wurde nicht vollständig gelesen und kann nicht gebucht werden:") + CR +
+                z.Bericht.Zeile() + CR + CR + QStringLiteral("Bitte lesen Sie die Datei erneut ein."));
+        f.TDBGrid1->setFocus();
+        return false;
+    }
     if (z.Zeilenanzahl < 1) {
         Meldung(QStringLiteral("Es sind momentan keine Buchungszeilen vorhanden!") + CR + CR +
                 QStringLiteral("Bitte wählen Sie zuerst eine Importdatei bzw. den ") + CR +
@@ -106,13 +114,6 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         return false;
     }
     f.TDBGrid1->Update();
-    // A reading that ended early would post part of a statement.
-    if (z.Bericht.abbruchVerhindertBuchen) {
-        Meldung(QStringLiteral("Der Kontoauszug wurde nicht vollständig gelesen und kann nicht gebucht werden:") + CR +
-                z.Bericht.Zeile() + CR + CR + QStringLiteral("Bitte lesen Sie die Datei erneut ein."));
-        f.TDBGrid1->setFocus();
-        return false;
-    }
     // Rows an earlier import posted are marked anew: the client may have changed since the reading.
     long importiert = 0;
     try {

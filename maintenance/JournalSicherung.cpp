@@ -27,6 +27,7 @@
 #include "framework/GridSpaltenbreiten.h"
 #include "framework/ListenSpaltenziel.h"
 #include "framework/Suchbedingung.h"
+#include "framework/Suchvorlagenauswahl.h"
 #include "framework/clsGrid.h"
 #include "maintenance/JournalsicherungLauf.h"
 #include "platform/ui/Bilder.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Einrichtung.h"
 #include "posting/JournalSql.h"
 
 std::function<std::unique_ptr<corvexa::OpenSaveDLG>()> JournalDateidialogErzeugen = [] {
@@ -55,7 +57,6 @@ namespace {
 
 const QChar CR(13);
 const QString Einstellung = QStringLiteral("JournalSicherungsdatei");
-const QString KeineVorlage = QStringLiteral("Keine Suchanfrage ausgewählt");
 
 template <class F>
 void schritt(F&& f) {
@@ -145,7 +146,7 @@ void JournalSicherung::steuerelementeAnlegen() {
     NrSuchvorlage = new ui::TDBCombo(C1Elastic1[0]);
     NrSuchvorlage->setObjectName(QStringLiteral("NrSuchvorlage"));
     NrSuchvorlage->setToolTip(QStringLiteral("Aufruf einer gespeicherten Suchanfrage"));
-    NrSuchvorlage->setMinimumWidth(NrSuchvorlage->fontMetrics().horizontalAdvance(KeineVorlage) + 40);
+    NrSuchvorlage->setMinimumWidth(NrSuchvorlage->fontMetrics().horizontalAdvance(KeineSuchvorlage) + 40);
     beschriftet(NrSuchvorlage, 3, QStringLiteral("\\2&Gespeicherte Suchanfrage"), 3);
     SSDBOptSet1 = new ui::Optionsgruppe(C1Elastic1[0]);
     SSDBOptSet1->setObjectName(QStringLiteral("SSDBOptSet1"));
@@ -283,7 +284,8 @@ void JournalSicherung::Form_Load() {
         d->setValue(vb::Variant::Datum(i == 0 ? m.ZeitraumBeginn : m.ZeitraumEnde));
         d->setDataChanged(false);
     }
-    // 8
+    // 8: the journal's indexes serve the list's order
+    JournalIndizesSicherstellen();
     SicherungslisteLaden();
     // 9
     schritt([&] {
@@ -387,8 +389,7 @@ void JournalSicherung::SicherungslisteLaden() {
             a.vorlageSql = NrSuchvorlage->BoundText();
         } else {
             Meldung(SuchEingabeFehler);
-            NrSuchvorlage->setBoundText(QString());
-            NrSuchvorlage->setText(KeineVorlage);
+            SuchvorlageAbwaehlen(*NrSuchvorlage);
         }
     }
     a.belegnummerAktiv = NrVonBis->isEnabled();
@@ -476,23 +477,8 @@ long JournalSicherung::Zeilenanzahl() const {
 }
 
 void JournalSicherung::SuchvorlagenLaden() {
-    schritt([&] {
-        dao::Database db = AktiverMandant().MandantDatenbank;
-        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Filtervorlagen WHERE Tabelle = '") + Filtertabelle + u'\'',
-                                             dao::dbOpenDynaset, dao::dbReadOnly);
-        RecordsetVollLaden(rs);
-        Data2->Database = db;
-        Data2->setRecordset(rs);
-        NrSuchvorlage->setRowSource(Data2);
-        NrSuchvorlage->ReBind();
-        for (const char* s : {"Nummer", "Tabelle"})
-            if (ui::Column* c = NrSuchvorlage->Columns().Item(QString::fromUtf8(s))) c->setVisible(false);
-        const int n = int(rs.RecordCount());
-        const int hoechstens = Optionen().MaximalZeilenSuchlisten;
-        NrSuchvorlage->setMaxDropDownItems(hoechstens > 0 ? std::min(n, hoechstens) : n);
-    });
-    NrSuchvorlage->setBoundText(QString());
-    NrSuchvorlage->setText(KeineVorlage);
+    SuchvorlagenEinlesen(*NrSuchvorlage, *Data2, AktiverMandant().MandantDatenbank, Filtertabelle);
+    SuchvorlageAbwaehlen(*NrSuchvorlage);
 }
 
 // --- buttons ---------------------------------------------------------------------------
@@ -599,24 +585,7 @@ void JournalSicherung::NrSuchvorlage_Close() {
 }
 
 void JournalSicherung::NrSuchvorlage_KeyDown(int& KeyCode, int) {
-    switch (KeyCode) {
-    case ui::vbKeyReturn:
-        if (!NrSuchvorlage->IsOpen()) KeyCode = TabulatorSenden();
-        break;
-    case ui::vbKeyDelete:
-        NrSuchvorlage->setBoundText(QString());
-        NrSuchvorlage->setText(KeineVorlage);
-        if (NrSuchvorlage->IsOpen()) NrSuchvorlage->CloseCombo();
-        if (Aktiviert) SicherungslisteLaden();
-        break;
-    case ui::vbKeyDown:
-        if (!NrSuchvorlage->IsOpen() && NrSuchvorlage->BoundText().isEmpty()) {
-            NrSuchvorlage->OpenCombo();
-            KeyCode = 0;
-        }
-        break;
-    default: break;
-    }
+    if (SuchvorlagenTaste(*NrSuchvorlage, KeyCode) && Aktiviert) SicherungslisteLaden();
 }
 
 void JournalSicherung::SSDBOptSet1_GotFocus() { Hilfetext(SSDBOptSet1->toolTip() + QStringLiteral(" auswählen")); }

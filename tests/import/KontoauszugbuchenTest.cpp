@@ -62,6 +62,24 @@ protected:
             EXPECT_TRUE(fehler.isEmpty()) << wo << " " << k << ": " << fehler.toStdString();
         }
     }
+    // Journal, totals, fingerprints, voucher cycle and file, for comparing
+    // before and after a refused run.
+    QString stand() {
+        QString s;
+        for (const char* t : {"Journal", "Kontenwerte", "KontoauszugImporte"}) {
+            dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(t)), dao::dbOpenSnapshot);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                for (int i = 0; i < rs.Fields().Count(); ++i) {
+                    const vb::Variant v = rs.Fields()(i).Value();
+                    s += (v.istNull() ? QStringLiteral("<Null>") : vb::CStr(v)) + u'|';
+                }
+                s += u'\n';
+            }
+        }
+        QFile f(daten->pfad("auszug.sta"));
+        s += belegkreislauf() + u'\n' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex()) : QString());
+        return s;
+    }
     QString belegkreislauf() {
         BelegkreislaufVerwalten(false);
         const int16_t k = AktiverMandant().AktuellerBelegkreislauf < 0 ? 0 : AktiverMandant().AktuellerBelegkreislauf;
@@ -377,6 +395,8 @@ TEST_F(DublettenTest, FehlschlagNimmtAbdrueckeMitDenBuchungenZurueck) {
                            "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"},
         {"zweiter Abdruck", "CREATE TRIGGER Fehlschlag BEFORE INSERT ON KontoauszugImporte WHEN (SELECT COUNT(*) FROM "
                             "KontoauszugImporte) >= 1 BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"},
+        {"Summen beim Abschließen",
+         "CREATE TRIGGER Fehlschlag BEFORE INSERT ON Kontenwerte BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"},
     };
     datei(auszug());
     for (const Fall& fall : faelle) {
@@ -391,6 +411,7 @@ TEST_F(DublettenTest, FehlschlagNimmtAbdrueckeMitDenBuchungenZurueck) {
         EXPECT_EQ(abdruecke(), 0) << fall.was;
         EXPECT_EQ(summe("Monat03Soll", "1200"), "<keine>") << fall.was;
         EXPECT_EQ(f.Zustand.Zeilenanzahl, 2) << fall.was;
+        summenPruefen(fall.was);
         db().SqliteAusfuehren("DROP TRIGGER Fehlschlag");
     }
     // Nothing was left behind that would mark the rows.
@@ -438,4 +459,93 @@ TEST_F(DublettenTest, ZweiStationenBuchenDenselbenAuszugZugleich) {
     EXPECT_EQ(summe("Monat03Soll", "1200"), "850,00");
     EXPECT_EQ(summe("Monat03Haben", "1200"), "119,00");
     summenPruefen("zwei Stationen");
+}
+
+TEST_F(BuchenTest, AbgebrochenesLesenWirdNichtGebucht) {
+    // Something posted before, so that "unchanged" has something to keep.
+    datei(auszug());
+    Importfenster& f = lesen();
+    f.Zustand.Optionen[1] = true;
+    f.StartbelegNr->setText("5");
+    f.BelegNummernVergeben();
+    ASSERT_TRUE(KontoauszugBuchen(f));
+    struct Fall {
+        const char* was;
+        QByteArray inhalt;
+        bool waehrendDesLesensGeaendert;
+    };
+    const Fall faelle[] = {
+        {"mitten im 86 abgeschnitten", ":61:2404050405C7,00NTRF\r\n:86:166?20Miete April?32Mus", false},
+        {"beim Lesen geändert", ":61:2404050405C7,00NTRF\r\n:86:166?20Miete April\r\n:62F:C240405EUR1,00\r\n", true},
+    };
+    for (const Fall& fall : faelle) {
+        datei(fall.inhalt);
+        if (fall.waehrendDesLesensGeaendert)
+            dateien::DateiGanzLesenZwischenschritt = [](const QString& pfad) {
+                QFile d(pfad);
+                if (d.open(QIODevice::Append)) d.write(":61:2404060406C1,00NTRF\r\n");
+            };
+        Importfenster& g = lesen();
+        g.KontoauszugEinlesen();
+        dateien::DateiGanzLesenZwischenschritt = nullptr;
+        g.Zustand.Optionen[0] = g.Zustand.Optionen[1] = true;
+        const QString vorher = stand();
+        schirm->meldungen.clear();
+        EXPECT_FALSE(KontoauszugBuchen(g)) << fall.was;
+        ASSERT_EQ(schirm->meldungen.size(), 1u) << fall.was;
+        EXPECT_TRUE(schirm->meldungen[0].text.startsWith(
+            QString::fromUtf8("Der Kontoauszug wurde nicht vollständig gelesen und kann nicht gebucht werden:")))
+            << fall.was << ": " << schirm->meldungen[0].text.toStdString();
+        EXPECT_EQ(stand(), vorher) << fall.was;
+        summenPruefen(fall.was);
+    }
+}
+
+TEST_F(BuchenTest, BelegnummernNeunUndZehn) {
+    datei(auszug());
+    Importfenster& f = lesen();
+    f.Zustand.Optionen[1] = true;
+    f.StartbelegNr->setText("");
+    f.Zustand.Importtabelle.SetValue(1, SpalteBelegNr, vb::Variant(QStringLiteral("9")));
+    f.Zustand.Importtabelle.SetValue(2, SpalteBelegNr, vb::Variant(QStringLiteral("10")));
+    ASSERT_TRUE(KontoauszugBuchen(f));
+    // As numbers: "10" is the highest, not "9" as text would have it.
+    EXPECT_EQ(belegkreislauf(), "10");
+    EXPECT_EQ(anzahl(" WHERE Belegnummer = '10'"), 1);
+}
+
+TEST_F(BuchenTest, SteuerkontoOhneSatzUndAlleMonateGesperrt) {
+    sql("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, USTProzent) VALUES ('1570', 'Vorsteuer frei', 'V', 0)");
+    datei(auszug());
+    Importfenster& f = lesen();
+    f.Zustand.Optionen[0] = f.Zustand.Optionen[1] = true;
+    f.StartbelegNr->setText("30");
+    f.BelegNummernVergeben();
+    const QString kreislauf = belegkreislauf();
+    // Every month locked: nothing posted, nothing raised, every row and the file stay.
+    EinstellungSchreiben("MonatSperre2024", "1;1;1;1;1;1;1;1;1;1;1;1;");
+    MonatssperrenLaden();
+    Kontoauszugbuchung e;
+    ASSERT_TRUE(KontoauszugBuchen(f, &e));
+    EXPECT_EQ(e.erzeugt, 0);
+    EXPECT_EQ(e.gesperrt, 2);
+    EXPECT_EQ(e.verblieben, 2);
+    EXPECT_EQ(anzahl(), 0);
+    EXPECT_EQ(belegkreislauf(), kreislauf);
+    EXPECT_TRUE(QFile::exists(daten->pfad("auszug.sta")));
+    EXPECT_TRUE(schirm->meldungen.back().text.contains("Nicht gebucht wegen aktiviertem Monatsabschluss: 2"));
+    // A VAT account whose rate is 0: no VAT, and the account is not written.
+    EinstellungSchreiben("MonatSperre2024", "0;0;0;0;0;0;0;0;0;0;0;0;");
+    MonatssperrenLaden();
+    f.Zustand.Importtabelle.SetValue(2, SpalteUStKto, vb::Variant(QStringLiteral("1570")));
+    ASSERT_TRUE(KontoauszugBuchen(f, &e));
+    EXPECT_EQ(e.erzeugt, 2);
+    dao::Recordset rs = db().OpenRecordset("SELECT * FROM Journal WHERE Brutto = 119", dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_TRUE(rs.Wert("UStKonto").istNull());
+    EXPECT_EQ(vb::Format(rs.Wert("UStBetrag"), "0.00"), "0,00");
+    EXPECT_EQ(vb::Format(rs.Wert("Netto"), "0.00"), "119,00");
+    EXPECT_EQ(summe("Monat03Soll", "4900"), "119,00");
+    EXPECT_EQ(summe("Monat03Soll", "1570"), "<keine>");
+    summenPruefen("Satz 0");
 }

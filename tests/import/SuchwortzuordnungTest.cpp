@@ -117,6 +117,45 @@ TEST(Suchwortzuordnung, Schreiben) {
     EXPECT_EQ(w(3, SpalteText), "Telefon");
 }
 
+TEST(Suchwortzuordnung, EinzelwortTextJeLayout) {
+    KontoauszugZustand z;
+    z.Importtabelle.ReDim(1, 1, 0, ErsteAuszugsspalte + 9);
+    const char* felder[] = {"eins", "zwei", "drei", "vier", "fünf", "  ", "sieben", "acht"};
+    for (int n = 1; n <= 8; ++n)
+        z.Importtabelle.SetValue(1, ErsteAuszugsspalte + n - 1, vb::Variant(QString::fromUtf8(felder[n - 1])));
+    struct Fall {
+        int16_t format;
+        // Text1, Text2, Text3, Text4, Name, SplitText, SplitName
+        std::array<int, 7> spalten;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {0, {}, "fünf vier drei"},
+        {7, {}, "fünf vier drei"},
+        {12, {}, "fünf vier drei"},
+        {8, {}, "drei"},
+        {9, {}, "vier"},
+        {6, {8, 6}, "acht "},  // a blank field is left out
+        {11, {1, 2}, "eins zwei "},
+        {4, {0, 2}, "zwei "},
+        {5, {1, 0, 3, 6}, "eins drei "},
+        {13, {7, 3, 0, 0, 4, 6, 0}, "vier drei  sieben"},  // split text blank: name and texts
+        {2, {0, 0, 0, 0, 4, 5, 2}, "zwei fünf"},
+        {3, {1, 0, 0, 0, 0, 5, 6}, "fünf eins"},
+    };
+    for (const Fall& f : faelle) {
+        z.Format = f.format;
+        z.SpalteText1 = f.spalten[0];
+        z.SpalteText2 = f.spalten[1];
+        z.SpalteText3 = f.spalten[2];
+        z.SpalteText4 = f.spalten[3];
+        z.SpalteName = f.spalten[4];
+        z.SpalteSplitText = f.spalten[5];
+        z.SpalteSplitName = f.spalten[6];
+        EXPECT_EQ(EinzelwortText(z, 1), QString::fromUtf8(f.text)) << f.format;
+    }
+}
+
 TEST_F(ImportTest, EinzelwoerterUndHinzufuegen) {
     KontoauszugleserEinrichten();
     EinstellungSchreiben("KontoauszugWortliste", "4400=Deutsche Telekom AG=\r", true);

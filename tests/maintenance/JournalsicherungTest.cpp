@@ -1,6 +1,8 @@
 // The journal backup and restore: the selection condition, backups into new
 // and existing files, and a restore that changes all or nothing.
 
+#include <poll.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -347,6 +349,52 @@ TEST_F(Journalsicherung, ZweiterArbeitsplatzVerweigertDieRuecksicherung) {
     EXPECT_EQ(dateizeilen(datei("JOUR0003.MDB"), U("SELECT * FROM Journal ORDER BY LfdNr")),
               zeilen(U("SELECT * FROM Journal ORDER BY LfdNr")));
     EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A second station books while the backup runs: the file holds one
+// committed state (the first rows by number, without a gap), and every save
+// of the child succeeds.
+TEST_F(Journalsicherung, ZweiterArbeitsplatzBuchtWaehrendDerSicherung) {
+    const QString pfad = datei("JOUR0001.MDB");
+    const QString mandant = m.MandantDatenbank.Name();
+    Kindprozess kind([mandant](const Kindprozess::Kanal& k) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database d = ws.OpenDatabase(mandant);
+        int gespeichert = 0, fehler = 0;
+        for (int nr = 100;; ++nr) {
+            try {
+                d.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Brutto, Netto, Buchungstext) "
+                                         "VALUES (%1, #06-01-2024#, 1, 1, 'Zweitstation')")
+                              .arg(nr),
+                          dao::dbFailOnError);
+                ++gespeichert;
+            } catch (const vb::Fehler&) {
+                ++fehler;
+            }
+            if (gespeichert + fehler == 1) k.melden("bucht");
+            // A station saves booking after booking, a few milliseconds apart.
+            ::usleep(10000);
+            pollfd p{k.lesen, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0) break;
+        }
+        k.warten();
+        d.Close();
+        ws.Close();
+        k.melden(std::to_string(gespeichert) + " " + std::to_string(fehler));
+    });
+    ASSERT_EQ(kind.hoeren(), "bucht");
+    EXPECT_TRUE(JournalSichern(pfad, true, QString()));
+    kind.sagen("halt");
+    const std::string ergebnis = kind.hoeren();
+    int gespeichert = 0, fehler = -1;
+    ASSERT_EQ(std::sscanf(ergebnis.c_str(), "%d %d", &gespeichert, &fehler), 2) << ergebnis;
+    EXPECT_EQ(fehler, 0);
+    const auto gesichert = dateizeilen(pfad, U("SELECT * FROM Journal ORDER BY LfdNr"));
+    auto stand = zeilen(U("SELECT * FROM Journal ORDER BY LfdNr"));
+    ASSERT_EQ(stand.size(), 5u + size_t(gespeichert));
+    ASSERT_GE(gesichert.size(), 6u);
+    stand.resize(gesichert.size());
+    EXPECT_EQ(gesichert, stand);
 }
 
 // --- the window ------------------------------------------------------------------------
