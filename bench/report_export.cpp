@@ -3,6 +3,7 @@
 // XML. Peak memory above the start comes from the kernel's high-water mark,
 // reset before each run.
 #include "bench/Benchanwendung.h"
+#include "bench/Speicherspitze.h"
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -23,17 +24,6 @@ namespace {
 
 void app() { benchApp(); }
 
-long statuswert(const char* schluessel) {
-    std::ifstream f("/proc/self/status");
-    std::string zeile;
-    while (std::getline(f, zeile))
-        if (zeile.rfind(schluessel, 0) == 0) return std::stol(zeile.substr(std::strlen(schluessel)));
-    return 0;
-}
-void spitzeZuruecksetzen() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
 
 // A list of ten columns: a number, a date, a text and seven amounts with the VB mask.
 QString projekt(const QTemporaryDir& dir) {

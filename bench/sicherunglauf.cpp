@@ -14,11 +14,10 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <cstring>
-#include <fstream>
-#include <string>
 
 #include "BenchBuchungen.h"
+#include "bench/Benchanwendung.h"
+#include "bench/Speicherspitze.h"
 #include "core/Testumgebung.h"
 #include "dialogs/ZipSicherung.h"
 #include "dialogs/Module1.h"
@@ -30,36 +29,8 @@
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_sicherunglauf";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
-long statuswert(const char* schluessel) {
-    std::ifstream f("/proc/self/status");
-    std::string zeile;
-    while (std::getline(f, zeile))
-        if (zeile.rfind(schluessel, 0) == 0) return std::stol(zeile.substr(std::strlen(schluessel)));
-    return 0;
-}
-void spitzeZuruecksetzen() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
-
-// Peak memory growth of one step, in MB.
-struct Spitze {
-    long vorher = 0;
-    void beginnen() {
-        spitzeZuruecksetzen();
-        vorher = statuswert("VmRSS:");
-    }
-    double mb() const { return double(statuswert("VmHWM:") - vorher) / 1024.0; }
-};
+QApplication& app() { return benchApp(); }
+using Spitze = Speicherspitze;
 
 void schreiben(const QString& pfad, const QByteArray& inhalt) {
     QFile f(pfad);
@@ -80,10 +51,9 @@ struct Grossmandant {
         AktiverMandant().AktuellesBuchungsjahr = 2024;
         BenchBuchungenAnlegen(500000);
         // texts and numbers as real bookings carry them (about 130 MB)
-        AktiverMandant().MandantDatenbank.Execute(
-            QStringLiteral("UPDATE Journal SET Buchungstext = printf('Bareinnahme Kasse %07d Kunde Müller-Lüdenscheidt', "
-                           "LfdNr), Belegnummer = printf('B%07d', LfdNr), Identnummer = printf('I%07d', LfdNr % 9973)"),
-            dao::dbFailOnError);
+        AktiverMandant().MandantDatenbank.SqliteAusfuehren(
+            "UPDATE Journal SET Buchungstext = printf('Bareinnahme Kasse %07d Kunde Müller-Lüdenscheidt', LfdNr), "
+            "Belegnummer = printf('B%07d', LfdNr), Identnummer = printf('I%07d', LfdNr % 9973)");
         daten.mandantSchliessen();
         prog = dir.filePath(QStringLiteral("prog/"));
         ziel = dir.filePath(QStringLiteral("ziel/"));
@@ -203,23 +173,15 @@ void AbbildDesMandanten(benchmark::State& state) {
 }
 BENCHMARK(AbbildDesMandanten)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void NeuRuecksicherungAlles(benchmark::State& state) {
-    Grossmandant& g = gross();
-    if (!QFileInfo(g.alles()).isFile()) {
-        corvexa::ZipSicherungNeu w;
-        w.SicherungOptionen(g.werte(true));
-        w.setLaufwerk(g.ziel);
-        w.NurGeänderteDateien->setChecked(false);
-        w.ErsteAktivierung();
-        w.commask_Click(1);
-    }
+// A restore of the whole set "Alles" with safety copies, checks included.
+void ruecksicherungMessen(benchmark::State& state, const corvexa::SicherungOptionenWerte& werte, const QString& ziel) {
     Spitze s;
     double spitze = 0;
     for (auto _ : state) {
         state.PauseTiming();
         corvexa::ZipSicherungNeu w;
-        w.SicherungOptionen(g.werte(false));
-        w.setLaufwerk(g.ziel);
+        w.SicherungOptionen(werte);
+        w.setLaufwerk(ziel);
         w.ErsteAktivierung();
         w.Sicherungssatz[0]->setChecked(true);
         w.Sicherungssatz_Click();
@@ -240,6 +202,19 @@ void NeuRuecksicherungAlles(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["Spitze_MB"] = spitze;
+}
+
+void NeuRuecksicherungAlles(benchmark::State& state) {
+    Grossmandant& g = gross();
+    if (!QFileInfo(g.alles()).isFile()) {
+        corvexa::ZipSicherungNeu w;
+        w.SicherungOptionen(g.werte(true));
+        w.setLaufwerk(g.ziel);
+        w.NurGeänderteDateien->setChecked(false);
+        w.ErsteAktivierung();
+        w.commask_Click(1);
+    }
+    ruecksicherungMessen(state, g.werte(false), g.ziel);
 }
 BENCHMARK(NeuRuecksicherungAlles)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -295,33 +270,7 @@ BENCHMARK(NeuInkrementellerLauf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void NeuRuecksicherungVielerDateien(benchmark::State& state) {
     Inkrementell& i = inkrementell();
-    Spitze s;
-    double spitze = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        corvexa::ZipSicherungNeu w;
-        w.SicherungOptionen(i.v.werte(false));
-        w.setLaufwerk(i.v.ziel);
-        w.ErsteAktivierung();
-        w.Sicherungssatz[0]->setChecked(true);
-        w.Sicherungssatz_Click();
-        w.Vorbelegung[0]->setChecked(true);
-        w.VorauswahlSetzen();
-        w.DiskAufteilungSicherungskopie->setChecked(true);
-        ui::AntwortSkript skript;
-        skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
-        const long dateien = w.Dateien.GewaehlteDateien;
-        s.beginnen();
-        state.ResumeTiming();
-        w.commask_Click(1);
-        state.PauseTiming();
-        spitze = std::max(spitze, s.mb());
-        if (skript.meldungen().size() != 2 || !skript.meldungen()[1].prompt.contains(QStringLiteral("ordnungsgemäß")))
-            state.SkipWithError("Rücksicherung misslungen");
-        state.counters["Dateien"] = double(dateien);
-        state.ResumeTiming();
-    }
-    state.counters["Spitze_MB"] = spitze;
+    ruecksicherungMessen(state, i.v.werte(false), i.v.ziel);
 }
 BENCHMARK(NeuRuecksicherungVielerDateien)->Unit(benchmark::kMillisecond)->Iterations(1);
 

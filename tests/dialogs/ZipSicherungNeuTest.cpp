@@ -237,9 +237,13 @@ protected:
         return w;
     }
 
-    void oeffnen(bool sichern, const std::function<void(ZipSicherungNeu*)>& f) {
+    void oeffnen(bool sichern, const std::function<void(ZipSicherungNeu*)>& f) { oeffnenMit(werte(sichern), {}, f); }
+    // With further masks after the usual ones.
+    void oeffnenMit(corvexa::SicherungOptionenWerte w, const QString& weitereMasken,
+                    const std::function<void(ZipSicherungNeu*)>& f) {
+        w.SicherungsMaske += weitereMasken;
         ZipSicherungNeu fenster;
-        fenster.SicherungOptionen(werte(sichern));
+        fenster.SicherungOptionen(w);
         bool gelaufen = false;
         dialogtest::wennOffen<ZipSicherungNeu>([&](ZipSicherungNeu* w) {
             QCoreApplication::processEvents();
@@ -954,6 +958,44 @@ TEST_F(SicherungsFenster, StationOeffnetWaehrendDesEntpackens) {
     EXPECT_EQ(integritaet(mandant), QStringLiteral("ok"));
     // once the restore has ended the station opens it
     EXPECT_EQ(station(), "offen");
+}
+
+}  // namespace
+
+namespace {
+
+// A name whose copy marker goes before its last four characters: stored as
+// "Brie_(Kopie_1)f.LL" beside the older "Brief.LL", restored as "Brief.LL".
+TEST_F(SicherungsFenster, KopienameMitKurzerEndungHinUndZurueck) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungZusatz.ZIP");
+    schreiben(prog + QStringLiteral("Brief.LL"), "ALTER BRIEF");
+    packen(archiv, prog, {ziparchiv::ZipName(QStringLiteral("Brief.LL"), {}, QDateTime(QDate(2026, 3, 1), QTime(9, 0)))});
+    schreiben(prog + QStringLiteral("Brief.LL"), "NEUER BRIEF");
+    oeffnenMit(werte(true), QStringLiteral(";") + prog + QStringLiteral("*.LL"), [&](ZipSicherungNeu* f) {
+        f->Sicherungssatz[2]->click();
+        f->NurGeänderteDateien->click();
+        ASSERT_TRUE(f->DateiGleich[1]->isChecked());
+        f->commask[1]->setValue(true);
+    });
+    EXPECT_TRUE(unzipTest(archiv));
+    EXPECT_TRUE(eintraege(archiv).contains(QStringLiteral("Brief.LL")));
+    EXPECT_TRUE(eintraege(archiv).contains(QStringLiteral("Brie_(Kopie_1)f.LL")));
+    schreiben(prog + QStringLiteral("Brief.LL"), "AKTUELL");
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnenMit(werte(false), QStringLiteral(";") + prog + QStringLiteral("*.LL"), [&](ZipSicherungNeu* f) {
+        f->Sicherungssatz[2]->click();
+        f->Vorbelegung[4]->click();
+        const long zeile = f->Dateien.Liste.Find(0, 1, vb::Variant(QStringLiteral("Brie_(Kopie_1)f.LL")));
+        ASSERT_GE(zeile, 0);
+        f->ZeileUmschalten(zeile);
+        ASSERT_EQ(gewaehlt(f->Dateien), QStringLiteral("Brie_(Kopie_1)f.LL"));
+        f->commask[1]->setValue(true);
+    });
+    ASSERT_EQ(skript.meldungen().size(), 2u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
+    EXPECT_EQ(lesen(prog + QStringLiteral("Brief.LL")), QByteArray("NEUER BRIEF"));
+    EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("Brie_(Kopie_1)f.LL")));
 }
 
 }  // namespace
