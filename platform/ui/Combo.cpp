@@ -149,8 +149,46 @@ void TDBCombo::nichtGewaehlt(bool vomBenutzer) {
     }
 }
 
+void TDBCombo::setRowSource(Datensteuerung* daten) {
+    m_liste->setRowSource(daten);
+    m_wertZeilenzahl = -1;
+    // A list read anew may sit where the old one was: its index goes.
+    if (daten) connect(daten, &Datensteuerung::recordsetGeaendert, this, [this] { m_wertZeilenzahl = -1; });
+}
+
+long TDBCombo::gebundeneZeile(const QString& wert) {
+    const int spalte = m_liste->boundSpalte();
+    const long n = m_liste->Zeilenzahl();
+    if (spalte < 0 || n < 64) return ZeileSuchen(*m_liste, spalte, wert, false, true);
+    const GridQuelle* q = m_liste->quelle();
+    // Only a recordset's rows: an array changes in place.
+    if (!dynamic_cast<const RecordsetQuelle*>(q)) return ZeileSuchen(*m_liste, spalte, wert, false, true);
+    if (m_wertQuelle != q || m_wertZeilenzahl != n || m_wertSpalte != spalte) {
+        // The first look-up in a new or changed list scans as before, so a
+        // list read anew at each activation never pays for the index.
+        m_wertZeilen.clear();
+        m_wertGebaut = false;
+        m_wertQuelle = q;
+        m_wertZeilenzahl = n;
+        m_wertSpalte = spalte;
+        return ZeileSuchen(*m_liste, spalte, wert, false, true);
+    }
+    if (!m_wertGebaut) {
+        m_wertZeilen.reserve(n);
+        for (long z = n - 1; z >= 0; --z) m_wertZeilen.insert(Suchschluessel(ZellwertText(*m_liste, z, spalte)), z);
+        m_wertGebaut = true;
+    }
+    const QString gesucht = Suchschluessel(wert);
+    const auto it = m_wertZeilen.constFind(gesucht);
+    if (it != m_wertZeilen.cend() && Suchschluessel(ZellwertText(*m_liste, it.value(), spalte)) == gesucht) return it.value();
+    // Not known or changed meanwhile: the scan; a row it finds makes the index anew.
+    const long z = ZeileSuchen(*m_liste, spalte, wert, false, true);
+    if (z >= 0) m_wertZeilenzahl = -1;
+    return z;
+}
+
 void TDBCombo::setBoundText(const QString& wert) {
-    const long z = wert.isEmpty() ? -1 : ZeileSuchen(*m_liste, m_liste->boundSpalte(), wert, false, true);
+    const long z = wert.isEmpty() ? -1 : gebundeneZeile(wert);
     if (z >= 0) {
         waehlen(z, false);
     } else {
@@ -331,8 +369,9 @@ void TDBCombo::setEditBackColor(const QColor& farbe) {
 
 void TDBCombo::Refresh() {
     m_liste->Refresh();
+    m_wertZeilenzahl = -1;
     if (m_gewaehlt) {
-        const long z = ZeileSuchen(*m_liste, m_liste->boundSpalte(), m_boundWert, false, true);
+        const long z = gebundeneZeile(m_boundWert);
         if (z >= 0) m_liste->setAktuelleZeile(z);
     }
     update();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
 
 #include "platform/ui/Liste.h"
 
@@ -52,7 +53,7 @@ public:
     QLineEdit* zeile() const { return m_zeile; }
 
     // --- the rows and columns (those of the list)
-    void setRowSource(Datensteuerung* daten) { m_liste->setRowSource(daten); }
+    void setRowSource(Datensteuerung* daten);
     Datensteuerung* RowSource() const { return m_liste->RowSource(); }
     void setArray(TabellenArray* array) { m_liste->setArray(array); }
     GridColumns& Columns() { return m_liste->Columns(); }
@@ -171,6 +172,7 @@ private:
     void nichtGewaehlt(bool vomBenutzer);
     bool eintragPruefen();
     void textZeigen(const QString& text);
+    long gebundeneZeile(const QString& wert);
 
     QString m_dataField, m_tag;
     ComboListe* m_liste;
@@ -188,6 +190,13 @@ private:
     double m_listenbreite = 0;
     int m_zeilen = 8;
     int m_maxLaenge = 0;
+    // Rows by bound value of a long list, so that a record move does not scan
+    // it; a hit is checked against the row, a miss scans as before.
+    QHash<QString, long> m_wertZeilen;
+    const GridQuelle* m_wertQuelle = nullptr;
+    long m_wertZeilenzahl = -1;
+    int m_wertSpalte = -1;
+    bool m_wertGebaut = false;
 };
 
 }  // namespace ui

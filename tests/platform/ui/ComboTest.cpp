@@ -267,3 +267,41 @@ TEST(DropDown, AnEinerGridspalte) {
     EXPECT_EQ(dd->width(), 300);
     EXPECT_EQ(dd->height(), 120);
 }
+
+TEST_F(Combo_, LangeListeFindetGebundeneWerteWieDerSuchlauf) {
+    // A long list looks bound values up through an index after the first
+    // look-up; the results equal the scan's, also after the list changed.
+    daotest::tabelleAnlegen(db, QStringLiteral("Viele"), QStringLiteral("Nr,10,10;Name,10,40"));
+    for (int i = 0; i < 200; ++i)
+        db.Execute(QStringLiteral("INSERT INTO Viele (Nr, Name) VALUES ('%1', 'Name %2')").arg(i == 150 ? 20 : 1000 + i).arg(i));
+    daten->RecordSource = QStringLiteral("SELECT Nr, Name FROM Viele");
+    daten->Refresh();
+    struct Fall {
+        const char* wert;
+        const char* text;  // "" when not in the list
+    };
+    const Fall faelle[] = {{"1000", "Name 0"}, {"1199", "Name 199"}, {"1077", "Name 77"}, {"20", "Name 150"},
+                           {"9999", ""},       {"1000", "Name 0"},   {"1150", ""}};
+    const auto pruefen = [&] {
+        for (int runde = 0; runde < 2; ++runde)
+            for (const Fall& fall : faelle) {
+                SCOPED_TRACE(fall.wert);
+                combo->setBoundText(QString::fromUtf8(fall.wert));
+                EXPECT_EQ(combo->Text(), QString::fromUtf8(fall.text));
+                EXPECT_EQ(combo->BoundText(), fall.text[0] ? QString::fromUtf8(fall.wert) : QString());
+            }
+    };
+    pruefen();
+    // Same count, other rows: a doubled value gives its first row, a moved one its new row.
+    db.Execute(QStringLiteral("UPDATE Viele SET Nr = '1077' WHERE Nr = '1010'"));
+    db.Execute(QStringLiteral("UPDATE Viele SET Name = 'Erster' WHERE Nr = '1077' AND Name = 'Name 10'"));
+    db.Execute(QStringLiteral("UPDATE Viele SET Nr = '1010', Name = 'Neu' WHERE Nr = '20'"));
+    daten->Refresh();
+    for (const auto& [wert, text] : {std::pair{"1077", "Erster"}, std::pair{"1010", "Neu"}, std::pair{"20", ""}, std::pair{"1199", "Name 199"}}) {
+        SCOPED_TRACE(wert);
+        for (int runde = 0; runde < 2; ++runde) {
+            combo->setBoundText(QString::fromUtf8(wert));
+            EXPECT_EQ(combo->Text(), QString::fromUtf8(text));
+        }
+    }
+}
