@@ -38,6 +38,7 @@
 #include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/Archivierung.h"
+#include "maintenance/DatenLWEinstellen.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
@@ -356,6 +357,9 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    // The data-folder window, from its command and from framework's dialog hook.
+    ProgrammroutineEintragen(QStringLiteral("DatenlaufwerkDialog"), [](int16_t) { DatenLWEinstellenZeigen(Hauptfenster()); });
+    DatenordnerDialogZeigen = [] { DatenLWEinstellenZeigen(Hauptfenster()); };
     ProgrammroutineEintragen(QStringLiteral("Archivierung"),
                              [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });
