@@ -371,15 +371,13 @@ void OptionenAllgemeines::SchriftInfoAnzeigen() {
 void OptionenAllgemeines::tabellenLesen() {
     DatenbankTabellen.ReDim(0, -1, 0, 2);
     const MandantZustand& m = AktiverMandant();
-    QString version;
+    const QString version = dao::DBEngine::Version();
     try {
-        dao::Anweisung a(m.MandantDatenbank, "SELECT sqlite_version()");
-        if (a.Schritt()) version = vb::CStr(a.Spalte(0));
         const dao::Tabellendefinitionen t = m.MandantDatenbank.TableDefs();
         for (int i = 0; i < t.Count(); ++i) {
             const dao::TableDef d = t(i);
             if (d.Attributes() & long(0x80000002)) continue;
-            DatenbankTabellen.ZeilenAnfuegen({vb::Variant(d.Name()), vb::Variant(), vb::Variant(int32_t(d.RecordCount()))});
+            DatenbankTabellen.ZeilenAnfuegen({vb::Variant(d.Name()), d.LastUpdated(), vb::Variant(int32_t(d.RecordCount()))});
         }
     } catch (const vb::Fehler&) {
         DatenbankTabellen.ReDim(0, -1, 0, 2);  // the window opens with the grid empty
@@ -391,6 +389,7 @@ void OptionenAllgemeines::tabellenLesen() {
         TDBGrid1->Columns().Add(i).setCaption(QString::fromUtf8(titel[i]));
         TDBGrid1->Columns(i).setWidth(breiten1[i]);
     }
+    TDBGrid1->Columns(1).setNumberFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
     TDBGrid1->HoldFields();
     TDBGrid1->setArray(&DatenbankTabellen);
     TDBGrid1->setCaption(QStringLiteral("Datenbank (SQLite ") + version + QStringLiteral("): ") + m.Datenverzeichnis +

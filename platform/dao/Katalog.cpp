@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/dao/DaoIntern.h"
+#include "platform/vb/Datum.h"
 #include "platform/vb/Textvergleich.h"
 
 namespace dao::detail {
@@ -11,7 +12,8 @@ namespace {
 bool istKatalogTabelle(const QString& n) {
     return n.compare(QLatin1String("MSysDaoFelder"), Qt::CaseInsensitive) == 0 ||
            n.compare(QLatin1String("MSysDaoIndizes"), Qt::CaseInsensitive) == 0 ||
-           n.compare(QLatin1String("MSysDaoAbfragen"), Qt::CaseInsensitive) == 0;
+           n.compare(QLatin1String("MSysDaoAbfragen"), Qt::CaseInsensitive) == 0 ||
+           n.compare(QLatin1String("MSysDaoTabellen"), Qt::CaseInsensitive) == 0;
 }
 
 bool istVerborgen(const QString& n) {
@@ -51,6 +53,25 @@ void ausfuehrenMit(DatenbankKern& db, const QByteArray& sql, std::initializer_li
     schritt(db.v->db, s.get());
 }
 
+// The time of a table's last design change, kept as Jet keeps LastUpdated;
+// part of the change's own statement group, so a rollback takes it back.
+QByteArray entwurfTabelle(const DatenbankKern& db) { return bezeichner(db.alias) + ".MSysDaoTabellen"; }
+
+void entwurfVermerken(DatenbankKern& db, const QString& tabelle) {
+    db.v->ausfuehren("CREATE TABLE IF NOT EXISTS " + entwurfTabelle(db) +
+                     "(Tabelle TEXT NOT NULL PRIMARY KEY, Geaendert REAL NOT NULL)");
+    Stmt s = db.v->vorbereiten("INSERT OR REPLACE INTO " + entwurfTabelle(db) + "(Tabelle, Geaendert) VALUES(?1, ?2)");
+    bindeText(s.get(), 1, tabelle);
+    sqlite3_bind_double(s.get(), 2, vb::Now());
+    schritt(db.v->db, s.get());
+}
+
+bool entwurfTabelleVorhanden(DatenbankKern& db) {
+    Stmt s = db.v->vorbereiten("SELECT count(*) FROM " + bezeichner(db.alias) +
+                               ".sqlite_master WHERE type = 'table' AND name = 'MSysDaoTabellen'");
+    return schritt(db.v->db, s.get()) && sqlite3_column_int(s.get(), 0) > 0;
+}
+
 bool feldTypGueltig(int typ) {
     switch (typ) {
     case dbBoolean: case dbByte: case dbInteger: case dbLong: case dbCurrency: case dbSingle: case dbDouble:
@@ -86,6 +107,21 @@ QString sqlIndexName(DatenbankKern& db, const QString& tabelle, const QString& i
     }
 }
 
+// Whether the file's index catalogue has the columns of Required and
+// IgnoreNulls (files written before they existed have not).
+bool indexSchalterSpalten(Verbindung& v, const QString& alias) {
+    Stmt s = v.vorbereiten("SELECT count(*) FROM pragma_table_info('MSysDaoIndizes', ?1) WHERE name = 'NullenIgnorieren'");
+    bindeText(s.get(), 1, alias);
+    return schritt(v.db, s.get()) && sqlite3_column_int(s.get(), 0) > 0;
+}
+
+void indexSchalterSicherstellen(DatenbankKern& db) {
+    if (indexSchalterSpalten(*db.v, db.alias)) return;
+    const QByteArray t = bezeichner(db.alias) + ".MSysDaoIndizes";
+    db.v->ausfuehren("ALTER TABLE " + t + " ADD COLUMN Erforderlich INTEGER NOT NULL DEFAULT 0");
+    db.v->ausfuehren("ALTER TABLE " + t + " ADD COLUMN NullenIgnorieren INTEGER NOT NULL DEFAULT 0");
+}
+
 void indexAnlegenIntern(DatenbankKern& db, const QString& tabelle, const std::vector<FeldMeta>& felder,
                         const NeuerIndex& ix) {
     std::vector<int> spalten;
@@ -102,12 +138,20 @@ void indexAnlegenIntern(DatenbankKern& db, const QString& tabelle, const std::ve
     }
     sql += ")";
     db.v->ausfuehren(sql);
+    const bool schalter = ix.erforderlich || ix.nullenIgnorieren;
+    if (schalter) indexSchalterSicherstellen(db);
     Stmt s = db.v->vorbereiten("INSERT INTO " + bezeichner(db.alias) +
-                               ".MSysDaoIndizes(Tabelle, Name, SqlName, Primaer) VALUES(?1, ?2, ?3, ?4)");
+                               (schalter ? QByteArray(".MSysDaoIndizes(Tabelle, Name, SqlName, Primaer, Erforderlich, "
+                                                      "NullenIgnorieren) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+                                         : QByteArray(".MSysDaoIndizes(Tabelle, Name, SqlName, Primaer) VALUES(?1, ?2, ?3, ?4)")));
     bindeText(s.get(), 1, tabelle);
     bindeText(s.get(), 2, ix.name);
     bindeText(s.get(), 3, sqlName);
     sqlite3_bind_int(s.get(), 4, ix.primaer ? 1 : 0);
+    if (schalter) {
+        sqlite3_bind_int(s.get(), 5, ix.erforderlich ? 1 : 0);
+        sqlite3_bind_int(s.get(), 6, ix.nullenIgnorieren ? 1 : 0);
+    }
     schritt(db.v->db, s.get());
 }
 
@@ -337,13 +381,21 @@ std::shared_ptr<const TabellenMeta> SchemaCache::laden(const QString& name) {
     }
 
     // Indexes: SQLite knows their columns; the catalogue their Jet names.
-    QHash<QString, std::pair<QString, bool>> jetNamen;  // sql name -> (Jet name, primary)
+    struct Katalogindex {
+        QString name;
+        bool primaer = false, erforderlich = false, nullenIgnorieren = false;
+    };
+    QHash<QString, Katalogindex> jetNamen;  // sql name -> catalogue row
     std::vector<QString> katalogReihenfolge;
     if (m_katalog) {
-        Stmt s = m_v.vorbereiten("SELECT SqlName, Name, Primaer FROM " + a + ".MSysDaoIndizes WHERE Tabelle = ?1 ORDER BY rowid");
+        const bool schalter = indexSchalterSpalten(m_v, m_alias);
+        Stmt s = m_v.vorbereiten("SELECT SqlName, Name, Primaer" +
+                                 QByteArray(schalter ? ", Erforderlich, NullenIgnorieren" : ", 0, 0") + " FROM " + a +
+                                 ".MSysDaoIndizes WHERE Tabelle = ?1 ORDER BY rowid");
         bindeText(s.get(), 1, name);
         while (schritt(db, s.get())) {
-            jetNamen.insert(text(s.get(), 0), {text(s.get(), 1), sqlite3_column_int(s.get(), 2) != 0});
+            jetNamen.insert(text(s.get(), 0), {text(s.get(), 1), sqlite3_column_int(s.get(), 2) != 0,
+                                               sqlite3_column_int(s.get(), 3) != 0, sqlite3_column_int(s.get(), 4) != 0});
             katalogReihenfolge.push_back(text(s.get(), 0));
         }
     }
@@ -358,8 +410,10 @@ std::shared_ptr<const TabellenMeta> SchemaCache::laden(const QString& name) {
             ix.sqlName = text(s.get(), 0);
             ix.eindeutig = sqlite3_column_int(s.get(), 1) != 0;
             auto j = jetNamen.constFind(ix.sqlName);
-            ix.name = j != jetNamen.constEnd() ? j->first : ix.sqlName;
-            ix.primaer = j != jetNamen.constEnd() && j->second;
+            ix.name = j != jetNamen.constEnd() ? j->name : ix.sqlName;
+            ix.primaer = j != jetNamen.constEnd() && j->primaer;
+            ix.erforderlich = ix.primaer || (j != jetNamen.constEnd() && j->erforderlich);
+            ix.nullenIgnorieren = j != jetNamen.constEnd() && j->nullenIgnorieren;
             sqlite3_reset(x.get());
             bindeText(x.get(), 1, ix.sqlName);
             bindeText(x.get(), 2, m_alias);
@@ -422,6 +476,7 @@ void tabelleAnlegen(DatenbankKern& db, const QString& name, const std::vector<Fe
     db.v->ausfuehren(sql);
     for (const auto& f : felder) katalogSchreiben(db, name, f);
     for (const auto& ix : indizes) indexAnlegenIntern(db, name, felder, ix);
+    entwurfVermerken(db, name);
     aenderung.fertig();
 }
 
@@ -436,6 +491,7 @@ void tabelleLoeschen(DatenbankKern& db, const QString& name) {
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoFelder WHERE Tabelle = ?1", {kanonisch});
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoIndizes WHERE Tabelle = ?1", {kanonisch});
     }
+    if (entwurfTabelleVorhanden(db)) ausfuehrenMit(db, "DELETE FROM " + entwurfTabelle(db) + " WHERE Tabelle = ?1", {kanonisch});
     aenderung.fertig();
 }
 
@@ -453,6 +509,8 @@ void tabelleUmbenennen(DatenbankKern& db, const QString& alt, const QString& neu
         ausfuehrenMit(db, "UPDATE " + bezeichner(db.alias) + ".MSysDaoFelder SET Tabelle = ?2 WHERE Tabelle = ?1", {kanonisch, neu});
         ausfuehrenMit(db, "UPDATE " + bezeichner(db.alias) + ".MSysDaoIndizes SET Tabelle = ?2 WHERE Tabelle = ?1", {kanonisch, neu});
     }
+    if (entwurfTabelleVorhanden(db)) ausfuehrenMit(db, "DELETE FROM " + entwurfTabelle(db) + " WHERE Tabelle = ?1", {kanonisch});
+    entwurfVermerken(db, neu);
     aenderung.fertig();
 }
 
@@ -466,6 +524,7 @@ void feldAnfuegen(DatenbankKern& db, const QString& tabelle, const FeldMeta& roh
     Schemaaenderung aenderung(*db.v, db.alias);
     db.v->ausfuehren("ALTER TABLE " + t->sqlName + " ADD COLUMN " + spaltenDeklaration(f));
     katalogSchreiben(db, t->name, f);
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -488,6 +547,7 @@ void feldLoeschen(DatenbankKern& db, const QString& tabelle, const QString& feld
     }
     if (katalog)
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoFelder WHERE Tabelle = ?1 AND Feld = ?2", {t->name, name});
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -507,6 +567,7 @@ void feldUmbenennen(DatenbankKern& db, const QString& tabelle, const QString& al
     if (katalog)
         ausfuehrenMit(db, "UPDATE " + bezeichner(db.alias) + ".MSysDaoFelder SET Feld = ?3 WHERE Tabelle = ?1 AND Feld = ?2",
                       {t->name, name, neu});
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -517,6 +578,7 @@ void feldEigenschaftenSchreiben(DatenbankKern& db, const QString& tabelle, const
     db.katalogSicherstellen();
     Schemaaenderung aenderung(*db.v, db.alias);
     katalogSchreiben(db, t->name, f);
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -530,6 +592,7 @@ void indexAnlegen(DatenbankKern& db, const QString& tabelle, const NeuerIndex& i
     db.katalogSicherstellen();
     Schemaaenderung aenderung(*db.v, db.alias);
     indexAnlegenIntern(db, t->name, t->felder, ix);
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -545,7 +608,16 @@ void indexLoeschen(DatenbankKern& db, const QString& tabelle, const QString& ind
     if (katalog)
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoIndizes WHERE Tabelle = ?1 AND SqlName = ?2",
                       {t->name, ix.sqlName});
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
+}
+
+Variant letzteEntwurfsaenderung(DatenbankKern& db, const QString& tabelle) {
+    if (!entwurfTabelleVorhanden(db)) return Variant::Null();
+    Stmt s = db.v->vorbereiten("SELECT Geaendert FROM " + entwurfTabelle(db) + " WHERE Tabelle = ?1");
+    bindeText(s.get(), 1, tabelle);
+    if (!schritt(db.v->db, s.get()) || sqlite3_column_type(s.get(), 0) == SQLITE_NULL) return Variant::Null();
+    return Variant::Datum(sqlite3_column_double(s.get(), 0));
 }
 
 }  // namespace dao::detail

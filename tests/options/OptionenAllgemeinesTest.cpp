@@ -371,7 +371,12 @@ TEST_F(Optionsfenster, InfoseiteUndBilder) {
         for (long z = 0; z < f->DatenbankTabellen.Count(1); ++z) {
             const QString name = vb::CStr(f->DatenbankTabellen.Value(z, 0));
             EXPECT_FALSE(name.startsWith(QStringLiteral("MSys"), Qt::CaseInsensitive)) << name.toStdString();
-            journal = journal || name == u"Journal";
+            if (name == u"Journal") {
+                journal = true;
+                // The last design change of a table the program made itself.
+                EXPECT_TRUE(f->DatenbankTabellen.Value(z, 1).istDatum());
+                EXPECT_EQ(f->TDBGrid1->Zelltext(z, 1).size(), 19);
+            }
         }
         EXPECT_TRUE(journal);
         for (int seite : {0, 4}) {
