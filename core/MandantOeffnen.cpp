@@ -9,6 +9,7 @@
 #include "core/Optionen.h"
 #include "core/Schema.h"
 #include "core/Sicherheitskopie.h"
+#include "core/Strukturstand.h"
 #include "core/Strukturupdate.h"
 #include "platform/dao/fremd/FremdDatenbank.h"
 #include "platform/vb/Fehler.h"
@@ -124,6 +125,21 @@ bool MandantDatenbankOeffnen() {
     try {
         m.MandantDatenbank = MandantArbeitsbereich().OpenDatabase(
             VorhandeneDatei(m.Datenverzeichnis + m.MandantDateiname), false, false);
+    } catch (const vb::Fehler& e) {
+        m.MandantDatenbank = dao::Database();
+        hauptfehler(e.Nummer(), e.Beschreibung());
+        return ende(false);
+    }
+
+    // A file a newer release upgraded is left as it is: no table, step or
+    // setting written.
+    try {
+        if (StrukturstandLesen(m.MandantDatenbank) > ProgrammStrukturstand) {
+            m.MandantDatenbank.Close();
+            m.MandantDatenbank = dao::Database();
+            Meldung(StrukturstandMeldung(m.Datenverzeichnis + m.MandantDateiname), knopf::vbOKOnly + knopf::vbCritical);
+            return ende(false);
+        }
     } catch (const vb::Fehler& e) {
         m.MandantDatenbank = dao::Database();
         hauptfehler(e.Nummer(), e.Beschreibung());

@@ -1,6 +1,7 @@
 #include "core/Strukturupdate.h"
 
 #include "core/Schema.h"
+#include "core/Strukturstand.h"
 #include "core/Waehrung.h"
 
 namespace {
@@ -141,6 +142,8 @@ bool FeldTypUmstellen(dao::Database& db, const QString& tabelle, const QString& 
 }
 
 void MandantStrukturAktualisieren(dao::Database& db) {
+    // Steps of a newer release are not ours to redo or to mark down.
+    if (StrukturstandLesen(db) > ProgrammStrukturstand) return;
     auto tabelle = [&](const char* name) { return db.TableDefs(QString::fromUtf8(name)); };
 
     still([&] {  // 1
@@ -213,6 +216,7 @@ void MandantStrukturAktualisieren(dao::Database& db) {
     WechselkursSucheAnlegen(db);  // 12
     still([&] { SindraImporteAnlegen(db); });  // 13
     still([&] { KontoauszugImporteAnlegen(db); });  // 14
+    still([&] { StrukturstandVermerken(db); });
 }
 
 void SindraImporteAnlegen(dao::Database& db) {

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/Strukturstand.h"
 #include "platform/freigabe/Releaseliste.h"
 #include "platform/freigabe/Signatur.h"
 #include "platform/zip/ZipSteuerung.h"
@@ -69,7 +70,7 @@ int packen(const QStringList& a) {
     l.minor = version[1].toInt();
     l.revision = version[2].toInt();
     l.plattform = freigabe::EigenePlattform();
-    l.strukturstand = a.size() > 5 ? a[5].toInt() : 0;
+    l.strukturstand = a.size() > 5 ? a[5].toInt() : ProgrammStrukturstand;
     QString grund;
     if (!freigabe::ListeErstellen(prefix, &l, &grund) || !freigabe::ListeSigniertAblegen(prefix, l, geheim, &grund))
         return fehler(grund);

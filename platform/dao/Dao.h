@@ -497,6 +497,13 @@ public:
     // (the default, as Jet's LockEdits) or dbOptimistic.
     Recordset OpenRecordset(const QString& quelle, int typ = 0, long optionen = 0, int sperren = 0);
 
+    // Properties of the database itself (as a user-defined property of the
+    // file), kept in the hidden catalogue table MSysDaoEigenschaften: no
+    // table listing, settings reset or table copy touches them. Lesen gives
+    // an empty text for a property never written.
+    QString EigenschaftLesen(const QString& name) const;
+    void EigenschaftSchreiben(const QString& name, const QString& wert);
+
     // Raw access for the layers above and the translator.
     sqlite3* sqliteHandle() const;
     QString schemaName() const;  // "main" or the ATTACH alias

@@ -513,6 +513,41 @@ int64_t Database::SqliteAusfuehren(const QByteArray& sql, const std::vector<Vari
 
 QString Database::StationsId() { return mehrplatz::EigeneStation().id; }
 
+QString Database::EigenschaftLesen(const QString& name) const {
+    auto& d = k();
+    d.pruefeOffen();
+    const QByteArray tabelle = qualifiziert(d.alias, QStringLiteral("MSysDaoEigenschaften"));
+    Stmt da = d.v->vorbereiten("SELECT 1 FROM " + bezeichner(d.alias) +
+                               ".sqlite_master WHERE type = 'table' AND name = 'MSysDaoEigenschaften'");
+    if (sqlite3_step(da.get()) != SQLITE_ROW) return {};
+    Stmt s = d.v->vorbereiten("SELECT Wert FROM " + tabelle + " WHERE Name = ?1");
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(s.get(), 1, n.constData(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)),
+                                 sqlite3_column_bytes(s.get(), 0));
+    if (rc != SQLITE_DONE) sqliteFehler(d.v->db, rc, d.kanonisch);
+    return {};
+}
+
+void Database::EigenschaftSchreiben(const QString& name, const QString& wert) {
+    auto& d = k();
+    d.pruefeOffen();
+    if (d.nurLesen || d.fremd) JetFehler(3027);
+    const QByteArray tabelle = qualifiziert(d.alias, QStringLiteral("MSysDaoEigenschaften"));
+    d.v->ausfuehren("CREATE TABLE IF NOT EXISTS " + tabelle + "(Name TEXT NOT NULL PRIMARY KEY, Wert TEXT NOT NULL)");
+    d.v->schemaGeaendert(d.alias);
+    Stmt s = d.v->vorbereiten("INSERT INTO " + tabelle + "(Name, Wert) VALUES(?1, ?2) "
+                              "ON CONFLICT(Name) DO UPDATE SET Wert = excluded.Wert");
+    const QByteArray n = name.toUtf8(), w = wert.toUtf8();
+    sqlite3_bind_text(s.get(), 1, n.constData(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s.get(), 2, w.constData(), static_cast<int>(w.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s.get());
+    if (rc != SQLITE_DONE) sqliteFehler(d.v->db, rc, d.kanonisch);
+    ++d.v->generation;
+}
+
 bool Database::StationLebt(const QString& id) const {
     auto& d = k();
     if (d.anmeldung) return d.anmeldung->StationLebt(id);

@@ -13,7 +13,8 @@ bool istKatalogTabelle(const QString& n) {
     return n.compare(QLatin1String("MSysDaoFelder"), Qt::CaseInsensitive) == 0 ||
            n.compare(QLatin1String("MSysDaoIndizes"), Qt::CaseInsensitive) == 0 ||
            n.compare(QLatin1String("MSysDaoAbfragen"), Qt::CaseInsensitive) == 0 ||
-           n.compare(QLatin1String("MSysDaoTabellen"), Qt::CaseInsensitive) == 0;
+           n.compare(QLatin1String("MSysDaoTabellen"), Qt::CaseInsensitive) == 0 ||
+           n.compare(QLatin1String("MSysDaoEigenschaften"), Qt::CaseInsensitive) == 0;
 }
 
 bool istVerborgen(const QString& n) {

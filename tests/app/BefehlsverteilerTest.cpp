@@ -3,6 +3,12 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "StartUmgebung.h"
 #include "app/Befehlstabelle.h"
@@ -10,7 +16,9 @@
 #include "app/MDIForm1.h"
 #include "app/Programmteile.h"
 #include "core/Testumgebung.h"
+#include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Ereignisse.h"
+#include "platform/ui/Tastencode.h"
 #include "platform/ui/Fenster.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/vb/Konvertierung.h"
@@ -143,6 +151,141 @@ TEST_F(Verteiler, OhneRechtWirdNichtsGeoeffnet) {
     zustand.nurRechte({20});
     klick(QStringLiteral("StammdatenKonten"));
     EXPECT_EQ(erzeugt[QStringLiteral("StammMaske")], 1);
+}
+
+// Every command that carries a right, by each way a user reaches it: its
+// menu entries, its toolbar tools and its keys. Denied, each way shows the
+// rights message once and opens nothing; allowed, each gets through.
+TEST_F(Verteiler, RechtGiltFuerMenueSymbolleisteUndTaste) {
+    for (const Befehlszeile& z : Befehlstabelle()) {
+        if (!z.teil) continue;
+        const QString teil = QString::fromUtf8(z.teil);
+        if (z.wirkung == Wirkung::Dialog) {
+            routine(teil);
+        } else {
+            const QString titel = QString::fromUtf8(z.titelteil ? z.titelteil : z.teil);
+            fabrik(teil, [titel](int16_t) { return titel; });
+        }
+    }
+    ui::Befehlsleiste& leiste = *f.ActiveBar21;
+    leiste.setPersonalisierteMenues(false);
+    leiste.RecalcLayout();
+    ui::DoEvents();
+    auto toolname = [&](const QAction* a) {
+        const ui::Tool* t = a->data().isValid() ? leiste.toolNachNummer(a->data().toULongLong()) : nullptr;
+        return t ? t->Name() : QString();
+    };
+    // The menu entries of a name, menus filled as when they open.
+    std::function<void(QMenu*, const QString&, std::vector<QAction*>&)> imMenue =
+        [&](QMenu* m, const QString& name, std::vector<QAction*>& treffer) {
+            emit m->aboutToShow();
+            for (QAction* a : m->actions()) {
+                if (a->menu()) imMenue(a->menu(), name, treffer);
+                else if (toolname(a) == name) treffer.push_back(a);
+            }
+        };
+    const QString rechtstext =
+        QStringLiteral("Diese Aktion ist über die Benutzerverwaltung für den angemeldeten Benutzer nicht erlaubt.");
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    int wege = 0, befehle = 0, durch = 0;
+    for (const Befehlszeile& z : Befehlstabelle()) {
+        if (z.recht < 0 || !z.teil || (z.wache != Wache::Recht && z.wache != Wache::Schliessen)) continue;
+        const QString name = QString::fromUtf8(z.name);
+        struct Weg {
+            QString art;
+            std::function<void()> ausloesen;
+        };
+        std::vector<Weg> weg;
+        // Menus and toolbars are drawn anew when rights or windows change:
+        // each way finds its entry again when it is taken.
+        auto menueTreffer = [&, name] {
+            ui::DoEvents();
+            std::vector<QAction*> treffer;
+            for (QAction* a : leiste.menueleiste()->actions()) {
+                if (a->menu()) imMenue(a->menu(), name, treffer);
+                else if (toolname(a) == name) treffer.push_back(a);
+            }
+            return treffer;
+        };
+        auto leistenTreffer = [&, name] {
+            ui::DoEvents();  // a redraw that is due
+            std::vector<QToolButton*> treffer;
+            for (int b = 0; b < leiste.BandAnzahl(); ++b) {
+                const ui::Band* band = leiste.BandAt(b);
+                QToolBar* tb = band->Type() == ui::Bandart::Symbolleiste ? leiste.symbolleiste(band->Name()) : nullptr;
+                if (!tb || !tb->isVisible()) continue;
+                for (int i = 0; i < band->ToolAnzahl(); ++i) {
+                    const ui::Tool* t = band->ToolAt(i);
+                    if (t->Name() != name) continue;
+                    for (QToolButton* k : tb->findChildren<QToolButton*>())
+                        if (k->text() == t->Caption() && k->isVisible()) treffer.push_back(k);
+                }
+            }
+            return treffer;
+        };
+        const size_t imMenueAnzahl = menueTreffer().size(), inLeistenAnzahl = leistenTreffer().size();
+        for (size_t i = 0; i < imMenueAnzahl; ++i)
+            weg.push_back({QStringLiteral("Menü %1").arg(i), [=] {
+                               const auto t = menueTreffer();
+                               ASSERT_LT(i, t.size());
+                               t[i]->trigger();
+                           }});
+        for (size_t i = 0; i < inLeistenAnzahl; ++i)
+            weg.push_back({QStringLiteral("Symbolleiste %1").arg(i), [=] {
+                               const auto t = leistenTreffer();
+                               ASSERT_LT(i, t.size());
+                               t[i]->click();
+                           }});
+        for (int b = 0; b < leiste.BandAnzahl(); ++b) {
+            const ui::Band* band = leiste.BandAt(b);
+            for (int i = 0; i < band->ToolAnzahl(); ++i) {
+                const ui::Tool* t = band->ToolAt(i);
+                if (t->Name() != name) continue;
+                for (const QString& k : t->Shortcuts()) {
+                    const QKeySequence folge = ui::TastenkuerzelLesen(k);
+                    if (folge.isEmpty()) continue;
+                    // only the key that this tool owns (the first placement wins)
+                    weg.push_back({QStringLiteral("Taste ") + k, [this, folge] { QTest::keySequence(&f, folge); }});
+                }
+            }
+        }
+        if (weg.empty()) continue;
+        ++befehle;
+        for (const Weg& w : weg) {
+            SCOPED_TRACE((name + u' ' + w.art).toStdString());
+            ++wege;
+            erzeugt.clear();
+            aufrufe.clear();
+            zustand.nurRechte({});
+            {
+                ui::AntwortSkript skript;
+                w.ausloesen();
+                ui::DoEvents();
+                ASSERT_EQ(skript.meldungen().size(), 1u);
+                EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(rechtstext));
+                EXPECT_TRUE(erzeugt.empty() && aufrufe.empty());
+            }
+            zustand.nurRechte({int(z.recht)});
+            {
+                // some routines ask for a password or a confirmation first
+                ui::AntwortSkript skript;
+                w.ausloesen();
+                ui::DoEvents();
+                if (!(erzeugt.empty() && aufrufe.empty())) ++durch;
+                for (const auto& m : skript.meldungen()) EXPECT_FALSE(m.prompt.startsWith(rechtstext));
+            }
+            f.arbeitsbereich()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // the main ways of the shipped layout are there at all
+    RecordProperty("Wege", wege);
+    RecordProperty("Befehle", befehle);
+    RecordProperty("Durch", durch);
+    EXPECT_GT(befehle, 20);
+    EXPECT_GT(wege, befehle);
+    EXPECT_GT(durch, wege - 10);
 }
 
 TEST_F(Verteiler, UnterDerDirektverbindungVerweigert) {

@@ -12,6 +12,7 @@
 #include "app/Hauptfensteroberflaeche.h"
 #include "app/MDIForm1.h"
 #include "app/Programmteile.h"
+#include "core/Strukturstand.h"
 #include "common/Zweitstation.h"
 #include "core/Einstellungen.h"
 #include "core/Mandantendatei.h"
@@ -76,6 +77,7 @@ TEST_F(Wartungsbefehle, GrundwerteBehaltenBelegkreislaeufeUndMonatssperren) {
     EXPECT_EQ(EinstellungLesen(QStringLiteral("UStVoreinstellung")), QStringLiteral("3"));
     EXPECT_EQ(EinstellungLesen(QStringLiteral("GoBDProtokoll"), vb::Variant("fehlt")), QStringLiteral("fehlt"));
     EXPECT_EQ(AktiverMandant().GoBDProtokoll, 0);
+    EXPECT_EQ(StrukturstandLesen(AktiverMandant().MandantDatenbank), ProgrammStrukturstand);
 }
 
 TEST_F(Wartungsbefehle, ReparierenUebergehtDieDateiEinesAnderenArbeitsplatzes) {

@@ -8,6 +8,7 @@
 #include "core/MandantSchliessen.h"
 #include "core/Mandantendatei.h"
 #include "core/Schema.h"
+#include "core/Strukturstand.h"
 #include "core/Testumgebung.h"
 
 namespace {
@@ -140,6 +141,53 @@ TEST_F(MandantOeffnen, FehlgeschlagenesOeffnenWirdGemeldetUndZurueckgegeben) {
         EXPECT_FALSE(m.MandantDatenbank.kern());
         EXPECT_FALSE(m.EinstellungenRecordset.istOffen());
         EXPECT_EQ(QFile::exists(daten.mandantPfad(6)), f.datei);
+    }
+}
+
+// A release rolled back to must not write into a file a newer one upgraded.
+TEST_F(MandantOeffnen, StrukturstandEinerNeuerenVersionWirdAbgelehnt) {
+    struct Fall { const char* beschreibung; int stand; bool oeffnet; };
+    const Fall faelle[] = {
+        {"ohne Stand", -1, true},
+        {"niedriger", ProgrammStrukturstand - 1, true},
+        {"gleich", ProgrammStrukturstand, true},
+        {"eine Stufe hoeher", ProgrammStrukturstand + 1, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.beschreibung);
+        QFile::remove(daten.mandantPfad(7));
+        ASSERT_TRUE(daten.mandantAnlegen(7));
+        if (f.stand >= 0) {
+            dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+            dao::Database db = ws.OpenDatabase(daten.mandantPfad(7));
+            db.EigenschaftSchreiben("Strukturstand", QString::number(f.stand));
+            db.Close();
+            ws.Close();
+        }
+        QFile vorher(daten.mandantPfad(7));
+        ASSERT_TRUE(vorher.open(QIODevice::ReadOnly));
+        const QByteArray bytes = vorher.readAll();
+        vorher.close();
+        anzeige.meldungen.clear();
+
+        EXPECT_EQ(daten.mandantOeffnen(7), f.oeffnet);
+        if (f.oeffnet) {
+            EXPECT_TRUE(anzeige.meldungen.empty());
+            EXPECT_EQ(StrukturstandLesen(m.MandantDatenbank), std::max(f.stand, ProgrammStrukturstand));
+            daten.mandantSchliessen();
+            continue;
+        }
+        ASSERT_EQ(anzeige.meldungen.size(), 1u);
+        EXPECT_EQ(anzeige.meldungen[0].text,
+                  U("Die Mandanten-Datenbank ") + daten.mandantPfad(7) +
+                      U(" wurde von einer neueren Programmversion umgestellt und kann mit dieser Version nicht "
+                        "geöffnet werden.\rMandanten, die die neue Version schon umgestellt hat, öffnet die "
+                        "bisherige nicht; sie bleiben unverändert."));
+        EXPECT_FALSE(m.MandantDatenbank.kern());
+        EXPECT_FALSE(m.KontenRecordset.istOffen());
+        QFile nachher(daten.mandantPfad(7));
+        ASSERT_TRUE(nachher.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(nachher.readAll() == bytes) << "Datei verändert";
     }
 }
 

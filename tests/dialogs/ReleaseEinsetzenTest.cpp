@@ -394,6 +394,62 @@ TEST_F(ReleaseDownload, UnsichereEintraegeWerdenNieGeschrieben) {
     }
 }
 
+// Archives libzip never writes: two entries for one path (a name patched in
+// the bytes) and an entry whose data no longer fits its checksum.
+TEST_F(ReleaseDownload, DoppelterPfadUndFalschePruefsummeWerdenAbgelehnt) {
+    const QByteArray kennung = "Pruefsummeninhalt-0123456789-abcdefghij";
+    struct Fall {
+        const char* name;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"zwei Einträge für einen Pfad", "Nr: 1001"},
+        {"Prüfsumme falsch", "Beim Entpacken der heruntergeladenen Datei ist ein Fehler aufgetreten."},
+    };
+    for (const Fall& f : faelle) {
+        server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);
+        setzen("DownloadAdresse", server->Adresse(QStringLiteral("/html/download/")));
+        QTemporaryDir baum;
+        baumAnlegen(baum.path(), QStringLiteral("13.0.8"));
+        Installation::datei(baum.path() + QStringLiteral("/share/taldrin/pruefsumme.txt"), kennung);
+        freigabe::Releaseliste l;
+        l.produkt = QStringLiteral("Taldrin");
+        l.major = 13;
+        l.revision = 8;
+        l.plattform = freigabe::EigenePlattform();
+        QString fehler;
+        ASSERT_TRUE(freigabe::ListeErstellen(baum.path(), &l, &fehler));
+        ASSERT_TRUE(freigabe::ListeSigniertAblegen(baum.path(), l, inst->paar.geheim, &fehler));
+        const bool doppelt = QByteArray(f.name).startsWith("zwei");
+        QByteArray zip = handgemacht([&](zip_t* z) {
+            eintrag(z, "Freigabeliste", lesen(baum.path() + QStringLiteral("/Freigabeliste")));
+            eintrag(z, "Freigabeliste.sig", lesen(baum.path() + QStringLiteral("/Freigabeliste.sig")));
+            for (const auto& e : l.dateien) eintrag(z, e.pfad.toUtf8().constData(), lesen(baum.path() + u'/' + e.pfad));
+            for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+                zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+            if (doppelt) eintrag(z, "share/taldrin/pruefsummX.txt", "boese");
+        });
+        if (doppelt) {
+            // local header and central directory carry the name
+            ASSERT_EQ(zip.count("share/taldrin/pruefsummX.txt"), 2);
+            zip.replace("share/taldrin/pruefsummX.txt", "share/taldrin/pruefsumme.txt");
+        } else {
+            const qsizetype stelle = zip.indexOf(kennung);
+            ASSERT_GE(stelle, 0);
+            zip[stelle + 5] = char(zip[stelle + 5] ^ 0x20);
+        }
+        anbieten(zip, freigabe::DatenSignieren(zip, kArchiv, inst->paar.geheim));
+        ui::AntwortSkript skript;
+        durchlaufen();
+        QStringList texte;
+        for (const auto& m : skript.meldungen()) texte << m.prompt;
+        EXPECT_TRUE(texte.join(u'\n').contains(QString::fromUtf8(f.meldung))) << f.name << ": "
+                                                                                 << texte.join(u'\n').toStdString();
+        EXPECT_EQ(dateiAktion(), QString()) << f.name;
+        EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current")) << f.name;
+    }
+}
+
 TEST_F(ReleaseDownload, NichtAktualisierbarLaedtNichts) {
     // no "current": a plain installation
     QFile::remove(inst->pfad(QStringLiteral("current")));
