@@ -13,7 +13,6 @@ bool istKatalogTabelle(const QString& n) {
     return n.compare(QLatin1String("MSysDaoFelder"), Qt::CaseInsensitive) == 0 ||
            n.compare(QLatin1String("MSysDaoIndizes"), Qt::CaseInsensitive) == 0 ||
            n.compare(QLatin1String("MSysDaoAbfragen"), Qt::CaseInsensitive) == 0 ||
-           n.compare(QLatin1String("MSysDaoTabellen"), Qt::CaseInsensitive) == 0 ||
            n.compare(QLatin1String("MSysDaoEigenschaften"), Qt::CaseInsensitive) == 0;
 }
 
@@ -54,22 +53,23 @@ void ausfuehrenMit(DatenbankKern& db, const QByteArray& sql, std::initializer_li
     schritt(db.v->db, s.get());
 }
 
-// The time of a table's last design change, kept as Jet keeps LastUpdated;
-// part of the change's own statement group, so a rollback takes it back.
-QByteArray entwurfTabelle(const DatenbankKern& db) { return bezeichner(db.alias) + ".MSysDaoTabellen"; }
+// The time of a table's last design change, kept as Jet keeps LastUpdated:
+// a property "LastUpdated:" & table of the file's property catalogue, part
+// of the change's own statement group, so a rollback takes it back.
+QByteArray entwurfTabelle(const DatenbankKern& db) { return bezeichner(db.alias) + ".MSysDaoEigenschaften"; }
+QString entwurfName(const QString& tabelle) { return QStringLiteral("LastUpdated:") + tabelle; }
 
 void entwurfVermerken(DatenbankKern& db, const QString& tabelle) {
-    db.v->ausfuehren("CREATE TABLE IF NOT EXISTS " + entwurfTabelle(db) +
-                     "(Tabelle TEXT NOT NULL PRIMARY KEY, Geaendert REAL NOT NULL)");
-    Stmt s = db.v->vorbereiten("INSERT OR REPLACE INTO " + entwurfTabelle(db) + "(Tabelle, Geaendert) VALUES(?1, ?2)");
-    bindeText(s.get(), 1, tabelle);
-    sqlite3_bind_double(s.get(), 2, vb::Now());
-    schritt(db.v->db, s.get());
+    db.v->ausfuehren("CREATE TABLE IF NOT EXISTS " + entwurfTabelle(db) + "(Name TEXT NOT NULL PRIMARY KEY, Wert TEXT NOT NULL)");
+    ausfuehrenMit(db,
+                  "INSERT INTO " + entwurfTabelle(db) + "(Name, Wert) VALUES(?1, ?2) "
+                  "ON CONFLICT(Name) DO UPDATE SET Wert = excluded.Wert",
+                  {entwurfName(tabelle), QString::number(vb::Now(), 'g', 17)});
 }
 
 bool entwurfTabelleVorhanden(DatenbankKern& db) {
     Stmt s = db.v->vorbereiten("SELECT count(*) FROM " + bezeichner(db.alias) +
-                               ".sqlite_master WHERE type = 'table' AND name = 'MSysDaoTabellen'");
+                               ".sqlite_master WHERE type = 'table' AND name = 'MSysDaoEigenschaften'");
     return schritt(db.v->db, s.get()) && sqlite3_column_int(s.get(), 0) > 0;
 }
 
@@ -492,7 +492,7 @@ void tabelleLoeschen(DatenbankKern& db, const QString& name) {
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoFelder WHERE Tabelle = ?1", {kanonisch});
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoIndizes WHERE Tabelle = ?1", {kanonisch});
     }
-    if (entwurfTabelleVorhanden(db)) ausfuehrenMit(db, "DELETE FROM " + entwurfTabelle(db) + " WHERE Tabelle = ?1", {kanonisch});
+    if (entwurfTabelleVorhanden(db)) ausfuehrenMit(db, "DELETE FROM " + entwurfTabelle(db) + " WHERE Name = ?1", {entwurfName(kanonisch)});
     aenderung.fertig();
 }
 
@@ -510,7 +510,7 @@ void tabelleUmbenennen(DatenbankKern& db, const QString& alt, const QString& neu
         ausfuehrenMit(db, "UPDATE " + bezeichner(db.alias) + ".MSysDaoFelder SET Tabelle = ?2 WHERE Tabelle = ?1", {kanonisch, neu});
         ausfuehrenMit(db, "UPDATE " + bezeichner(db.alias) + ".MSysDaoIndizes SET Tabelle = ?2 WHERE Tabelle = ?1", {kanonisch, neu});
     }
-    if (entwurfTabelleVorhanden(db)) ausfuehrenMit(db, "DELETE FROM " + entwurfTabelle(db) + " WHERE Tabelle = ?1", {kanonisch});
+    if (entwurfTabelleVorhanden(db)) ausfuehrenMit(db, "DELETE FROM " + entwurfTabelle(db) + " WHERE Name = ?1", {entwurfName(kanonisch)});
     entwurfVermerken(db, neu);
     aenderung.fertig();
 }
@@ -615,10 +615,12 @@ void indexLoeschen(DatenbankKern& db, const QString& tabelle, const QString& ind
 
 Variant letzteEntwurfsaenderung(DatenbankKern& db, const QString& tabelle) {
     if (!entwurfTabelleVorhanden(db)) return Variant::Null();
-    Stmt s = db.v->vorbereiten("SELECT Geaendert FROM " + entwurfTabelle(db) + " WHERE Tabelle = ?1");
-    bindeText(s.get(), 1, tabelle);
-    if (!schritt(db.v->db, s.get()) || sqlite3_column_type(s.get(), 0) == SQLITE_NULL) return Variant::Null();
-    return Variant::Datum(sqlite3_column_double(s.get(), 0));
+    Stmt s = db.v->vorbereiten("SELECT Wert FROM " + entwurfTabelle(db) + " WHERE Name = ?1");
+    bindeText(s.get(), 1, entwurfName(tabelle));
+    if (!schritt(db.v->db, s.get())) return Variant::Null();
+    bool ok = false;
+    const double datum = text(s.get(), 0).toDouble(&ok);
+    return ok ? Variant::Datum(datum) : Variant::Null();
 }
 
 }  // namespace dao::detail

@@ -247,7 +247,7 @@ TEST_F(DaoTest, LetzteEntwurfsaenderung) {
         EXPECT_EQ(vb::CStr(db.TableDefs(QStringLiteral("Konten")).LastUpdated()), QStringLiteral("02.03.2026 09:30:00"));
         db.TableDefs(QStringLiteral("Kunden")).SetName(QStringLiteral("Kundschaft"));
         EXPECT_EQ(vb::CStr(db.TableDefs(QStringLiteral("Kundschaft")).LastUpdated()), QStringLiteral("03.03.2026 09:30:00"));
-        db.SqliteAusfuehren("DROP TABLE MSysDaoTabellen");
+        db.SqliteAusfuehren("DELETE FROM MSysDaoEigenschaften WHERE Name LIKE 'LastUpdated:%'");
         EXPECT_TRUE(db.TableDefs(QStringLiteral("Konten")).LastUpdated().istNull());
         db.Close();
     }
