@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <atomic>
 
-#include "bench/Benchanwendung.h"
+#include "bench/BenchMandant.h"
 #include "core/Mandant.h"
 #include "core/MandantSchliessen.h"
 #include "core/Mandantendatei.h"
@@ -48,12 +48,7 @@ struct GrosserMandant {
         dao::Database& db = AktiverMandant().MandantDatenbank;
         dao::Workspace& ws = rohsql::Arbeitsbereich();
         ws.BeginTrans();
-        db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 500000) INSERT INTO " +
-                            rohsql::Tabelle(db, QStringLiteral("Journal")) +
-                            " (LfdNr, Belegdatum, Belegnummer, Identnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, EA,"
-                            " Kostenstelle, Buchungstext) SELECT i, 45292.0 + i % 365, CAST(i % 99999 AS TEXT),"
-                            " CAST(i % 777 AS TEXT), '10001', CAST(10000 + i % 3000 AS TEXT), i * 10000, i * 10000, -1,"
-                            " i % 50, 'Buchung ' || i FROM z");
+        BenchJournalFuellen(db, 500000);
         if (historie > 0)
             db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < " +
                                 QByteArray::number(historie) + ") INSERT INTO " +

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 
 #include "app/Programmoptionen.h"
 #include "bench/BenchMandant.h"
@@ -21,11 +22,7 @@ struct Optionsmandant : BenchMandant {
         dao::Database& db = m.MandantDatenbank;
         dao::Workspace& ws = rohsql::Arbeitsbereich();
         ws.BeginTrans();
-        db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 500000) INSERT INTO " +
-                            rohsql::Tabelle(db, QStringLiteral("Journal")) +
-                            " (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, EA, Buchungstext)"
-                            " SELECT i, 45292.0 + i % 365, CAST(i % 99999 AS TEXT), '1000', CAST(4000 + i % 300 AS TEXT),"
-                            " i * 10000, i * 10000, -1, 'Buchung ' || i FROM z");
+        BenchJournalFuellen(db, 500000);
         db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 10000) INSERT INTO " +
                             rohsql::Tabelle(db, QStringLiteral("Aktionsprotokoll")) +
                             " (Aktionsdatum, Aktion, Hinweis) SELECT 46000.0 + i / 100.0, 'Aktion ' || i, 'Hinweis ' || i FROM z");
@@ -81,10 +78,28 @@ void BM_IniAmProgrammende(benchmark::State& state) {
     mandant();
     ProgrammoptionenLesen(1080);
     const Hauptfensterzustand z{0, 900, 1200, 6000, 8000};
+    int16_t tage = 30;
     for (auto _ : state) {
+        // A value that changes, so that every round rewrites the file.
+        Optionen().SicherheitskopieTage = tage = int16_t(tage == 30 ? 31 : 30);
         if (!ProgrammendeEinstellungenSchreiben(z, true)) state.SkipWithError("the write failed");
     }
 }
 BENCHMARK(BM_IniAmProgrammende)->Unit(benchmark::kMillisecond);
+
+// The way the end wrote before: each key its own locked rewrite of the file.
+void BM_IniJeSchluesselEinzeln(benchmark::State& state) {
+    mandant();
+    ProgrammoptionenLesen(1080);
+    const Hauptfensterzustand z{0, 900, 1200, 6000, 8000};
+    int16_t tage = 30;
+    for (auto _ : state) {
+        Optionen().SicherheitskopieTage = tage = int16_t(tage == 30 ? 31 : 30);
+        std::vector<IniEintrag> alle = FensterStatusEintraege(z);
+        for (const IniEintrag& e : ProgrammoptionenEintraege(true)) alle.push_back(e);
+        for (const IniEintrag& e : alle) IniSchreiben(QString(), e.abschnitt, e.schluessel, e.wert);
+    }
+}
+BENCHMARK(BM_IniJeSchluesselEinzeln)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/Kindprozess.h"
 #include "core/Hilfsfunktionen.h"
 #include "framework/Fensterhilfen.h"
+#include "framework/Titelhinweis.h"
 #include "framework/GridAllgemein.h"
 #include "maintenance/DatenLWEinstellen.h"
 #include "platform/dao/Dao.h"
@@ -420,6 +421,10 @@ TEST_F(Datenlaufwerk, EinExklusivGehaltenerFundWeichtEinemNeuenMandanten) {
 }
 
 TEST_F(Datenlaufwerk, DasProgrammOeffnetDasFenster) {
+    // The program's set-up installs services of its own; the tests after
+    // this one run without them.
+    const Mandantendienste dienste = MandantendiensteSetzen();
+    const Titelhinweisanzeige hinweise = TitelhinweisZeigen;
     ProgrammteileLeeren();
     DatenordnerDialogZeigen = nullptr;
     ProgrammteileEinrichten();
@@ -440,6 +445,8 @@ TEST_F(Datenlaufwerk, DasProgrammOeffnetDasFenster) {
     }
     ProgrammteileLeeren();
     DatenordnerDialogZeigen = nullptr;
+    MandantendiensteSetzen() = dienste;
+    TitelhinweisZeigen = hinweise;
 }
 
 TEST_F(Datenlaufwerk, Bild) {

@@ -43,6 +43,7 @@
 #include "platform/ui/Register.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Historie.h"
+#include "OptionenUmgebung.h"
 
 namespace {
 
@@ -59,25 +60,13 @@ struct Dateiwahl : corvexa::OpenSaveDLG {
     }
 };
 
-struct OptionenWartung : ::testing::Test {
-    QTemporaryDir programm;
-    QString vorherProgramm;
-    Testdatenverzeichnis daten;
-    TestOberflaeche oberflaeche;
-    ui::AntwortSkript skript;
-    ProgrammOptionen vorherOptionen;
+struct OptionenWartung : Optionsfenster {
+    ui::AntwortSkript& skript = grundskript;
     QString dialogAntwort;
     QString dialogDatei, dialogOrdner;
 
     void SetUp() override {
-        testApp();
-        kennwort::PasswortAufwandSetzen(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-        vorherProgramm = Programmverzeichnis;
-        Programmverzeichnis = programm.path() + u'/';
-        vorherOptionen = Optionen();
-        ASSERT_TRUE(daten.mandantAnlegen(1, 2026));
-        ASSERT_TRUE(daten.mandantOeffnen(1));
-        objekte::BibliotheksordnerSetzen({QStringLiteral(TALDRIN_BINARY_DIR "/app")});
+        Optionsfenster::SetUp();
         OptionenAllgemeines::MorbekDateidialogErzeugen = [this] {
             auto d = std::make_unique<Dateiwahl>();
             d->antwort = dialogAntwort;
@@ -91,18 +80,7 @@ struct OptionenWartung : ::testing::Test {
             return corvexa::Erzeugen<corvexa::OpenSaveDLG>(QStringLiteral("OpenSaveDLG"));
         };
         TitelhinweisZeigen = nullptr;
-        Optionen() = vorherOptionen;
-        Programmverzeichnis = vorherProgramm;
-        objekte::BibliotheksordnerSetzen({});
-        kennwort::PasswortAufwandSetzen(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
-    }
-    void oeffnen(std::function<void(OptionenAllgemeines*)> f) {
-        OptionenAllgemeines fenster;
-        QTimer::singleShot(0, [&] {
-            f(&fenster);
-            if (fenster.isVisible()) fenster.MButton1_Click(0);
-        });
-        fenster.ZeigenModal();
+        Optionsfenster::TearDown();
     }
     // A database with the tables the link reads (a client file serves),
     // without those named in ohne.
@@ -119,11 +97,6 @@ struct OptionenWartung : ::testing::Test {
             ws.Close();
         }
         return ziel;
-    }
-    QString wert(const QString& schluessel) {
-        dao::Anweisung a(AktiverMandant().MandantDatenbank, "SELECT Wert FROM Einstellungen WHERE Einstellung = ?");
-        a.Binden(1, vb::Variant(schluessel));
-        return a.Schritt() ? vb::CStr(a.Spalte(0)) : QStringLiteral("<fehlt>");
     }
     long protokollzeilen() {
         dao::Anweisung a(AktiverMandant().MandantDatenbank, "SELECT count(*) FROM Aktionsprotokoll");
