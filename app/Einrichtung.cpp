@@ -37,6 +37,7 @@
 #include "maintenance/Jahreswechsel.h"
 #include "maintenance/MandantKopieren.h"
 #include "maintenance/MandantWechselForm.h"
+#include "maintenance/JournalSicherung.h"
 #include "maintenance/Archivierung.h"
 #include "maintenance/DatenLWEinstellen.h"
 #include "maintenance/Sicherheitskonzept.h"
@@ -356,6 +357,9 @@ void ProgrammteileEinrichten() {
     // the master-data window.
     ProgrammroutineEintragen(QStringLiteral("MandantWechselForm"),
                              [](int16_t modus) { MandantWechselFormZeigen(modus, Hauptfenster()); });
+    // The journal backup (1) and restore (0).
+    ProgrammroutineEintragen(QStringLiteral("JournalSicherung"),
+                             [](int16_t sichern) { JournalSicherungZeigen(sichern != 0, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
     // The data-folder window, from its command and from framework's dialog hook.
     ProgrammroutineEintragen(QStringLiteral("DatenlaufwerkDialog"), [](int16_t) { DatenLWEinstellenZeigen(Hauptfenster()); });

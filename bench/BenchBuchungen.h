@@ -7,6 +7,7 @@
 #include "core/Mandant.h"
 #include "platform/dao/Dao.h"
 #include "platform/vb/Datum.h"
+#include "posting/Rohsql.h"
 
 inline void BenchBuchungenAnlegen(int buchungen) {
     MandantZustand& m = AktiverMandant();
@@ -42,4 +43,19 @@ inline void BenchBuchungenAnlegen(int buchungen) {
         }
     }
     m.Arbeitsbereich.CommitTrans();
+}
+
+// A large client in plain SQL, inside the caller's transaction: 3,000
+// accounts "10001".."13000" and the given number of bookings of the year
+// 2024 from ausgangskonto against them.
+inline void BenchGrossesJournalAnlegen(dao::Database& db, int buchungen, const char* ausgangskonto) {
+    db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 3000) INSERT INTO " +
+                        rohsql::Tabelle(db, QStringLiteral("Konten")) +
+                        " (KontoNr, Bezeichnung, Kontoart) SELECT CAST(10000 + i AS TEXT), 'Konto ' || i, 'A' FROM z");
+    db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < ?1) INSERT INTO " +
+                            rohsql::Tabelle(db, QStringLiteral("Journal")) +
+                            " (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, EA, Buchungstext)"
+                            " SELECT i, 45292.0 + i % 365, CAST(i % 99999 AS TEXT), ?2, CAST(10000 + i % 3000 AS TEXT),"
+                            " i * 10000, i * 10000, -1, 'Buchung ' || i FROM z",
+                        {vb::Variant(int32_t(buchungen)), vb::Variant(QString::fromLatin1(ausgangskonto))});
 }

@@ -1,18 +1,27 @@
 // The statement import: a saved booking table of 100,000 rows and 20
 // columns written and read back, and a repaint of the 40 rows in view of a
-// 100,000-row table with the row check on, against 3,000 accounts.
+// 100,000-row table with the row check on, against 3,000 accounts; the
+// search words of 500 entries matched over a 100,000-line MT940 file, in one
+// pass (automaton) and piece by piece; 10,000 rows posted into a client of
+// 500,000 bookings, duplicate check included.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/BenchBuchungen.h"
+#include "core/Einstellungen.h"
 #include "core/Mandant.h"
+#include "core/Schema.h"
 #include "core/Testumgebung.h"
 #include "import/ImportKontoauszug.h"
 #include "import/Importtabellendatei.h"
+#include "import/KontoauszugBuchen.h"
 #include "import/Kontoauszugleser.h"
+#include "import/Suchwoerter.h"
 #include "platform/files/Textfelder.h"
+#include "platform/ui/Dateilisten.h"
 #include "platform/ui/Grid.h"
 #include "posting/Rohsql.h"
 #include "tests/common/Testanwendung.h"
@@ -104,6 +113,147 @@ void Mt940Lesen100000(benchmark::State& state) {
     }
 }
 BENCHMARK(Mt940Lesen100000)->Unit(benchmark::kMillisecond);
+
+// 50,000 statement entries over 100,000 lines; half of them name one of the
+// 500 customers of the word list, the other half no entry at all.
+QByteArray mt940MitKunden() {
+    QByteArray b;
+    for (int i = 0; i < 50000; ++i) {
+        const QByteArray kunde = QByteArray::number(i % 1000).rightJustified(3, '0');
+        b += ":61:2403" + QByteArray::number(10 + i % 18) + "03" + QByteArray::number(10 + i % 18) + "C" +
+             QByteArray::number(i % 1000) + ",50NTRFNONREF\r\n";
+        b += ":86:166?00GUTSCHRIFT?20Rechnung " + QByteArray::number(i) + " Kd-" + kunde + "?21Januar?32M\xC3\xBCller?33GmbH\r\n";
+    }
+    return b + ":62F:C240331EUR1,00\r\n";
+}
+
+// 500 entries: customer numbers, every fifth joined by "UND", with umlauts.
+ui::TabellenArray wortliste500() {
+    ui::TabellenArray l(1, 500, 0, 2);
+    for (int k = 0; k < 500; ++k) {
+        const QString kunde = QStringLiteral("Kd-%1").arg(k, 3, 10, QChar(u'0'));
+        l.SetValue(k + 1, 0, vb::Variant(QString::number(4000 + k)));
+        l.SetValue(k + 1, 1, vb::Variant(k % 5 == 0 ? kunde + QStringLiteral(" UND Rechnung") : QStringLiteral("Größe%1 ").arg(k) + kunde));
+        l.SetValue(k + 1, 2, vb::Variant(QString()));
+    }
+    return l;
+}
+
+// The reading with the word hook: the list's pieces made once per reading,
+// then every row's search text matched, in one pass or piece by piece (or
+// not at all: the reading alone, for what the matching adds).
+enum class Suche { Keine, Automat, Einzeln };
+void suchwoerterLesen(benchmark::State& state, Suche suche) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.path() + QStringLiteral("/auszug.sta"));
+        f.open(QIODevice::WriteOnly);
+        f.write(mt940MitKunden());
+    }
+    const ui::TabellenArray liste = wortliste500();
+    long treffer = 0;
+    for (auto _ : state) {
+        KontoauszugZustand z;
+        z.Importverzeichnis = dir.path() + u'/';
+        z.Datei = QStringLiteral("auszug.sta");
+        z.Format = 6;
+        treffer = 0;
+        if (suche == Suche::Keine) {
+            KontoauszugDateiLesen(z, 60, [&](const QString& suchtext, long) { treffer += !suchtext.isEmpty(); });
+        } else {
+            const Suchwortmuster muster(liste);
+            KontoauszugDateiLesen(z, 60, [&](const QString& suchtext, long) {
+                treffer += (suche == Suche::Automat ? muster.Treffer(suchtext) : muster.TrefferEinzeln(suchtext)) != 0;
+            });
+        }
+        benchmark::DoNotOptimize(z.Importtabelle.Count(1));
+    }
+    if (treffer != (suche == Suche::Keine ? 50000 : 25000)) state.SkipWithError("not every customer row matched");
+    state.counters["Treffer"] = double(treffer);
+}
+void Mt940Suchwoerter500Ohne(benchmark::State& state) { suchwoerterLesen(state, Suche::Keine); }
+void Mt940Suchwoerter500Automat(benchmark::State& state) { suchwoerterLesen(state, Suche::Automat); }
+void Mt940Suchwoerter500Einzeln(benchmark::State& state) { suchwoerterLesen(state, Suche::Einzeln); }
+BENCHMARK(Mt940Suchwoerter500Ohne)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mt940Suchwoerter500Automat)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mt940Suchwoerter500Einzeln)->Unit(benchmark::kMillisecond);
+
+// A client of 500,000 bookings and 100,000 fingerprints of earlier imports,
+// and a statement of 10,000 entries of its bank account.
+class Buchungsfenster : public ImportKontoauszug {
+public:
+    using ImportKontoauszug::Form_Load;
+};
+
+struct GrosserBuchungsmandant {
+    TestOberflaeche schirm;
+    Testdatenverzeichnis daten;
+    GrosserBuchungsmandant() {
+        testApp();
+        daten.mandantAnlegen(1, 2024);
+        daten.mandantOeffnen(1);
+        AktiverMandant().AktuellesBuchungsjahr = 2024;
+        KontoauszugleserEinrichten();
+        dao::Database& db = AktiverMandant().MandantDatenbank;
+        {
+            rohsql::Transaktion t(rohsql::Arbeitsbereich());
+            for (const char* k : {"'1200', 'Bank', 'B', 0", "'4400', 'Erlöse', 'E', 0", "'4900', 'Kosten', 'A', 0",
+                                  "'1576', 'Vorsteuer', 'V', 19"})
+                db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, USTProzent) VALUES (%1)")
+                               .arg(QString::fromUtf8(k)));
+            BenchGrossesJournalAnlegen(db, 500000, "1200");
+            db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < 100000) INSERT INTO " +
+                                rohsql::Tabelle(db, KontoauszugImporteTabelle) +
+                                " (Fingerabdruck, Bankkonto, LfdNr, Belegdatum, Betrag)"
+                                " SELECT printf('%064d', i), '1200', i, 45292.0 + i % 365, i * 10000 FROM z");
+            t.Festschreiben();
+        }
+        EinstellungSchreiben(QStringLiteral("KontoauszugImportformat"), QStringLiteral("6"));
+        EinstellungSchreiben(QStringLiteral("KontoauszugImportKonto6"), QStringLiteral("1200"));
+        EinstellungSchreiben(QStringLiteral("KontoauszugWortliste"), QStringLiteral("4400=Miete=Mieteinnahme\r4900,1576=Strom=\r"), true);
+        QByteArray b;
+        for (int i = 0; i < 10000; ++i) {
+            const QByteArray tag = QByteArray::number(1 + i % 28).rightJustified(2, '0');
+            const QByteArray monat = QByteArray::number(1 + i % 12).rightJustified(2, '0');
+            b += ":61:24" + monat + tag + monat + tag + (i % 2 ? "D" : "C") + QByteArray::number(1 + i % 900) +
+                 ",19NTRF\r\n:86:166?20" + (i % 2 ? "Strom Abschlag " : "Miete ") + QByteArray::number(i) + "?32Mieter " +
+                 QByteArray::number(i % 97) + "\r\n";
+        }
+        b += ":62F:C241231EUR1,00\r\n";
+        QFile f(daten.pfad("auszug.sta"));
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+    }
+};
+
+void KontoauszugBuchen10000(benchmark::State& state) {
+    static GrosserBuchungsmandant mandant;
+    dao::Database& db = AktiverMandant().MandantDatenbank;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Buchungsfenster f;
+            f.resize(1100, 750);
+            f.Form_Load();
+            f.show();
+            QApplication::processEvents();
+            f.File1->Refresh();
+            f.File1->setFileName(QStringLiteral("auszug.sta"));
+            if (f.Zustand.Zeilenanzahl != 10000) state.SkipWithError("the statement was not read whole");
+            state.ResumeTiming();
+            Kontoauszugbuchung e;
+            const bool ok = KontoauszugBuchen(f, &e);
+            state.PauseTiming();
+            if (!ok || e.erzeugt != 10000) state.SkipWithError("not every row was posted");
+            f.hide();
+        }
+        // The next round posts the same statement into the same client again.
+        db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) + " WHERE LfdNr > 500000");
+        db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, KontoauszugImporteTabelle) + " WHERE LfdNr > 500000");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(KontoauszugBuchen10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Feldtrenner100000(benchmark::State& state) {
     QByteArray b;

@@ -103,7 +103,9 @@ void BM_StrgEndeZurLetztenZeile(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StrgEndeZurLetztenZeile)->Unit(benchmark::kMillisecond);
+// A fixed count: the opening before each run is not timed, and the
+// automatic count would repeat it hundreds of times.
+BENCHMARK(BM_StrgEndeZurLetztenZeile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_KurszeileSpeichern(benchmark::State& state) {
     umgebung();

@@ -17,6 +17,7 @@ const std::array<QString, AnzahlTabellen> tabellenNamen = {
     QStringLiteral("Wechselkurse"),   QStringLiteral("Kostenstellen"),   QStringLiteral("Filtervorlagen"),
     QStringLiteral("Kunden"),         QStringLiteral("Artikel"),         QStringLiteral("Vorgang"),
     QStringLiteral("Vorgangszeilen"), QStringLiteral("JournalHistorie"), QStringLiteral("Aktionsprotokoll"),
+    QStringLiteral("KontoauszugImporte"),
 };
 
 // The stored pieces; the lists are joined from them at run time.
@@ -98,6 +99,10 @@ const std::array<Tabellendefinition, AnzahlTabellen>& definitionen() {
          QStringLiteral("PrimaryKey,+LfdNrHistorie,-1,-1")},
         {QStringLiteral("LfdNr,4,0,16;Aktionsdatum,8,0;Aktion,10,50,2;Hinweis,10,255,2"),
          QStringLiteral("PrimaryKey,+LfdNr,-1,-1")},
+        // The booking's date and amount beside its number: a booking changed
+        // or deleted since frees its row for another import.
+        {QStringLiteral("Fingerabdruck,10,64;Bankkonto,10,10;LfdNr,4,0;Belegdatum,8,0;Betrag,5,0;Importdatum,8,0"),
+         QStringLiteral("PrimaryKey,+Fingerabdruck,-1,-1/LfdNr,+LfdNr,0,0")},
     }};
     return d;
 }
@@ -156,21 +161,11 @@ void tabelleAnlegen(dao::Database& db, const QString& name, const QString& feldL
 
 }  // namespace
 
-const QString KontoauszugImporteTabelle = QStringLiteral("KontoauszugImporte");
-
-QString KontoauszugImporteFelder() {
-    // The booking's date and amount beside its number: a booking changed or
-    // deleted since frees its row for another import.
-    return QStringLiteral("Fingerabdruck,10,64;Bankkonto,10,10;LfdNr,4,0;Belegdatum,8,0;Betrag,5,0;Importdatum,8,0");
-}
-
-QString KontoauszugImporteIndizes() {
-    return QStringLiteral("PrimaryKey,+Fingerabdruck,-1,-1/LfdNr,+LfdNr,0,0");
-}
+const QString KontoauszugImporteTabelle = tabellenNamen[tabKontoauszugImporte - 1];
 
 void KontoauszugImporteAnlegen(dao::Database& db) {
     if (db.TableDefs().Enthaelt(KontoauszugImporteTabelle)) return;
-    tabelleAnlegen(db, KontoauszugImporteTabelle, KontoauszugImporteFelder(), KontoauszugImporteIndizes());
+    tabelleAnlegen(db, KontoauszugImporteTabelle, FeldListe(tabKontoauszugImporte), IndexListe(tabKontoauszugImporte));
 }
 
 QString TabellenName(int16_t nummer) { return gueltig(nummer) ? tabellenNamen[nummer - 1] : QString(); }

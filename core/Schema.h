@@ -7,7 +7,7 @@
 
 #include "platform/dao/Dao.h"
 
-// The client database: 18 tables, each defined by a field list and an index
+// The client database: 19 tables, each defined by a field list and an index
 // list. Field list items are "name,type,size[,attributes]" separated by ";",
 // index list items "name,fields,unique,primary" separated by "/" (fields as
 // "+A;+B", flags "-1" for true). Items with too few parts are skipped.
@@ -31,10 +31,13 @@ enum Tabellennummer : int16_t {
     tabVorgangszeilen,
     tabJournalHistorie,
     tabAktionsprotokoll,
+    // The fingerprints of posted bank-statement rows: one per booking made
+    // from a statement row, unique, so no station posts the same row twice.
+    tabKontoauszugImporte,
 };
-inline constexpr int16_t AnzahlTabellen = 18;
+inline constexpr int16_t AnzahlTabellen = 19;
 
-// Name, field list and index list of table 1..18 ("" outside that range).
+// Name, field list and index list of table 1..19 ("" outside that range).
 QString TabellenName(int16_t nummer);
 QString FeldListe(int16_t nummer);
 QString IndexListe(int16_t nummer);
@@ -68,11 +71,8 @@ QString FehlendeFeldgruppen(int16_t nummer, const std::function<bool(const QStri
 // still missing); a failed creation is reported and leaves no table.
 void TabelleErzeugen(int16_t nummer, dao::Database& db);
 
-// The fingerprints of posted bank-statement rows: one per booking made from
-// a statement row, unique, so no station posts the same row twice. Not one
-// of the numbered tables: the structure update adds it to every client file.
+// The name of table tabKontoauszugImporte.
 extern const QString KontoauszugImporteTabelle;
-QString KontoauszugImporteFelder();
-QString KontoauszugImporteIndizes();
-// Creates the table when missing; throws when it cannot be created.
+// Creates table tabKontoauszugImporte when missing (as TabelleErzeugen
+// does, quietly); throws when it cannot be created.
 void KontoauszugImporteAnlegen(dao::Database& db);

@@ -149,7 +149,7 @@ QByteArray WährungsbetragSql() {
            " THEN \"Brutto\" ELSE \"Netto\" END";
 }
 
-bool JournalWaehrungErgaenzen() {
+bool JournalWaehrungErgaenzen(vb::ErrObjekt* fehler) {
     const MandantZustand& m = AktiverMandant();
     Hilfetext(QStringLiteral("Bitte warten! Das Journal wird auf Währungsangaben geprüft..."));
     AktuelleOberflaeche().Ereignisse();
@@ -174,6 +174,10 @@ bool JournalWaehrungErgaenzen() {
                 ws.Rollback();
             } catch (const vb::Fehler&) {
             }
+        }
+        if (fehler) {
+            fehler->Number = e.Nummer();
+            fehler->Description = e.Beschreibung();
         }
         Meldung(QStringLiteral("Fehler beim Einsetzen der Hauptwährungsangaben für Buchungen ohne Währungseintrag!") +
                 QStringLiteral("\r\r") + QStringLiteral("Nr: ") + QString::number(e.Nummer()) + u'\r' +

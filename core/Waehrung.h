@@ -5,6 +5,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/vb/Currency.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Variant.h"
 
 // Exchange rates of the active client (table Wechselkurse), rounding of
@@ -46,8 +47,9 @@ vb::Variant Währungsbetrag(const vb::Variant& rechenart, const vb::Variant& bru
 QByteArray WährungsbetragSql();
 
 // Gives every booking without a currency the main currency's data, in one
-// transaction: all rows or none. False (reported) when it failed.
-bool JournalWaehrungErgaenzen();
+// transaction: all rows or none. False (reported) when it failed; fehler,
+// when given, gets the error.
+bool JournalWaehrungErgaenzen(vb::ErrObjekt* fehler = nullptr);
 
 // Rebuilds Zahlenformate, Waehrungsformate, the separators and Datumsformat
 // from the decimals of the main currency, of unit prices and of quantities.

@@ -112,4 +112,21 @@ QString ZipFehlertext(int code, bool sichern, const ziparchiv::ZipSteuerung& zip
         [&](int c) { return sichern ? zip.BeschreibungPacken(c) : zip.BeschreibungEntpacken(c); }, optionen);
 }
 
+QString ZipFehlerfrage(int code, bool sichern, const QString& fehlertext) {
+    return QStringLiteral("Ein Fehler ist bei der ") + (sichern ? QString() : QStringLiteral("Rück-")) +
+           QStringLiteral("Sicherung aufgetreten!\r\rNr: ") + QString::number(code) + u'\r' + fehlertext +
+           QStringLiteral("\r\rSoll die Aktion abgebrochen werden?");
+}
+
+QString PruefErgebnistext(bool reparieren, int code, bool abgebrochen, const QString& fehlertext) {
+    if (code != 0)
+        return (reparieren ? QStringLiteral("Beim Reparieren wurden Fehler festgestellt! ")
+                           : QStringLiteral("Beim Prüfen wurden Fehler festgestellt! ")) +
+               QStringLiteral("\r\r") + fehlertext + QStringLiteral("\r\rDie Sicherung sollte erneut erstellt werden.");
+    if (abgebrochen)
+        return reparieren ? QStringLiteral("Die Reparatur wurde abgebrochen.") : QStringLiteral("Die Prüfung wurde abgebrochen.");
+    return reparieren ? QStringLiteral("Das Zip-Archiv wurde erfolgreich repariert und sollte wieder benutzbar sein.")
+                      : QStringLiteral("Das Zip-Archiv wurde erfolgreich geprüft, Fehler wurden nicht festgestellt.");
+}
+
 }  // namespace corvexa

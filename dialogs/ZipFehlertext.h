@@ -32,4 +32,9 @@ QString ZipFehlertext(int code, bool sichern, const QString& archiv, const std::
 QString ZipFehlertext(int code, bool sichern, const ziparchiv::ZipSteuerung& zip,
                       const ZipFehlertextOptionen& optionen = {});
 
+// The question after an error of the ZIP layer during a run: Yes aborts.
+QString ZipFehlerfrage(int code, bool sichern, const QString& fehlertext);
+// The closing message of a test or repair: code is the operation's result.
+QString PruefErgebnistext(bool reparieren, int code, bool abgebrochen, const QString& fehlertext);
+
 }  // namespace corvexa

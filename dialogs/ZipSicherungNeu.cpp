@@ -17,6 +17,7 @@
 #include "button/QXXPButton.h"
 #include "dialogs/Module1.h"
 #include "dialogs/WebUpdate.h"
+#include "dialogs/ZipSicherung.h"
 #include "platform/report/Exportziel.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Grid.h"
@@ -741,24 +742,31 @@ void ZipSicherungNeu::TDBGrid1_AfterUpdate(long zeile) {
     AuswahlAnzeigen();
 }
 
-void ZipSicherungNeu::Laufwerk_Waehlen() {
-    if (!m_ereignisschutz) return;
+bool SicherungslaufwerkWaehlen(QWidget* fenster, QString& laufwerk) {
     QString gewaehlt;
     if (SicherungsNaht().ordnerWahl) {
-        if (!SicherungsNaht().ordnerWahl(m_laufwerk, gewaehlt)) return;
+        if (!SicherungsNaht().ordnerWahl(laufwerk, gewaehlt)) return false;
     } else {
         std::unique_ptr<mBrowseDialog> dlg(dynamic_cast<mBrowseDialog*>(TaldrinObjekt_mBrowseDialog()));
-        if (!dlg) return;
-        dlg->setBrowseStartDir(m_laufwerk);
+        if (!dlg) return false;
+        dlg->setBrowseStartDir(laufwerk);
         dlg->setBrowseMitNeu(true);
         dlg->setBrowseTitel(QStringLiteral("Bitte wählen Sie das Sicherungslaufwerk/Verzeichnis aus\r\nAlte Einstellung: ") +
-                                m_laufwerk,
-                            QStringLiteral("Sicherungslaufwerk einstellen"), this);
-        if (!dlg->Show()) return;
+                                laufwerk,
+                            QStringLiteral("Sicherungslaufwerk einstellen"), fenster);
+        if (!dlg->Show()) return false;
         gewaehlt = dlg->ReturnPath();
     }
     if (gewaehlt.endsWith(QLatin1String(".ZIP"), Qt::CaseInsensitive)) gewaehlt = VerzeichnisErmitteln(gewaehlt, QString());
-    setLaufwerk(PfadMitBackslash(gewaehlt));
+    laufwerk = PfadMitBackslash(gewaehlt);
+    return true;
+}
+
+void ZipSicherungNeu::Laufwerk_Waehlen() {
+    if (!m_ereignisschutz) return;
+    QString laufwerk = m_laufwerk;
+    if (!SicherungslaufwerkWaehlen(this, laufwerk)) return;
+    setLaufwerk(laufwerk);
     if (!m_w.Sichern) {
         Sicherungssatz[3]->setChecked(true);
         Sicherungssatz_Click();
@@ -798,10 +806,6 @@ public:
         m_ersetzt.clear();
         try {
             const Produktschluessel p = ProduktschluesselVon(a.mIniAnwendung);
-            // Both values of the switch open the new window: the classic one
-            // is not built.
-            (void)AnfuegeOptionLesen(a.mIniDatei, a.mIniAbschnitt);
-            auto fenster = std::make_unique<ZipSicherungNeu>();
             BibliotheksHilfedateiSetzen(a.mHilfeDatei);
             SicherungOptionenWerte w;
             w.Sichern = a.mSichernFlag;
@@ -826,13 +830,22 @@ public:
             w.MandantNrAnzeigen = p.MandantNrAnzeigen;
             w.VariableFontGröße = a.mVariableFontGroesse;
             w.MandantMaske = p.Maske;
-            fenster->SicherungOptionen(w);
-            fenster->ZeigenModal();
-            m_ersetzt = fenster->ErsetzteDateien();
+            // The switch off: the classic window.
+            if (AnfuegeOptionLesen(a.mIniDatei, a.mIniAbschnitt)) zeigen<ZipSicherungNeu>(w);
+            else zeigen<ZipSicherung>(w);
         } catch (...) {
             // nothing of the window reaches the caller
         }
         ui::MousePointerSetzen(ui::vbDefault);
+    }
+
+private:
+    template <class Fenster>
+    void zeigen(const SicherungOptionenWerte& w) {
+        auto fenster = std::make_unique<Fenster>();
+        fenster->SicherungOptionen(w);
+        fenster->ZeigenModal();
+        m_ersetzt = fenster->ErsetzteDateien();
     }
 };
 

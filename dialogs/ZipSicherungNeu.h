@@ -51,6 +51,10 @@ struct SicherungOptionenWerte {
 // program) gives the documents folder.
 QString SicherungslaufwerkNormalisieren(const QString& gespeichert);
 
+// The folder dialog of both backup windows: false when cancelled; else
+// laufwerk is the folder chosen (an archive path cut to its folder).
+bool SicherungslaufwerkWaehlen(QWidget* fenster, QString& laufwerk);
+
 // The name of copy k in add mode, and the plain name of a stored copy.
 QString Kopiename(const QString& name, int k);
 QString Klarname(const QString& eintrag);

@@ -7,25 +7,16 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSet>
-#include <QTemporaryDir>
-#include <sqlite3.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "button/QXXPButton.h"
 #include "dialogs/Archivattribut.h"
 #include "dialogs/Module1.h"
+#include "dialogs/Sicherungslauf.h"
 #include "dialogs/ZipSicherungNeu.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/dao/Dao.h"
-#include "platform/dao/Wartung.h"
-#include "platform/dao/mehrplatz/Mehrplatz.h"
-#include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
-#include "platform/zip/Zip.h"
 
 namespace corvexa {
 
@@ -44,33 +35,6 @@ QString Klarname(const QString& eintrag) {
 namespace {
 
 QString bytes(double n) { return vb::Format(vb::Variant(n), QStringLiteral("#,###,###,###")); }
-
-bool istDatenbank(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
-
-// A hidden folder beside the database with its image under the file's own
-// name; gone with the object, on every way out.
-struct Abbild {
-    std::unique_ptr<QTemporaryDir> ordner;
-    QString pfad;
-};
-
-bool abbildMachen(const QString& datenbank, Abbild& abbild) {
-    const QFileInfo info(datenbank);
-    // An image that cannot be made is tried once more.
-    for (int versuch = 0; versuch < 2; ++versuch) {
-        abbild.ordner = std::make_unique<QTemporaryDir>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                                        QStringLiteral(".XXXXXX"));
-        if (!abbild.ordner->isValid()) continue;
-        abbild.pfad = abbild.ordner->filePath(info.fileName());
-        if (dao::AbbildSchreiben(datenbank, abbild.pfad)) return true;
-    }
-    abbild = {};
-    return false;
-}
 
 }  // namespace
 
@@ -101,27 +65,15 @@ void ZipSicherungNeu::Sicherung() {
     // Archives keep bare names: two selected files of one name from two
     // folders would overwrite each other.
     {
-        QHash<QString, QString> gesehen;
-        QStringList doppelt;
-        for (long r = 0; r < Dateien.Liste.Count(1); ++r) {
-            if (!Dateien.Gewaehlt(r)) continue;
-            const QString n = Dateien.Liste.Value(r, spDatei).textWert();
-            const QString ort = Dateien.Liste.Value(r, spOrt).textWert();
-            const QString schluessel = n.toCaseFolded();
-            const auto it = gesehen.constFind(schluessel);
-            if (it == gesehen.constEnd()) {
-                gesehen.insert(schluessel, ort + n);
-            } else if (QString::compare(*it, ort + n, Qt::CaseInsensitive) != 0) {
-                if (!doppelt.contains(*it)) doppelt << *it;
-                doppelt << ort + n;
-            }
-        }
+        QStringList pfade;
+        for (long r = 0; r < Dateien.Liste.Count(1); ++r)
+            if (Dateien.Gewaehlt(r))
+                pfade << Dateien.Liste.Value(r, spOrt).textWert() + Dateien.Liste.Value(r, spDatei).textWert();
+        const QString doppelt = GleichnamigeDateien(pfade);
         if (!doppelt.isEmpty()) {
             ui::MousePointerSetzen(ui::vbDefault);
             laufBeenden();
-            ui::MsgBox(QStringLiteral("Die Auswahl enthält gleichnamige Dateien aus verschiedenen Speicherorten:\r") +
-                           doppelt.join(u'\r') + QStringLiteral("\r\rBitte wählen Sie eine der Dateien ab."),
-                       ui::vbOKOnly, Titeltext());
+            ui::MsgBox(doppelt, ui::vbOKOnly, Titeltext());
             return;
         }
     }
@@ -157,8 +109,7 @@ void ZipSicherungNeu::Sicherung() {
         QList<ziparchiv::ZipName> namen;
         QString ordner;
         QHash<QString, Dateistand> staende;  // path -> state read before packing
-        std::vector<Abbild> abbilder;
-        QHash<QString, QString> quelleVon;  // image -> database
+        Datenbankabbilder abbilder;
         for (long r = 0; r < Dateien.Liste.Count(1); ++r) {
             const QString ort = Dateien.Liste.Value(r, spOrt).textWert();
             if (Dateien.Gewaehlt(r) && ort.toUpper() == speicherort) {
@@ -171,21 +122,12 @@ void ZipSicherungNeu::Sicherung() {
                 Dateistand stand;
                 const bool mitStand = DateistandLesen(ort + n, stand);
                 if (ArchivKennung->isChecked() && mitStand) staende.insert(ort + n, stand);
-                if (istDatenbank(ort + n)) {
-                    // Never the live file: an image, stored under the file's name and time.
-                    Abbild abbild;
-                    if (!abbildMachen(ort + n, abbild)) {
-                        ZipOnError(ziparchiv::ZipPackQuelleNichtLesbar);
-                        continue;
-                    }
-                    QDateTime zeit = QFileInfo(ort + n).lastModified();
-                    if (k > 0) zeit = jetzt;
-                    namen.append(ziparchiv::ZipName(abbild.pfad, eintrag, zeit));
-                    quelleVon.insert(abbild.pfad, ort + n);
-                    abbilder.push_back(std::move(abbild));
-                } else {
-                    namen.append(ziparchiv::ZipName(ort + n, k > 0 ? eintrag : QString(), k > 0 ? jetzt : QDateTime()));
+                ziparchiv::ZipName zipName;
+                if (!abbilder.Name(ort + n, k > 0 ? eintrag : QString(), k > 0 ? jetzt : QDateTime(), zipName)) {
+                    ZipOnError(ziparchiv::ZipPackQuelleNichtLesbar);
+                    continue;
                 }
+                namen.append(zipName);
                 belegt.insert(eintrag.toCaseFolded());
             }
             if (m_abbruch) {
@@ -206,7 +148,7 @@ void ZipSicherungNeu::Sicherung() {
                 // as it was read: a change during the run keeps its flag.
                 QStringList zuruecksetzen;
                 for (const QString& gespeichert : SaxZIP1.GespeicherteDateien()) {
-                    const QString pfad = quelleVon.value(gespeichert, gespeichert);
+                    const QString pfad = abbilder.Quelle(gespeichert);
                     Dateistand nachher;
                     const auto vorher = staende.constFind(pfad);
                     if (vorher != staende.constEnd() && DateistandLesen(pfad, nachher) && nachher == *vorher)
@@ -253,153 +195,49 @@ void ZipSicherungNeu::Ruecksicherung() {
     const QString archiv = m_laufwerk + ZipDateinameErmitteln();
     const bool sicherungskopie = DiskAufteilungSicherungskopie->isChecked();
     const QString backupOrdner = PfadMitBackslash(m_w.AktuellesDatenlaufwerk) + QStringLiteral("Backup/");
-    bool ok = true;
-    auto fehlermeldung = [this](const QString& kopf, const QString& beschreibung) {
+    Ruecksicherungslauf lauf(SaxZIP1, archiv, sicherungskopie ? backupOrdner : QString());
+    lauf.Fehler = [this](const QString& kopf, const QString& beschreibung) {
+        ++m_fehler;
+        ui::MousePointerSetzen(ui::vbDefault);
         ui::MsgBox(kopf + QStringLiteral("\rNr: 0 Beschreibung: ") + beschreibung, ui::vbOKOnly, Titeltext());
+        if (m_laeuft) ui::MousePointerSetzen(ui::vbHourglass);
     };
-
-    // Checks before anything is written.
-    for (long r = 0; r < Dateien.Liste.Count(1) && ok; ++r)
-        if (Dateien.Gewaehlt(r) && !ziparchiv::EintragNameSicher(Dateien.Liste.Value(r, spDatei).textWert())) ok = false;
-    if (ok && sicherungskopie && !QFileInfo(backupOrdner).isDir()) {
-        if (QFileInfo::exists(backupOrdner.chopped(1)) || !QDir().mkpath(backupOrdner)) {
-            ui::MousePointerSetzen(ui::vbDefault);
-            fehlermeldung(QStringLiteral("Fehler beim Erzeugen des \\Backup-Verzeichnisses!"),
-                          QStringLiteral("Der Ordner kann nicht angelegt werden: ") + backupOrdner);
-            ok = false;
-            m_abbruch = true;
+    lauf.Abbruch = [this] { return m_abbruch; };
+    lauf.VorEntpacken = [this](const QString& ordner) {
+        ZipEinstellungenZuruecksetzen();
+        if (SicherungsNaht().vorEntpacken) SicherungsNaht().vorEntpacken(ordner);
+    };
+    lauf.OrdnerErsetzt = [this](const QString& ordner, const QStringList& ziele, double bytes) {
+        if (ArchivKennung->isChecked()) {
+            QStringList n;
+            for (const QString& z : ziele) n << DateinameVonPfad(z);
+            ArchivAttributeZuruecksetzen(ordner, n);
         }
+        m_fertigeBytes += bytes;
+    };
+    std::vector<Rueckeintrag> eintraege;
+    for (long r = 0; r < Dateien.Liste.Count(1); ++r) {
+        if (!Dateien.Gewaehlt(r)) continue;
+        const QString e = Dateien.Liste.Value(r, spDatei).textWert();
+        const QString ordner = Dateien.Liste.Value(r, spOrt).textWert();
+        eintraege.push_back({e, ordner, ordner + Klarname(e), Dateien.Liste.Value(r, spGroesse).doubleWert()});
     }
-
-    // Every database to be replaced is held exclusively to the run's end: a
-    // file another station has open is never overwritten.
-    std::vector<std::unique_ptr<dao::mehrplatz::Anmeldung>> halten;
-    if (ok) {
-        QStringList belegt;
-        for (long r = 0; r < Dateien.Liste.Count(1); ++r) {
-            if (!Dateien.Gewaehlt(r)) continue;
-            const QString ziel = Dateien.Liste.Value(r, spOrt).textWert() + Klarname(Dateien.Liste.Value(r, spDatei).textWert());
-            if (!istDatenbank(ziel)) continue;
-            // A rollback journal left beside it is resolved first, or SQLite
-            // would apply it to the restored file.
-            if (QFileInfo::exists(ziel + QStringLiteral("-journal"))) {
-                try {
-                    dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-                    dao::Database db = ws.OpenDatabase(ziel);
-                    // the first read of the file rolls the journal back
-                    const QByteArray sql = "SELECT count(*) FROM \"" + db.schemaName().toUtf8() + "\".sqlite_master";
-                    sqlite3_exec(db.sqliteHandle(), sql.constData(), nullptr, nullptr, nullptr);
-                    db.Close();
-                    ws.Close();
-                } catch (const vb::Fehler&) {
-                }
-            }
-            try {
-                halten.push_back(dao::mehrplatz::Anmeldung::Anmelden(ziel, dao::mehrplatz::Zugriff::Exklusiv));
-            } catch (const vb::Fehler&) {
-                QStringList stationen;
-                for (const dao::mehrplatz::Stationsdaten& st : dao::mehrplatz::LebendeStationen(ziel))
-                    stationen << st.rechner + QStringLiteral(" (") + st.benutzer + u')';
-                belegt << ziel + QStringLiteral(": ") + stationen.join(QStringLiteral(", "));
-            }
-        }
-        if (!belegt.isEmpty()) {
-            ui::MousePointerSetzen(ui::vbDefault);
-            halten.clear();
-            laufBeenden();
-            ui::MsgBox(QStringLiteral("Die Rücksicherung ist nicht möglich, solange ein anderer Arbeitsplatz die Datei "
-                                      "geöffnet hat:\r") +
-                           belegt.join(u'\r') +
-                           QStringLiteral("\r\rBitte schließen Sie den Mandanten dort und wiederholen Sie die "
-                                          "Rücksicherung."),
-                       ui::vbOKOnly | ui::vbExclamation, Titeltext());
-            return;
-        }
+    const auto bereit = lauf.Vorbereiten(eintraege);
+    if (bereit == Ruecksicherungslauf::Belegt) {
+        ui::MousePointerSetzen(ui::vbDefault);
+        laufBeenden();
+        ui::MsgBox(lauf.Belegungstext(), ui::vbOKOnly | ui::vbExclamation, Titeltext());
+        return;
     }
+    const bool ok = bereit == Ruecksicherungslauf::Bereit;
+    if (!ok) m_abbruch = true;
 
     m_fertigeBytes = 0;
     statusZeigen(QStringLiteral("Rücksicherung..."));
     StatusAnzeige->setFloodPercent(0);
     const int fehlerVorher = m_fehler;
-    QStringList ersetzt;
-
-    // Per target folder, in the list's order.
-    QStringList ordnerfolge;
-    for (long r = 0; r < Dateien.Liste.Count(1); ++r)
-        if (Dateien.Gewaehlt(r) && !ordnerfolge.contains(Dateien.Liste.Value(r, spOrt).textWert()))
-            ordnerfolge << Dateien.Liste.Value(r, spOrt).textWert();
-    for (const QString& ordner : std::as_const(ordnerfolge)) {
-        if (!ok || m_abbruch) break;
-        QList<ziparchiv::ZipName> namen;
-        QList<std::pair<QString, QString>> umbenennen;  // extracted copy name -> plain name
-        QStringList ziele;
-        double ordnerBytes = 0;
-        for (long r = 0; r < Dateien.Liste.Count(1); ++r) {
-            if (!Dateien.Gewaehlt(r) || Dateien.Liste.Value(r, spOrt).textWert() != ordner) continue;
-            const QString e = Dateien.Liste.Value(r, spDatei).textWert();
-            const QString t = Klarname(e);
-            const QString ziel = ordner + t;
-            if (sicherungskopie && QFileInfo(ziel).isFile()) {
-                // Under a temporary name first: an older copy goes only for a whole new one.
-                const QString vorlaeufig = backupOrdner + QStringLiteral(".") + t + QStringLiteral(".tmp");
-                QFile::remove(vorlaeufig);
-                QFile quelle(ziel);
-                const bool kopiert = quelle.copy(vorlaeufig) &&
-                                     std::rename(QFile::encodeName(vorlaeufig).constData(),
-                                                 QFile::encodeName(backupOrdner + t).constData()) == 0;
-                // the copy keeps the journal of an interrupted write, so that it opens consistent
-                QFile::remove(backupOrdner + t + QStringLiteral("-journal"));
-                if (kopiert && QFileInfo::exists(ziel + QStringLiteral("-journal")))
-                    QFile::copy(ziel + QStringLiteral("-journal"), backupOrdner + t + QStringLiteral("-journal"));
-                if (!kopiert) {
-                    QFile::remove(vorlaeufig);
-                    ui::MousePointerSetzen(ui::vbDefault);
-                    fehlermeldung(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"),
-                                  quelle.errorString());
-                    ++m_fehler;
-                    continue;  // without its safety copy the file stays as it is
-                }
-            }
-            namen.append(ziparchiv::ZipName(e));
-            if (e != t) umbenennen.append({ordner + e, ziel});
-            ziele << ziel;
-            ordnerBytes += Dateien.Liste.Value(r, spGroesse).doubleWert();
-            if (m_abbruch) break;
-        }
-        if (namen.isEmpty() || m_abbruch) continue;
-        if (!QFileInfo(ordner).isDir()) QDir().mkpath(ordner);
-        if (SicherungsNaht().vorEntpacken) SicherungsNaht().vorEntpacken(ordner);
-        ZipEinstellungenZuruecksetzen();
-        SaxZIP1.Modus = ziparchiv::ZipModus::Entpacken;
-        SaxZIP1.Archiv = archiv;
-        SaxZIP1.Zielordner = ordner;
-        SaxZIP1.Namen = namen;
-        const int code = SaxZIP1.Entpacken();
-        if (code != 0 || m_abbruch) continue;
-        // The extracted copy replaces its target in one step.
-        for (const auto& [von, nach] : umbenennen) {
-            if (!QFileInfo(von).isFile()) continue;
-            if (std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) != 0) {
-                QFile::remove(von);
-                ziele.removeAll(nach);
-                ++m_fehler;
-                fehlermeldung(QStringLiteral("Fehler beim Umbenennen der Archivdatei in den Namen der zu ersetzenden "
-                                             "Datei!"),
-                              QString::fromLocal8Bit(std::strerror(errno)));
-            }
-        }
-        // A journal left by a station that died mid-write belongs to the
-        // replaced file: SQLite must not apply it to the restored one.
-        for (const QString& z : std::as_const(ziele)) QFile::remove(z + QStringLiteral("-journal"));
-        if (ArchivKennung->isChecked()) {
-            QStringList n;
-            for (const QString& z : std::as_const(ziele)) n << DateinameVonPfad(z);
-            ArchivAttributeZuruecksetzen(ordner, n);
-        }
-        ersetzt << ziele;
-        m_fertigeBytes += ordnerBytes;
-    }
-    m_ersetzt << ersetzt;
+    if (ok) lauf.Ausfuehren();
+    m_ersetzt << lauf.Ersetzt();
 
     ui::MousePointerSetzen(ui::vbDefault);
     const bool nicht = m_abbruch || !ok || m_fehler > fehlerVorher;
@@ -445,16 +283,7 @@ void ZipSicherungNeu::TestOderReparatur(bool reparieren) {
     const int code = reparieren ? SaxZIP1.Reparieren(true, archiv) : SaxZIP1.Pruefen(archiv);
     SaxZIP1.OnError = frage;
     QCoreApplication::processEvents();
-    QString text;
-    if (code != 0)
-        text = (reparieren ? QStringLiteral("Beim Reparieren wurden Fehler festgestellt! ")
-                           : QStringLiteral("Beim Prüfen wurden Fehler festgestellt! ")) +
-               QStringLiteral("\r\r") + ZipFehlertext(code) + QStringLiteral("\r\rDie Sicherung sollte erneut erstellt werden.");
-    else if (m_abbruch)
-        text = reparieren ? QStringLiteral("Die Reparatur wurde abgebrochen.") : QStringLiteral("Die Prüfung wurde abgebrochen.");
-    else
-        text = reparieren ? QStringLiteral("Das Zip-Archiv wurde erfolgreich repariert und sollte wieder benutzbar sein.")
-                          : QStringLiteral("Das Zip-Archiv wurde erfolgreich geprüft, Fehler wurden nicht festgestellt.");
+    const QString text = PruefErgebnistext(reparieren, code, m_abbruch, code != 0 ? ZipFehlertext(code) : QString());
     ui::MousePointerSetzen(ui::vbDefault);
     ZipEinstellungenZuruecksetzen();
     QCoreApplication::processEvents();

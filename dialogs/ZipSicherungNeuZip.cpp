@@ -82,9 +82,7 @@ void ZipSicherungNeu::ZipOnError(int code) {
     ui::MousePointerSetzen(ui::vbDefault);
     ++m_fehler;
     if (m_abbruch) return;
-    const QString text = QStringLiteral("Ein Fehler ist bei der ") + (m_w.Sichern ? QString() : QStringLiteral("Rück-")) +
-                         QStringLiteral("Sicherung aufgetreten!\r\rNr: ") + QString::number(code) + u'\r' +
-                         ZipFehlertext(code) + QStringLiteral("\r\rSoll die Aktion abgebrochen werden?");
+    const QString text = ZipFehlerfrage(code, m_w.Sichern, ZipFehlertext(code));
     if (ui::MsgBox(text, ui::vbYesNo | ui::vbQuestion, Titeltext()) == ui::vbYes) m_abbruch = true;
     if (m_laeuft) ui::MousePointerSetzen(ui::vbHourglass);
 }

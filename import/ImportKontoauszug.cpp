@@ -189,6 +189,7 @@ void ImportKontoauszug::aufbauen() {
         k->setToolTip(s(knopfTexte[i][1]));
         k->setAutoDefault(false);
         k->Click = [this, i] { Command1_Click(i); };
+        k->installEventFilter(this);
         Command1[size_t(i)] = k;
         knoepfe->addWidget(k);
     }
@@ -430,6 +431,8 @@ bool ImportKontoauszug::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
         if (auto* w = qobject_cast<QWidget*>(obj); w && !w->toolTip().isEmpty()) Hilfetext(w->toolTip());
         if (obj == StartbelegNr) StartbelegNr_GotFocus();
+        for (int i = 0; i < 4; ++i)
+            if (obj == Command1[size_t(i)]) Command1_GotFocus(i);
     } else if (e->type() == QEvent::FocusOut && obj == StartbelegNr) {
         StartbelegNr_LostFocus();
     } else if (e->type() == QEvent::KeyPress) {
@@ -462,6 +465,8 @@ void ImportKontoauszug::Command1_Click(int Index) {
         break;
     }
 }
+
+void ImportKontoauszug::Command1_GotFocus(int Index) { Hilfetext(Command1[size_t(Index)]->Caption()); }
 
 void ImportKontoauszug::KontoauszugEinlesen() {
     TDBGrid1->Update();

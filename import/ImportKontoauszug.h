@@ -80,6 +80,7 @@ public:
     void BelegNummernVergeben();
     void SpaltenLayoutSetzen();
     void Command1_Click(int Index);
+    void Command1_GotFocus(int Index);
     // Binds the single words, shows the list, takes buttons 2 and 3 out of
     // use and gives the list the focus (the word services end with it).
     void EinzelwortlisteZeigen();

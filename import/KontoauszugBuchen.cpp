@@ -1,10 +1,13 @@
 #include "import/KontoauszugBuchen.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "button/QXXPButton.h"
 #include "core/Mandant.h"
@@ -13,6 +16,8 @@
 #include "core/Waehrung.h"
 #include "import/ImportKontoauszug.h"
 #include "import/KontoauszugDubletten.h"
+#include "import/Kontoauszugleser.h"
+#include "platform/files/Textfelder.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Optionsgruppe.h"
@@ -55,6 +60,32 @@ QString zeilenangabe(const KontoauszugZustand& z, long zeile) {
                                   : QStringLiteral("Zeile %1").arg(zeile);
 }
 
+// Option 0: the statement file goes once every row of a complete reading is
+// posted, and only while it is as it was read. What the result message says
+// about the file, "" when it went or nothing was asked.
+QString dateiNachDemBuchen(const KontoauszugZustand& z, Kontoauszugbuchung& e) {
+    const QString pfad = z.Dateipfad();
+    if (!z.Optionen[0] || pfad.isEmpty() || !QFile::exists(pfad)) return {};
+    const Lesebericht& b = z.Bericht;
+    QString grund;
+    if (b.datei != pfad || b.vorzeitig || b.zeilen < 1) {
+        grund = QStringLiteral("sie nicht vollständig eingelesen wurde");
+    } else if (z.Zeilenanzahl > 0 || b.gebucht < b.zeilen) {
+        grund = QStringLiteral("nicht alle ihre Buchungszeilen gebucht wurden");
+    } else {
+        const dateien::Dateiinhalt jetzt = dateien::DateiGanzLesen(pfad, GroessteKontoauszugdatei);
+        if (!jetzt.ok() || QCryptographicHash::hash(jetzt.bytes, QCryptographicHash::Sha256) != b.pruefsumme)
+            grund = QStringLiteral("sie seit dem Einlesen geändert wurde");
+    }
+    if (!grund.isEmpty()) return QStringLiteral("Die Kontoauszugsdatei wurde nicht gelöscht, da ") + grund + u'.';
+    QFile datei(pfad);
+    if (!datei.remove())
+        return QStringLiteral("Die Kontoauszugsdatei ") + QDir::toNativeSeparators(pfad) +
+               QStringLiteral(" konnte nicht gelöscht werden!") + CR + datei.errorString();
+    e.dateiGeloescht = true;
+    return {};
+}
+
 }  // namespace
 
 bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
@@ -67,6 +98,14 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         f.Finanzkonto->setFocus();
         return false;
     }
+    // A reading that ended early would post part of a statement; said before
+    // "no rows", which a reading stopped at its start would give.
+    if (z.Bericht.abbruchVerhindertBuchen) {
+        Meldung(QStringLiteral("Der Kontoauszug wurde nicht vollständig gelesen und kann nicht gebucht werden:") + CR +
+                z.Bericht.Zeile() + CR + CR + QStringLiteral("Bitte lesen Sie die Datei erneut ein."));
+        f.TDBGrid1->setFocus();
+        return false;
+    }
     if (z.Zeilenanzahl < 1) {
         Meldung(QStringLiteral("Es sind momentan keine Buchungszeilen vorhanden!") + CR + CR +
                 QStringLiteral("Bitte wählen Sie zuerst eine Importdatei bzw. den ") + CR +
@@ -75,13 +114,6 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         return false;
     }
     f.TDBGrid1->Update();
-    // A reading that ended early would post part of a statement.
-    if (z.Bericht.abbruchVerhindertBuchen) {
-        Meldung(QStringLiteral("Der Kontoauszug wurde nicht vollständig gelesen und kann nicht gebucht werden:") + CR +
-                z.Bericht.Zeile() + CR + CR + QStringLiteral("Bitte lesen Sie die Datei erneut ein."));
-        f.TDBGrid1->setFocus();
-        return false;
-    }
     // Rows an earlier import posted are marked anew: the client may have changed since the reading.
     long importiert = 0;
     try {
@@ -166,11 +198,17 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
     Kontoauszugbuchung e;
     QString hoechste = f.StartbelegNr->text().trimmed();
     long zeileImLauf = 0;
+    std::set<long> erledigt;  // posted now or by an earlier import: they leave the table
     try {
         dao::Database& db = BuchungsDatenbank();
         const int belegLaenge = feldgroesse(db, "Belegnummer"), textLaenge = feldgroesse(db, "Buchungstext");
         const int32_t stapel = m.Direktverbindung ? int32_t(f.StapelNr->text().trimmed().toLong()) : 0;
         rohsql::Transaktion lauf(rohsql::Arbeitsbereich());
+        // The write lock before anything is read: a second station posting the
+        // same statement waits here until this run is committed and then finds
+        // its rows imported, instead of both reading first and one failing.
+        m.MandantDatenbank.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(m.MandantDatenbank, KontoauszugImporteTabelle) +
+                                            " WHERE 0");
         dao::Recordset journal = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
         dao::Recordset konten = db.OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable);
         konten.Index(QStringLiteral("PrimaryKey"));
@@ -183,6 +221,7 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
             const QString abdruck = Fingerabdruck(bankkonto, z.Zeilen[size_t(r - t.LowerBound(1))].schluessel);
             if (abgleich.Importiert(abdruck)) {
                 ++e.schonImportiert;
+                erledigt.insert(r);
                 continue;
             }
             const double datum = std::trunc(vb::CDate(t.Value(r, SpalteDatum)));
@@ -246,6 +285,7 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
             abgleich.Eintragen(abdruck, bankkonto, *lfdNr, datum, brutto);
             ++*lfdNr;
             ++e.erzeugt;
+            erledigt.insert(r);
             if (!beleg.isEmpty() && (hoechste.isEmpty() || BelegnummernVergleichen(hoechste, beleg) < 0)) hoechste = beleg;
         }
         zeileImLauf = 0;
@@ -268,17 +308,35 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
                 QStringLiteral("Nr: ") + QString::number(fehler.Nummer()) + CR + QStringLiteral("Beschreibung: ") +
                 fehler.Beschreibung());
         f.Command1[0]->setFocus();
-        if (ergebnis) *ergebnis = Kontoauszugbuchung{0, 0, 0, true};
+        if (ergebnis) {
+            *ergebnis = Kontoauszugbuchung{};
+            ergebnis->abgebrochen = true;
+            ergebnis->verblieben = z.Zeilenanzahl;
+        }
         return false;
     }
-    if (z.Optionen[0] && !z.Dateipfad().isEmpty()) QFile::remove(z.Dateipfad());
+    // Rows left (their month locked) stay in the window for another run.
+    for (long r : erledigt)
+        if (const Zeilenangaben* a = z.Angaben(r); a && a->ausDatei) ++z.Bericht.gebucht;
+    z.ZeilenEntfernen(erledigt);
+    z.Zeilenanzahl = std::max<long>(0, z.Importtabelle.Count(1));
+    e.verblieben = z.Zeilenanzahl;
+    if (!erledigt.empty()) {
+        f.TDBGrid1->SelBookmarks().Clear();
+        f.TDBGrid1->ReBind();
+        f.TDBGrid1->Refresh();
+    }
+    const QString datei = dateiNachDemBuchen(z, e);
     Sanduhr(false);
     Meldung(QStringLiteral("Automatische Buchungen: ") + f.windowTitle() + CR + CR + QStringLiteral("Erzeugte Buchungen: ") +
             QString::number(e.erzeugt) + CR + QStringLiteral("Fehlerhafte Buchungen: ") + QString::number(e.fehlerhaft) + CR +
             QStringLiteral("Nicht gebucht wegen aktiviertem Monatsabschluss: ") + QString::number(e.gesperrt) +
             (e.schonImportiert > 0
                  ? CR + QStringLiteral("Nicht gebucht, da bereits importiert: ") + QString::number(e.schonImportiert)
-                 : QString()));
+                 : QString()) +
+            (e.verblieben > 0 ? CR + QStringLiteral("Im Fenster verbliebene Buchungszeilen: ") + QString::number(e.verblieben)
+                              : QString()) +
+            (datei.isEmpty() ? QString() : QString(CR) + CR + datei));
     if (ergebnis) *ergebnis = e;
     return true;
 }

@@ -79,12 +79,16 @@ const Zeilenangaben* KontoauszugZustand::Angaben(long zeile) const {
 
 void KontoauszugZustand::ZeilenEntfernen(const std::set<long>& zeilen) {
     ZeilenAngleichen();
-    // From the back, so the row numbers still to come stay valid.
-    for (auto it = zeilen.rbegin(); it != zeilen.rend(); ++it) {
-        const long z = *it;
-        const long i = z - Importtabelle.LowerBound(1);
-        if (i < 0 || i >= Importtabelle.Count(1)) continue;
-        Importtabelle.Delete(1, z);
-        Zeilen.erase(Zeilen.begin() + i);
+    // From the back, so the row numbers still to come stay valid; each run
+    // of neighbouring rows in one go (a posting removes thousands).
+    const long erste = Importtabelle.LowerBound(1), letzte = erste + Importtabelle.Count(1) - 1;
+    for (auto it = zeilen.rbegin(); it != zeilen.rend();) {
+        const long bis = *it;
+        long von = bis;
+        for (++it; it != zeilen.rend() && *it == von - 1; ++it) --von;
+        const long a = std::max(von, erste), b = std::min(bis, letzte);
+        if (a > b) continue;
+        Importtabelle.Delete(1, a, b - a + 1);
+        Zeilen.erase(Zeilen.begin() + (a - erste), Zeilen.begin() + (b - erste + 1));
     }
 }

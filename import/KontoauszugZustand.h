@@ -42,6 +42,7 @@ struct Zeilenangaben {
     QString fehler;        // the reader's fault mark: why the row is faulty; empty: none
     long dateizeile = 0;   // the row's line in the statement file, 0 when unknown
     bool importiert = false;  // the posting found it already imported
+    bool ausDatei = false;    // a row of the reading, not one added later
     // The statement's own fields and the row's place among equal rows of
     // its file, fixed after the reading (edits and sorting leave it).
     QByteArray schluessel;
@@ -60,6 +61,12 @@ struct Lesebericht {
     bool kopfNichtErkannt = false;
     QString kopfgrund;         // what the header lacked
     bool abbruchVerhindertBuchen = false;  // the posting refuses such a reading
+    // The file as read, so that it goes only after every row of the reading
+    // was posted and only while it is unchanged.
+    QString datei;          // its path, "" when nothing was read
+    QByteArray pruefsumme;  // SHA-256 of its bytes
+    long zeilen = 0;        // rows of the reading
+    long gebucht = 0;       // ... posted since, in one run or several
 
     void Leeren() { *this = Lesebericht{}; }
     void Verwerfen(long dateizeile, const QString& grund);

@@ -1,4 +1,6 @@
 #include "import/Kontoauszugleser.h"
+
+#include <QCryptographicHash>
 #include "import/KontoauszugDubletten.h"
 
 #include "core/Hilfsfunktionen.h"
@@ -174,6 +176,8 @@ void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
                                     inhalt.grund == dateien::Lesegrund::Lesefehler;
         return;
     }
+    b.datei = pfad;
+    b.pruefsumme = QCryptographicHash::hash(inhalt.bytes, QCryptographicHash::Sha256);
     QString text;
     if (!dateien::TextDekodieren(inhalt.bytes, dateien::Codepage::Automatisch, text)) {
         b.vorzeitig = true;
@@ -227,6 +231,8 @@ void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
         z.Zeilen = std::move(neu);
         t.ReDim(t.LowerBound(1), t.UpperBound(1), t.LowerBound(2), schluessel - 1, true);
     }
+    for (Zeilenangaben& a : z.Zeilen) a.ausDatei = true;
+    b.zeilen = long(z.Zeilen.size());
 }
 
 void KontoauszugleserEinrichten() {
@@ -238,8 +244,8 @@ void KontoauszugleserEinrichten() {
     d.SuchwoerterHinzufuegen = SuchwoerterHinzufuegen;
     d.ImportierteMarkieren = [](ImportKontoauszug& f) { ImportierteMarkieren(f.Zustand, f.Zustand.Bankkonto); };
     d.Buchen = [](ImportKontoauszug& f) {
-        if (!KontoauszugBuchen(f)) return;
-        f.Zustand.TabelleGeaendert = false;  // posted: nothing to ask about
+        if (!KontoauszugBuchen(f) || f.Zustand.Zeilenanzahl > 0) return;
+        f.Zustand.TabelleGeaendert = false;  // all posted: nothing to ask about
         f.accept();
     };
 }

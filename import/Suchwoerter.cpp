@@ -1,5 +1,8 @@
 #include "import/Suchwoerter.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "core/Hilfsfunktionen.h"
 #include "import/ImportKontoauszug.h"
 #include "platform/ui/Grid.h"
@@ -36,11 +39,30 @@ QStringList SuchwortTeile(const QString& text) {
 }
 
 Suchwortmuster::Suchwortmuster(const ui::TabellenArray& liste) {
+    std::unordered_map<QString, int32_t> index;
     for (long r = liste.LowerBound(1); r <= liste.UpperBound(1); ++r) {
+        const int32_t nummer = int32_t(m_eintraege.size());
         Eintrag e;
         e.zeile = r;
-        for (const QString& t : SuchwortTeile(zelle(liste, r, 1)))
-            e.teile.push_back(istUnd(t) ? QStringLiteral("UND") : vb::TextSchluessel(t));
+        for (const QString& t : SuchwortTeile(zelle(liste, r, 1))) {
+            // An empty piece counts for nothing: in "Strom, UND Stadtwerke" it
+            // would stand between "Strom" and "UND" and undo the conjunction.
+            if (t.isEmpty()) continue;
+            if (istUnd(t)) {
+                e.teile.push_back(Und);
+                continue;
+            }
+            const QString schluessel = vb::TextSchluessel(t);
+            if (schluessel.isEmpty()) continue;
+            const auto [it, neu] = index.try_emplace(schluessel, int32_t(m_teile.size()));
+            if (neu) {
+                m_teile.push_back(schluessel);
+                m_inEintraegen.emplace_back();
+            }
+            e.teile.push_back(it->second);
+            std::vector<int32_t>& in = m_inEintraegen[size_t(it->second)];
+            if (in.empty() || in.back() != nummer) in.push_back(nummer);
+        }
         QStringList konten = SuchwortTeile(zelle(liste, r, 0));
         konten.removeAll(QString());
         e.konten = !konten.isEmpty();
@@ -49,34 +71,123 @@ Suchwortmuster::Suchwortmuster(const ui::TabellenArray& liste) {
         e.text = zelle(liste, r, 2);
         m_eintraege.push_back(std::move(e));
     }
+    automatBauen();
+}
+
+void Suchwortmuster::automatBauen() {
+    // Character classes: only the units the pieces hold get one of their own.
+    m_klasse.assign(0x10000, 0);
+    m_klassen = 1;
+    for (const QString& t : m_teile)
+        for (QChar c : t)
+            if (m_klasse[c.unicode()] == 0) m_klasse[c.unicode()] = m_klassen++;
+    const size_t k = size_t(m_klassen);
+    // The trie of the pieces.
+    m_uebergang.assign(k, -1);
+    m_endet.assign(1, -1);
+    for (int32_t p = 0; p < int32_t(m_teile.size()); ++p) {
+        int32_t zustand = 0;
+        for (QChar c : m_teile[size_t(p)]) {
+            const size_t stelle = size_t(zustand) * k + size_t(m_klasse[c.unicode()]);
+            if (m_uebergang[stelle] < 0) {
+                m_uebergang[stelle] = int32_t(m_endet.size());
+                m_endet.push_back(-1);
+                m_uebergang.resize(m_uebergang.size() + k, -1);
+            }
+            zustand = m_uebergang[stelle];
+        }
+        m_endet[size_t(zustand)] = p;  // the pieces are distinct
+    }
+    // Fail links breadth first; every missing transition follows its state's
+    // fail link, so the search takes one step per character.
+    const size_t zustaende = m_endet.size();
+    std::vector<int32_t> fehl(zustaende, 0), schlange;
+    m_ausgabeKette.assign(zustaende, 0);  // 0: none, the root ends no piece
+    schlange.reserve(zustaende);
+    for (size_t c = 0; c < k; ++c) {
+        int32_t& n = m_uebergang[c];
+        if (n < 0) n = 0;
+        else schlange.push_back(n);
+    }
+    for (size_t i = 0; i < schlange.size(); ++i) {
+        const int32_t s = schlange[i];
+        for (size_t c = 0; c < k; ++c) {
+            const int32_t n = m_uebergang[size_t(s) * k + c];
+            const int32_t ueber = m_uebergang[size_t(fehl[size_t(s)]) * k + c];
+            if (n < 0) {
+                m_uebergang[size_t(s) * k + c] = ueber;
+                continue;
+            }
+            fehl[size_t(n)] = ueber;
+            m_ausgabeKette[size_t(n)] = m_endet[size_t(ueber)] >= 0 ? ueber : m_ausgabeKette[size_t(ueber)];
+            schlange.push_back(n);
+        }
+    }
+    m_gesehen.assign(m_teile.size(), 0);
+    m_lauf = 0;
+}
+
+template <typename Gefunden>
+bool Suchwortmuster::passt(const Eintrag& e, const Gefunden& gefunden, std::vector<char>& treffer) {
+    const size_t n = e.teile.size();
+    treffer.assign(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (e.teile[i] != Und) treffer[i] = gefunden(e.teile[i]);
+    // "A UND B": B keeps its hit only with A's, A's goes.
+    bool offen = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (e.teile[i] == Und) {
+            offen = true;
+            continue;
+        }
+        if (!offen) continue;
+        if (i >= 2) {
+            treffer[i] = treffer[i] && treffer[i - 2];
+            treffer[i - 2] = 0;
+        }
+        offen = false;
+    }
+    return std::find(treffer.begin(), treffer.end(), 1) != treffer.end();
 }
 
 long Suchwortmuster::Treffer(const QString& suchtext) const {
+    if (suchtext.isEmpty() || m_teile.empty()) return 0;
+    const QString text = vb::TextSchluessel(suchtext);
+    if (++m_lauf == 0) {
+        std::fill(m_gesehen.begin(), m_gesehen.end(), 0);
+        m_lauf = 1;
+    }
+    m_kandidaten.clear();
+    const size_t k = size_t(m_klassen);
+    int32_t zustand = 0;
+    for (QChar c : text) {
+        zustand = m_uebergang[size_t(zustand) * k + size_t(m_klasse[c.unicode()])];
+        for (int32_t t = m_endet[size_t(zustand)] >= 0 ? zustand : m_ausgabeKette[size_t(zustand)]; t > 0;
+             t = m_ausgabeKette[size_t(t)]) {
+            const int32_t p = m_endet[size_t(t)];
+            // Seen before: so was everything further down this chain.
+            if (m_gesehen[size_t(p)] == m_lauf) break;
+            m_gesehen[size_t(p)] = m_lauf;
+            m_kandidaten.insert(m_kandidaten.end(), m_inEintraegen[size_t(p)].begin(), m_inEintraegen[size_t(p)].end());
+        }
+    }
+    if (m_kandidaten.empty()) return 0;
+    // Only entries with a piece found can match; they are tried in list order.
+    std::sort(m_kandidaten.begin(), m_kandidaten.end());
+    m_kandidaten.erase(std::unique(m_kandidaten.begin(), m_kandidaten.end()), m_kandidaten.end());
+    const auto gefunden = [this](int32_t p) { return m_gesehen[size_t(p)] == m_lauf; };
+    for (int32_t e : m_kandidaten)
+        if (passt(m_eintraege[size_t(e)], gefunden, m_treffer)) return m_eintraege[size_t(e)].zeile;
+    return 0;
+}
+
+long Suchwortmuster::TrefferEinzeln(const QString& suchtext) const {
     if (suchtext.isEmpty()) return 0;
     const QString text = vb::TextSchluessel(suchtext);
     std::vector<char> treffer;
-    for (const Eintrag& e : m_eintraege) {
-        const size_t n = e.teile.size();
-        treffer.assign(n, 0);
-        for (size_t i = 0; i < n; ++i)
-            if (!e.teile[i].isEmpty() && e.teile[i] != QStringLiteral("UND")) treffer[i] = text.contains(e.teile[i]);
-        // "A UND B": B keeps its hit only with A's, A's goes.
-        bool offen = false;
-        for (size_t i = 0; i < n; ++i) {
-            if (e.teile[i] == QStringLiteral("UND")) {
-                offen = true;
-                continue;
-            }
-            if (!offen || e.teile[i].isEmpty()) continue;
-            if (i >= 2) {
-                treffer[i] = treffer[i] && treffer[i - 2];
-                treffer[i - 2] = 0;
-            }
-            offen = false;
-        }
-        for (char t : treffer)
-            if (t) return e.zeile;
-    }
+    const auto gefunden = [&](int32_t p) { return text.contains(m_teile[size_t(p)]); };
+    for (const Eintrag& e : m_eintraege)
+        if (passt(e, gefunden, treffer)) return e.zeile;
     return 0;
 }
 
@@ -147,8 +258,9 @@ void EinzelwoerterAnzeigen(ImportKontoauszug& f, bool fuerGewaehltenEintrag) {
     f.TDBGrid2->Refresh();
     z.SuchwortZiel = ziel;
     std::vector<vb::Variant> werte;
+    // The stored list cannot hold "=" or a CR in a word, and the word grid refuses them.
     for (const QString& teil : SuchwortTeile(text))
-        if (teil.size() >= 2) {
+        if (teil.size() >= 2 && !teil.contains(u'=') && !teil.contains(QChar(13))) {
             werte.emplace_back(konten);
             werte.emplace_back(teil);
         }

@@ -16,6 +16,7 @@
 #include "core/Programmverzeichnis.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
+#include "framework/Suchvorlagenauswahl.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/SuchlisteF5Aufruf.h"
 #include "platform/ui/Bilder.h"
@@ -48,10 +49,7 @@ public:
     explicit Fensteranbindung(StammTabellen& f) : f(f) {}
     int16_t Kontenartwahl() const override { return int16_t(std::max(0, f.SSDBOptSet1[0]->Value())); }
     QString Suchvorlagenbedingung() const override { return f.NrSuchvorlage->BoundText(); }
-    void SuchvorlageAbwaehlen() override {
-        f.NrSuchvorlage->setBoundText(QString());
-        f.NrSuchvorlage->setText(QStringLiteral("Keine Suchanfrage ausgewählt"));
-    }
+    void SuchvorlageAbwaehlen() override { ::SuchvorlageAbwaehlen(*f.NrSuchvorlage); }
     bool OhneNullkonten() const override { return f.Mh3dCheck1[0]->Value() == 1; }
     bool Jahresvergleich() const override { return f.Mh3dCheck1.size() > 1 && f.Mh3dCheck1[1]->Value() == 1; }
     vb::Variant AnzJahre() const override { return f.AnzJahre->Value(); }
@@ -167,7 +165,7 @@ void StammTabellen::steuerelementeAnlegen() {
     };
     NrSuchvorlage = new ui::TDBCombo(C1Elastic2);
     NrSuchvorlage->setToolTip(QStringLiteral("Aufruf einer gespeicherten Suchanfrage"));
-    NrSuchvorlage->setMinimumWidth(NrSuchvorlage->fontMetrics().horizontalAdvance(QStringLiteral("Keine Suchanfrage ausgewählt")) + 40);
+    NrSuchvorlage->setMinimumWidth(NrSuchvorlage->fontMetrics().horizontalAdvance(KeineSuchvorlage) + 40);
     mitBeschriftung(NrSuchvorlage, 0, QStringLiteral("\\2&Gespeicherte Suchanfrage"));
     Command1 = new QXXPButton(C1Elastic2);
     knopftext(*Command1, QStringLiteral("Gebucht-Status zurücksetzen"));

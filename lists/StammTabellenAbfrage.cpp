@@ -15,6 +15,7 @@
 #include "framework/GridSpalten.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/ListenSpaltenziel.h"
+#include "framework/Suchvorlagenauswahl.h"
 #include "lists/Sammelbeleg.h"
 #include "lists/StammTabellen.h"
 #include "posting/Rohsql.h"
@@ -416,23 +417,10 @@ void StammTabellen::WerkzeugeSchalten(bool Alle) {
 
 void StammTabellen::SuchvorlagenLaden() {
     if (liste.Filtervorlagentabelle.isEmpty()) return;
-    schritt([&] {
-        const MandantZustand& m = AktiverMandant();
-        dao::Database db = liste.SuchvorlagenAusDirektDB && m.DirektDatenbank.istOffen() ? m.DirektDatenbank : m.MandantDatenbank;
-        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Filtervorlagen WHERE Tabelle = '") +
-                                                 liste.Filtervorlagentabelle + u'\'',
-                                             dao::dbOpenDynaset, dao::dbReadOnly);
-        RecordsetVollLaden(rs);
-        Data2->Database = db;
-        Data2->setRecordset(rs);
-        NrSuchvorlage->setRowSource(Data2);
-        NrSuchvorlage->ReBind();
-        for (const char* s : {"Nummer", "Tabelle"})
-            if (ui::Column* c = NrSuchvorlage->Columns().Item(QString::fromUtf8(s))) c->setVisible(false);
-        const int n = int(rs.RecordCount());
-        const int hoechstens = Optionen().MaximalZeilenSuchlisten;
-        NrSuchvorlage->setMaxDropDownItems(hoechstens > 0 ? std::min(n, hoechstens) : n);
-    });
+    const MandantZustand& m = AktiverMandant();
+    SuchvorlagenEinlesen(*NrSuchvorlage, *Data2,
+                         liste.SuchvorlagenAusDirektDB && m.DirektDatenbank.istOffen() ? m.DirektDatenbank : m.MandantDatenbank,
+                         liste.Filtervorlagentabelle);
     Anbindung().SuchvorlageAbwaehlen();
 }
 

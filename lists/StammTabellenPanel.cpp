@@ -10,6 +10,7 @@
 
 #include "core/Optionen.h"
 #include "core/Oberflaeche.h"
+#include "framework/Suchvorlagenauswahl.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridSpaltenbreiten.h"
 #include "framework/Sortierung.h"
@@ -257,23 +258,7 @@ void StammTabellen::NrSuchvorlage_Close() {
 }
 
 void StammTabellen::NrSuchvorlage_KeyDown(int& KeyCode, int) {
-    switch (KeyCode) {
-    case ui::vbKeyReturn:
-        if (!NrSuchvorlage->IsOpen()) KeyCode = TabulatorSenden();
-        break;
-    case ui::vbKeyDelete:
-        Anbindung().SuchvorlageAbwaehlen();
-        if (NrSuchvorlage->IsOpen()) NrSuchvorlage->CloseCombo();
-        DatenSelektieren();
-        break;
-    case ui::vbKeyDown:
-        if (!NrSuchvorlage->IsOpen() && NrSuchvorlage->BoundText().isEmpty()) {
-            NrSuchvorlage->OpenCombo();
-            KeyCode = 0;
-        }
-        break;
-    default: break;
-    }
+    if (SuchvorlagenTaste(*NrSuchvorlage, KeyCode)) DatenSelektieren();
 }
 
 // --- option sets

@@ -239,7 +239,9 @@ void Buchungspruefung::schnell() {
                     QString::number(e.Nummer()) + CR + QStringLiteral("Beschreibung: ") + e.Beschreibung(),
                 knopf::vbOKOnly + knopf::vbInformation, Fenstertitel);
     };
-    JournalIndizesSicherstellen();
+    // Reads the journal by date alone: the account indexes, which a file
+    // without them would first build (seconds at 500,000 bookings), are of
+    // no use here.
 
     ereignisse();
     try {

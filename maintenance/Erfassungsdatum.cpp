@@ -111,8 +111,10 @@ Korrekturergebnis ErfassungsdatumKorrigieren(const Erfassungsangaben& angaben) {
                 const std::vector<vb::Variant> alt = FeldwerteMerken(rs);
                 rs.Edit();
                 rs.SetzeWert(QStringLiteral("Erfassungsdatum"), vb::Variant::Datum(*datum));
+                // The history mark goes with the date: one write of the row.
+                const bool marke = HistorieMarkeMitsetzen(rs);
                 rs.Update();
-                if (!JournalHistorieSpeichern(alt, rs, false)) throw vb::Fehler(3043, QString());
+                if (!JournalHistorieSpeichern(alt, rs, false, marke)) throw vb::Fehler(3043, QString());
                 satz.Festschreiben();
                 ++e.korrigiert;
             } catch (const vb::Fehler&) {

@@ -12,10 +12,13 @@
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
+#include "posting/Einrichtung.h"
 #include "posting/Historie.h"
+#include "reports/ReportAuswahl.h"
 #include "posting/Reorganisation.h"
 #include "posting/Rohsql.h"
 #include "posting/Schluessel.h"
+#include "platform/vb/Belegnummern.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
@@ -83,6 +86,18 @@ long zaehlen(dao::Database& db, const QString& sql) {
 
 }  // namespace
 
+QString JournalSicherungspfad(const QString& gespeichert) {
+    const QString p = gespeichert.trimmed();
+    return BenutzerdateiPfad(p.isEmpty() ? QStringLiteral("JOUR0001.MDB") : p);
+}
+
+QString MitSicherungsendung(const QString& pfad) {
+    QString p = pfad;
+    if (!p.contains(u'.')) p += QStringLiteral(".MDB");
+    if (p.right(4).toUpper() != QStringLiteral(".MDB")) p += QStringLiteral(".MDB");
+    return p;
+}
+
 std::vector<Suchfeld> JournalSuchfelder() {
     std::vector<Suchfeld> felder;
     try {
@@ -100,16 +115,28 @@ std::vector<Suchfeld> JournalSuchfelder() {
     return felder;
 }
 
+namespace {
+
+// Voucher numbers compare as the program orders them: numbers as numbers.
+QString vergleich(const QString& wert, const char* op) {
+    return QStringLiteral("BelegnummernVergleichen(Belegnummer, ") + literal(wert) + QStringLiteral(") ") +
+           QString::fromLatin1(op) + QStringLiteral(" 0");
+}
+
+}  // namespace
+
 QString BelegnummernBedingung(const QString& eingabe) {
     const QString wert = eingabe.trimmed();
     if (wert.isEmpty()) return {};
     const qsizetype strich = wert.indexOf(u'-');
-    if (strich < 0) return QStringLiteral("Belegnummer = ") + literal(wert);
+    if (strich < 0) {
+        // "0010" is voucher 10; a text keeps the engine's equality.
+        return vb::BelegnummerIstZahl(wert) ? vergleich(wert, "=") : QStringLiteral("Belegnummer = ") + literal(wert);
+    }
     const QString unten = wert.left(strich).trimmed(), oben = wert.mid(strich + 1).trimmed();
-    if (!unten.isEmpty() && !oben.isEmpty())
-        return QStringLiteral("Belegnummer BETWEEN ") + literal(unten) + QStringLiteral(" AND ") + literal(oben);
-    if (!unten.isEmpty()) return QStringLiteral("Belegnummer >= ") + literal(unten);
-    if (!oben.isEmpty()) return QStringLiteral("Belegnummer <= ") + literal(oben);
+    if (!unten.isEmpty() && !oben.isEmpty()) return vergleich(unten, ">=") + QStringLiteral(" AND ") + vergleich(oben, "<=");
+    if (!unten.isEmpty()) return vergleich(unten, ">=");
+    if (!oben.isEmpty()) return vergleich(oben, "<=");
     return {};
 }
 
@@ -242,8 +269,32 @@ bool JournalSichern(const QString& pfad, bool neuErzeugen, const QString& beding
 
 namespace {
 
-struct Sicherungszeile {
-    std::vector<Variant> werte;  // by the file's columns
+// The backup file's rows of the range, read forward from a connection of
+// their own (read only); the file stays open while the object lives.
+class Sicherungszeilen {
+public:
+    Sicherungszeilen(const QString& pfad, const QString& bereich)
+        : m_ws(dao::DBEngine::CreateWorkspace()), m_datei(m_ws.OpenDatabase(pfad, false, true)),
+          m_rs(m_datei.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE ") + bereich, dao::dbOpenForwardOnly)) {
+        const auto f = m_rs.Fields();
+        for (int i = 0; i < f.Count(); ++i) {
+            spalten << f(i).Name();
+            if (f(i).Name().compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) lfdSpalte = i;
+        }
+    }
+    ~Sicherungszeilen() {
+        vb::FehlerUebergehen([&] { m_rs.Close(); });
+        vb::FehlerUebergehen([&] { m_datei.Close(); });
+        vb::FehlerUebergehen([&] { m_ws.Close(); });
+    }
+    dao::Recordset& rs() { return m_rs; }
+    QStringList spalten;
+    int lfdSpalte = -1;
+
+private:
+    dao::Workspace m_ws;
+    dao::Database m_datei;
+    dao::Recordset m_rs;
 };
 
 }  // namespace
@@ -274,27 +325,10 @@ bool JournalZuruecksichern(const QString& pfad, bool vorherLoeschen, double von,
     const QString bereich = tagesbereich(von, bis);
     // The file's rows of the range are read first: a file that cannot be
     // read changes nothing.
-    QStringList spalten;
-    std::vector<Sicherungszeile> zeilen;
-    int lfdSpalte = -1;
     try {
-        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-        dao::Database datei = ws.OpenDatabase(pfad, false, true);
-        dao::Recordset rs = datei.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE ") + bereich, dao::dbOpenSnapshot);
-        const auto f = rs.Fields();
-        for (int i = 0; i < f.Count(); ++i) {
-            spalten << f(i).Name();
-            if (f(i).Name().compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) lfdSpalte = i;
+        Sicherungszeilen probe(pfad, bereich);
+        for (dao::Recordset& rs = probe.rs(); !rs.Eof(); rs.MoveNext()) {
         }
-        for (; !rs.Eof(); rs.MoveNext()) {
-            Sicherungszeile z;
-            z.werte.reserve(static_cast<size_t>(spalten.size()));
-            for (int i = 0; i < spalten.size(); ++i) z.werte.push_back(rs.Wert(i));
-            zeilen.push_back(std::move(z));
-        }
-        rs.Close();
-        datei.Close();
-        ws.Close();
     } catch (const vb::Fehler& e) {
         Sanduhr(false);
         Meldung(fehlertext("Beim Öffnen der Sicherungsdatei: ", pfad, e.Nummer(), e.Beschreibung()));
@@ -331,6 +365,9 @@ bool JournalZuruecksichern(const QString& pfad, bool vorherLoeschen, double von,
         }
     }
 
+    // The history's index by booking, before the transaction: each deletion
+    // copy re-points the booking's older copies.
+    JournalIndizesSicherstellen();
     int32_t dateiNr = 0;
     QString schritt;
     bool ok = false;
@@ -343,24 +380,18 @@ bool JournalZuruecksichern(const QString& pfad, bool vorherLoeschen, double von,
                                       QStringLiteral("Von: ") + vb::Format(Variant::Datum(von), QStringLiteral("Short Date")) +
                                           QStringLiteral(" Bis: ") + vb::Format(Variant::Datum(bis), QStringLiteral("Short Date"))))
                 throw vb::Fehler(3001, QStringLiteral("Das Aktionsprotokoll konnte nicht geschrieben werden."));
-            std::vector<int32_t> nummern;
             {
-                dao::Recordset r = db.OpenRecordset(QStringLiteral("SELECT LfdNr FROM Journal WHERE ") + bereich, dao::dbOpenSnapshot);
-                for (; !r.Eof(); r.MoveNext()) nummern.push_back(vb::CLng(r.Wert(0)));
-                r.Close();
+                // Finalised bookings go like the others, each with its copy;
+                // then the range in one statement.
+                JournalHistorieLauf lauf;
+                dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE ") + bereich, dao::dbOpenForwardOnly);
+                for (; !rs.Eof(); rs.MoveNext())
+                    if (!JournalHistorieSpeichern({}, rs, true))
+                        throw vb::Fehler(3001, QStringLiteral("Die Löschkopie der Buchung %1 konnte nicht gespeichert werden.")
+                                                   .arg(vb::CLng(rs.Wert(QStringLiteral("LfdNr")))));
+                rs.Close();
             }
-            JournalHistorieLauf lauf;
-            dao::Recordset rs = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
-            rs.Index(QStringLiteral("PrimaryKey"));
-            for (int32_t nr : nummern) {
-                rs.Seek(QStringLiteral("="), std::vector<Variant>{Variant(nr)});
-                if (rs.NoMatch()) continue;
-                // Finalised bookings go like the others, each with its copy.
-                if (!JournalHistorieSpeichern({}, rs, true))
-                    throw vb::Fehler(3001, QStringLiteral("Die Löschkopie der Buchung %1 konnte nicht gespeichert werden.").arg(nr));
-                rs.Delete();
-            }
-            rs.Close();
+            db.Execute(QStringLiteral("DELETE FROM Journal WHERE ") + bereich, dao::dbFailOnError);
         }
 
         Hilfetext(QStringLiteral("Daten werden zurückgesichert! Bitte warten..."));
@@ -373,13 +404,16 @@ bool JournalZuruecksichern(const QString& pfad, bool vorherLoeschen, double von,
             if (s.istNull() || s.istEmpty()) throw vb::Fehler(3001, QStringLiteral("Keine freie laufende Nummer."));
             naechste = vb::CLng(s);
         }
+        // The file's rows again, read as they are stored: a failure now
+        // takes everything back.
+        Sicherungszeilen datei(pfad, bereich);
         dao::Recordset ziel = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
         ziel.Index(QStringLiteral("PrimaryKey"));
         // The client's columns that the file has, by position in the file.
         std::vector<std::pair<QString, int>> zuordnung;
         {
             QHash<QString, int> dateiSpalten;
-            for (int i = 0; i < spalten.size(); ++i) dateiSpalten.insert(spalten[i].toLower(), i);
+            for (int i = 0; i < datei.spalten.size(); ++i) dateiSpalten.insert(datei.spalten[i].toLower(), i);
             const auto f = ziel.Fields();
             for (int i = 0; i < f.Count(); ++i) {
                 const QString name = f(i).Name();
@@ -387,12 +421,14 @@ bool JournalZuruecksichern(const QString& pfad, bool vorherLoeschen, double von,
                 if (it != dateiSpalten.constEnd()) zuordnung.emplace_back(name, *it);
             }
         }
-        for (const Sicherungszeile& z : zeilen) {
-            dateiNr = lfdSpalte >= 0 && !z.werte[static_cast<size_t>(lfdSpalte)].istNull()
-                          ? vb::CLng(z.werte[static_cast<size_t>(lfdSpalte)])
-                          : 0;
+        for (dao::Recordset& z = datei.rs(); !z.Eof(); z.MoveNext()) {
+            dateiNr = 0;
+            if (datei.lfdSpalte >= 0) {
+                const Variant nr = z.Wert(datei.lfdSpalte);
+                if (!nr.istNull()) dateiNr = vb::CLng(nr);
+            }
             ziel.AddNew();
-            for (const auto& [name, i] : zuordnung) ziel.SetzeWert(name, z.werte[static_cast<size_t>(i)]);
+            for (const auto& [name, i] : zuordnung) ziel.SetzeWert(name, z.Wert(i));
             ziel.SetzeWert(QStringLiteral("LfdNr"), Variant(naechste++));
             ziel.SetzeWert(QStringLiteral("HistorieVorhanden"), Variant(false));
             ziel.Update();

@@ -22,6 +22,15 @@ struct Journalauswahl {
     vb::Variant von, bis;       // dates, or Null/Empty for none
 };
 
+// The backup file's path from the stored setting: "JOUR0001.MDB" when none
+// is stored; a bare name, or a folder relative to nothing here (a stored
+// Windows path, read with either separator), goes below the documents
+// folder, never into the program folder.
+QString JournalSicherungspfad(const QString& gespeichert);
+// A chosen file name with ".MDB" appended when it has no dot or does not
+// end in ".MDB" (in any case).
+QString MitSicherungsendung(const QString& pfad);
+
 // The fields a condition from outside may name: the journal's columns.
 std::vector<Suchfeld> JournalSuchfelder();
 

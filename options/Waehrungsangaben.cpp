@@ -19,6 +19,7 @@
 #include "framework/Eingabefelder.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
+#include "posting/Einrichtung.h"
 #include "platform/ui/Bilder.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/ElastischesFeld.h"
@@ -131,6 +132,7 @@ void Währungsangaben::steuerelementeAnlegen() {
     Combo1 = new QComboBox(VSElastic1[0]);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->installEventFilter(this);
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
     VSElastic2 = new ui::ElastischesFeld(VSElastic1[0]);
     VSElastic2->setObjectName(QStringLiteral("VSElastic2"));
     VSElastic2->setFrameShape(QFrame::StyledPanel);
@@ -203,7 +205,14 @@ void Währungsangaben::Form_Load() {
 
     // Always the client's own table, also while the direct link is on.
     Data1->Database = m.MandantDatenbank;
-    Data1->RecordSource = QStringLiteral("SELECT * FROM Wechselkurse ORDER BY Hauptwährung, Währung, Von DESC");
+    // LfdNr makes the order total and the index serves it, so that the first
+    // screen and the end are read without sorting every rate.
+    vb::FehlerUebergehen([&] {
+        if (!m.Arbeitsbereich.kern() || m.Arbeitsbereich.Transaktionstiefe() == 0)
+            IndexSicherstellen(m.MandantDatenbank, QStringLiteral("Wechselkurse"), QStringLiteral("Anzeige"),
+                               QStringLiteral("+Hauptwährung;+Währung;-Von;+LfdNr"));
+    });
+    Data1->RecordSource = QStringLiteral("SELECT * FROM Wechselkurse ORDER BY Hauptwährung, Währung, Von DESC, LfdNr");
     Data1->RecordsetType = dao::dbOpenDynaset;
     Data1->Error = [](int, int& antwort) { antwort = ui::vbDataErrContinue; };
     TDBGrid1->setDataSource(Data1);
@@ -264,12 +273,6 @@ void Währungsangaben::showEvent(QShowEvent* e) {
         VideoSoftIndexTab1->leiste()->setFocus(Qt::OtherFocusReason);
         Hilfetext(QStringLiteral("Umschalten der Einstellseite"));
     });
-}
-
-void Währungsangaben::WährungenLaden() {
-    // Filled by the changeover; until then the choice stays empty.
-    Combo1->clear();
-    Command1[1]->setEnabled(false);
 }
 
 void Währungsangaben::VideoSoftIndexTab1_BeforeClick(int NewTab, bool& Cancel) {

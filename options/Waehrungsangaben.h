@@ -12,8 +12,10 @@
 #include <functional>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QMdiSubWindow>
 
+#include "options/Hauptwaehrungsumrechnung.h"
 #include "platform/ui/Fenster.h"
 
 class QComboBox;
@@ -51,9 +53,18 @@ public:
     QComboBox* Combo1 = nullptr;
     QPlainTextEdit* Text1 = nullptr;
 
-    // The currency choice of the changeover; until then it stays empty and
-    // button 1 disabled.
+    // The choice of a new main currency from the rate table, which it keeps
+    // in Kurstabelle; button 1 stays disabled until a check succeeds.
     void WährungenLaden();
+    // The check of the chosen currency: every voucher day and currency of
+    // the journal needs its rate; only then is button 1 enabled.
+    void Combo1_Click();
+    // Button 1: the changeover to the chosen currency.
+    void HauptwährungUmstellen();
+
+    // False while the choice is refilled: a check then does nothing.
+    bool ListeGeladen = false;
+    ::Kurstabelle Kurstabelle;
 
     void Command1_Click(int Index);
     // Button 2 and 3.
@@ -86,7 +97,13 @@ private:
     void markierteLoeschen();
     QString suchnameDerStatuszeile() const;
 
+    // The status panel with caption and fill; repainted at once or at most
+    // every 100 ms.
+    void statusZeigen(const QString& caption, int fuellung, bool sofort);
+
     bool m_schreibt = false;   // a row write is under way (BeforeUpdate passed)
+    QString m_wahl;            // the currency last chosen (kept over a refill)
+    QElapsedTimer m_gemalt;
     bool m_aktiviert = false;
 };
 

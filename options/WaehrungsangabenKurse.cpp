@@ -45,9 +45,10 @@ int32_t ImportMandantNr(const QString& antwort) {
 void Währungsangaben::Command1_Click(int Index) {
     switch (Index) {
     case 0: close(); break;
+    case 1: HauptwährungUmstellen(); break;
     case 2: KurseImportieren(); break;
     case 3: KurseDrucken(); break;
-    default: break;  // 1: the changeover
+    default: break;
     }
 }
 

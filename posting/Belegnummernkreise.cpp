@@ -124,31 +124,7 @@ bool weiter(const QString& eintrag, QString& naechste, int groesse) {
 }
 bool weiter(const QString& eintrag, QString& naechste) { return weiter(eintrag, naechste, feldgroesse()); }
 
-bool nurZiffern(const QString& s) {
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
-
 }  // namespace
-
-int BelegnummernVergleichen(const QString& a, const QString& b) {
-    const QString x = a.trimmed(), y = b.trimmed();
-    if (nurZiffern(x) && nurZiffern(y)) {
-        const auto ohneNullen = [](const QString& s) {
-            qsizetype i = 0;
-            while (i + 1 < s.size() && s[i] == u'0') ++i;
-            return s.mid(i);
-        };
-        const QString p = ohneNullen(x), q = ohneNullen(y);
-        if (p.size() != q.size()) return p.size() < q.size() ? -1 : 1;
-        const int c = p.compare(q);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    const int c = a.compare(b, Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
 
 bool BelegkreislaufVerwalten(bool speichern, vb::ErrObjekt* fehler) {
     if (!speichern) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/vb/Belegnummern.h"
 #include "platform/vb/Fehler.h"
 
 // The ten voucher-number cycles of a booking year. Each keeps the last
@@ -54,6 +55,5 @@ bool BelegnummerVermerken(int16_t kreislauf, const QString& nummer, vb::ErrObjek
 // Sets one cycle's entry as given (the booking options).
 bool BelegkreislaufSetzen(int16_t kreislauf, const QString& wert, vb::ErrObjekt* fehler = nullptr);
 
-// Voucher numbers in order: as numbers when both consist of digits only
-// ("10" after "9", "0010" equal to "10"), else by character codes. <0, 0, >0.
-int BelegnummernVergleichen(const QString& a, const QString& b);
+// Voucher numbers in order (platform/vb, shared with the engine's SQL function).
+using vb::BelegnummernVergleichen;

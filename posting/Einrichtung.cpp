@@ -22,27 +22,25 @@ void JournalIndizesAnlegen(dao::Database& db) {
         // The states of one booking, newest first, for its history window.
         {"LfdNr", "+LfdNr;+LfdNrHistorie", "JournalHistorie"},
     };
+    for (const auto& i : indizes)
+        IndexSicherstellen(db, QString::fromLatin1(i.tabelle), QString::fromLatin1(i.name), QString::fromLatin1(i.felder));
+}
+
+void IndexSicherstellen(dao::Database& db, const QString& tabelle, const QString& name, const QString& felder) {
     try {
         if (!db.istOffen() || !db.Updatable()) return;
-        for (const auto& i : indizes) {
-            const QString name = QString::fromLatin1(i.name), felder = QString::fromLatin1(i.felder);
-            const QString tabelle = QString::fromLatin1(i.tabelle);
-            try {
-                if (!db.TableDefs().Enthaelt(tabelle)) continue;
-                dao::TableDef td = db.TableDefs(tabelle);
-                if (td.Indexes().Enthaelt(name)) {
-                    if (td.Indexes()(name).FeldText().compare(felder, Qt::CaseInsensitive) == 0) continue;
-                    td.Indexes().Delete(name);  // the narrower one of older files
-                }
-                bool alleDa = true;
-                for (const QString& f : felder.split(u';')) alleDa = alleDa && td.Fields().Enthaelt(f.mid(1));
-                if (!alleDa) continue;
-                dao::Index ix = td.CreateIndex(name);
-                ix.SetFields(felder);
-                td.Indexes().Append(ix);
-            } catch (const vb::Fehler&) {
-            }
+        if (!db.TableDefs().Enthaelt(tabelle)) return;
+        dao::TableDef td = db.TableDefs(tabelle);
+        if (td.Indexes().Enthaelt(name)) {
+            if (td.Indexes()(name).FeldText().compare(felder, Qt::CaseInsensitive) == 0) return;
+            td.Indexes().Delete(name);  // the narrower one of older files
         }
+        bool alleDa = true;
+        for (const QString& f : felder.split(u';')) alleDa = alleDa && td.Fields().Enthaelt(f.mid(1));
+        if (!alleDa) return;
+        dao::Index ix = td.CreateIndex(name);
+        ix.SetFields(felder);
+        td.Indexes().Append(ix);
     } catch (const vb::Fehler&) {
     }
 }

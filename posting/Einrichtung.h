@@ -13,3 +13,9 @@
 void JournalIndizesAnlegen(dao::Database& db);
 // The same for the database in use, once per open database.
 void JournalIndizesSicherstellen();
+
+// One index of a table as JournalIndizesAnlegen makes them: created when
+// missing, replaced when its fields differ, left out when a field is missing
+// or the database cannot be changed. Not inside a transaction: a roll-back
+// would take the index along.
+void IndexSicherstellen(dao::Database& db, const QString& tabelle, const QString& name, const QString& felder);

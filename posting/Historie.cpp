@@ -59,9 +59,11 @@ struct Spalte {
 struct Ziel {
     std::vector<Spalte> spalten;
     int erfassung = -1;  // position of Erfassungsdatum in the booking
+    int marke = -1;      // position of HistorieVorhanden in the booking
     // The INSERT of a copy by (with LfdNr, with deletion number), built once
     // while the columns stay the same.
     mutable QByteArray einfuegen[2][2];
+    mutable QByteArray hoechsteNummer;
 };
 
 Ziel zielSpalten(const dao::Database& db, const dao::Recordset& buchung) {
@@ -71,6 +73,7 @@ Ziel zielSpalten(const dao::Database& db, const dao::Recordset& buchung) {
     for (int i = 0; i < felder.Count(); ++i) {
         const QString name = felder(i).Name();
         if (name.compare(QStringLiteral("Erfassungsdatum"), Qt::CaseInsensitive) == 0) z.erfassung = i;
+        if (name.compare(QStringLiteral("HistorieVorhanden"), Qt::CaseInsensitive) == 0) z.marke = i;
         if (!historie.Enthaelt(name)) continue;
         const dao::Field h = historie(name);
         const QString n = h.Name();
@@ -83,7 +86,8 @@ Ziel zielSpalten(const dao::Database& db, const dao::Recordset& buchung) {
 // The columns of the run in progress (JournalHistorieLauf), by database and
 // the booking recordset's fields.
 struct Laufspalten {
-    QString schluessel;
+    QString datenbank, schema;
+    QStringList felder;
     Ziel ziel;
 };
 Laufspalten*& laufspalten() {
@@ -94,12 +98,17 @@ Laufspalten*& laufspalten() {
 const Ziel& zielSpaltenImLauf(const dao::Database& db, const dao::Recordset& buchung, Ziel& eigen) {
     Laufspalten* l = laufspalten();
     if (!l) return eigen = zielSpalten(db, buchung);
+    // Compared name by name: a run calls this for every booking.
     const dao::Felder felder = buchung.Fields();
-    QString schluessel = db.Name() + u'|' + db.schemaName();
-    for (int i = 0; i < felder.Count(); ++i) schluessel += u'|' + felder(i).Name();
-    if (schluessel != l->schluessel) {
+    const int n = felder.Count();
+    bool gleich = n == int(l->felder.size()) && db.Name() == l->datenbank && db.schemaName() == l->schema;
+    for (int i = 0; i < n && gleich; ++i) gleich = felder(i).Name() == l->felder[i];
+    if (!gleich) {
         l->ziel = zielSpalten(db, buchung);
-        l->schluessel = schluessel;
+        l->datenbank = db.Name();
+        l->schema = db.schemaName();
+        l->felder.clear();
+        for (int i = 0; i < n; ++i) l->felder << felder(i).Name();
     }
     return l->ziel;
 }
@@ -121,12 +130,12 @@ void binden(dao::Anweisung& a, int position, const Variant& wert, const Spalte& 
 // Returns the number.
 int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Variant(const Spalte&)>& wert,
                      const Variant& aenderung, const Variant& loeschung, bool mitLfdNr, bool loeschNummer) {
-    const QByteArray t = rohsql::Tabelle(db, historieName);
     int n = 0;
     for (const Spalte& s : z.spalten)
         if (mitLfdNr || s.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) != 0) ++n;
     QByteArray& text = z.einfuegen[mitLfdNr][loeschNummer];
     if (text.isEmpty()) {
+        const QByteArray t = rohsql::Tabelle(db, historieName);
         const QByteArray naechste = "(SELECT COALESCE(MAX(" + rohsql::Bezeichner(feldNummer) + "), 0) + 1 FROM " + t + ")";
         QByteArray spalten, werte;
         int k = 0;
@@ -141,6 +150,9 @@ int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Varia
                  (loeschNummer ? naechste : QByteArray("NULL"));
         text = "INSERT INTO " + t + " (" + spalten + ") VALUES (" + werte + ")";
     }
+    QByteArray& hoechste = z.hoechsteNummer;
+    if (hoechste.isEmpty())
+        hoechste = "SELECT MAX(" + rohsql::Bezeichner(feldNummer) + ") FROM " + rohsql::Tabelle(db, historieName);
     dao::Anweisung a(db, text, true);
     int p = 0;
     for (const Spalte& s : z.spalten) {
@@ -150,7 +162,7 @@ int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Varia
     a.Binden(n + 1, aenderung, dao::dbDate);
     a.Binden(n + 2, loeschung, dao::dbDate);
     a.Schritt();
-    dao::Anweisung nr(db, "SELECT MAX(" + rohsql::Bezeichner(feldNummer) + ") FROM " + t, true);
+    dao::Anweisung nr(db, hoechste, true);
     nr.Schritt();
     const Variant v = nr.Spalte(0);
     nr.Zuruecksetzen();
@@ -187,14 +199,27 @@ std::vector<Variant> FeldwerteMerken(const dao::Recordset& Buchung) {
     return werte;
 }
 
-bool JournalHistorieSpeichern(const std::vector<Variant>& AlteWerte, dao::Recordset& Buchung, bool Loeschung) {
-    const MandantZustand& m = AktiverMandant();
+bool HistorieWirdGefuehrt(const dao::Recordset& Buchung) {
+    const int16_t modus = AktiverMandant().GoBDProtokoll;
+    if (modus == 2) return true;
+    if (modus != 1) return false;
+    return enthaeltDatum(lesen([&] { return Buchung.Wert(QStringLiteral("Festschreibungsdatum")); }).value_or(Variant()));
+}
+
+bool HistorieMarkeMitsetzen(dao::Recordset& Buchung) {
+    if (!HistorieWirdGefuehrt(Buchung)) return false;
+    const Variant v = lesen([&] { return Buchung.Wert(QStringLiteral("HistorieVorhanden")); }).value_or(Variant());
+    if (!leer(v) && vb::alsBool(v).value_or(false)) return false;
+    Buchung.SetzeWert(QStringLiteral("HistorieVorhanden"), Variant(true));
+    return true;
+}
+
+bool JournalHistorieSpeichern(const std::vector<Variant>& AlteWerte, dao::Recordset& Buchung, bool Loeschung,
+                              bool MarkeMitgesetzt) {
     dao::Database& db = BuchungsDatenbank();
     const Variant lfdNr = lesen([&] { return Buchung.Wert(QStringLiteral("LfdNr")); }).value_or(Variant::Null());
-    const bool festgeschrieben =
-        enthaeltDatum(lesen([&] { return Buchung.Wert(QStringLiteral("Festschreibungsdatum")); }).value_or(Variant()));
 
-    if (m.GoBDProtokoll != 2 && !(m.GoBDProtokoll == 1 && festgeschrieben)) {
+    if (!HistorieWirdGefuehrt(Buchung)) {
         if (Loeschung && !leer(lfdNr)) {
             try {
                 db.SqliteAusfuehren("DELETE FROM " + rohsql::Tabelle(db, historieName) + " WHERE LfdNr = ?1", {lfdNr});
@@ -212,7 +237,8 @@ bool JournalHistorieSpeichern(const std::vector<Variant>& AlteWerte, dao::Record
         if (!geaendert) return true;
     }
     const Variant vorhanden = lesen([&] { return Buchung.Wert(QStringLiteral("HistorieVorhanden")); }).value_or(Variant());
-    const bool hatteHistorie = !leer(vorhanden) && vb::alsBool(vorhanden).value_or(false);
+    MarkeMitgesetzt = MarkeMitgesetzt && !Loeschung;
+    const bool hatteHistorie = !MarkeMitgesetzt && !leer(vorhanden) && vb::alsBool(vorhanden).value_or(false);
 
     Ziel eigen;
     const Ziel* zielZeiger = nullptr;
@@ -226,7 +252,11 @@ bool JournalHistorieSpeichern(const std::vector<Variant>& AlteWerte, dao::Record
 
     const Variant heute = Variant::Datum(vb::Date());
     const auto aktuell = [&](const Spalte& s) {
-        return static_cast<size_t>(s.position) < jetzt.size() ? jetzt[static_cast<size_t>(s.position)] : Variant::Null();
+        const auto p = static_cast<size_t>(s.position);
+        // The copy of the new state shows the mark as it stood before, as
+        // when the mark is written after the copies.
+        if (MarkeMitgesetzt && s.position == ziel.marke && p < AlteWerte.size()) return AlteWerte[p];
+        return p < jetzt.size() ? jetzt[p] : Variant::Null();
     };
     const auto alt = [&](const Spalte& s) {
         return static_cast<size_t>(s.position) < AlteWerte.size() ? AlteWerte[static_cast<size_t>(s.position)]
@@ -273,7 +303,7 @@ bool JournalHistorieSpeichern(const std::vector<Variant>& AlteWerte, dao::Record
         return false;
     }
 
-    if (!Loeschung && !hatteHistorie) {
+    if (!Loeschung && !hatteHistorie && !MarkeMitgesetzt) {
         try {
             Buchung.Edit();
             Buchung.SetzeWert(QStringLiteral("HistorieVorhanden"), Variant(true));

@@ -24,7 +24,19 @@
 // Numbers are drawn and the copies stored in one transaction. False when a
 // copy could not be stored (the message was shown, nothing of this call
 // remains): a caller that is about to delete must not delete then.
-bool JournalHistorieSpeichern(const std::vector<vb::Variant>& AlteWerte, dao::Recordset& Buchung, bool Loeschung);
+//
+// MarkeMitgesetzt: the caller's change already set the mark
+// (HistorieMarkeMitsetzen), so the row is not written a second time.
+bool JournalHistorieSpeichern(const std::vector<vb::Variant>& AlteWerte, dao::Recordset& Buchung, bool Loeschung,
+                              bool MarkeMitgesetzt = false);
+
+// True when the client's GoBDProtokoll asks for copies of this booking.
+bool HistorieWirdGefuehrt(const dao::Recordset& Buchung);
+
+// Inside a pending Edit of a change: sets HistorieVorhanden when the booking
+// gets copies and has no mark yet; true when it did (pass it on as
+// MarkeMitgesetzt).
+bool HistorieMarkeMitsetzen(dao::Recordset& Buchung);
 
 // While an object lives, JournalHistorieSpeichern works out once which
 // fields it copies, for a run over many bookings of one recordset inside

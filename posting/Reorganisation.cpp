@@ -41,13 +41,26 @@ QByteArray monateNull() {
     return s;
 }
 
+// The first failure of the running reorganisation, for its caller.
+vb::ErrObjekt& ersterFehler() {
+    static vb::ErrObjekt e;
+    return e;
+}
+void fehlerMerken(long nummer, const QString& text) {
+    if (ersterFehler()) return;
+    ersterFehler().Number = nummer;
+    ersterFehler().Description = text;
+}
+
 void fehlerMelden(const QString& satz, const vb::Fehler& e) {
+    fehlerMerken(e.Nummer(), e.Beschreibung());
     Meldung(rohsql::Fehlerzeilen(satz, e), knopf::vbOKOnly);
 }
 
 bool refusedWegenAnderer(const QString& satz) {
     QString wer;
     if (AndereArbeitsplaetze(&wer) == 0) return false;
+    fehlerMerken(5, satz);
     Meldung(AndereArbeitsplaetzeText(satz, wer), knopf::vbOKOnly + knopf::vbExclamation, titel);
     return true;
 }
@@ -339,7 +352,10 @@ void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes) {
                     a.Schritt();
                     a.Zuruecksetzen();
                 } catch (const vb::Fehler&) {
+                    // A row that cannot be written fails the step: its
+                    // caller undoes the carry-forward and reports it.
                     folgejahr.Zuruecksetzen();
+                    throw;
                 }
             }
         }
@@ -430,12 +446,20 @@ bool JournalBereinigen() {
     return ok;
 }
 
-bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
+bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre, vb::ErrObjekt* fehler) {
+    ersterFehler().Clear();
+    struct Weitergeben {
+        vb::ErrObjekt* ziel;
+        ~Weitergeben() {
+            if (ziel) *ziel = ersterFehler();
+        }
+    } weitergeben{fehler};
     MandantZustand& m = AktiverMandant();
     if (m.Direktverbindung) {
-        Meldung(QStringLiteral("Bei eingeschalteter Direktverbindung zu Morbek benutzen Sie bitte die in Morbek "
-                               "vorhandene Funktion!"),
-                knopf::vbOKOnly);
+        const QString satz = QStringLiteral("Bei eingeschalteter Direktverbindung zu Morbek benutzen Sie bitte die in "
+                                            "Morbek vorhandene Funktion!");
+        fehlerMerken(5, satz);
+        Meldung(satz, knopf::vbOKOnly);
         return false;
     }
     const QString nurAllein =
@@ -448,8 +472,10 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
         const int fragen = knopf::vbYesNo + knopf::vbQuestion + knopf::vbDefaultButton2;
         if (Meldung(QStringLiteral("Möchten Sie eine Buchungs-Reorganisation durchführen?\r\rDas Jahr ") +
                         QString::number(m.AktuellesBuchungsjahr) + QStringLiteral(" wird hiermit komplett neu verbucht!"),
-                    fragen, titel) != knopf::vbYes)
+                    fragen, titel) != knopf::vbYes) {
+            fehlerMerken(5, QStringLiteral("Die Buchungs-Reorganisation wurde nicht bestätigt."));
             return false;
+        }
         entfernen = Meldung(QStringLiteral("Sollen fehlerhafte Buchungen entfernt werden?\r\rDie Entfernung erfolgt nur "
                                            "dann, wenn eine Konten-Verbuchung\rnicht möglich ist. Weitergehende Prüfungen "
                                            "der Buchungen\rerreichen Sie über die Buchungsprüfung/Einzelprüfung."),
@@ -478,7 +504,9 @@ bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre) {
             Sanduhr(false);
             fehlerMelden(QStringLiteral("Bei der Reparatur sind Fehler aufgetreten!"), e);
         }
-        if (t && !(JournalBereinigen() && JournalWaehrungErgaenzen())) {
+        vb::ErrObjekt ergaenzen;
+        if (t && !(JournalBereinigen() && JournalWaehrungErgaenzen(&ergaenzen))) {
+            if (ergaenzen) fehlerMerken(ergaenzen.Number, ergaenzen.Description);
             // Shown already; nothing of the run stays.
             t.reset();
             schrittFehler = true;

@@ -26,8 +26,10 @@
 // mitRueckfrage asks whether to run and whether to remove faulty bookings;
 // without it no booking is removed. Refused while the direct link is on.
 // False when it was refused or any step failed (shown): a caller that runs
-// it inside a transaction of its own rolls that back.
-bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre);
+// it inside a transaction of its own rolls that back. fehler, when given,
+// gets what stopped it: the engine's error of the failed step, or number 5
+// with the reason of a refusal.
+bool Buchungsreorganisation(bool mitRueckfrage, bool alleJahre, vb::ErrObjekt* fehler = nullptr);
 
 // Refuses with the reorganisation's message (true) while another station
 // has the client open.

@@ -32,6 +32,7 @@
 #include "framework/GridAllgemein.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/SuchlisteF5Aufruf.h"
+#include "platform/report/Projektdateien.h"
 #include "platform/ui/Bilder.h"
 #include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Mauszeiger.h"
@@ -535,7 +536,7 @@ void DruckLL::List1_KeyDown(int KeyCode) {
         return;
     }
     // The companions, found without regard to case ("rg1.lsv" beside "RG1.LST").
-    const QStringList begleiter = Begleitdateien(name);
+    const QStringList begleiter = report::Begleitdateien(name);
     const QDir ordner(Programmverzeichnis);
     for (const QString& vorhanden : ordner.entryList(QDir::Files | QDir::Hidden))
         if (begleiter.contains(vorhanden, Qt::CaseInsensitive)) QFile::remove(ordner.filePath(vorhanden));

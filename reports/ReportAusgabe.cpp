@@ -426,7 +426,9 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
         auto weiter = [&](long& zaehler) {
             ++zaehler;
             try {
-                if (rasterModus) return zaehler > gesamt;
+                // A grid as variables hands every row to each record, so a
+                // second record would only repeat the first page.
+                if (rasterModus) return !tabelle || zaehler > gesamt;
                 if (NurAuswahl) {
                     if (zaehler > lesezeichen) return true;
                     l.klon.SetBookmark(Lesezeichen[size_t(zaehler)]);
@@ -459,7 +461,9 @@ void ReportAusgeben(dao::Recordset& Datenquelle, int32_t& ProjektTyp, bool& NurA
                     continue;
                 }
                 datenDefinieren(ReportPhase::Druck, zaehler);
-                const int prozent = gesamt > 0 ? int(std::lround(double(zaehler) * 100 / gesamt)) : 0;
+                const int prozent = rasterModus && !tabelle ? 100
+                                    : gesamt > 0            ? int(std::lround(double(zaehler) * 100 / gesamt))
+                                                            : 0;
                 e = dlg.fortschritt ? dlg.fortschritt(job, fortschrittText, prozent) : 0;
                 if (e == DruckAbbruch) return beenden(false);
                 int n = 0;

@@ -31,14 +31,6 @@ QString ProjektEndung(int32_t typ) {
     }
 }
 
-QStringList Begleitdateien(const QString& projektdatei) {
-    const int32_t typ = ProjekttypVonDatei(projektdatei);
-    if (!typ) return {};
-    const QString basis = projektdatei.left(projektdatei.size() - 4);
-    const QString k = ProjektEndung(typ).mid(1, 2);  // "LS", "CR", "LB"
-    return {basis + u'.' + k + u'V', basis + u'.' + k + u'P', basis + QStringLiteral(".~") + ProjektEndung(typ).mid(1)};
-}
-
 QString ExportformatVonIndex(int index) {
     static const char* formate[] = {"PDF", "XML", "RTF", "XLS"};
     return index >= 0 && index < 4 ? QString::fromLatin1(formate[index]) : QString();

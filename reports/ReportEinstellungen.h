@@ -26,8 +26,6 @@ enum : int32_t { Etikett = 1, Liste = 2, Karte = 3 };
 }
 int32_t ProjekttypVonDatei(const QString& datei);  // 0 for another extension
 QString ProjektEndung(int32_t typ);                // ".LST", ".CRD", ".LBL"
-// The files that go with a project: ".LSV", ".LSP", ".~LST" and so on.
-QStringList Begleitdateien(const QString& projektdatei);
 
 // The export formats of the dialog's options 0..3: "PDF", "XML", "RTF", "XLS".
 QString ExportformatVonIndex(int index);

@@ -5,6 +5,7 @@
 
 #include "platform/report/Exportinhalt.h"
 #include "platform/report/Exportziel.h"
+#include "platform/report/Designer.h"
 #include "platform/report/Druckerausgabe.h"
 #include "platform/report/Fortschritt.h"
 #include "platform/report/Projektdatei.h"
@@ -225,11 +226,16 @@ int32_t Druckwerk::ExportparameterSetzen(int, const QString& format, const QStri
     return 0;
 }
 
-int32_t Druckwerk::LayoutBearbeiten(QWidget*, const QString&, int, const QString&) {
-    const QString t = QStringLiteral("Der Report-Designer ist noch nicht verfügbar.");
-    m_letzterFehler = t;
-    ui::MsgBox(t, ui::vbOKOnly | ui::vbInformation);
+int32_t Druckwerk::LayoutBearbeiten(QWidget* fenster, const QString& titel, int projekttyp, const QString& datei) {
+    DesignerOeffnen(*this, fenster, titel, projekttyp, datei);
     return 0;
+}
+
+void Druckwerk::DefinitionenUebernehmen(const Druckwerk& von) {
+    m_felder.leeren();
+    m_variablen.leeren();
+    for (const Definition& d : von.m_felder.liste) definieren(m_felder, d, "Feld");
+    for (const Definition& d : von.m_variablen.liste) definieren(m_variablen, d, "Variable");
 }
 
 void Druckwerk::Abbrechen() {
@@ -299,6 +305,13 @@ int32_t Druckwerk::DruckBeginnen(int projekttyp, const QString& datei, int32_t, 
         const QString soll = projekttyp >= 1 && projekttyp <= 3 ? QString::fromUtf8(arten[projekttyp]) : QStringLiteral("Projekt");
         return fehler(DruckDateiDefekt, DateiDefektMeldung() + QStringLiteral(" (Die Datei ist kein ") + soll + QStringLiteral(")"));
     }
+    return DruckBeginnenMit(std::move(p), datei, boxtyp, fenster, titel);
+}
+
+int32_t Druckwerk::DruckBeginnenMit(Projekt p, const QString& datei, int boxtyp, QWidget* fenster, const QString& titel) {
+    if (m_zustand != Zustand::Bereit)
+        return fehler(DruckLaeuftSchon, QStringLiteral("Es läuft bereits ein Druck; er muss erst beendet werden."));
+    m_endergebnis.reset();
     if (p.art == Projektart::Liste && !p.tabellenobjekt())
         return fehler(DruckKeinListenobjekt,
                       QStringLiteral("Der Listen-Report enthält kein Listenobjekt und kann daher nicht ausgegeben werden. "

@@ -59,6 +59,11 @@ public:
     int32_t DruckoptionstextSetzen(int option, const QString& text) override;
     int32_t ExportparameterSetzen(int art, const QString& format, const QString& schluessel, const QString& wert) override;
     int32_t LayoutBearbeiten(QWidget* fenster, const QString& titel, int projekttyp, const QString& datei) override;
+    // The print of a project already compiled (the designer's preview);
+    // datei only names it.
+    int32_t DruckBeginnenMit(Projekt p, const QString& datei, int boxtyp, QWidget* fenster, const QString& titel);
+    // The field and variable definitions of another job, images included.
+    void DefinitionenUebernehmen(const Druckwerk& von);
     QString LetzterFehler() override { return m_letzterFehler; }
     QStringList UnbekannteNamen() override;
     void Abbrechen() override;

@@ -429,6 +429,13 @@ private:
     }
 };
 
+QStringList Formel::funktionen() {
+    QStringList r;
+    for (const Funktionsbeschreibung& f : ::report::funktionen)
+        if (f.name != std::u16string_view(u"Laenge")) r << QString::fromUtf16(f.name);
+    return r;
+}
+
 std::shared_ptr<const Formel> Formel::kompilieren(const QString& text, Namensmenge& namen, QString& fehler) {
     if (text.size() > MaxFormellaenge) {
         fehler = QStringLiteral("Die Formel ist länger als ") + QString::number(MaxFormellaenge) + QStringLiteral(" Zeichen");

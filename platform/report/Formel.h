@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <memory>
 #include <vector>
@@ -83,6 +84,9 @@ public:
     // Text(x, "Maske") with a constant mask the value of x and the mask,
     // else the formula's own value and an empty mask.
     bool auswertenRoh(const Auswertungskontext& k, Wert& wert, QString& maske, QString& fehler) const;
+
+    // The functions' names, for the designer's list.
+    static QStringList funktionen();
 
     const QString& text() const { return m_text; }
     // A blank formula: the empty value, and a condition that always holds.

@@ -444,7 +444,7 @@ bool BildLesen(const QByteArray& png, QImage& bild, QString& fehler, int64_t res
     return true;
 }
 
-bool ProjektAusBytes(const QByteArray& rohbytes, Projekt& p, Projektfehler& fehler) {
+bool ProjektAusBytes(const QByteArray& rohbytes, Projekt& p, Projektfehler& fehler, bool uebersetzen) {
     auto defekt = [&](const QString& detail) {
         fehler.ergebnis = DruckDateiDefekt;
         fehler.detail = detail;
@@ -472,12 +472,13 @@ bool ProjektAusBytes(const QByteArray& rohbytes, Projekt& p, Projektfehler& fehl
     } catch (const Lesefehler& e) {
         return defekt(e.text);
     }
-    if (!ProjektUebersetzen(neu, fehler)) return false;
+    if (uebersetzen && !ProjektUebersetzen(neu, fehler)) return false;
+    fehler = {};
     p = std::move(neu);
     return true;
 }
 
-bool ProjektLesen(const QString& datei, Projekt& p, Projektfehler& fehler) {
+bool ProjektLesen(const QString& datei, Projekt& p, Projektfehler& fehler, bool uebersetzen) {
     QFile f(datei);
     if (!f.exists()) {
         fehler.ergebnis = DruckDateiFehlt;
@@ -494,7 +495,7 @@ bool ProjektLesen(const QString& datei, Projekt& p, Projektfehler& fehler) {
         fehler.detail = QStringLiteral("Die Datei ist größer als 16 MB");
         return false;
     }
-    return ProjektAusBytes(f.read(MaxDateigroesse + 1), p, fehler);
+    return ProjektAusBytes(f.read(MaxDateigroesse + 1), p, fehler, uebersetzen);
 }
 
 QByteArray ProjektAlsJson(const Projekt& p) {

@@ -34,9 +34,10 @@ QString DateiDefektMeldung();
 QString NeuereVersionMeldung();
 
 // -22 when the file is missing, -24 when it is damaged, -4 when a formula
-// does not compile.
-bool ProjektLesen(const QString& datei, Projekt& p, Projektfehler& fehler);
-bool ProjektAusBytes(const QByteArray& bytes, Projekt& p, Projektfehler& fehler);
+// does not compile. Without uebersetzen the formulas stay texts (the
+// designer repairs a hand-edited project), so -4 does not occur.
+bool ProjektLesen(const QString& datei, Projekt& p, Projektfehler& fehler, bool uebersetzen = true);
+bool ProjektAusBytes(const QByteArray& bytes, Projekt& p, Projektfehler& fehler, bool uebersetzen = true);
 
 QByteArray ProjektAlsJson(const Projekt& p);
 // Atomic: the old file stays whole until the new one is complete.

@@ -64,6 +64,19 @@ QString Skizzendatei(const QString& projektdatei) {
     return d + (klein ? u'v' : u'V');
 }
 
+QString Vorgaengerdatei(const QString& projektdatei) {
+    if (!ProjektartAusDateiname(projektdatei)) return {};
+    return projektdatei.left(projektdatei.size() - 4) + QStringLiteral(".~") + projektdatei.right(3);
+}
+
+QStringList Begleitdateien(const QString& projektdatei) {
+    if (!ProjektartAusDateiname(projektdatei)) return {};
+    QString einstellungen = projektdatei;
+    einstellungen.chop(1);
+    einstellungen += projektdatei.back().isLower() ? u'p' : u'P';
+    return {Skizzendatei(projektdatei), einstellungen, Vorgaengerdatei(projektdatei)};
+}
+
 int32_t ProjektdateiWaehlen(int32_t job, QWidget* fenster, const QString& titel, int typ, QString& puffer) {
     Druckmaschine* m = Maschine(job);
     if (!m) return JobUngueltig;

@@ -23,6 +23,12 @@ std::vector<Projekteintrag> ProjekteAuflisten(const QString& ordner, const QStri
 
 // The sketch the designer keeps beside a project (".LSV", ".CRV", ".LBV").
 QString Skizzendatei(const QString& projektdatei);
+// The previous version the designer keeps when it saves (".~LST", ".~CRD", ".~LBL").
+QString Vorgaengerdatei(const QString& projektdatei);
+// Every file that goes with a project and goes when it goes: the sketch,
+// the print settings (".LSP", ".CRP", ".LBP") and the previous version.
+// Empty for a file that is no project.
+QStringList Begleitdateien(const QString& projektdatei);
 
 // A file dialog over the folder and pattern of the buffer (folder & "*." &
 // extension): each project with its description and sketch. Puts the

@@ -124,9 +124,15 @@ QString TextSchluessel(QStringView a) {
     Utf16Leser l{a.data(), a.data() + a.size()};
     char32_t c;
     while (l.next(c)) {
-        char32_t u = sekundaer(c);
-        if (u == 0xDF) s += QStringLiteral("SS\u0001"); // ß stays apart from "ss" at the secondary level
-        else s += QString::fromUcs4(&u, 1);
+        const char32_t u = sekundaer(c);
+        if (u == 0xDF) {
+            s += QStringLiteral("SS\u0001");  // ß stays apart from "ss" at the secondary level
+        } else if (QChar::requiresSurrogates(u)) {
+            s += QChar(QChar::highSurrogate(u));
+            s += QChar(QChar::lowSurrogate(u));
+        } else {
+            s += QChar(char16_t(u));  // one unit at a time: no string per character
+        }
     }
     return s;
 }

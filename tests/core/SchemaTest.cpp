@@ -116,6 +116,8 @@ std::vector<Tabelle> erwartet() {
          U(journal) + U(", Löschungsdatum Dt, Änderungsdatum Dt, LfdNrHistorie L, LfdNrLöschung L"),
          {"PrimaryKey:+LfdNrHistorie:UP"}},
         {18, "Aktionsprotokoll", "LfdNr Z, Aktionsdatum Dt, Aktion T50, Hinweis T255", {"PrimaryKey:+LfdNr:UP"}},
+        {19, "KontoauszugImporte", "Fingerabdruck T64, Bankkonto T10, LfdNr L, Belegdatum Dt, Betrag C, Importdatum Dt",
+         {"PrimaryKey:+Fingerabdruck:UP", "LfdNr:+LfdNr:"}},
     };
 }
 
@@ -160,10 +162,11 @@ protected:
     void TearDown() override { dao::DBEngine::Workspaces(0).Close(); }
 };
 
-TEST_F(Schema, NeueDatenbankHatDieAchtzehnTabellenGenauWieDefiniert) {
+TEST_F(Schema, NeueDatenbankHatAlleTabellenGenauWieDefiniert) {
     ASSERT_TRUE(daten.mandantAnlegen(1));
     dao::Database db = dao::DBEngine::OpenDatabase(daten.mandantPfad(1));
-    EXPECT_EQ(db.TableDefs().Count(), 18);
+    EXPECT_EQ(db.TableDefs().Count(), 19);
+    EXPECT_EQ(erwartet().size(), size_t(AnzahlTabellen));
     for (const Tabelle& t : erwartet()) {
         SCOPED_TRACE(t.name);
         EXPECT_EQ(TabellenName(t.nummer), U(t.name));

@@ -8,6 +8,7 @@
 
 #include "core/Mandant.h"
 #include "core/Optionen.h"
+#include "core/Schema.h"
 #include "core/Sicherheitskopie.h"
 #include "core/Testumgebung.h"
 #include "platform/vb/Datum.h"
@@ -63,7 +64,7 @@ TEST_F(Sicherheitskopie, EinmalAmTagVorDemOeffnen) {
     {
         dao::Workspace ws = dao::DBEngine::CreateWorkspace();
         dao::Database db = ws.OpenDatabase(daten.pfad("aus/TLDN001.MDB"), false, true);
-        EXPECT_EQ(db.TableDefs().Count(), 18);
+        EXPECT_EQ(db.TableDefs().Count(), AnzahlTabellen);
         EXPECT_FALSE(db.TableDefs("Konten").Fields().Enthaelt("Bemerkung"));  // not yet upgraded
         db.Close();
         ws.Close();

@@ -345,7 +345,10 @@ TEST_F(Direktdatenbank, ErgaenztFelderHistorieUndBudgetmonate) {
 TEST_F(Strukturupdate, AlteDateiBekommtDieTabelleDerKontoauszugImporte) {
     ASSERT_TRUE(daten.mandantAnlegen(3));
     {
+        // A file of a layout before the table.
         dao::Database db = dao::DBEngine::OpenDatabase(daten.mandantPfad(3));
+        ASSERT_TRUE(db.TableDefs().Enthaelt(KontoauszugImporteTabelle));
+        db.TableDefs().Delete(KontoauszugImporteTabelle);
         ASSERT_FALSE(db.TableDefs().Enthaelt(KontoauszugImporteTabelle));
         db.Close();
     }

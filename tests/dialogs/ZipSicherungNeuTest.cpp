@@ -16,12 +16,14 @@
 #include <zip.h>
 
 #include "DialogUmgebung.h"
+#include "Sicherungstesthilfen.h"
 #include "button/QXXPButton.h"
 #include "common/Bildordner.h"
 #include "common/Dateihilfen.h"
 #include "common/Zweitstation.h"
 #include "dialogs/Archivattribut.h"
 #include "dialogs/Module1.h"
+#include "dialogs/Sicherungslauf.h"
 #include "dialogs/WebUpdate.h"
 #include "dialogs/ZipSicherungNeu.h"
 #include "platform/report/Exportziel.h"
@@ -36,6 +38,8 @@ using corvexa::Sicherungsliste;
 using corvexa::ZipSicherungNeu;
 
 namespace {
+
+using namespace sicherungstest;
 
 TEST(SichernEinstieg, ProduktschluesselUndSchalter) {
     struct Fall {
@@ -256,30 +260,6 @@ protected:
         db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
         db.Close();
         return mandant;
-    }
-    static QStringList eintraege(const QString& archiv) {
-        QStringList n;
-        ziparchiv::ZipSteuerung z;
-        z.Modus = ziparchiv::ZipModus::Auflisten;
-        z.Archiv = archiv;
-        z.FileInfo = [&](const QString& name, int64_t, int64_t, uint32_t, int, int, int, int, int) { n << name; };
-        z.Entpacken();
-        n.sort();
-        return n;
-    }
-    static bool unzipTest(const QString& archiv) {
-        QProcess p;
-        p.start(QStringLiteral("unzip"), {QStringLiteral("-tqq"), archiv});
-        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    static void packen(const QString& archiv, const QString& ordner, const QList<ziparchiv::ZipName>& namen) {
-        ziparchiv::ZipSteuerung z;
-        z.Modus = ziparchiv::ZipModus::Packen;
-        z.Archiv = archiv;
-        z.Quellordner = ordner;
-        z.Namen = namen;
-        z.Kompressionsstufe = 0;  // stored: a test can spoil an entry's bytes
-        ASSERT_EQ(z.Packen(), 0);
     }
 
     QTemporaryDir dir;
@@ -529,17 +509,22 @@ TEST_F(SicherungsFenster, SichernAusDerBibliothek) {
     a.mIniDatei = ini;
     a.mIniAnwendung = QStringLiteral("Taldrin");
     a.mIniAbschnitt = QStringLiteral("AlleMandanten");
-    bool offen = false;
-    QTimer::singleShot(50, [&] {
-        QCoreApplication::processEvents();
-        if (auto* w = QApplication::activeModalWidget()) {
-            offen = w->objectName() == QLatin1String("ZipSicherungNeu");
-            w->close();
-        }
-    });
-    sichern->Daten(a);
-    EXPECT_TRUE(offen);
-    EXPECT_EQ(iniLesen("SicherungsLaufwerk"), ziel);
+    // the switch on: the newer window; off or missing: the classic one
+    for (const char* schalter : {"True", "False", ""}) {
+        SCOPED_TRACE(schalter);
+        iniSetzen("SicherungmitAnfügeOption", QString::fromUtf8(schalter));
+        QString offen;
+        QTimer::singleShot(50, [&] {
+            QCoreApplication::processEvents();
+            if (auto* w = QApplication::activeModalWidget()) {
+                offen = w->objectName();
+                w->close();
+            }
+        });
+        sichern->Daten(a);
+        EXPECT_EQ(offen, *schalter == 'T' ? QStringLiteral("ZipSicherungNeu") : QStringLiteral("ZipSicherung"));
+        EXPECT_EQ(iniLesen("SicherungsLaufwerk"), ziel);
+    }
 }
 
 }  // namespace
@@ -878,14 +863,97 @@ TEST_F(SicherungsFenster, HeissesJournalVorDerRuecksicherung) {
     dao::Database db = dao::DBEngine::OpenDatabase(mandant);
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
     db.Close();
-    sqlite3* roh = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mandant).constData(), &roh, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(roh, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
-    sqlite3_finalize(st);
-    sqlite3_close(roh);
+    EXPECT_EQ(integritaet(mandant), QStringLiteral("ok"));
+}
+
+}  // namespace
+
+namespace {
+
+// A copy name whose rename over its target fails: the target stays as it
+// was, the extracted copy is removed, and the restore says "nicht".
+TEST_F(SicherungsFenster, UmbenennenScheitert) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    schreiben(daten + QStringLiteral("TLDN001.MDB"), "ARCHIVIERT");
+    packen(archiv, daten,
+           {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), {}, QDateTime(QDate(2026, 3, 1), QTime(9, 0))),
+            ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"), QStringLiteral("TLDN001_(Kopie_1).MDB"),
+                               QDateTime(QDate(2026, 3, 2), QTime(9, 0)))});
+    schreiben(daten + QStringLiteral("TLDN001.MDB"), "AKTUELL");
+    QStringList versucht;
+    corvexa::Ruecksicherungsnaht().umbenennen = [&](const QString& von, const QString& nach) {
+        versucht << QFileInfo(von).fileName() + QStringLiteral(" -> ") + QFileInfo(nach).fileName();
+        return EIO;
+    };
+    const QStringList vorher = QDir(daten).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[1]->click();
+        w->Vorbelegung[1]->click();
+        ASSERT_EQ(gewaehlt(w->Dateien), QStringLiteral("TLDN001_(Kopie_1).MDB"));
+        w->DiskAufteilungSicherungskopie->setChecked(false);
+        w->commask[1]->setValue(true);
+        EXPECT_TRUE(w->ErsetzteDateien().isEmpty());
+    });
+    corvexa::Ruecksicherungsnaht() = {};
+    EXPECT_EQ(versucht, QStringList{"TLDN001_(Kopie_1).MDB -> TLDN001.MDB"});
+    EXPECT_EQ(lesen(daten + QStringLiteral("TLDN001.MDB")), QByteArray("AKTUELL"));
+    QStringList nachher = QDir(daten).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    nachher.removeAll(corvexa::Sicherungsstanddatei);
+    EXPECT_EQ(nachher, vorher);
+    ASSERT_EQ(skript.meldungen().size(), 3u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(
+        QStringLiteral("Fehler beim Umbenennen der Archivdatei in den Namen der zu ersetzenden Datei!\rNr: 0 Beschreibung: ")))
+        << skript.meldungen()[1].prompt.toStdString();
+    EXPECT_TRUE(skript.meldungen()[2].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde nicht ")));
+}
+
+// A station that opens the client while the restore extracts it is refused:
+// the restore holds the file exclusively to its end.
+TEST_F(SicherungsFenster, StationOeffnetWaehrendDesEntpackens) {
+    const QString mandant = datenbankAnlegen();
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    packen(archiv, daten, {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB"))});
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1000', 'Kasse')"), dao::dbFailOnError);
+        db.Close();
+    }
+    const auto station = [mandant] {
+        Kindprozess kind([mandant](const Kindprozess::Kanal& k) {
+            try {
+                dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+                dao::Database d = ws.OpenDatabase(mandant);
+                d.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1001', 'Fremd')"), dao::dbFailOnError);
+                d.Close();
+                k.melden("offen");
+            } catch (const vb::Fehler&) {
+                k.melden("abgewiesen");
+            }
+        });
+        return kind.hoeren();
+    };
+    std::string antwort;
+    corvexa::SicherungsNaht().vorEntpacken = [&](const QString&) { antwort = station(); };
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherungNeu* w) {
+        w->Sicherungssatz[1]->click();
+        w->Vorbelegung[0]->click();
+        ASSERT_EQ(w->Dateien.GewaehlteDateien, 1);
+        w->commask[1]->setValue(true);
+    });
+    corvexa::SicherungsNaht() = {};
+    EXPECT_EQ(antwort, "abgewiesen");
+    ASSERT_EQ(skript.meldungen().size(), 2u);
+    EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
+    dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten")).Fields(0).Value().ganzWert(), 1);
+    db.Close();
+    EXPECT_EQ(integritaet(mandant), QStringLiteral("ok"));
+    // once the restore has ended the station opens it
+    EXPECT_EQ(station(), "offen");
 }
 
 }  // namespace

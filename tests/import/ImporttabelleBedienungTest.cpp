@@ -270,3 +270,30 @@ TEST_F(TabelleTest, PopupSperrenUndGespeicherteTabelle) {
     EXPECT_TRUE(schirm->meldungen.back().text.contains("Nr: "));
     EXPECT_TRUE(schirm->meldungen.back().text.contains("Beschreibung: "));
 }
+
+TEST(Importtabelle, ZeilenEntfernenNimmtDieAngabenMit) {
+    struct Fall {
+        std::set<long> weg;
+        const char* bleiben;  // the rows left, by their first cell
+    };
+    const Fall faelle[] = {
+        {{1, 3, 4, 6}, "25"},
+        {{2, 3, 4, 5}, "16"},
+        {{0, 6, 7, 9}, "12345"},  // rows outside are passed over
+        {{1, 2, 3, 4, 5, 6}, ""},
+        {{}, "123456"},
+    };
+    for (const Fall& f : faelle) {
+        KontoauszugZustand z;
+        z.Importtabelle.ReDim(1, 6, 0, 7);
+        for (long r = 1; r <= 6; ++r) z.Importtabelle.SetValue(r, 0, vb::Variant(QString::number(r)));
+        z.ZeilenAngleichen();
+        for (long r = 1; r <= 6; ++r) z.Zeilen[size_t(r - 1)].dateizeile = r;
+        z.ZeilenEntfernen(f.weg);
+        QString zellen, angaben;
+        for (long r = 1; r <= z.Importtabelle.Count(1); ++r) zellen += vb::CStr(z.Importtabelle.Value(r, 0));
+        for (const Zeilenangaben& a : z.Zeilen) angaben += QString::number(a.dateizeile);
+        EXPECT_EQ(zellen, QString::fromUtf8(f.bleiben));
+        EXPECT_EQ(angaben, QString::fromUtf8(f.bleiben));
+    }
+}

@@ -256,6 +256,7 @@ class PruefungDruck : public PruefungFenster {
 protected:
     QTemporaryDir ausgabe;
     std::optional<Reportzustand> reportzustand;
+    int seitenzahl = 0;
     void SetUp() override {
         PruefungFenster::SetUp();
         ASSERT_TRUE(GelieferteProjekteKopieren(programmordner.path(), {QStringLiteral("Jahreswerte*.CRD")},
@@ -279,15 +280,17 @@ protected:
         fenster->Werkzeug(QStringLiteral("Drucken"));
         for (const auto& m : schirm->meldungen) ADD_FAILURE() << m.text.toStdString();
         EXPECT_EQ(report::UnbekannteNamen(ReportJob), QStringList());
-        // A card prints once per record, each page with all rows.
         const QStringList seiten = druckhilfen::pdfSeiten(pdf);
-        return seiten.value(0);
+        seitenzahl = int(seiten.size());
+        return seiten.join(u'\f');
     }
 };
 
 TEST_F(PruefungDruck, JahreswerteUndEinzelpruefung) {
     oeffnen();
     const QString s = drucken(QStringLiteral("jahreswerte.pdf"));
+    // The card holds all thirteen rows once, not a page per row.
+    EXPECT_EQ(seitenzahl, 1);
     for (const char* monat : {"Januar", "März", "Dezember", "Summen"})
         EXPECT_TRUE(s.contains(QString::fromUtf8(monat))) << monat << "\n" << s.toStdString();
     // The reader may join the status to the amount before it.

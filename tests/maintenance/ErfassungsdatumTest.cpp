@@ -15,6 +15,7 @@
 #include "maintenance/ErfassungsdatumKorrektur.h"
 #include "maintenance/Jahresarchiv.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "posting/Historie.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Format.h"
 
@@ -158,6 +159,68 @@ TEST_F(Erfassungskorrektur, HistorienkopieNachGoBDProtokoll) {
         EXPECT_EQ(e.fehler, 0);
         EXPECT_EQ(erfasst(), (QStringList{"31.03.2024", "31.03.2024", "08.03.2024", "30.04.2024"})) << f.stufe;
         EXPECT_EQ(historie(), f.historie) << f.stufe;
+    }
+}
+
+// The mark is written with the date in one change; the copies and marks are
+// the ones the plain way (change, then JournalHistorieSpeichern) leaves.
+TEST_F(Erfassungskorrektur, MarkeMitDerAenderungGleicheKopien) {
+    const auto stand = [] {
+        QStringList l;
+        for (const char* sql : {"SELECT * FROM JournalHistorie ORDER BY LfdNrHistorie",
+                                "SELECT LfdNr, Erfassungsdatum, HistorieVorhanden FROM Journal ORDER BY LfdNr"}) {
+            dao::Recordset rs = db().OpenRecordset(QString::fromUtf8(sql), dao::dbOpenSnapshot);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QStringList z;
+                for (int i = 0; i < rs.Fields().Count(); ++i)
+                    z << (rs.Wert(i).istNull() ? QStringLiteral("Null") : vb::CStr(rs.Wert(i)));
+                l << z.join(u'|');
+            }
+            rs.Close();
+        }
+        return l;
+    };
+    struct Fall {
+        int16_t stufe;
+        const char* vorher;  // HistorieVorhanden before, rows 1..4
+    };
+    for (const Fall f : {Fall{2, "False"}, Fall{2, "Null"}, Fall{1, "False"}}) {
+        SCOPED_TRACE(f.stufe);
+        SCOPED_TRACE(f.vorher);
+        AktiverMandant().GoBDProtokoll = f.stufe;
+        const auto zuruecksetzen = [&] {
+            db().Execute(QStringLiteral("UPDATE Journal SET Erfassungsdatum = Null WHERE LfdNr <> 3"), dao::dbFailOnError);
+            // row 4 has copies already: only the copy of its new state follows
+            db().Execute(QStringLiteral("UPDATE Journal SET HistorieVorhanden = %1").arg(QString::fromUtf8(f.vorher)),
+                         dao::dbFailOnError);
+            db().Execute(QStringLiteral("UPDATE Journal SET HistorieVorhanden = True WHERE LfdNr = 4"), dao::dbFailOnError);
+            db().Execute(QStringLiteral("DELETE * FROM JournalHistorie"), dao::dbFailOnError);
+        };
+        zuruecksetzen();
+        {
+            const Erfassungsangaben a = regel(Erfassungsregel::LetzterTagDesMonats);
+            Bereichszustand z;
+            dao::Recordset rs = db().OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
+            rs.SetIndex(QStringLiteral("PrimaryKey"));
+            for (int lfd : {1, 2, 4}) {
+                rs.Seek(QStringLiteral("="), Variant(int32_t(lfd)));
+                ASSERT_FALSE(rs.NoMatch());
+                const std::vector<Variant> alt = FeldwerteMerken(rs);
+                const std::optional<double> d = ErfassungsdatumBerechnen(rs.Wert(QStringLiteral("Belegdatum")), a, z, vb::Date());
+                ASSERT_TRUE(d);
+                rs.Edit();
+                rs.SetzeWert(QStringLiteral("Erfassungsdatum"), Variant::Datum(*d));
+                rs.Update();
+                ASSERT_TRUE(JournalHistorieSpeichern(alt, rs, false));
+            }
+            rs.Close();
+        }
+        const QStringList erwartet = stand();
+        zuruecksetzen();
+        const Korrekturergebnis e = ErfassungsdatumKorrigieren(regel(Erfassungsregel::LetzterTagDesMonats));
+        EXPECT_EQ(e.korrigiert, 3);
+        EXPECT_EQ(stand(), erwartet);
+        EXPECT_EQ(historie().size(), f.stufe == 2 ? 5 : 2);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WartungUmgebung.h"
+#include "common/Tabellenabbild.h"
 #include "core/Schema.h"
 #include "core/Zeitraum.h"
 #include "core/MandantOeffnen.h"
@@ -151,28 +152,5 @@ public:
     }
 
     // Every row of every table of the client file, as text, table by table.
-    std::map<QString, QStringList> abbild() {
-        std::map<QString, QStringList> a;
-        dao::Database& d = db();
-        std::vector<QString> tabellen;
-        {
-            dao::Anweisung t(d, "SELECT name FROM " + d.schemaName().toUtf8() +
-                                    ".sqlite_master WHERE type = 'table' ORDER BY name");
-            while (t.Schritt()) tabellen.push_back(vb::CStr(t.Spalte(0)));
-        }
-        for (const QString& name : tabellen) {
-            dao::Anweisung z(d, "SELECT * FROM " + d.schemaName().toUtf8() + ".\"" + name.toUtf8() + "\" ORDER BY rowid");
-            QStringList zeilen;
-            while (z.Schritt()) {
-                QStringList w;
-                for (int i = 0; i < z.Spalten(); ++i) {
-                    const vb::Variant v = z.Spalte(i);
-                    w << (v.istNull() ? QStringLiteral("<null>") : vb::CStr(v));
-                }
-                zeilen << w.join(u'|');
-            }
-            a[name] = zeilen;
-        }
-        return a;
-    }
+    std::map<QString, QStringList> abbild() { return Tabellenabbild(db()); }
 };

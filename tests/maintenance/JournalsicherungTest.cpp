@@ -1,11 +1,30 @@
 // The journal backup and restore: the selection condition, backups into new
 // and existing files, and a restore that changes all or nothing.
 
+#include <poll.h>
+
+#include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 
+#include "button/QXXPButton.h"
+#include "common/Bildordner.h"
+#include "common/Testanwendung.h"
 #include "common/Zweitstation.h"
+#include "core/Einstellungen.h"
+#include "dialogs/Corvexa.h"
+#include "framework/GridAllgemein.h"
+#include "maintenance/JournalSicherung.h"
 #include "maintenance/JournalsicherungLauf.h"
+#include "platform/report/Exportziel.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Datumsfeld.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Optionsgruppe.h"
+#include "platform/ui/Tastencode.h"
+#include "platform/ui/Textfeld.h"
 #include "posting/Abfrage.h"
 #include "posting/KontenwertePruefung.h"
 #include "posting/PostingUmgebung.h"
@@ -118,20 +137,23 @@ TEST_F(Journalsicherung, Auswahlbedingung) {
     abgelehnt.vorlageSql = U("1=1; DELETE FROM Journal");
     Journalauswahl aus = beleg("10");
     aus.belegnummerAktiv = false;
+    const char* bereich = "(BelegnummernVergleichen(Belegnummer, '10') >= 0 AND BelegnummernVergleichen(Belegnummer, '20') <= 0)";
     const Fall faelle[] = {
         {"nichts", {}, ""},
-        {"Gleichheit", beleg(" 10 "), "(Belegnummer = '10')"},
-        {"ab", beleg("10-"), "(Belegnummer >= '10')"},
-        {"bis", beleg("-20"), "(Belegnummer <= '20')"},
-        {"Bereich", beleg("10-20"), "(Belegnummer BETWEEN '10' AND '20')"},
-        {"Leerzeichen um den Strich", beleg("10 - 20"), "(Belegnummer BETWEEN '10' AND '20')"},
+        {"Gleichheit", beleg(" 10 "), "(BelegnummernVergleichen(Belegnummer, '10') = 0)"},
+        {"Gleichheit als Text", beleg("A1"), "(Belegnummer = 'A1')"},
+        {"ab", beleg("10-"), "(BelegnummernVergleichen(Belegnummer, '10') >= 0)"},
+        {"bis", beleg("-20"), "(BelegnummernVergleichen(Belegnummer, '20') <= 0)"},
+        {"Bereich", beleg("10-20"), bereich},
+        {"Leerzeichen um den Strich", beleg("10 - 20"), bereich},
         {"nur der Strich", beleg("-"), ""},
         {"Anführungszeichen", beleg("O'Neil"), "(Belegnummer = 'O''Neil')"},
         {"Feld aus", aus, ""},
         {"alle Teile",
          alles,
-         "(Journal.LfdNr < 0) AND (Buchungstext LIKE 'Miete*') AND (Brutto > 10) AND (Belegnummer BETWEEN '10' AND '20') "
-         "AND (Belegdatum >= #03-01-2024#) AND (Belegdatum < #04-01-2024#)"},
+         "(Journal.LfdNr < 0) AND (Buchungstext LIKE 'Miete*') AND (Brutto > 10) AND (BelegnummernVergleichen(Belegnummer, "
+         "'10') >= 0 AND BelegnummernVergleichen(Belegnummer, '20') <= 0) AND (Belegdatum >= #03-01-2024#) AND (Belegdatum < "
+         "#04-01-2024#)"},
         {"abgelehnte Suche", abgelehnt, ""},
     };
     for (const Fall& f : faelle) {
@@ -139,6 +161,30 @@ TEST_F(Journalsicherung, Auswahlbedingung) {
         anzeige.meldungen.clear();
         EXPECT_EQ(JournalAuswahlbedingung(f.a), U(f.erwartet));
         EXPECT_EQ(anzeige.meldungen.size(), std::string(f.name) == "abgelehnte Suche" ? 1u : 0u);
+    }
+}
+
+// Voucher numbers of digits compare as numbers ("9" before "10"), others
+// by their characters; the engine runs the same rule as the posting.
+TEST_F(Journalsicherung, BelegnummernAlsZahlen) {
+    struct Fall {
+        const char* eingabe;
+        std::vector<int> lfdNr;
+    };
+    // A1, 9, 10, 10-5, O'Ne
+    const Fall faelle[] = {
+        {"9-10", {2, 3}}, {"10-", {1, 3, 4, 5}}, {"-9", {2, 4}}, {"0010", {3}}, {"A1-A10", {1}}, {"9", {2}}, {" 9 - 10 ", {2, 3}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.eingabe);
+        Journalauswahl a;
+        a.belegnummerAktiv = true;
+        a.belegnummer = U(f.eingabe);
+        dao::Recordset rs = db().OpenRecordset(U("SELECT LfdNr FROM Journal WHERE ") + JournalAuswahlbedingung(a) + U(" ORDER BY LfdNr"),
+                                               dao::dbOpenSnapshot);
+        std::vector<int> gefunden;
+        for (; !rs.Eof(); rs.MoveNext()) gefunden.push_back(vb::CLng(rs.Wert(0)));
+        EXPECT_EQ(gefunden, f.lfdNr);
     }
 }
 
@@ -303,6 +349,337 @@ TEST_F(Journalsicherung, ZweiterArbeitsplatzVerweigertDieRuecksicherung) {
     EXPECT_EQ(dateizeilen(datei("JOUR0003.MDB"), U("SELECT * FROM Journal ORDER BY LfdNr")),
               zeilen(U("SELECT * FROM Journal ORDER BY LfdNr")));
     EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A second station books while the backup runs: the file holds one
+// committed state (the first rows by number, without a gap), and every save
+// of the child succeeds.
+TEST_F(Journalsicherung, ZweiterArbeitsplatzBuchtWaehrendDerSicherung) {
+    const QString pfad = datei("JOUR0001.MDB");
+    const QString mandant = m.MandantDatenbank.Name();
+    Kindprozess kind([mandant](const Kindprozess::Kanal& k) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database d = ws.OpenDatabase(mandant);
+        int gespeichert = 0, fehler = 0;
+        for (int nr = 100;; ++nr) {
+            try {
+                d.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Brutto, Netto, Buchungstext) "
+                                         "VALUES (%1, #06-01-2024#, 1, 1, 'Zweitstation')")
+                              .arg(nr),
+                          dao::dbFailOnError);
+                ++gespeichert;
+            } catch (const vb::Fehler&) {
+                ++fehler;
+            }
+            if (gespeichert + fehler == 1) k.melden("bucht");
+            // A station saves booking after booking, a few milliseconds apart.
+            ::usleep(10000);
+            pollfd p{k.lesen, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0) break;
+        }
+        k.warten();
+        d.Close();
+        ws.Close();
+        k.melden(std::to_string(gespeichert) + " " + std::to_string(fehler));
+    });
+    ASSERT_EQ(kind.hoeren(), "bucht");
+    EXPECT_TRUE(JournalSichern(pfad, true, QString()));
+    kind.sagen("halt");
+    const std::string ergebnis = kind.hoeren();
+    int gespeichert = 0, fehler = -1;
+    ASSERT_EQ(std::sscanf(ergebnis.c_str(), "%d %d", &gespeichert, &fehler), 2) << ergebnis;
+    EXPECT_EQ(fehler, 0);
+    const auto gesichert = dateizeilen(pfad, U("SELECT * FROM Journal ORDER BY LfdNr"));
+    auto stand = zeilen(U("SELECT * FROM Journal ORDER BY LfdNr"));
+    ASSERT_EQ(stand.size(), 5u + size_t(gespeichert));
+    ASSERT_GE(gesichert.size(), 6u);
+    stand.resize(gesichert.size());
+    EXPECT_EQ(gesichert, stand);
+}
+
+// --- the window ------------------------------------------------------------------------
+
+// The file dialog answering from the test.
+class Dateiwahl : public corvexa::OpenSaveDLG {
+public:
+    QString antwort;
+    QString* startordner = nullptr;
+    QString* filter = nullptr;
+    int* modus = nullptr;
+    bool Show() override {
+        if (startordner) *startordner = InitDir();
+        if (filter) *filter = Filter();
+        if (modus) *modus = m_modus;
+        setReturnPath(antwort);
+        return !antwort.isEmpty();
+    }
+};
+
+class SicherungFenster : public Journalsicherung {
+protected:
+    std::unique_ptr<JournalSicherung> fenster;
+    std::function<std::unique_ptr<corvexa::OpenSaveDLG>()> vorherDialog = JournalDateidialogErzeugen;
+    QString antwort, startordner, filter;
+    int modus = 0;
+
+    void SetUp() override {
+        testApp();
+        Journalsicherung::SetUp();
+        Gridumgebung().Grafikverzeichnis = [] { return QStringLiteral(TALDRIN_BINARY_DIR "/app/Grafik/"); };
+        JournalDateidialogErzeugen = [this] {
+            auto d = std::make_unique<Dateiwahl>();
+            d->antwort = antwort;
+            d->startordner = &startordner;
+            d->filter = &filter;
+            d->modus = &modus;
+            return d;
+        };
+    }
+    void TearDown() override {
+        fenster.reset();
+        JournalDateidialogErzeugen = vorherDialog;
+        Gridumgebung().Grafikverzeichnis = nullptr;
+        Journalsicherung::TearDown();
+    }
+    JournalSicherung& oeffnen(bool sichern) {
+        fenster = std::make_unique<JournalSicherung>();
+        fenster->Daten(sichern);
+        fenster->resize(1000, 600);
+        fenster->show();
+        QApplication::processEvents();
+        return *fenster;
+    }
+    void schliessen() {
+        fenster->Command1_Click(0);
+        QApplication::processEvents();
+        fenster.reset();
+    }
+    void waehlen(const QString& pfad) {
+        antwort = pfad;
+        fenster->Command1_Click(2);
+    }
+    void vorlage(const char* name, const char* sql) {
+        dao::Recordset rs = db().OpenRecordset(U("Filtervorlagen"), dao::dbOpenTable);
+        rs.AddNew();
+        rs.SetzeWert("Suchname", Variant(U(name)));
+        rs.SetzeWert("SQLBefehl", Variant(U(sql)));
+        rs.SetzeWert("Tabelle", Variant(U("Journal")));
+        rs.Update();
+        rs.Close();
+    }
+};
+
+// The two modes as the window shows them.
+TEST_F(SicherungFenster, BeideModi) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, U("LfdNr <= 3")));
+    EinstellungSchreiben(U("JournalSicherungsdatei"), pfad);
+    anzeige.meldungen.clear();
+    struct Fall {
+        bool sichern;
+        const char* titel;
+        int hilfe;
+        const char* knopf;
+        const char* option0;
+        bool auswahlFrei;
+        const char* liste;
+    };
+    const Fall faelle[] = {
+        {true, "Journal-Sicherung", 470, "Sichern", "Sicherungsdatei neu erzeugen", true, "5 Buchungen im aktuellen Mandanten"},
+        {false, "Journal-RückSicherung", 480, "Rücksichern", "Vor der Rücksicherung Daten löschen", false,
+         "3 Buchungen in der Sicherungsdatei: "},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.titel);
+        JournalSicherung& w = oeffnen(f.sichern);
+        EXPECT_EQ(w.windowTitle(), U(f.titel));
+        EXPECT_EQ(w.HelpContextID, f.hilfe);
+        EXPECT_EQ(w.Command1[1]->Caption(), U(f.knopf));
+        EXPECT_TRUE(w.SSDBOptSet1->findChildren<QWidget*>().size() >= 2);
+        EXPECT_EQ(w.NrVonBis->isEnabled(), f.auswahlFrei);
+        EXPECT_EQ(w.NrSuchvorlage->isEnabled(), f.auswahlFrei);
+        EXPECT_EQ(w.Command1[3]->isEnabled(), f.auswahlFrei);
+        EXPECT_TRUE(w.Command1[1]->isEnabled());
+        EXPECT_TRUE(w.DateiStatus->isHidden());
+        EXPECT_EQ(w.Sicherungsdatei->text(), pfad);
+        EXPECT_EQ(w.TDBGrid1->Caption(), U(f.liste) + (f.sichern ? QString() : pfad));
+        EXPECT_EQ(w.VonBisDatum[0]->Value().doubleWert(), D(2024, 1, 1));
+        EXPECT_EQ(w.VonBisDatum[1]->Value().doubleWert(), D(2024, 12, 31));
+        EXPECT_EQ(w.NrSuchvorlage->Text(), U("Keine Suchanfrage ausgewählt"));
+        schliessen();
+    }
+    EXPECT_TRUE(anzeige.meldungen.empty());
+}
+
+// A missing backup file: the notice, no run, no message; a chosen file
+// hides it and lists its rows.
+TEST_F(SicherungFenster, FehlendeDateiUndDateiwahl) {
+    EinstellungSchreiben(U("JournalSicherungsdatei"), U("C:\\Daten\\JOUR0009.MDB"));
+    JournalSicherung& w = oeffnen(false);
+    // A stored Windows path never lands in the program folder.
+    EXPECT_EQ(w.Sicherungspfad, report::Dokumentenordner() + U("/C:/Daten/JOUR0009.MDB"));
+    EXPECT_FALSE(w.DateiStatus->isHidden());
+    EXPECT_EQ(w.DateiStatus->text(), U("Nicht vorhanden\nBitte auswählen"));
+    EXPECT_FALSE(w.Command1[1]->isEnabled());
+    EXPECT_EQ(w.Zeilenanzahl(), 0);
+    EXPECT_TRUE(anzeige.meldungen.empty());
+
+    const QString pfad = datei("JOUR0002.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    anzeige.meldungen.clear();
+    waehlen(datei("JOUR0002"));  // without extension
+    EXPECT_EQ(filter, U("Journalsicherung (Jour*.MDB)") + QChar(0) + U("JOUR*.MDB"));
+    EXPECT_EQ(modus, 1);
+    EXPECT_EQ(w.Sicherungspfad, pfad);
+    EXPECT_TRUE(w.DateiStatus->isHidden());
+    EXPECT_TRUE(w.Command1[1]->isEnabled());
+    EXPECT_EQ(w.Zeilenanzahl(), 5);
+    // A cancelled dialog changes nothing.
+    waehlen(QString());
+    EXPECT_EQ(w.Sicherungspfad, pfad);
+    // Closing stores the path, though nothing ran.
+    schliessen();
+    EXPECT_EQ(EinstellungLesen(U("JournalSicherungsdatei")), pfad);
+    EXPECT_TRUE(anzeige.meldungen.empty());
+}
+
+TEST_F(SicherungFenster, PfadeUndEndungen) {
+    struct Fall {
+        const char* eingabe;
+        const char* ergebnis;
+    };
+    const Fall endungen[] = {{"/x/JOUR0002", "/x/JOUR0002.MDB"}, {"/x/x.txt", "/x/x.txt.MDB"}, {"/x/j.mdb", "/x/j.mdb"},
+                             {"/x.y/JOUR", "/x.y/JOUR.MDB"}};
+    for (const Fall& f : endungen) EXPECT_EQ(MitSicherungsendung(U(f.eingabe)), U(f.ergebnis)) << f.eingabe;
+    const QString dokumente = report::Dokumentenordner();
+    EXPECT_EQ(JournalSicherungspfad(QString()), dokumente + U("/JOUR0001.MDB"));
+    EXPECT_EQ(JournalSicherungspfad(U("JOUR0003.MDB")), dokumente + U("/JOUR0003.MDB"));
+    EXPECT_EQ(JournalSicherungspfad(U("/srv/sich\\JOUR0004.MDB")), U("/srv/sich/JOUR0004.MDB"));
+    // The default with nothing stored; the dialog starts in its folder.
+    JournalSicherung& w = oeffnen(true);
+    EXPECT_EQ(w.Sicherungspfad, dokumente + U("/JOUR0001.MDB"));
+    waehlen(datei("x.txt"));
+    EXPECT_EQ(startordner, dokumente);
+    EXPECT_EQ(modus, 2);
+    EXPECT_EQ(w.Sicherungspfad, datei("x.txt.MDB"));
+}
+
+// The list loads again only when a field really changed; the voucher range
+// and a saved search narrow it, Delete in the combo drops the search.
+TEST_F(SicherungFenster, NeuLadenUndAuswahl) {
+    vorlage("Große", "Brutto >= 30");
+    vorlage("Gefährlich", "1=1; DELETE FROM Journal");
+    JournalSicherung& w = oeffnen(true);
+    ASSERT_EQ(w.Zeilenanzahl(), 5);
+    const long n = w.Ladevorgaenge;
+    w.VonBisDatum_GotFocus(0);
+    w.VonBisDatum_LostFocus(0);
+    w.NrVonBis_GotFocus();
+    w.NrVonBis_LostFocus();
+    EXPECT_EQ(w.Ladevorgaenge, n);
+    EXPECT_EQ(anzeige.hilfetexte.back(), U("Von - Bis BelegNr eingeben"));
+    w.VonBisDatum_GotFocus(0);
+    EXPECT_EQ(anzeige.hilfetexte.back(), U("Von-Datum eingeben"));
+    w.VonBisDatum[0]->setValue(Variant::Datum(D(2024, 3, 1)));
+    w.VonBisDatum_LostFocus(0);
+    EXPECT_EQ(w.Ladevorgaenge, n + 1);
+    EXPECT_EQ(w.Zeilenanzahl(), 4);
+    EXPECT_EQ(w.TDBGrid1->Caption(), U("4 Buchungen im aktuellen Mandanten"));
+    // An emptied date field drops its bound.
+    w.VonBisDatum_GotFocus(0);
+    w.VonBisDatum[0]->setValue(Variant::Null());
+    w.VonBisDatum_LostFocus(0);
+    EXPECT_EQ(w.Zeilenanzahl(), 5);
+    // Voucher numbers as numbers: 9 and 10.
+    w.NrVonBis_GotFocus();
+    w.NrVonBis->setText(U("9-10"));
+    w.NrVonBis_LostFocus();
+    EXPECT_EQ(w.Zeilenanzahl(), 2);
+    w.NrVonBis->setText(QString());
+    w.NrVonBis_LostFocus();
+    // A saved search; Delete drops it and loads again.
+    w.NrSuchvorlage->setBoundText(U("Brutto >= 30"));
+    w.NrSuchvorlage_ItemChange();
+    EXPECT_EQ(w.Zeilenanzahl(), 3);
+    int taste = ui::vbKeyDelete;
+    const long vorDelete = w.Ladevorgaenge;
+    w.NrSuchvorlage_KeyDown(taste, 0);
+    EXPECT_EQ(w.Ladevorgaenge, vorDelete + 1);
+    EXPECT_EQ(w.NrSuchvorlage->BoundText(), QString());
+    EXPECT_EQ(w.NrSuchvorlage->Text(), U("Keine Suchanfrage ausgewählt"));
+    EXPECT_EQ(w.Zeilenanzahl(), 5);
+    // A saved search that is no condition over the journal: refused, dropped.
+    anzeige.meldungen.clear();
+    w.NrSuchvorlage->setBoundText(U("1=1; DELETE FROM Journal"));
+    w.NrSuchvorlage_ItemChange();
+    EXPECT_EQ(anzeige.meldungen.size(), 1u);
+    EXPECT_EQ(w.NrSuchvorlage->BoundText(), QString());
+    EXPECT_EQ(w.Zeilenanzahl(), 5);
+    EXPECT_EQ(zeilen(U("SELECT LfdNr FROM Journal")).size(), 5u);
+}
+
+// Backup and restore run from the window, start to end.
+TEST_F(SicherungFenster, LaufAusDemFenster) {
+    const QString pfad = datei("JOUR0001.MDB");
+    EinstellungSchreiben(U("JournalSicherungsdatei"), pfad);
+    {
+        JournalSicherung& w = oeffnen(true);
+        w.NrVonBis->setText(U("9-10"));
+        w.NrVonBis_LostFocus();
+        w.SSDBOptSet1->setValue(0);
+        w.Command1_Click(1);
+        EXPECT_EQ(anzeige.meldungen.back().text, U("Die Journalsicherung ist beendet!"));
+        // The list is there again after the run; no copy of the client was needed.
+        EXPECT_EQ(w.Zeilenanzahl(), 2);
+        EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        schliessen();
+    }
+    EXPECT_EQ(dateizeilen(pfad, U("SELECT Belegnummer FROM Journal ORDER BY LfdNr")).size(), 2u);
+    JournalSicherung& w = oeffnen(false);
+    EXPECT_EQ(w.Zeilenanzahl(), 2);
+    w.SSDBOptSet1->setValue(1);
+    anzeige.meldungen.clear();
+    anzeige.antworte(knopf::vbYes);
+    w.Command1_Click(1);
+    ASSERT_EQ(anzeige.meldungen.size(), 2u);
+    EXPECT_EQ(anzeige.meldungen[0].titel, U("Journal-RückSicherung"));
+    EXPECT_EQ(anzeige.meldungen[1].text, U("Die Journalrücksicherung ist beendet!"));
+    EXPECT_EQ(zeilen(U("SELECT LfdNr FROM Journal")).size(), 7u);
+    EXPECT_TRUE(sauber());
+}
+
+TEST_F(SicherungFenster, BildBeiderModi) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    EinstellungSchreiben(U("JournalSicherungsdatei"), pfad);
+    const char* namen[] = {"journalsicherung.png", "journalruecksicherung.png"};
+    for (bool sichern : {true, false}) {
+        JournalSicherung& w = oeffnen(sichern);
+        QApplication::processEvents();
+        const QImage bild = w.grab().toImage();
+        EXPECT_TRUE(bild.save(Bildordner() + u'/' + U(namen[sichern ? 0 : 1])));
+        const QRect r = QRect(w.TDBGrid1->mapTo(&w, QPoint(0, 0)), w.TDBGrid1->size()).intersected(bild.rect());
+        QSet<QRgb> farben;
+        for (int y = r.top(); y < r.bottom(); y += 2)
+            for (int x = r.left(); x < r.right(); x += 2) farben.insert(bild.pixel(x, y));
+        EXPECT_GT(farben.size(), 3);
+        if (!sichern) {
+            // A missing file: the notice in red, an empty list.
+            waehlen(datei("JOUR0009.MDB"));
+            QApplication::processEvents();
+            const QImage fehlt = w.grab().toImage();
+            EXPECT_TRUE(fehlt.save(Bildordner() + U("/journalruecksicherung_fehlt.png")));
+            const QRect s(w.DateiStatus->mapTo(&w, QPoint(0, 0)), w.DateiStatus->size());
+            bool rot = false;
+            for (int y = s.top(); y < s.bottom() && !rot; ++y)
+                for (int x = s.left(); x < s.right() && !rot; ++x) {
+                    const QColor c = fehlt.pixelColor(x, y);
+                    rot = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                }
+            EXPECT_TRUE(rot);
+        }
+        schliessen();
+    }
 }
 
 }  // namespace

@@ -198,3 +198,34 @@ TEST(Kontenplaene, MitgelieferteDateiOeffnetSchreibgeschuetzt) {
 }
 
 }  // namespace
+
+// The booking mask takes the VAT rate from the VAT account: in every
+// shipped chart each input and output VAT account carries its rate, and an
+// account with an automatic VAT account has that account's rate.
+TEST(Kontenplaene, SteuerkontenTragenIhrenSatz) {
+    testApp();
+    dao::Database db = kontenplan::Oeffnen(QStringLiteral(TALDRIN_BINARY_DIR "/app/KontenTaldrin.MDB"));
+    const QStringList plaene = kontenplan::Plaene(db);
+    ASSERT_FALSE(plaene.isEmpty());
+    for (const QString& plan : plaene) {
+        SCOPED_TRACE(plan.toStdString());
+        std::map<QString, double> satz;
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT KontoNr, Kontoart, USTProzent FROM [%1]").arg(plan),
+                                             dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString art = vb::CStr(rs.Wert(1));
+            const vb::Variant s = rs.Wert(2);
+            if (art == u'V' || art == u'M') {
+                EXPECT_FALSE(s.istNull() || vb::CDbl(s) == 0) << vb::CStr(rs.Wert(0)).toStdString();
+                satz[vb::CStr(rs.Wert(0))] = s.istNull() ? 0 : vb::CDbl(s);
+            }
+        }
+        rs = db.OpenRecordset(QStringLiteral("SELECT KontoNr, AutomatikUST, USTProzent FROM [%1] WHERE AutomatikUST <> ''").arg(plan),
+                              dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString ust = vb::CStr(rs.Wert(1));
+            ASSERT_TRUE(satz.count(ust)) << vb::CStr(rs.Wert(0)).toStdString() << " -> " << ust.toStdString();
+            EXPECT_EQ(vb::CDbl(rs.Wert(2)), satz[ust]) << vb::CStr(rs.Wert(0)).toStdString();
+        }
+    }
+}

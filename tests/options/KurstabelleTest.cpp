@@ -42,6 +42,40 @@ TEST_F(KursTest, OeffnenGibtDerHauptwaehrungIhrenKursUndZeigtDieSpaltenDesFenste
     imFenster([&](Währungsangaben&) { EXPECT_EQ(zeilen().size(), 1); });
 }
 
+// Rows of equal currency and date keep their entry order, also when the end
+// is reached first (Ctrl+End) and the rest is read backwards from there.
+TEST_F(KursTest, ReihenfolgeVonVorneUndNachStrgEndeGleich) {
+    const char* const waehrungen[] = {"USD", "usd", "CHF", "ÖS", "GBP"};
+    for (int i = 0; i < 400; ++i)
+        kurs({1, QString::fromUtf8(waehrungen[i % 5]), 0.5 + i / 1000.0, i % 7 == 0 ? QStringLiteral("CHF") : QStringLiteral("EUR"),
+              D(2024, 1, 1 + (i / 5) % 4), std::nullopt, 2});
+    const auto nummern = [&] {
+        QStringList l;
+        dao::Recordset rs = db().OpenRecordset(
+            QStringLiteral("SELECT LfdNr FROM Wechselkurse ORDER BY Hauptwährung, Währung, Von DESC, LfdNr"), dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext()) l << vb::CStr(rs.Wert(0));
+        return l;
+    };
+    for (const bool endeZuerst : {false, true}) {
+        SCOPED_TRACE(endeZuerst);
+        imFenster([&](Währungsangaben& f) {
+            ui::TDBGrid* g = f.TDBGrid1;
+            const int lfd = spalte(f, "LfdNr");
+            if (endeZuerst) {
+                taste(g->ansicht(), Qt::Key_End, Qt::ControlModifier);
+                EXPECT_GE(g->AktuelleZeile(), g->Zeilenzahl() - 1);
+            }
+            QStringList gezeigt;
+            if (endeZuerst)
+                for (long z = g->Zeilenzahl() - 1; z >= 0; --z) gezeigt.prepend(g->Zelltext(z, lfd));
+            else
+                for (long z = 0; z < g->Zeilenzahl(); ++z) gezeigt << g->Zelltext(z, lfd);
+            EXPECT_EQ(gezeigt, nummern());
+        });
+    }
+    EXPECT_TRUE(db().TableDefs(QStringLiteral("Wechselkurse")).Indexes().Enthaelt(QStringLiteral("Anzeige")));
+}
+
 TEST_F(KursTest, OhneZebramusterUndUnterDerDirektverbindungBleibtDieHauptwaehrungsseiteZu) {
     Optionen().TabellenOhneZebramuster = true;
     m.Direktverbindung = true;

@@ -210,15 +210,21 @@ TEST_F(Optionsfenster, EinschaltenErstMitAdministratorsatz) {
     oeffnen([&](OptionenAllgemeines* f) {
         f->Mh3dCheck1[12]->setValue(1);
         ASSERT_TRUE(f->MButton1[4]->isEnabled());
-        QTimer::singleShot(50, [] {
+        // Waits for the user window, however slow the machine: a timer that
+        // fired before it opened would leave it open for good.
+        QTimer warten;
+        QObject::connect(&warten, &QTimer::timeout, [&warten] {
             auto* b = qobject_cast<ulmarit::Benutzerverwaltung*>(QApplication::activeModalWidget());
-            ASSERT_NE(b, nullptr);
+            if (!b || !b->isVisible()) return;
+            warten.stop();
             b->Combo1->setCurrentIndex(0);
             b->MskText[1]->setText(QStringLiteral("Chef"));
             emit b->MskText[1]->textEdited(QStringLiteral("Chef"));
             b->MButton1[0]->click();
         });
+        warten.start(20);
         f->MButton1_Click(4);
+        warten.stop();
         EXPECT_TRUE(BenutzerVorhanden(0));
         f->MButton1_Click(1);
         EXPECT_FALSE(f->isVisible());

@@ -339,7 +339,7 @@ TEST_F(ReportAusgabe, ExportparameterInIhrerFolge) {
 }
 
 // Grid mode: the array's rows are printed, as table fields for a list and
-// as numbered variables of every row for a card; no sort orders.
+// as numbered variables of every row on one card; no sort orders.
 TEST_F(ReportAusgabe, RasterStattDatensaetzen) {
     buchungen(1);
     ui::TabellenArray a(1, 3, 0, 1);
@@ -374,9 +374,10 @@ TEST_F(ReportAusgabe, RasterStattDatensaetzen) {
                                                  U("Betrag=0"), U("Betrag= 3"), U("Name=Konto 3"), U("Betrag=0"),
                                                  U("Betrag= 4.5")}));
         } else {
-            EXPECT_EQ(ablauf(s), U("DruckBeginnen Drucken Drucken Drucken DruckBeenden"));
+            // One card carries every row; a card per row would repeat it.
+            EXPECT_EQ(ablauf(s), U("DruckBeginnen Drucken DruckBeenden"));
             EXPECT_TRUE(namen.contains(U("Name03=Konto 3")));
-            EXPECT_EQ(namen.count(U("Name01=Konto 1")), 3);  // every record carries every row
+            EXPECT_EQ(namen.count(U("Name01=Konto 1")), 1);
         }
     }
 }

@@ -164,7 +164,6 @@ TEST(Reportkategorien, DateienUndSchluessel) {
     EXPECT_EQ(ProjekttypVonDatei(U("/p/journal1.lst")), projekttyp::Liste);
     EXPECT_EQ(ProjekttypVonDatei(U("Konto1.Crd")), projekttyp::Karte);
     EXPECT_EQ(ProjekttypVonDatei(U("Konto1.LBLX")), 0);
-    EXPECT_EQ(Begleitdateien(U("Journal1.CRD")), (QStringList{U("Journal1.CRV"), U("Journal1.CRP"), U("Journal1.~CRD")}));
     EXPECT_EQ(VorgabeRptEinstellungenSchluessel(U("Journal")), U("VorgabeRPTEinstellungenJournal"));
     EXPECT_EQ(AusgabezielVonIndex(3), ausgabeziel::Datei);
     EXPECT_EQ(ExportformatVonIndex(3), U("XLS"));

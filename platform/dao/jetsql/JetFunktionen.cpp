@@ -11,6 +11,7 @@
 #include "platform/dao/JetTypen.h"
 #include "platform/dao/jetsql/JetLike.h"
 #include "platform/dao/jetsql/JetSql.h"
+#include "platform/vb/Belegnummern.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
@@ -34,6 +35,7 @@ const FunktionInfo funktionen[] = {
     {u"Space", Fn::Space, 1, 1, false},     {u"String", Fn::String, 2, 2, false},
     {u"Chr", Fn::Chr, 1, 1, false},         {u"Asc", Fn::Asc, 1, 1, false},
     {u"StrComp", Fn::StrComp, 2, 3, false}, {u"Str", Fn::Str, 1, 1, false},
+    {u"BelegnummernVergleichen", Fn::BelegnummernVergleichen, 2, 2, false},
     {u"Val", Fn::Val, 1, 1, false},         {u"CStr", Fn::CStr, 1, 1, false},
     {u"CInt", Fn::CInt, 1, 1, false},       {u"CLng", Fn::CLng, 1, 1, false},
     {u"CSng", Fn::CSng, 1, 1, false},       {u"CDbl", Fn::CDbl, 1, 1, false},
@@ -253,6 +255,12 @@ JET_FN(fAsc) { if (nullDurch(ctx, 1, a)) return; sicher(ctx, [&] { sqlite3_resul
 JET_FN(fStrComp) {
     if (nullDurch(ctx, 2, a)) return;
     sicher(ctx, [&] { sqlite3_result_int(ctx, vb::StrComp(text(a[0]), text(a[1]), ganzzahl(a[2]))); });
+    (void)n;
+}
+// Voucher numbers as the program orders them: numbers as numbers.
+JET_FN(fBelegvergleich) {
+    if (nullDurch(ctx, 2, a)) return;
+    sicher(ctx, [&] { sqlite3_result_int(ctx, vb::BelegnummernVergleichen(text(a[0]), text(a[1]))); });
     (void)n;
 }
 
@@ -549,7 +557,7 @@ const Eintrag skalare[] = {
     {"jet_mid", -1, fMid, true},         {"jet_len", 1, fLen, true},          {"jet_instr", 4, fInStr, true},
     {"jet_ucase", 1, fUCase, true},      {"jet_lcase", 1, fLCase, true},      {"jet_replace", 6, fReplace, true},
     {"jet_space", 1, fSpace, true},      {"jet_string", 2, fString, true},    {"jet_chr", 1, fChr, true},
-    {"jet_asc", 1, fAsc, true},          {"jet_strcomp", 3, fStrComp, true},  {"jet_amp", -1, fAmp, true},
+    {"jet_asc", 1, fAsc, true},          {"jet_strcomp", 3, fStrComp, true},  {"jet_belegvergleich", 2, fBelegvergleich, true},  {"jet_amp", -1, fAmp, true},
     {"jet_plus", 2, fPlus, true},        {"jet_like", 2, fLike, true},        {"jet_year", 1, fYear, true},
     {"jet_month", 1, fMonth, true},      {"jet_day", 1, fDay, true},          {"jet_hour", 1, fHour, true},
     {"jet_minute", 1, fMinute, true},    {"jet_second", 1, fSecond, true},    {"jet_weekday", 2, fWeekday, true},

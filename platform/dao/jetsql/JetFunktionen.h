@@ -12,6 +12,7 @@ namespace dao::jet {
 enum class Fn {
     IIf, IsNull, Nz, Switch, Choose,
     Trim, LTrim, RTrim, Left, Right, Mid, Len, InStr, UCase, LCase, Replace, Space, String, Chr, Asc, StrComp,
+    BelegnummernVergleichen,
     Str, Val, CStr, CInt, CLng, CSng, CDbl, CCur, CDate, CBool, CByte, Format, IsNumeric, IsDate,
     Year, Month, Day, Weekday, Hour, Minute, Second, DatePart, DateSerial, TimeSerial, DateAdd, DateDiff,
     DateValue, TimeValue, Date, Now, Time,

@@ -548,6 +548,7 @@ W Uebersetzer::funktion(const Ausdruck& e, Bereich& b) {
     case Fn::String: return neuW(aufruf("jet_string", {nat(a[0]), nat(a[1])}), dbText);
     case Fn::Chr: return neuW(aufruf("jet_chr", {nat(a[0])}), dbText);
     case Fn::Asc: return neuW(aufruf("jet_asc", {txt(a[0])}), dbInteger);
+    case Fn::BelegnummernVergleichen: return neuW(aufruf("jet_belegvergleich", {txt(a[0]), txt(a[1])}), dbInteger);
     case Fn::StrComp: return neuW(aufruf("jet_strcomp", {txt(a[0]), txt(a[1]), optNat(2, "1")}), dbInteger);
     case Fn::Str: return neuW(aufruf("jet_str", {var(a[0])}), dbText);
     case Fn::Val: return neuW(aufruf("jet_val", {txt(a[0])}), dbDouble);

@@ -6,6 +6,7 @@
 
 #include "Druckhilfen.h"
 #include "platform/report/Ausgabe.h"
+#include "platform/report/Dialogskript.h"
 #include "platform/report/Druckwerk.h"
 #include "platform/report/Skriptmaschine.h"
 #include "platform/ui/MsgBox.h"
@@ -433,8 +434,10 @@ TEST_F(Druck, DefinitionenUndBenutzteNamen) {
     ASSERT_TRUE(fertig);
     ASSERT_EQ(seiten.size(), 1u);
     EXPECT_FALSE(seiten[0].befehle.empty());
+    // The designer opens on the file with the caller's caption and closes unchanged.
     ui::AntwortSkript antworten;
-    LayoutBearbeiten(job, nullptr, U("Journal"), 2, datei);
-    ASSERT_EQ(antworten.meldungen().size(), 1u);
-    EXPECT_EQ(antworten.meldungen()[0].prompt, U("Der Report-Designer ist noch nicht verfügbar."));
+    Dialogskript skript;
+    EXPECT_EQ(LayoutBearbeiten(job, nullptr, U("Journal"), 2, datei), 0);
+    EXPECT_EQ(skript.titel(), std::vector<QString>{U("Journal")});
+    EXPECT_TRUE(antworten.meldungen().empty());
 }

@@ -56,3 +56,24 @@ TEST(Projektdateien, AuflistenNachPraefixUndEndungOhneGrossKleinUndNormalform) {
         EXPECT_EQ(ist, f.erwartet);
     }
 }
+
+// The sketch, the print settings and the previous version keep the case of
+// the project's own extension, so they are found beside it.
+TEST(Projektdateien, BegleitdateienNachDerEndung) {
+    const struct {
+        const char* projekt;
+        QStringList begleiter;
+    } faelle[] = {
+        {"Journal1.CRD", {U("Journal1.CRV"), U("Journal1.CRP"), U("Journal1.~CRD")}},
+        {"/p/journal1.lst", {U("/p/journal1.lsv"), U("/p/journal1.lsp"), U("/p/journal1.~lst")}},
+        {"Etikett.LBL", {U("Etikett.LBV"), U("Etikett.LBP"), U("Etikett.~LBL")}},
+        {"Konto1.LBLX", {}},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(Begleitdateien(U(f.projekt)), f.begleiter) << f.projekt;
+        if (!f.begleiter.isEmpty()) {
+            EXPECT_EQ(Skizzendatei(U(f.projekt)), f.begleiter[0]);
+            EXPECT_EQ(Vorgaengerdatei(U(f.projekt)), f.begleiter[2]);
+        }
+    }
+}

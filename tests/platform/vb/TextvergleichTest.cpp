@@ -22,3 +22,11 @@ TEST(Textvergleich, DeutscheReihenfolgeOhneGrossKlein) {
         EXPECT_EQ(vb::TextSchluessel(a) == vb::TextSchluessel(b), f.erwartet == 0) << f.a << " / " << f.b;
     }
 }
+
+TEST(Textvergleich, SchluesselZeichenFuerZeichen) {
+    // Stored fingerprints are made from these keys: the form must not move.
+    const QChar einzeln(char16_t(0xD800));
+    EXPECT_EQ(vb::TextSchluessel(QString::fromUtf8("aß\xF0\x9F\x98\x80ä")), QString::fromUtf8("ASS\x01\xF0\x9F\x98\x80\xC3\x84"));
+    EXPECT_EQ(vb::TextSchluessel(QString(einzeln) + u'x'), QString(einzeln) + u'X');
+    EXPECT_EQ(vb::TextSchluessel(QString()), QString());
+}

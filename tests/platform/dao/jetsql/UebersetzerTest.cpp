@@ -140,6 +140,10 @@ TEST_F(JetSqlZeilen, AbfragenLiefernDieZeilenWieJet) {
          "Mü|üll|6|3|STRAßE"},
         {QStringLiteral("SELECT Trim('  a b  '), Replace('a-b-c', '-', '+'), Val('12.5abc'), CStr(12.5), Str(3), Right$('abc', 1)"),
          "a b|a+b+c|12.5|12,5| 3|c"},
+        // voucher numbers: numbers as numbers, else by character codes; Null stays Null
+        {QStringLiteral("SELECT BelegnummernVergleichen('9', '10'), BelegnummernVergleichen(' 0010', '10'), "
+                        "BelegnummernVergleichen('A9', 'A10'), BelegnummernVergleichen(Null, '1')"),
+         "-1|0|1|Null"},
         {QStringLiteral("SELECT Format(#12-31-2019#, 'dd.mm.yyyy'), Format(1234.5, '#,##0.00'), Year(#12-31-2019#), "
                         "Month(#12-31-2019 13:45#), Hour(#12-31-2019 13:45#), DateSerial(2020, 13, 1)"),
          "31.12.2019|1.234,50|2019|12|13|01.01.2021"},

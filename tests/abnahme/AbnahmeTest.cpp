@@ -1,0 +1,10 @@
+// A small shop's first year, stage by stage: each stage fails with its name
+// and the first difference, and the later ones do not run after it.
+#include "AbnahmeUmgebung.h"
+
+TEST_F(Abnahme, ErstesGeschaeftsjahr) {
+    stufe("1 Erster Start", &Abnahme::ersterStart);
+    stufe("2 Stammdaten", &Abnahme::stammdaten);
+    stufe("3 Buchungen", &Abnahme::buchungen);
+    stufe("4 Monatssperre", &Abnahme::monatssperre);
+}

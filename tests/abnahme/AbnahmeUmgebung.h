@@ -1,0 +1,158 @@
+#pragma once
+
+// A small shop's first year, driven through the real program: the program
+// started in-process on an empty data folder, every step a key, a click or
+// a window's own command; results read from the client file and the
+// outputs. A watchdog fails the run on any modal window nobody answers.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "app/Programmlaufumgebung.h"
+#include "common/Kontenreferenz.h"
+#include "platform/ui/Befehlsleiste.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/vb/Konvertierung.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class StammMaske;
+class Buchungsmaske;
+
+// One booking as the test typed it, for the reference of the month totals.
+struct GetippteBuchung {
+    QDate datum;
+    bool ausgabe = false;  // "A"
+    QString ausgang, gegen, ust;
+    vb::Currency brutto, netto, steuer;
+};
+
+// A booking as it is typed into the booking mask: the fields the Enter
+// walk fills on its way, then the gross amount that saves it.
+struct Maskenbuchung {
+    QDate datum;
+    bool ausgabe = false;
+    QString ausgang, gegen, ust;
+    int satz = 0;
+    QString betrag;
+    double kurs = 0;  // foreign currency: main-currency units per unit
+    std::map<QString, QString> felder;
+};
+
+class Abnahme : public ::testing::Test, protected Programmlaufumgebung {
+public:
+    int jahr = QDate::currentDate().year();
+    std::vector<GetippteBuchung> gebucht;
+    std::vector<long> gebuchtNr;  // LfdNr of each typed booking
+    long letzteLfdNr = 0;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The stages; each leaves the books clean and equal to the reference.
+    void ersterStart();
+    void stammdaten();
+    void buchungen();
+    void monatssperre();
+
+    // Runs one stage with its name on every failure and its time on stdout.
+    void stufe(const char* name, void (Abnahme::*lauf)());
+
+    // --- what a user does
+    // A command of the main window's toolbar or menu, by its name.
+    void befehl(const QString& name);
+    // The newest window of kind T in the main window.
+    template <class T>
+    T* fenster() const {
+        T* gefunden = nullptr;
+        for (QMdiSubWindow* s : lauf.fenster->arbeitsbereich()->subWindowList())
+            if (auto* w = qobject_cast<T*>(s->widget())) gefunden = w;
+        return gefunden;
+    }
+    // The visible control of root bound to a field.
+    static QWidget* feld(QWidget* root, const QString& name);
+    // Into the control as Tab brings the focus there, its text replaced by typing.
+    static void tippen(QWidget* w, const QString& text);
+    // Text key by key into the widget that has the focus.
+    static void zeichen(QWidget* w, const QString& text);
+    static void taste(int key, Qt::KeyboardModifiers mod = Qt::NoModifier);
+    static void klicken(QWidget* knopf);
+    // Closed as the user closes it; gone once the main loop would have run.
+    static void schliessen(QWidget* fenster);
+    // A master-data window by its command, a new record typed and saved.
+    StammMaske* stammfenster(const QString& befehl);
+    void neuerSatz(StammMaske* f, const std::vector<std::pair<QString, QString>>& felder);
+    void stammWerkzeug(StammMaske* f, const QString& name);
+
+    Buchungsmaske* buchungsmaske();
+    QString maskenfeld() const;
+    // Typed and saved by Enter in the amount; not gespeichert: refused, the input kept.
+    void maskeBuchen(const Maskenbuchung& e, bool gespeichert = true);
+
+    // --- what is read back
+    dao::Database& db() { return m.MandantDatenbank; }
+    long anzahl(const QString& sql);
+    QString wert(const QString& sql);
+    // Every account clean and the month totals equal to the reference.
+    void buecherPruefen();
+    Kontensummen referenz() const;
+
+private:
+    QTimer m_wache;
+    QWidget* m_wacheGesehen = nullptr;
+};
+
+// Messages a step expects, answered in order; any other fails the step.
+class Meldungen {
+public:
+    struct Erwartung {
+        QString anfang;
+        int antwort;
+    };
+    explicit Meldungen(std::vector<Erwartung> e) : m_erwartet(std::move(e)) {
+        for (const Erwartung& x : m_erwartet) m_skript.msgBox(x.antwort);
+    }
+    ~Meldungen() {
+        const auto& g = m_skript.meldungen();
+        for (size_t i = 0; i < g.size(); ++i) {
+            if (i >= m_erwartet.size())
+                ADD_FAILURE() << "unexpected message: " << g[i].prompt.toStdString();
+            else if (!g[i].prompt.startsWith(m_erwartet[i].anfang))
+                ADD_FAILURE() << "message " << i << ": " << g[i].prompt.toStdString() << "\n expected: "
+                              << m_erwartet[i].anfang.toStdString();
+        }
+        for (size_t i = g.size(); i < m_erwartet.size(); ++i)
+            ADD_FAILURE() << "message not shown: " << m_erwartet[i].anfang.toStdString();
+    }
+    const std::vector<ui::AntwortSkript::Meldung>& gezeigt() const { return m_skript.meldungen(); }
+
+private:
+    std::vector<Erwartung> m_erwartet;
+    ui::AntwortSkript m_skript;
+};
+
+// Acts on the modal windows that come up one after the other, while the
+// step that opens them runs; the steps not reached fail.
+class Dialoge {
+public:
+    explicit Dialoge(std::vector<std::function<void(QWidget*)>> schritte);
+    ~Dialoge();
+
+private:
+    std::vector<std::function<void(QWidget*)>> m_schritte;
+    size_t m_naechster = 0;
+    QWidget* m_letzter = nullptr;
+    QTimer m_uhr;
+};
+
+vb::Currency Betrag(const char* text);

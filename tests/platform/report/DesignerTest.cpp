@@ -1,0 +1,367 @@
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include "Designerhilfen.h"
+#include "platform/report/DesignerFormular.h"
+#include "platform/report/Projektdatei.h"
+#include "platform/report/Projektdateien.h"
+#include "platform/report/Vorschau.h"
+#include "platform/report/VorschauSpeicher.h"
+#include "platform/ui/MsgBox.h"
+
+using namespace report;
+using namespace designerhilfen;
+
+namespace {
+
+class Designer : public druckhilfen::Druckjob {
+protected:
+    void SetUp() override {
+        Druckjob::SetUp();
+        definieren(job);
+    }
+    QString datei(const char* name = "Neu.LST") const { return dir.filePath(U(name)); }
+    bool nichtsGeschrieben(const QString& d) const {
+        return !QFile::exists(d) && !QFile::exists(Vorgaengerdatei(d)) && !QFile::exists(Skizzendatei(d));
+    }
+    void aktion(Reportdesigner& d, const char* name) {
+        auto* a = d.findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+};
+
+// What a new list project is: a title, the page number and an empty table.
+Projekt neueListe() {
+    ProjektBauer b(Projektart::Liste);
+    Schrift titel;
+    titel.groesse = 14;
+    titel.fett = true;
+    b.text(U("Titel"), {20, 15, 135, 8}, {"\"Titel\""}, titel);
+    b.text(U("Seite"), {155, 15, 40, 6}, {"\"Seite \" & Text(Seite())"}, {}, Ausrichtung::Rechts);
+    Tabelle& t = b.tabelle(U("Tabelle"), {20, 27, 175, 255}, {175});
+    Schrift fett;
+    fett.fett = true;
+    t.kopfzeilen.push_back(ProjektBauer::zeile({}, {""}, fett));
+    t.datenzeilen.push_back(ProjektBauer::zeile({}, {""}));
+    return b.roh();
+}
+
+Projekt gelesen(const QString& datei) {
+    Projekt p;
+    Projektfehler f;
+    EXPECT_TRUE(ProjektLesen(datei, p, f)) << f.detail.toStdString();
+    return p;
+}
+
+}  // namespace
+
+TEST_F(Designer, NeueListeMitMausTastenUndRueckgaengigGebautUndGespeichert) {
+    const QString d = datei();
+    ui::AntwortSkript antworten;
+    const bool gezeigt = bearbeiten(job, d, [&](Reportdesigner& w) {
+        ASSERT_EQ(w.entwurf().projekt(), neueListe());
+        EXPECT_FALSE(w.entwurf().geaendert());
+        // The title from the field list: typed text, then a double click.
+        objektKlicken(w, 0);
+        EXPECT_EQ(w.entwurf().auswahl(), std::vector<int>{0});
+        auto* titel = kind<Formelfeld>(w, "Absatzformel");
+        ASSERT_NE(titel, nullptr);
+        titel->setFocus(Qt::MouseFocusReason);
+        titel->selectAll();
+        QTest::keyClick(titel, Qt::Key_Delete);
+        QTest::keyClicks(titel, U("\"Journal \" & "));
+        feldDoppelklicken(w, U("Mandant.Name"));
+        EXPECT_EQ(w.entwurf().projekt().objekte[0].absaetze[0].formel.text, U("\"Journal \" & Mandant.Name"));
+        // The table's cells: a heading and a typed formula.
+        objektKlicken(w, 2);
+        rasterzelleKlicken(w, 0, 0);
+        eintippen(kind<Formelfeld>(w, "Zellformel"), U("\"Text\""));
+        rasterzelleKlicken(w, 1, 0);
+        auto* zelle = kind<Formelfeld>(w, "Zellformel");
+        eintippen(zelle, U("Links(Buchung.Text, 12)"));
+        EXPECT_EQ(zelle->befund().art, Formelbefund::Art::Gut) << zelle->befund().detail.toStdString();
+        // The page number dragged 10 mm to the left, then a key move and a key size.
+        Entwurfsflaeche* f = w.flaeche();
+        const QPoint von = f->objektRechteck(1).center().toPoint();
+        const QPoint nach = von - QPoint(int(std::lround(10 * f->massstab())), 0);
+        QTest::mousePress(f, Qt::LeftButton, {}, von);
+        QTest::mouseMove(f, von - QPoint(5, 0));
+        QTest::mouseMove(f, nach);
+        QTest::mouseRelease(f, Qt::LeftButton, {}, nach);
+        EXPECT_EQ(w.entwurf().projekt().objekte[1].lage, (Rechteck{145, 15, 40, 6}));
+        QTest::keyClick(f, Qt::Key_Down);
+        QTest::keyClick(f, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(w.entwurf().projekt().objekte[1].lage, (Rechteck{145, 16, 41, 6}));
+        // Each key was one step, the drag one more.
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt().objekte[1].lage, (Rechteck{145, 16, 40, 6}));
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt().objekte[1].lage, (Rechteck{155, 15, 40, 6}));
+        QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(w.entwurf().projekt().objekte[1].lage, (Rechteck{145, 16, 41, 6}));
+        EXPECT_TRUE(w.entwurf().geaendert());
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(w.entwurf().geaendert());
+        QTest::keyClick(&w, Qt::Key_Escape);  // saved: no question
+    });
+    ASSERT_TRUE(gezeigt);
+    EXPECT_TRUE(antworten.meldungen().empty()) << antworten.meldungen().front().prompt.toStdString();
+
+    Projekt soll = neueListe();
+    soll.objekte[0].absaetze[0].formel = Formeltext("\"Journal \" & Mandant.Name");
+    soll.objekte[1].lage = {145, 16, 41, 6};
+    soll.objekte[2].tabelle->kopfzeilen[0].zellen[0].formel = Formeltext("\"Text\"");
+    soll.objekte[2].tabelle->datenzeilen[0].zellen[0].formel = Formeltext("Links(Buchung.Text, 12)");
+    const Projekt ist = gelesen(d);
+    EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(ist)), QString::fromUtf8(ProjektAlsJson(soll)));
+    EXPECT_EQ(ist, soll);
+    // A new file has no previous version; the sketch is a picture of the page.
+    EXPECT_FALSE(QFile::exists(Vorgaengerdatei(d)));
+    QImageReader skizze(Skizzendatei(d));
+    EXPECT_EQ(skizze.format(), "png");
+    const QImage bild = skizze.read();
+    ASSERT_FALSE(bild.isNull());
+    EXPECT_GT(bild.height(), bild.width());
+}
+
+// A new project is written only when saved; the closing question's answers.
+TEST_F(Designer, SchliessenFragtNachAenderungen) {
+    const struct {
+        const char* fall;
+        bool aendern;
+        std::vector<int> antworten;
+        int fragen;
+        bool gespeichert;
+    } faelle[] = {
+        {"ohne Änderung", false, {}, 0, false},
+        {"Nein", true, {ui::vbNo}, 1, false},
+        {"Ja", true, {ui::vbYes}, 1, true},
+        {"Abbrechen, dann Nein", true, {ui::vbCancel, ui::vbNo}, 2, false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        const QString d = datei();
+        QFile::remove(d);
+        QFile::remove(Skizzendatei(d));
+        ui::AntwortSkript antworten;
+        for (int a : fall.antworten) antworten.msgBox(a);
+        bearbeiten(job, d, [&](Reportdesigner& w) {
+            if (fall.aendern) {
+                objektKlicken(w, 0);
+                QTest::keyClick(w.flaeche(), Qt::Key_Right);
+            }
+            QTest::keyClick(&w, Qt::Key_Escape);
+            if (fall.antworten.size() > 1) {
+                EXPECT_TRUE(w.isVisible()) << "Abbrechen lässt den Designer offen";
+                QTest::keyClick(&w, Qt::Key_Escape);
+            }
+        });
+        ASSERT_EQ(int(antworten.meldungen().size()), fall.fragen);
+        for (const auto& m : antworten.meldungen())
+            EXPECT_EQ(m.prompt, U("Sollen die Änderungen am Report gespeichert werden?"));
+        EXPECT_EQ(QFile::exists(d), fall.gespeichert);
+        if (!fall.gespeichert) EXPECT_TRUE(nichtsGeschrieben(d));
+    }
+}
+
+TEST_F(Designer, DefekteUndNeuereDateienBleibenUnberuehrt) {
+    const struct {
+        const char* fall;
+        QByteArray inhalt;
+        QString meldung;
+    } faelle[] = {
+        {"kein JSON", "{kaputt", DateiDefektMeldung()},
+        {"neuere Version", "{\"Format\": \"Taldrin-Report\", \"Version\": 7, \"Art\": \"Liste\"}", NeuereVersionMeldung()},
+        {"Karteikarte statt Liste", ProjektAlsJson(ProjektBauer(Projektart::Karteikarte).roh()), DateiDefektMeldung()},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        const QString d = datei();
+        schreiben(d, fall.inhalt);
+        ui::AntwortSkript antworten;
+        EXPECT_FALSE(bearbeiten(job, d, [](Reportdesigner&) {}));
+        ASSERT_EQ(antworten.meldungen().size(), 1u);
+        EXPECT_TRUE(antworten.meldungen()[0].prompt.startsWith(fall.meldung)) << antworten.meldungen()[0].prompt.toStdString();
+        EXPECT_EQ(lesen(d), fall.inhalt);
+        EXPECT_FALSE(QFile::exists(Vorgaengerdatei(d)));
+        EXPECT_FALSE(QFile::exists(Skizzendatei(d)));
+    }
+}
+
+// The live check: a syntax error stops the save, an unknown name does not.
+TEST_F(Designer, FormelnGeprueftBeimTippenUndBeimSpeichern) {
+    const struct {
+        const char* formel;
+        Formelbefund::Art art;
+        const char* detail;
+        int stelle;
+        bool gespeichert;
+    } faelle[] = {
+        {"Links(Buchung.Text, ", Formelbefund::Art::Fehler, "an Stelle 21", 20, false},
+        {"\"Seite \" & & 1", Formelbefund::Art::Fehler, "an Stelle 12", 11, false},
+        {"Umsatz.Netto * 2", Formelbefund::Art::Unbekannt, "Unbekannter Name: Umsatz.Netto", -1, true},
+        {"Text(Buchung.Betrag * 2) & @Summe01", Formelbefund::Art::Unbekannt, "@Summe01", -1, true},
+        {"Format(Buchung.Datum, \"dd.mm.yyyy\") & Mandant.Name", Formelbefund::Art::Gut, "", -1, true},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.formel);
+        const QString d = datei();
+        QFile::remove(d);
+        ui::AntwortSkript antworten;
+        antworten.msgBox(ui::vbOK).msgBox(ui::vbNo);
+        bearbeiten(job, d, [&](Reportdesigner& w) {
+            objektKlicken(w, 0);
+            auto* f = kind<Formelfeld>(w, "Absatzformel");
+            eintippen(f, U(fall.formel));
+            EXPECT_EQ(f->befund().art, fall.art);
+            EXPECT_TRUE(f->toolTip().contains(U(fall.detail))) << f->toolTip().toStdString();
+            if (fall.stelle >= 0) EXPECT_EQ(f->cursorPosition(), fall.stelle);
+            EXPECT_EQ(f->befund().stelle, fall.stelle);
+            QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+            if (!fall.gespeichert) {
+                // The first such field is shown, its detail beneath.
+                EXPECT_EQ(w.entwurf().auswahl(), std::vector<int>{0});
+                EXPECT_TRUE(kind<QLabel>(w, "Formeldetail")->text().contains(U(fall.detail)));
+            }
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        EXPECT_EQ(QFile::exists(d), fall.gespeichert);
+        if (!fall.gespeichert) {
+            ASSERT_FALSE(antworten.meldungen().empty());
+            EXPECT_EQ(antworten.meldungen()[0].prompt,
+                      U("Der Report enthält fehlerhafte Formeln und kann so nicht gespeichert werden."));
+        } else {
+            EXPECT_EQ(gelesen(d).objekte[0].absaetze[0].formel.text, U(fall.formel));
+        }
+    }
+}
+
+// A hand-edited file whose formula does not compile opens marked and saves
+// once repaired; the old bytes become the previous version.
+TEST_F(Designer, DateiMitFehlerhafterFormelOeffnetMarkiert) {
+    const QString d = datei();
+    Projekt p = neueListe();
+    p.objekte[2].tabelle->datenzeilen[0].zellen[0].formel = Formeltext("Links(Buchung.Text; 3)");
+    const QByteArray alt = ProjektAlsJson(p);
+    schreiben(d, alt);
+    Projekt q;
+    Projektfehler pf;
+    ASSERT_FALSE(ProjektLesen(d, q, pf));
+    ASSERT_EQ(pf.ergebnis, DruckFormelfehler);
+
+    ui::AntwortSkript antworten;
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        // Opened on the faulty cell.
+        EXPECT_EQ(w.entwurf().auswahl(), std::vector<int>{2});
+        auto* zelle = kind<Formelfeld>(w, "Zellformel");
+        ASSERT_NE(zelle, nullptr);
+        EXPECT_EQ(zelle->text(), U("Links(Buchung.Text; 3)"));
+        EXPECT_EQ(zelle->befund().art, Formelbefund::Art::Fehler);
+        eintippen(zelle, U("Links(Buchung.Text, 3)"));
+        EXPECT_EQ(zelle->befund().art, Formelbefund::Art::Gut);
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(antworten.meldungen().empty());
+    EXPECT_EQ(gelesen(d).objekte[2].tabelle->datenzeilen[0].zellen[0].formel.text, U("Links(Buchung.Text, 3)"));
+    EXPECT_EQ(lesen(Vorgaengerdatei(d)), alt);
+}
+
+// The preview prints the unsaved project with the samples in a job of its
+// own; a list gets a second page.
+TEST_F(Designer, VorschauMitBeispielwertenInEigenemJob) {
+    const QString d = datei();
+    int seiten = 0;
+    QStringList texte;
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbNo);
+    bearbeiten(job, d, [&](Reportdesigner& w) {
+        objektKlicken(w, 2);
+        rasterzelleKlicken(w, 1, 0);
+        eintippen(kind<Formelfeld>(w, "Zellformel"), U("Buchung.Text & \" \" & Text(Buchung.Betrag)"));
+        Dialogskript skript;
+        skript.schritt([&](QDialog& ansicht) {
+            EXPECT_NE(dynamic_cast<Seitenansicht*>(&ansicht), nullptr);
+            auto speicher = Vorschauspeicher(w.vorschauJob());
+            if (!speicher) return 0;
+            seiten = speicher->anzahl();
+            Seite s;
+            EXPECT_TRUE(speicher->lesen(0, s));
+            for (const Zeichenbefehl& z : s.befehle) texte << z.text;
+            return 0;
+        });
+        aktion(w, "Vorschau");
+        EXPECT_EQ(skript.offeneSchritte(), 0);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(antworten.meldungen().size() == 1) << antworten.meldungen().front().prompt.toStdString();
+    EXPECT_GE(seiten, 2);
+    EXPECT_TRUE(texte.contains(U("Buchung.Text 12345"))) << texte.join(U(" | ")).toStdString();
+    EXPECT_TRUE(texte.contains(U("Seite 1")));
+    // The caller's job is untouched: its definitions stay, no print runs.
+    auto* werk = dynamic_cast<Druckwerk*>(Maschine(job));
+    ASSERT_NE(werk, nullptr);
+    EXPECT_EQ(werk->Felder().size(), 3u);
+    EXPECT_EQ(werk->Variablen().size(), 1u);
+    EXPECT_EQ(report::Drucken(job), DruckNichtGestartet);
+    EXPECT_FALSE(QFile::exists(d));
+}
+
+// Column work keeps every line's cells under their columns.
+TEST(Designertabelle, SpaltenUeberAlleZeilen) {
+    auto zeile = [](std::initializer_list<std::pair<const char*, int>> zellen) {
+        Tabellenzeile z;
+        for (auto [f, s] : zellen) {
+            Zelle c;
+            c.formel = Formeltext(f);
+            c.spalten = s;
+            z.zellen.push_back(c);
+        }
+        return z;
+    };
+    auto formeln = [](const Tabellenzeile& z) {
+        QStringList r;
+        for (const Zelle& c : z.zellen) r << c.formel.text + u'/' + QString::number(c.spalten);
+        return r.join(u' ');
+    };
+    Tabelle t;
+    t.spalten = {10, 20, 30};
+    t.kopfzeilen = {zeile({{"a", 1}, {"b", 1}, {"c", 1}})};
+    t.datenzeilen = {zeile({{"a", 2}, {"c", 1}})};
+    t.endzeilen = {zeile({{"a", 1}})};
+    const struct {
+        const char* fall;
+        std::function<void(Tabelle&)> tun;
+        std::vector<double> spalten;
+        const char *kopf, *daten, *ende;
+    } faelle[] = {
+        {"einfügen vor 2", [](Tabelle& t) { SpalteEinfuegen(t, 1, 5); }, {10, 5, 20, 30}, "a/1 /1 b/1 c/1", "a/3 c/1", "a/1"},
+        {"anhängen", [](Tabelle& t) { SpalteEinfuegen(t, 3, 5); }, {10, 20, 30, 5}, "a/1 b/1 c/1", "a/2 c/1", "a/1"},
+        {"entfernen 2", [](Tabelle& t) { SpalteEntfernen(t, 1); }, {10, 30}, "a/1 c/1", "a/1 c/1", "a/1"},
+        {"entfernen 1", [](Tabelle& t) { SpalteEntfernen(t, 0); }, {20, 30}, "b/1 c/1", "a/1 c/1", ""},
+        {"tauschen 2 und 3", [](Tabelle& t) { SpaltenTauschen(t, 1); }, {10, 30, 20}, "a/1 c/1 b/1", "a/2 c/1", "a/1"},
+        {"tauschen 1 und 2", [](Tabelle& t) { SpaltenTauschen(t, 0); }, {20, 10, 30}, "b/1 a/1 c/1", "a/2 c/1", "/1 a/1"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        Tabelle k = t;
+        f.tun(k);
+        EXPECT_EQ(k.spalten, f.spalten);
+        EXPECT_EQ(formeln(k.kopfzeilen[0]), U(f.kopf));
+        EXPECT_EQ(formeln(k.datenzeilen[0]), U(f.daten));
+        EXPECT_EQ(formeln(k.endzeilen[0]), U(f.ende));
+    }
+    Tabelle eine;
+    eine.spalten = {10};
+    EXPECT_FALSE(SpalteEntfernen(eine, 0));
+}
