@@ -34,6 +34,7 @@
 #include "options/OptionenAllgemeines.h"
 #include "platform/dao/Dao.h"
 #include "platform/objects/Objekte.h"
+#include "platform/report/Dialogskript.h"
 #include "platform/report/Druckhilfen.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/ElastischesFeld.h"
@@ -263,7 +264,9 @@ TEST_F(AktionsprotokollDruck, WiederholenAbbruchUndDruckNachPdf) {
         QStringLiteral("UPDATE Aktionsprotokoll SET Aktionsdatum = Aktionsdatum - 1 WHERE Aktion = 'Erste Aktion'"),
         dao::dbFailOnError);
     {
-        // The designer chosen: the choice comes back; then cancelled.
+        // The designer chosen (its window closed by the engine's script):
+        // the choice comes back; then cancelled.
+        report::Dialogskript entwurf;
         int runden = 0;
         DruckLLZeigen = [&](DruckLL& d) { d.commask_Click(++runden == 1 ? 2 : 0); };
         oeffnen([&](OptionenAllgemeines* f) {
