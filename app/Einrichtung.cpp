@@ -39,6 +39,7 @@
 #include "maintenance/MandantWechselForm.h"
 #include "maintenance/JournalSicherung.h"
 #include "maintenance/Archivierung.h"
+#include "maintenance/DatenLWEinstellen.h"
 #include "maintenance/Sicherheitskonzept.h"
 #include "maintenance/VariableStrukturen.h"
 #include "masterdata/Planzahlen.h"
@@ -360,6 +361,9 @@ void ProgrammteileEinrichten() {
     ProgrammroutineEintragen(QStringLiteral("JournalSicherung"),
                              [](int16_t sichern) { JournalSicherungZeigen(sichern != 0, Hauptfenster()); });
     ProgrammroutineEintragen(QStringLiteral("Sicherheitskonzept"), [](int16_t) { SicherheitskonzeptZeigen(Hauptfenster()); });
+    // The data-folder window, from its command and from framework's dialog hook.
+    ProgrammroutineEintragen(QStringLiteral("DatenlaufwerkDialog"), [](int16_t) { DatenLWEinstellenZeigen(Hauptfenster()); });
+    DatenordnerDialogZeigen = [] { DatenLWEinstellenZeigen(Hauptfenster()); };
     ProgrammroutineEintragen(QStringLiteral("Archivierung"),
                              [](int16_t) { ArchivierungZeigen(Hauptfenster(), Produktname()); });
     ProgrammroutineEintragen(QStringLiteral("VariableStrukturen"), [](int16_t) { VariableStrukturenZeigen(Hauptfenster()); });

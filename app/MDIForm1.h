@@ -7,6 +7,8 @@
 #include <map>
 
 #include "platform/ui/Befehlsleiste.h"
+
+struct Hauptfensterzustand;
 #include "platform/ui/Fenster.h"
 
 class QLabel;
@@ -136,7 +138,7 @@ private:
     void befehlAusfuehren(const Befehlszeile& zeile, ui::Tool& tool);
     void dialogAufrufen(const QString& teil, int16_t argument);
     // Shutdown steps.
-    void fensterzustandSchreiben();
+    Hauptfensterzustand fensterzustand() const;
     void datensicherungAmEnde();
 
     QMdiArea* m_bereich;

@@ -24,9 +24,9 @@ void MDIForm1::MDIForm_Unload() {
     if (!StartAbgebrochen) {
         MandantSchliessen();
         if (schreiben) {
-            fensterzustandSchreiben();
+            // One rewrite of the INI file for all of it: all keys or none.
             const ui::Band* msb = ActiveBar21->BandNamens(QStringLiteral("msb"));
-            ProgrammoptionenSchreiben(msb ? msb->Visible() : true);
+            ProgrammendeEinstellungenSchreiben(fensterzustand(), msb ? msb->Visible() : true);
         }
     }
     if (schreiben) {
@@ -49,7 +49,7 @@ bool EinstellungenErsetzt(const QStringList& ersetzt) {
     return false;
 }
 
-void MDIForm1::fensterzustandSchreiben() {
+Hauptfensterzustand MDIForm1::fensterzustand() const {
     Hauptfensterzustand z;
     if (isMinimized()) {
         z.zustand = 1;
@@ -62,7 +62,7 @@ void MDIForm1::fensterzustandSchreiben() {
     z.links = ui::PixelZuTwipsX(x());
     z.hoehe = ui::PixelZuTwipsY(height());
     z.breite = ui::PixelZuTwipsX(width());
-    FensterStatusSchreiben(z);
+    return z;
 }
 
 void MDIForm1::datensicherungAmEnde() {

@@ -5,6 +5,8 @@
 
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
+#include "core/Oberflaeche.h"
+#include "core/Programmverzeichnis.h"
 #include "platform/vb/Konvertierung.h"
 
 namespace {
@@ -17,12 +19,16 @@ const QString kAlle = QStringLiteral("AlleMandanten");
 struct Hundertstel { float* ziel; };
 using Ziel = std::variant<bool*, int16_t*, int32_t*, Hundertstel, QString*>;
 
+// What a converted value must be besides convertible.
+enum class Pruefung { keine, textlage, farbe, webadresse };
+
 struct Option {
     QString abschnitt;
     QString schluessel;
     QString vorgabe;
     Ziel ziel;
     int ende;  // position in the end's write order; 0: the end does not write it
+    Pruefung pruefung = Pruefung::keine;
 };
 
 std::vector<Option> optionenVorSchriften() {
@@ -65,24 +71,24 @@ std::vector<Option> optionenNachSchriften() {
     return {
         {kAlle, "EMailDruckMitDialog", "0", &o.EMailDruckMitDialog, 26},
         {kAlle, "IconHauptToolbarKlein", "0", &o.IconHauptToolbarKlein, 22},
-        {kAlle, "IconHauptToolbarTextanzeige", "4", &o.IconHauptToolbarTextanzeige, 23},
+        {kAlle, "IconHauptToolbarTextanzeige", "4", &o.IconHauptToolbarTextanzeige, 23, Pruefung::textlage},
         {kAlle, "IconFensterToolbarKlein", "1", &o.IconFensterToolbarKlein, 24},
-        {kAlle, "IconFensterToolbarTextanzeige", "4", &o.IconFensterToolbarTextanzeige, 25},
+        {kAlle, "IconFensterToolbarTextanzeige", "4", &o.IconFensterToolbarTextanzeige, 25, Pruefung::textlage},
         {kAlle, "ModaleFensterPositionen", "0", &o.ModaleFensterPositionen, 27},
         {kAlle, "ReportZielSpeichern", "0", &o.ReportZielSpeichern, 28},
         {kAlle, "IconFensterBefehleEntfernbar", "0", &o.IconFensterBefehleEntfernbar, 29},
         {kAlle, "IconFensterLeisteSchliessbar", "0", &o.IconFensterLeisteSchliessbar, 30},
         {kAlle, "IconFensterFixierenAktuell", "0", &o.IconFensterFixierenAktuell, 31},
         {kAlle, "IconFensterFixierenKomplett", "0", &o.IconFensterFixierenKomplett, 32},
-        {kAlle, "EingabeHervorhebungFarbe", "65535", &o.EingabeHervorhebungFarbe, 33},
+        {kAlle, "EingabeHervorhebungFarbe", "65535", &o.EingabeHervorhebungFarbe, 33, Pruefung::farbe},
         {kAlle, "MaximalZeilenSuchlisten", "15", &o.MaximalZeilenSuchlisten, 0},
         {kAlle, "MaximalBreiteSuchlisten", "80", Hundertstel{&o.MaximalBreiteSuchlisten}, 0},
         {kAlle, "VorschauSofortAnzeige", "-1", &o.VorschauSofortAnzeige, 34},
         {kAlle, "VorschaumitKomprimierung", "0", &o.VorschaumitKomprimierung, 35},
         {kAlle, "ErweitertesSicherheitskonzept", "0", &o.ErweitertesSicherheitskonzept, 36},
         {kAlle, "SicherheitskopieTage", "30", &o.SicherheitskopieTage, 37},
-        {kAlle, "VideoleisteFarbeHintergrund", "16711680", &o.VideoleisteFarbeHintergrund, 38},
-        {kAlle, "VideoleisteFarbeText", "16777215", &o.VideoleisteFarbeText, 39},
+        {kAlle, "VideoleisteFarbeHintergrund", "16711680", &o.VideoleisteFarbeHintergrund, 38, Pruefung::farbe},
+        {kAlle, "VideoleisteFarbeText", "16777215", &o.VideoleisteFarbeText, 39, Pruefung::farbe},
         {kAlle, "SummenZeilenSofortBerechnen", "-1", &o.SummenZeilenSofortBerechnen, 40},
         {kAlle, "ZeilenAbstandGenauer", "0", &o.ZeilenAbstandGenauer, 41},
         {kAlle, "AutoSichernProgEnde", "0", &o.AutoSichernProgEnde, 42},
@@ -90,26 +96,56 @@ std::vector<Option> optionenNachSchriften() {
         {kAlle, "Datenlaufwerk", "", &m.Datenverzeichnis, 0},
         {kAlle, "Aktiver Mandant", "0", &m.AktiveMandantNr, 14},
         {kAlle, "AlleMandantenEinlesen", "0", &o.AlleMandantenEinlesen, 19},
+        {kAlle, "Webadresse", "https://www.example.com/", &o.Webadresse, 0, Pruefung::webadresse},
     };
 }
 
-// The text's value into the option; a text that does not convert leaves
-// the initial state.
-void einlesen(const Option& opt) {
-    const vb::Variant text(IniLesen(kAnwendung, opt.abschnitt, opt.schluessel, opt.vorgabe));
-    std::visit(
-        [&](auto ziel) {
+bool farbeGueltig(int32_t farbe) {
+    const uint32_t u = uint32_t(farbe);
+    return u <= 0xFFFFFFu || (u >= 0x80000000u && u <= 0x8000001Eu);  // RGB or a system colour
+}
+
+// The text's value into the option; false (the option untouched) when it
+// does not convert or is out of its range.
+bool umwandeln(const Option& opt, const vb::Variant& text) {
+    return std::visit(
+        [&](auto ziel) -> bool {
             using T = decltype(ziel);
             try {
-                if constexpr (std::is_same_v<T, bool*>) { *ziel = false; *ziel = vb::CBool(text); }
-                else if constexpr (std::is_same_v<T, int16_t*>) { *ziel = 0; *ziel = vb::CInt(text); }
-                else if constexpr (std::is_same_v<T, int32_t*>) { *ziel = 0; *ziel = vb::CLng(text); }
-                else if constexpr (std::is_same_v<T, Hundertstel>) { *ziel.ziel = 0; *ziel.ziel = vb::CSng(text) / 100.0f; }
-                else { *ziel = text.textWert(); }
+                if constexpr (std::is_same_v<T, bool*>) {
+                    *ziel = vb::CBool(text);
+                } else if constexpr (std::is_same_v<T, int16_t*>) {
+                    const int16_t w = vb::CInt(text);
+                    if (opt.pruefung == Pruefung::textlage && (w < 0 || w > 4)) return false;
+                    *ziel = w;
+                } else if constexpr (std::is_same_v<T, int32_t*>) {
+                    const int32_t w = vb::CLng(text);
+                    if (opt.pruefung == Pruefung::farbe && !farbeGueltig(w)) return false;
+                    *ziel = w;
+                } else if constexpr (std::is_same_v<T, Hundertstel>) {
+                    *ziel.ziel = vb::CSng(text) / 100.0f;
+                } else {
+                    const QString t = text.textWert();
+                    if (opt.pruefung == Pruefung::webadresse && !t.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+                        !t.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+                        return false;
+                    *ziel = t;
+                }
+                return true;
             } catch (const vb::Fehler&) {
+                return false;
             }
         },
         opt.ziel);
+}
+
+// A value found that is no value of its key: the key's default, and a line
+// for the message after reading.
+void einlesen(const Option& opt, QStringList& ungueltig) {
+    const QString text = IniLesen(kAnwendung, opt.abschnitt, opt.schluessel, opt.vorgabe);
+    if (umwandeln(opt, vb::Variant(text))) return;
+    umwandeln(opt, vb::Variant(opt.vorgabe));
+    ungueltig << opt.schluessel + QStringLiteral(" = \"") + text + u'"';
 }
 
 vb::Variant wertVon(const Option& opt) {
@@ -125,30 +161,30 @@ vb::Variant wertVon(const Option& opt) {
         opt.ziel);
 }
 
-// The size from its key: empty gives the default, a size outside the
-// bounds as well.
-float schriftgroesse(const QString& schluessel, float vorgabe, float hoechstens) {
+// The size from its key: empty gives the default; a size that does not
+// convert or lies outside the bounds as well, and is reported.
+float schriftgroesse(const QString& schluessel, float vorgabe, float hoechstens, QStringList& ungueltig) {
     const QString text = IniLesen(kAnwendung, kAlle, schluessel, QString());
+    if (text.isEmpty()) return vorgabe;
     float groesse = 0;
-    if (text.isEmpty()) {
-        groesse = vorgabe;
-    } else {
-        try {
-            groesse = vb::CSng(vb::Variant(text));
-        } catch (const vb::Fehler&) {
-            groesse = 0;
-        }
+    try {
+        groesse = vb::CSng(vb::Variant(text));
+    } catch (const vb::Fehler&) {
+        groesse = 0;
     }
-    if (groesse < 4 || groesse > hoechstens) groesse = vorgabe;
+    if (groesse < 4 || groesse > hoechstens) {
+        ungueltig << schluessel + QStringLiteral(" = \"") + text + u'"';
+        groesse = vorgabe;
+    }
     return groesse;
 }
 
 void schriftEinlesen(QFont& schrift, const QString& artSchluessel, const QString& groesseSchluessel,
-                     float vorgabe, float hoechstens) {
+                     float vorgabe, float hoechstens, QStringList& ungueltig) {
     QString art = IniLesen(kAnwendung, kAlle, artSchluessel, QStringLiteral("Tahoma"));
     if (art.isEmpty()) art = QStringLiteral("Tahoma");
     schrift.setFamily(art);
-    schrift.setPointSizeF(schriftgroesse(groesseSchluessel, vorgabe, hoechstens));
+    schrift.setPointSizeF(schriftgroesse(groesseSchluessel, vorgabe, hoechstens, ungueltig));
     schrift.setBold(false);
 }
 
@@ -160,28 +196,41 @@ int SchriftgroesseVorgabe(int bildschirmhoehePixel) {
     return 13;
 }
 
-void ProgrammoptionenLesen(int bildschirmhoehePixel) {
-    for (const Option& o : optionenVorSchriften()) einlesen(o);
+QStringList ProgrammoptionenLesen(int bildschirmhoehePixel) {
+    QStringList ungueltig;
+    for (const Option& o : optionenVorSchriften()) einlesen(o, ungueltig);
     const float vorgabe = static_cast<float>(SchriftgroesseVorgabe(bildschirmhoehePixel));
     schriftEinlesen(Optionen().ProgrammSchrift, QStringLiteral("Schriftart"), QStringLiteral("Schriftpoint"),
-                    vorgabe, 30);
+                    vorgabe, 30, ungueltig);
     schriftEinlesen(Optionen().SymbolleistenSchrift, QStringLiteral("SymbolleistenSchriftart"),
-                    QStringLiteral("SymbolleistenSchriftpoint"), 0.9f * vorgabe, 20);
-    for (const Option& o : optionenNachSchriften()) einlesen(o);
+                    QStringLiteral("SymbolleistenSchriftpoint"), 0.9f * vorgabe, 20, ungueltig);
+    for (const Option& o : optionenNachSchriften()) einlesen(o, ungueltig);
+    UngueltigeEinstellungenMelden(ungueltig);
+    return ungueltig;
 }
 
-void FensterStatusSchreiben(const Hauptfensterzustand& f) {
-    IniSchreiben(kAnwendung, kFenster, QStringLiteral("State"), vb::Variant(int16_t(f.zustand)));
+void UngueltigeEinstellungenMelden(const QStringList& ungueltig) {
+    if (ungueltig.isEmpty()) return;
+    Meldung(QStringLiteral("Ungültige Einstellungen in ") + IniDateipfad() +
+                QStringLiteral(" wurden auf ihre Grundwerte gesetzt:") + u'\r' + ungueltig.join(u'\r'),
+            knopf::vbExclamation, QString());
+}
+
+std::vector<IniEintrag> FensterStatusEintraege(const Hauptfensterzustand& f) {
+    std::vector<IniEintrag> e{{kFenster, QStringLiteral("State"), vb::Variant(int16_t(f.zustand))}};
     if (f.zustand == 0) {
-        IniSchreiben(kAnwendung, kFenster, QStringLiteral("Top"), vb::Variant(static_cast<float>(f.oben)));
-        IniSchreiben(kAnwendung, kFenster, QStringLiteral("Left"), vb::Variant(static_cast<float>(f.links)));
-        IniSchreiben(kAnwendung, kFenster, QStringLiteral("Height"), vb::Variant(static_cast<float>(f.hoehe)));
-        IniSchreiben(kAnwendung, kFenster, QStringLiteral("Width"), vb::Variant(static_cast<float>(f.breite)));
+        e.push_back({kFenster, QStringLiteral("Top"), vb::Variant(static_cast<float>(f.oben))});
+        e.push_back({kFenster, QStringLiteral("Left"), vb::Variant(static_cast<float>(f.links))});
+        e.push_back({kFenster, QStringLiteral("Height"), vb::Variant(static_cast<float>(f.hoehe))});
+        e.push_back({kFenster, QStringLiteral("Width"), vb::Variant(static_cast<float>(f.breite))});
     }
-    IniSchreiben(kAnwendung, kFenster, QStringLiteral("Child State"), vb::Variant(Optionen().KindfensterZustand));
+    e.push_back({kFenster, QStringLiteral("Child State"), vb::Variant(Optionen().KindfensterZustand)});
+    return e;
 }
 
-bool ProgrammoptionenSchreiben(bool statuszeileSichtbar) {
+void FensterStatusSchreiben(const Hauptfensterzustand& f) { IniMehrereSchreiben(FensterStatusEintraege(f)); }
+
+std::vector<IniEintrag> ProgrammoptionenEintraege(bool statuszeileSichtbar) {
     struct Eintrag { int ende; QString schluessel; vb::Variant wert; };
     std::vector<Eintrag> eintraege;
     for (const auto& liste : {optionenVorSchriften(), optionenNachSchriften()})
@@ -195,9 +244,25 @@ bool ProgrammoptionenSchreiben(bool statuszeileSichtbar) {
     eintraege.push_back({21, "SymbolleistenSchriftpoint",
                          vb::Variant(static_cast<float>(opt.SymbolleistenSchrift.pointSizeF()))});
     std::stable_sort(eintraege.begin(), eintraege.end(), [](const Eintrag& a, const Eintrag& b) { return a.ende < b.ende; });
-    bool ok = true;
-    for (const Eintrag& e : eintraege) ok = IniSchreiben(kAnwendung, kAlle, e.schluessel, e.wert) && ok;
-    return ok;
+    std::vector<IniEintrag> ergebnis;
+    for (const Eintrag& e : eintraege) ergebnis.push_back({kAlle, e.schluessel, e.wert});
+    return ergebnis;
+}
+
+bool ProgrammoptionenSchreiben(bool statuszeileSichtbar) {
+    return IniMehrereSchreiben(ProgrammoptionenEintraege(statuszeileSichtbar));
+}
+
+bool ProgrammendeEinstellungenSchreiben(const Hauptfensterzustand& fenster, bool statuszeileSichtbar) {
+    std::vector<IniEintrag> alle = FensterStatusEintraege(fenster);
+    const std::vector<IniEintrag> optionen = ProgrammoptionenEintraege(statuszeileSichtbar);
+    alle.insert(alle.end(), optionen.begin(), optionen.end());
+    QString grund;
+    if (IniMehrereSchreiben(alle, &grund)) return true;
+    Meldung(QStringLiteral("Die Programmeinstellungen konnten nicht in ") + IniDateipfad() +
+                QStringLiteral(" gespeichert werden.") + u'\r' + u'\r' + grund,
+            knopf::vbExclamation, QString());
+    return false;
 }
 
 void SicherungsoptionenSchreiben(int hauptversion) {

@@ -11,6 +11,17 @@
 #include "platform/dao/Dao.h"
 #include "platform/vb/Datum.h"
 
+// n bookings in db's journal (in the caller's transaction): dates through
+// 2024, voucher and ident numbers, 3,000 counter accounts, cost centres.
+inline void BenchJournalFuellen(dao::Database& db, int n) {
+    db.SqliteAusfuehren("WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < " + QByteArray::number(n) +
+                        ") INSERT INTO \"" + db.schemaName().toUtf8() +
+                        "\".Journal (LfdNr, Belegdatum, Belegnummer, Identnummer, Ausgangskonto, Gegenkonto, Brutto, Netto,"
+                        " EA, Kostenstelle, Buchungstext) SELECT i, 45292.0 + i % 365, CAST(i % 99999 AS TEXT),"
+                        " CAST(i % 777 AS TEXT), '10001', CAST(10000 + i % 3000 AS TEXT), i * 10000, i * 10000, -1,"
+                        " i % 50, 'Buchung ' || i FROM z");
+}
+
 // Client 1 of the given year in a temporary data folder, opened and active,
 // with a program folder of its own; the benches fill it.
 struct BenchMandant {

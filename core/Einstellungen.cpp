@@ -34,20 +34,46 @@ QString IniLesen(const QString&, const QString& abschnitt, const QString& schlue
     return ini::ProfilLesen(IniDateipfad(), abschnitt, schluessel, vorgabe, 1024);
 }
 
-bool IniSchreiben(const QString&, const QString& abschnitt, const QString& schluessel, const vb::Variant& wert) {
-    QString text;
+namespace {
+
+// The text a value is stored as; false for a value without one (Null).
+bool iniText(const vb::Variant& wert, QString& text) {
     if (wert.istNull()) return false;
     if (wert.typ() == vb::VarType::Boolean) {
         // Read back by CBool; the old program's "Wahr"/"Falsch" are read as well.
         text = wert.boolWert() ? QStringLiteral("-1") : QStringLiteral("0");
-    } else {
-        try {
-            text = vb::CStr(wert);
-        } catch (const vb::Fehler&) {
+        return true;
+    }
+    try {
+        text = vb::CStr(wert);
+    } catch (const vb::Fehler&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IniSchreiben(const QString&, const QString& abschnitt, const QString& schluessel, const vb::Variant& wert) {
+    QString text;
+    if (!iniText(wert, text)) return false;
+    return ini::ProfilSchreiben(IniDateipfad(), abschnitt, schluessel, text);
+}
+
+bool IniMehrereSchreiben(const std::vector<IniEintrag>& eintraege, QString* grund) {
+    std::vector<ini::ProfilEintrag> zeilen;
+    zeilen.reserve(eintraege.size());
+    for (const IniEintrag& e : eintraege) {
+        QString text;
+        if (!iniText(e.wert, text)) {
+            if (grund) *grund = QStringLiteral("Der Wert für ") + e.schluessel + QStringLiteral(" hat keine Textform.");
             return false;
         }
+        zeilen.push_back({e.abschnitt, e.schluessel, text});
     }
-    return ini::ProfilSchreiben(IniDateipfad(), abschnitt, schluessel, text);
+    if (ini::ProfilEintraegeSchreiben(IniDateipfad(), zeilen)) return true;
+    if (grund) *grund = ini::ProfilLetzterFehler();
+    return false;
 }
 
 QString EinstellungLesen(dao::Recordset& rs, const QString& schluessel, const vb::Variant& vorgabe, bool memo,

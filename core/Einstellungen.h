@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "platform/dao/Dao.h"
 #include "platform/vb/Fehler.h"
@@ -24,6 +25,15 @@ QString IniLesen(const QString& anwendung, const QString& abschnitt, const QStri
 // has no text form; nothing is written then.
 bool IniSchreiben(const QString& anwendung, const QString& abschnitt, const QString& schluessel,
                   const vb::Variant& wert);
+// Several keys at once, each written as IniSchreiben writes it: all of them
+// in one locked rewrite of the file, or none. False with the reason (grund)
+// when the file refused it or a value has no text form.
+struct IniEintrag {
+    QString abschnitt;
+    QString schluessel;
+    vb::Variant wert;
+};
+bool IniMehrereSchreiben(const std::vector<IniEintrag>& eintraege, QString* grund = nullptr);
 
 // --- Settings table ---------------------------------------------------------
 // Keys compare without regard to case. Wert holds short values (at most 255

@@ -65,6 +65,7 @@ struct ProgrammOptionen {
     bool AutoSichernProgEnde = false;
     bool Tabellen3dAnzeige = false;
     bool AlleMandantenEinlesen = false;
+    QString Webadresse;                              // the web site behind the options window's button
 
     // Section "BuchungsmaskeV9"
     int16_t Maskenform = 0;

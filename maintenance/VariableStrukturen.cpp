@@ -91,6 +91,8 @@ void umbauen(dao::Database& db, const Umbau& u, const QString& feld, int neueLae
         n.SetFields(x.FeldText());
         n.SetUnique(x.Unique());
         n.SetPrimary(x.Primary());
+        n.SetRequired(x.Required() && !x.Primary());
+        n.SetIgnoreNulls(x.IgnoreNulls());
         neu.Indexes().Append(n);
     }
     schritt(u.tabelle, 2);

@@ -24,6 +24,7 @@
 #include "framework/Tabellendesigner.h"
 #include "options/OptionenAllgemeinesIntern.h"
 #include "platform/dao/Dao.h"
+#include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Farben.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Hilfeanzeige.h"
@@ -194,8 +195,9 @@ void OptionenAllgemeines::aufbauen() {
         MButton1[size_t(i)] = b;
     }
     MButton1[1]->setDefault(true);
+    // The address is a program option (INI "Webadresse"), checked when read.
     const QString adresse =
-        IniLesen(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("Webadresse"), QStringLiteral("https://www.example.com/"));
+        Optionen().Webadresse.isEmpty() ? QStringLiteral("https://www.example.com/") : Optionen().Webadresse;
     MButton1[13]->setCaption(QStringLiteral("Internet (") + adresse + u')');
     MButton1[13]->setToolTip(QStringLiteral("Unsere Webseite ") + adresse + QStringLiteral(" aufrufen"));
     MButton1[13]->setUrl(adresse);
@@ -234,6 +236,16 @@ void OptionenAllgemeines::aufbauen() {
         MskText[size_t(i)] = t;
     }
     passwoerter->layout()->addWidget(MButton1[4]);
+    Benutzerhinweis = new ui::ElastischesFeld(passwoerter);
+    Benutzerhinweis->setObjectName(QStringLiteral("Benutzerhinweis"));
+    Passworthinweis = new ui::ElastischesFeld(passwoerter);
+    Passworthinweis->setObjectName(QStringLiteral("Passworthinweis"));
+    for (ui::ElastischesFeld* p : {Benutzerhinweis, Passworthinweis}) {
+        p->setCaptionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        p->setFrameShape(QFrame::NoFrame);
+        p->setMinimumHeight(64);
+        passwoerter->layout()->addWidget(p);
+    }
     g1->addWidget(passwoerter, 0, 1);
     QGroupBox* schriften = rahmen("Schriften für Arbeitsfenster / Symbolleisten", seite1);
     SchriftInfo = new QLabel(schriften);
@@ -280,11 +292,19 @@ void OptionenAllgemeines::aufbauen() {
     MorbekDatenbank->setObjectName(QStringLiteral("MorbekDatenbank"));
     MorbekDatenbank->setToolTip(
         QStringLiteral("Diese Datenbank ist für die Direktverbindung eingestellt (Auswahl durch Mausklick)"));
+    MorbekDatenbank->setCursor(Qt::PointingHandCursor);
+    MorbekDatenbank->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    MorbekDatenbank->setMinimumHeight(24);
+    MorbekDatenbank->installEventFilter(this);
     morbek->layout()->addWidget(MorbekDatenbank);
     morbek->layout()->addWidget(MButton1[9]);
     v2->addWidget(morbek);
     v2->addWidget(MButton1[10]);
-    v2->addStretch(1);
+    MorbekHinweis = new ui::ElastischesFeld(seite2);
+    MorbekHinweis->setObjectName(QStringLiteral("MorbekHinweis"));
+    MorbekHinweis->setCaptionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MorbekHinweis->setFrameShape(QFrame::NoFrame);
+    v2->addWidget(MorbekHinweis, 1);
     C1Tab1->TabHinzufuegen(seite2, QStringLiteral("&2-Morbek-Verbindung"));
 
     // Page 3
@@ -371,15 +391,13 @@ void OptionenAllgemeines::SchriftInfoAnzeigen() {
 void OptionenAllgemeines::tabellenLesen() {
     DatenbankTabellen.ReDim(0, -1, 0, 2);
     const MandantZustand& m = AktiverMandant();
-    QString version;
+    const QString version = dao::DBEngine::Version();
     try {
-        dao::Anweisung a(m.MandantDatenbank, "SELECT sqlite_version()");
-        if (a.Schritt()) version = vb::CStr(a.Spalte(0));
         const dao::Tabellendefinitionen t = m.MandantDatenbank.TableDefs();
         for (int i = 0; i < t.Count(); ++i) {
             const dao::TableDef d = t(i);
             if (d.Attributes() & long(0x80000002)) continue;
-            DatenbankTabellen.ZeilenAnfuegen({vb::Variant(d.Name()), vb::Variant(), vb::Variant(int32_t(d.RecordCount()))});
+            DatenbankTabellen.ZeilenAnfuegen({vb::Variant(d.Name()), d.LastUpdated(), vb::Variant(int32_t(d.RecordCount()))});
         }
     } catch (const vb::Fehler&) {
         DatenbankTabellen.ReDim(0, -1, 0, 2);  // the window opens with the grid empty
@@ -391,6 +409,7 @@ void OptionenAllgemeines::tabellenLesen() {
         TDBGrid1->Columns().Add(i).setCaption(QString::fromUtf8(titel[i]));
         TDBGrid1->Columns(i).setWidth(breiten1[i]);
     }
+    TDBGrid1->Columns(1).setNumberFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
     TDBGrid1->HoldFields();
     TDBGrid1->setArray(&DatenbankTabellen);
     TDBGrid1->setCaption(QStringLiteral("Datenbank (SQLite ") + version + QStringLiteral("): ") + m.Datenverzeichnis +
@@ -416,6 +435,7 @@ void OptionenAllgemeines::aktionsprotokollLesen() {
     TDBGrid2->Columns(0).setNumberFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
     TDBGrid2->HoldFields();
     TDBGrid2->setArray(&Aktionen);
+    TDBGrid2->setCaption(QStringLiteral("Aktionsprotokoll"));
 }
 
 void OptionenAllgemeines::listenLesen() {
@@ -449,6 +469,7 @@ void OptionenAllgemeines::Form_Load() {
     FarbeSetzen(Farbe, QPalette::Window, OleFarbe(o.EingabeHervorhebungFarbe));
     FarbeSetzen(VideoleisteFarbe, QPalette::Window, OleFarbe(o.VideoleisteFarbeHintergrund));
     FarbeSetzen(VideoleisteFarbe, QPalette::WindowText, OleFarbe(o.VideoleisteFarbeText));
+    HinweistexteSetzen();
 
     Mh3dCheck1[0]->setValue(StatusleisteSichtbar ? (StatusleisteSichtbar() ? 1 : 0) : 1);
     for (int i = 1; i < AnzahlKaestchen; ++i)
@@ -562,6 +583,7 @@ bool OptionenAllgemeines::eventFilter(QObject* obj, QEvent* e) {
         else if (obj == VideoleisteFarbe) VideoleisteFarbe_Click();
         else if (obj == SchriftInfo) MButton1_Click(2);
         else if (obj == SchriftInfoSymbolleiste) MButton1_Click(3);
+        else if (obj == MorbekDatenbank) MButton1_Click(9);
     } else if (e->type() == QEvent::MouseMove && obj == C1Tab1->leiste()) {
         const int p = C1Tab1->leiste()->tabAt(static_cast<QMouseEvent*>(e)->pos()) + 1;
         C1Tab1->leiste()->setToolTip(p < 1 ? QString() : QString::fromUtf8(Seitenbeschreibung[p - 1]));

@@ -17,7 +17,11 @@ class QRadioButton;
 class QComboBox;
 class QXXPButton;
 
+namespace corvexa {
+class OpenSaveDLG;
+}
 namespace ui {
+class ElastischesFeld;
 class Kontrollkaestchen;
 class Register;
 class TDBGrid;
@@ -46,6 +50,9 @@ public:
     QLabel* SchriftInfo = nullptr;
     QLabel* SchriftInfoSymbolleiste = nullptr;
     QLabel* MorbekDatenbank = nullptr;
+    ui::ElastischesFeld* MorbekHinweis = nullptr;
+    ui::ElastischesFeld* Benutzerhinweis = nullptr;
+    ui::ElastischesFeld* Passworthinweis = nullptr;
     std::array<QListWidget*, 2> List1{};
     ui::TDBGrid* TDBGrid1 = nullptr;
     ui::TDBGrid* TDBGrid2 = nullptr;
@@ -58,6 +65,16 @@ public:
     QString DirektverbindungAuswahl;
 
     void MButton1_Click(int Index);
+
+    // The control of a hint slot (0 to 35) and its text.
+    QWidget* HinweisSteuerelement(int slot) const;
+    static QString Hinweistext(int slot);
+    // Whether a file is a database the link can use: opened read only, with
+    // the tables Journal, Konten and Kontenwerte.
+    static bool IstMorbekDatenbank(const QString& pfad);
+
+    // The file dialog of the link's database; tests put one of their own in place.
+    static std::function<std::unique_ptr<corvexa::OpenSaveDLG>()> MorbekDateidialogErzeugen;
 
 protected:
     void Form_Load() override;
@@ -83,6 +100,12 @@ private:
     void BenutzerverwaltungOeffnen();
     void SymbolleisteLoeschen(bool alle);
     void LayoutLoeschen(bool alle);
+    void HinweistexteSetzen();
+    void MorbekDatenbankWaehlen();
+    void TabellendruckGrundwerte();
+    void ReportdruckGrundwerte();
+    void MailEinstellungen();
+    void AktionsprotokollDrucken();
     bool passwortUnberuehrt(int i) const;
 
     bool m_aktiviert = false;

@@ -83,6 +83,11 @@ void OptionenAllgemeines::MButton1_Click(int Index) {
     case 6: SymbolleisteLoeschen(true); break;
     case 7: LayoutLoeschen(false); break;
     case 8: LayoutLoeschen(true); break;
+    case 9: MorbekDatenbankWaehlen(); break;
+    case 11: TabellendruckGrundwerte(); break;
+    case 12: ReportdruckGrundwerte(); break;
+    case 14: MailEinstellungen(); break;
+    case 15: AktionsprotokollDrucken(); break;
     case 10:
         DirektverbindungAuswahl.clear();
         MorbekDatenbank->clear();

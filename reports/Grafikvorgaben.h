@@ -5,6 +5,7 @@
 // "Vorgaben"), so the window closed last decides what the next one shows.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 struct Grafikvorgaben {
@@ -21,8 +22,11 @@ inline bool operator==(const Grafikvorgaben& a, const Grafikvorgaben& b) {
 }
 
 // Empty text: the defaults. Otherwise the five ";"-parts (a sixth and more
-// dropped); a part missing or no value of its kind leaves its field at zero.
-Grafikvorgaben GrafikvorgabenAusText(const QString& text);
+// dropped); a part missing leaves its field at zero, a part that is no value
+// of its kind or out of range (a colour neither RGB nor a system colour, an
+// elevation outside 0 to 90, a rotation outside 0 to 360) takes the field's
+// default and is listed in ungueltig with the value found.
+Grafikvorgaben GrafikvorgabenAusText(const QString& text, QStringList* ungueltig = nullptr);
 // "16777215;30;60;Falsch;8421504"; angles as CStr writes them ("22,5").
 QString GrafikvorgabenText(const Grafikvorgaben& v);
 

@@ -192,8 +192,13 @@ public:
     void SetUnique(bool ja);
     bool Primary() const;
     void SetPrimary(bool ja);
+    // Required: no Null in the index's fields (3058), always so for the
+    // primary key. IgnoreNulls: records with a Null key have no entry. Both
+    // only before the index is appended; the catalogue keeps them.
     bool Required() const;
+    void SetRequired(bool ja);
     bool IgnoreNulls() const;
+    void SetIgnoreNulls(bool ja);
     bool Foreign() const { return false; }
     detail::IndexKern* kern() const { return m_k.get(); }
     const std::shared_ptr<detail::IndexKern>& kernPtr() const { return m_k; }
@@ -236,6 +241,9 @@ public:
     Index CreateIndex(const QString& name = {});
     long RecordCount() const;
     bool Updatable() const;
+    // The last design change (creation, fields, indexes, rename) as a date;
+    // Null for files that predate its record and for foreign files.
+    Variant LastUpdated() const;
     detail::TableDefKern* kern() const { return m_k.get(); }
 
 private:
@@ -583,6 +591,8 @@ public:
     // (exclusive open, record locks between stations); an empty hook
     // restores it.
     static void SetOeffnungsHaken(OeffnungsHaken haken);
+    // The version of the engine underneath ("3.40.1").
+    static QString Version();
 
     // Compacted copy of a closed file (see Wartung.h): the original stays
     // untouched until the copy is complete and checked.

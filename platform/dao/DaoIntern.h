@@ -93,6 +93,8 @@ struct IndexMeta {
     std::vector<bool> absteigend;
     bool eindeutig = false;
     bool primaer = false;
+    bool erforderlich = false;      // no Null in its fields (always with primaer)
+    bool nullenIgnorieren = false;  // records with Null keys have no entry
     QString feldText(const TabellenMeta& t) const;
 };
 
@@ -288,6 +290,8 @@ struct NeuerIndex {
     QString feldText;
     bool eindeutig = false;
     bool primaer = false;
+    bool erforderlich = false;
+    bool nullenIgnorieren = false;
 };
 
 void tabelleAnlegen(DatenbankKern& db, const QString& name, const std::vector<FeldMeta>& felder,
@@ -301,6 +305,8 @@ void feldUmbenennen(DatenbankKern& db, const QString& tabelle, const QString& al
 void feldEigenschaftenSchreiben(DatenbankKern& db, const QString& tabelle, const FeldMeta& feld);
 void indexAnlegen(DatenbankKern& db, const QString& tabelle, const NeuerIndex& index);
 void indexLoeschen(DatenbankKern& db, const QString& tabelle, const QString& index);
+// The time of the table's last design change; Null where the file keeps none.
+Variant letzteEntwurfsaenderung(DatenbankKern& db, const QString& tabelle);
 // Parses "+A;-B" against a table: column ordinals and descending flags (3265).
 void indexFelderLesen(const QString& feldText, const std::vector<FeldMeta>& felder,
                       std::vector<int>& spalten, std::vector<bool>& absteigend);
@@ -450,6 +456,8 @@ public:
     QString feldText;
     bool eindeutig = false;
     bool primaer = false;
+    bool erforderlich = false;
+    bool nullenIgnorieren = false;
     std::vector<std::shared_ptr<SchemaFeldKern>> felder;  // built with CreateField
     std::shared_ptr<DatenbankKern> db;                     // set once appended
     QString tabelle;

@@ -793,6 +793,7 @@ Reparaturbericht DBEngine::RepairDatabase(const QString& pfad) {
 void DBEngine::SetBusyTimeout(int millisekunden) { motor().busyMs = std::max(0, millisekunden); }
 int DBEngine::BusyTimeout() { return motor().busyMs; }
 void DBEngine::SetOeffnungsHaken(OeffnungsHaken haken) { motor().haken = std::move(haken); }
+QString DBEngine::Version() { return QString::fromLatin1(sqlite3_libversion()); }
 
 // ---- Anweisung ---------------------------------------------------------------------
 

@@ -98,7 +98,7 @@ public:
         if (m_plan->seite >= 0) {
             const auto& t = *m_plan->tabellen[static_cast<size_t>(m_plan->seite)].meta;
             for (const auto& ix : t.indizes)
-                if (ix.primaer)
+                if (ix.primaer || ix.erforderlich)
                     for (size_t i = 0; i < m_plan->feldSpalte.size(); ++i)
                         if (m_plan->feldTabelle[i] == m_plan->seite &&
                             std::find(ix.spalten.begin(), ix.spalten.end(), m_plan->feldSpalte[i]) != ix.spalten.end())

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/dao/DaoIntern.h"
+#include "platform/vb/Datum.h"
 #include "platform/vb/Textvergleich.h"
 
 namespace dao::detail {
@@ -52,6 +53,26 @@ void ausfuehrenMit(DatenbankKern& db, const QByteArray& sql, std::initializer_li
     schritt(db.v->db, s.get());
 }
 
+// The time of a table's last design change, kept as Jet keeps LastUpdated:
+// a property "LastUpdated:" & table of the file's property catalogue, part
+// of the change's own statement group, so a rollback takes it back.
+QByteArray entwurfTabelle(const DatenbankKern& db) { return bezeichner(db.alias) + ".MSysDaoEigenschaften"; }
+QString entwurfName(const QString& tabelle) { return QStringLiteral("LastUpdated:") + tabelle; }
+
+void entwurfVermerken(DatenbankKern& db, const QString& tabelle) {
+    db.v->ausfuehren("CREATE TABLE IF NOT EXISTS " + entwurfTabelle(db) + "(Name TEXT NOT NULL PRIMARY KEY, Wert TEXT NOT NULL)");
+    ausfuehrenMit(db,
+                  "INSERT INTO " + entwurfTabelle(db) + "(Name, Wert) VALUES(?1, ?2) "
+                  "ON CONFLICT(Name) DO UPDATE SET Wert = excluded.Wert",
+                  {entwurfName(tabelle), QString::number(vb::Now(), 'g', 17)});
+}
+
+bool entwurfTabelleVorhanden(DatenbankKern& db) {
+    Stmt s = db.v->vorbereiten("SELECT count(*) FROM " + bezeichner(db.alias) +
+                               ".sqlite_master WHERE type = 'table' AND name = 'MSysDaoEigenschaften'");
+    return schritt(db.v->db, s.get()) && sqlite3_column_int(s.get(), 0) > 0;
+}
+
 bool feldTypGueltig(int typ) {
     switch (typ) {
     case dbBoolean: case dbByte: case dbInteger: case dbLong: case dbCurrency: case dbSingle: case dbDouble:
@@ -87,6 +108,21 @@ QString sqlIndexName(DatenbankKern& db, const QString& tabelle, const QString& i
     }
 }
 
+// Whether the file's index catalogue has the columns of Required and
+// IgnoreNulls (files written before they existed have not).
+bool indexSchalterSpalten(Verbindung& v, const QString& alias) {
+    Stmt s = v.vorbereiten("SELECT count(*) FROM pragma_table_info('MSysDaoIndizes', ?1) WHERE name = 'NullenIgnorieren'");
+    bindeText(s.get(), 1, alias);
+    return schritt(v.db, s.get()) && sqlite3_column_int(s.get(), 0) > 0;
+}
+
+void indexSchalterSicherstellen(DatenbankKern& db) {
+    if (indexSchalterSpalten(*db.v, db.alias)) return;
+    const QByteArray t = bezeichner(db.alias) + ".MSysDaoIndizes";
+    db.v->ausfuehren("ALTER TABLE " + t + " ADD COLUMN Erforderlich INTEGER NOT NULL DEFAULT 0");
+    db.v->ausfuehren("ALTER TABLE " + t + " ADD COLUMN NullenIgnorieren INTEGER NOT NULL DEFAULT 0");
+}
+
 void indexAnlegenIntern(DatenbankKern& db, const QString& tabelle, const std::vector<FeldMeta>& felder,
                         const NeuerIndex& ix) {
     std::vector<int> spalten;
@@ -103,12 +139,20 @@ void indexAnlegenIntern(DatenbankKern& db, const QString& tabelle, const std::ve
     }
     sql += ")";
     db.v->ausfuehren(sql);
+    const bool schalter = ix.erforderlich || ix.nullenIgnorieren;
+    if (schalter) indexSchalterSicherstellen(db);
     Stmt s = db.v->vorbereiten("INSERT INTO " + bezeichner(db.alias) +
-                               ".MSysDaoIndizes(Tabelle, Name, SqlName, Primaer) VALUES(?1, ?2, ?3, ?4)");
+                               (schalter ? QByteArray(".MSysDaoIndizes(Tabelle, Name, SqlName, Primaer, Erforderlich, "
+                                                      "NullenIgnorieren) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+                                         : QByteArray(".MSysDaoIndizes(Tabelle, Name, SqlName, Primaer) VALUES(?1, ?2, ?3, ?4)")));
     bindeText(s.get(), 1, tabelle);
     bindeText(s.get(), 2, ix.name);
     bindeText(s.get(), 3, sqlName);
     sqlite3_bind_int(s.get(), 4, ix.primaer ? 1 : 0);
+    if (schalter) {
+        sqlite3_bind_int(s.get(), 5, ix.erforderlich ? 1 : 0);
+        sqlite3_bind_int(s.get(), 6, ix.nullenIgnorieren ? 1 : 0);
+    }
     schritt(db.v->db, s.get());
 }
 
@@ -338,13 +382,21 @@ std::shared_ptr<const TabellenMeta> SchemaCache::laden(const QString& name) {
     }
 
     // Indexes: SQLite knows their columns; the catalogue their Jet names.
-    QHash<QString, std::pair<QString, bool>> jetNamen;  // sql name -> (Jet name, primary)
+    struct Katalogindex {
+        QString name;
+        bool primaer = false, erforderlich = false, nullenIgnorieren = false;
+    };
+    QHash<QString, Katalogindex> jetNamen;  // sql name -> catalogue row
     std::vector<QString> katalogReihenfolge;
     if (m_katalog) {
-        Stmt s = m_v.vorbereiten("SELECT SqlName, Name, Primaer FROM " + a + ".MSysDaoIndizes WHERE Tabelle = ?1 ORDER BY rowid");
+        const bool schalter = indexSchalterSpalten(m_v, m_alias);
+        Stmt s = m_v.vorbereiten("SELECT SqlName, Name, Primaer" +
+                                 QByteArray(schalter ? ", Erforderlich, NullenIgnorieren" : ", 0, 0") + " FROM " + a +
+                                 ".MSysDaoIndizes WHERE Tabelle = ?1 ORDER BY rowid");
         bindeText(s.get(), 1, name);
         while (schritt(db, s.get())) {
-            jetNamen.insert(text(s.get(), 0), {text(s.get(), 1), sqlite3_column_int(s.get(), 2) != 0});
+            jetNamen.insert(text(s.get(), 0), {text(s.get(), 1), sqlite3_column_int(s.get(), 2) != 0,
+                                               sqlite3_column_int(s.get(), 3) != 0, sqlite3_column_int(s.get(), 4) != 0});
             katalogReihenfolge.push_back(text(s.get(), 0));
         }
     }
@@ -359,8 +411,10 @@ std::shared_ptr<const TabellenMeta> SchemaCache::laden(const QString& name) {
             ix.sqlName = text(s.get(), 0);
             ix.eindeutig = sqlite3_column_int(s.get(), 1) != 0;
             auto j = jetNamen.constFind(ix.sqlName);
-            ix.name = j != jetNamen.constEnd() ? j->first : ix.sqlName;
-            ix.primaer = j != jetNamen.constEnd() && j->second;
+            ix.name = j != jetNamen.constEnd() ? j->name : ix.sqlName;
+            ix.primaer = j != jetNamen.constEnd() && j->primaer;
+            ix.erforderlich = ix.primaer || (j != jetNamen.constEnd() && j->erforderlich);
+            ix.nullenIgnorieren = j != jetNamen.constEnd() && j->nullenIgnorieren;
             sqlite3_reset(x.get());
             bindeText(x.get(), 1, ix.sqlName);
             bindeText(x.get(), 2, m_alias);
@@ -423,6 +477,7 @@ void tabelleAnlegen(DatenbankKern& db, const QString& name, const std::vector<Fe
     db.v->ausfuehren(sql);
     for (const auto& f : felder) katalogSchreiben(db, name, f);
     for (const auto& ix : indizes) indexAnlegenIntern(db, name, felder, ix);
+    entwurfVermerken(db, name);
     aenderung.fertig();
 }
 
@@ -437,6 +492,7 @@ void tabelleLoeschen(DatenbankKern& db, const QString& name) {
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoFelder WHERE Tabelle = ?1", {kanonisch});
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoIndizes WHERE Tabelle = ?1", {kanonisch});
     }
+    if (entwurfTabelleVorhanden(db)) ausfuehrenMit(db, "DELETE FROM " + entwurfTabelle(db) + " WHERE Name = ?1", {entwurfName(kanonisch)});
     aenderung.fertig();
 }
 
@@ -454,6 +510,8 @@ void tabelleUmbenennen(DatenbankKern& db, const QString& alt, const QString& neu
         ausfuehrenMit(db, "UPDATE " + bezeichner(db.alias) + ".MSysDaoFelder SET Tabelle = ?2 WHERE Tabelle = ?1", {kanonisch, neu});
         ausfuehrenMit(db, "UPDATE " + bezeichner(db.alias) + ".MSysDaoIndizes SET Tabelle = ?2 WHERE Tabelle = ?1", {kanonisch, neu});
     }
+    if (entwurfTabelleVorhanden(db)) ausfuehrenMit(db, "DELETE FROM " + entwurfTabelle(db) + " WHERE Name = ?1", {entwurfName(kanonisch)});
+    entwurfVermerken(db, neu);
     aenderung.fertig();
 }
 
@@ -467,6 +525,7 @@ void feldAnfuegen(DatenbankKern& db, const QString& tabelle, const FeldMeta& roh
     Schemaaenderung aenderung(*db.v, db.alias);
     db.v->ausfuehren("ALTER TABLE " + t->sqlName + " ADD COLUMN " + spaltenDeklaration(f));
     katalogSchreiben(db, t->name, f);
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -489,6 +548,7 @@ void feldLoeschen(DatenbankKern& db, const QString& tabelle, const QString& feld
     }
     if (katalog)
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoFelder WHERE Tabelle = ?1 AND Feld = ?2", {t->name, name});
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -508,6 +568,7 @@ void feldUmbenennen(DatenbankKern& db, const QString& tabelle, const QString& al
     if (katalog)
         ausfuehrenMit(db, "UPDATE " + bezeichner(db.alias) + ".MSysDaoFelder SET Feld = ?3 WHERE Tabelle = ?1 AND Feld = ?2",
                       {t->name, name, neu});
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -518,6 +579,7 @@ void feldEigenschaftenSchreiben(DatenbankKern& db, const QString& tabelle, const
     db.katalogSicherstellen();
     Schemaaenderung aenderung(*db.v, db.alias);
     katalogSchreiben(db, t->name, f);
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -531,6 +593,7 @@ void indexAnlegen(DatenbankKern& db, const QString& tabelle, const NeuerIndex& i
     db.katalogSicherstellen();
     Schemaaenderung aenderung(*db.v, db.alias);
     indexAnlegenIntern(db, t->name, t->felder, ix);
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
 }
 
@@ -546,7 +609,18 @@ void indexLoeschen(DatenbankKern& db, const QString& tabelle, const QString& ind
     if (katalog)
         ausfuehrenMit(db, "DELETE FROM " + bezeichner(db.alias) + ".MSysDaoIndizes WHERE Tabelle = ?1 AND SqlName = ?2",
                       {t->name, ix.sqlName});
+    entwurfVermerken(db, t->name);
     aenderung.fertig();
+}
+
+Variant letzteEntwurfsaenderung(DatenbankKern& db, const QString& tabelle) {
+    if (!entwurfTabelleVorhanden(db)) return Variant::Null();
+    Stmt s = db.v->vorbereiten("SELECT Wert FROM " + entwurfTabelle(db) + " WHERE Name = ?1");
+    bindeText(s.get(), 1, entwurfName(tabelle));
+    if (!schritt(db.v->db, s.get())) return Variant::Null();
+    bool ok = false;
+    const double datum = text(s.get(), 0).toDouble(&ok);
+    return ok ? Variant::Datum(datum) : Variant::Null();
 }
 
 }  // namespace dao::detail

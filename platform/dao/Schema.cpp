@@ -85,7 +85,7 @@ public:
     void anfuegen(const Index& i) override {
         auto* k = i.kern();
         if (!k || k->db) JetFehler(3219);
-        indexAnlegen(*m_db, m_tabelle, NeuerIndex{k->name, k->aktuellerFeldText(), k->eindeutig, k->primaer});
+        indexAnlegen(*m_db, m_tabelle, NeuerIndex{k->name, k->aktuellerFeldText(), k->eindeutig, k->primaer, k->erforderlich, k->nullenIgnorieren});
         k->db = m_db;
         k->tabelle = m_db->tabelle(m_tabelle)->name;
     }
@@ -97,6 +97,8 @@ public:
         k->feldText = ix.feldText(t);
         k->eindeutig = ix.eindeutig || ix.primaer;
         k->primaer = ix.primaer;
+        k->erforderlich = ix.erforderlich;
+        k->nullenIgnorieren = ix.nullenIgnorieren;
         k->db = m_db;
         k->tabelle = t.name;
         for (size_t j = 0; j < ix.spalten.size(); ++j) {
@@ -362,8 +364,10 @@ bool Index::Unique() const { return ik(m_k).eindeutig || ik(m_k).primaer; }
 void Index::SetUnique(bool ja) { ikNeu(m_k).eindeutig = ja; }
 bool Index::Primary() const { return ik(m_k).primaer; }
 void Index::SetPrimary(bool ja) { ikNeu(m_k).primaer = ja; }
-bool Index::Required() const { return ik(m_k).primaer; }
-bool Index::IgnoreNulls() const { return false; }
+bool Index::Required() const { return ik(m_k).primaer || ik(m_k).erforderlich; }
+void Index::SetRequired(bool ja) { ikNeu(m_k).erforderlich = ja; }
+bool Index::IgnoreNulls() const { return ik(m_k).nullenIgnorieren; }
+void Index::SetIgnoreNulls(bool ja) { ikNeu(m_k).nullenIgnorieren = ja; }
 
 int Indizes::Count() const { return iq(m_q).anzahl(); }
 Index Indizes::operator()(int i) const { return iq(m_q).index(i); }
@@ -439,6 +443,12 @@ long TableDef::RecordCount() const {
     return schritt(t.db->v->db, s.get()) ? static_cast<long>(sqlite3_column_int64(s.get(), 0)) : 0;
 }
 
+Variant TableDef::LastUpdated() const {
+    auto& t = tk(m_k);
+    if (!t.angehaengt || !t.db) return Variant::Null();
+    return letzteEntwurfsaenderung(*t.db, t.meta()->name);
+}
+
 bool TableDef::Updatable() const {
     auto& t = tk(m_k);
     return !t.db || !t.db->nurLesen;
@@ -485,7 +495,7 @@ void Tabellendefinitionen::Append(const TableDef& tabelle) {
     std::vector<FeldMeta> felder;
     for (const auto& f : t->neueFelder) felder.push_back(f->meta());
     std::vector<NeuerIndex> indizes;
-    for (const auto& i : t->neueIndizes) indizes.push_back(NeuerIndex{i->name, i->aktuellerFeldText(), i->eindeutig, i->primaer});
+    for (const auto& i : t->neueIndizes) indizes.push_back(NeuerIndex{i->name, i->aktuellerFeldText(), i->eindeutig, i->primaer, i->erforderlich, i->nullenIgnorieren});
     tabelleAnlegen(*m_db, t->name, felder, indizes);
     t->db = m_db;
     t->angehaengt = true;

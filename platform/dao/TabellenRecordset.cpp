@@ -41,8 +41,9 @@ public:
         for (const auto& s : m_t->spaltenSql) m_select += ", " + s;
         m_select += " FROM " + m_t->sqlName;
         for (const auto& ix : m_t->indizes) {
-            if (!ix.primaer) continue;
-            m_primaer.assign(m_t->felder.size(), 0);
+            // The fields of the primary key and of required indexes take no Null.
+            if (!ix.primaer && !ix.erforderlich) continue;
+            if (m_primaer.empty()) m_primaer.assign(m_t->felder.size(), 0);
             for (int c : ix.spalten) m_primaer[static_cast<size_t>(c)] = 1;
         }
         for (size_t i = 0; i < m_t->felder.size(); ++i)

@@ -22,6 +22,13 @@ namespace {
 
 std::mutex g_mutex;   // one process: fcntl locks do not exclude threads
 int g_sperrfristMs = 10000;
+constexpr int FehlerGesperrt = -1;
+thread_local int g_fehler = 0;  // errno of the last failed write, or FehlerGesperrt
+
+bool fehlschlag(int nummer) {
+    g_fehler = nummer;
+    return false;
+}
 
 class Fd {
 public:
@@ -171,8 +178,9 @@ bool aendern(const QString& datei, bool anlegen, const std::function<bool(Profil
     QFileInfo fi(ziel);
     QByteArray sperrname = lokal(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock"));
     Fd sperre(sperrdateiOeffnen(sperrname));
+    g_fehler = 0;
     if (sperre.ok()) {
-        if (!sperren(sperre.get(), F_WRLCK, g_sperrfristMs)) return false;
+        if (!sperren(sperre.get(), F_WRLCK, g_sperrfristMs)) return fehlschlag(FehlerGesperrt);
         bool vorhanden = false;
         QByteArray alt = dateiLesen(ziel, vorhanden);
         if (!vorhanden && !anlegen) return true;
@@ -181,22 +189,24 @@ bool aendern(const QString& datei, bool anlegen, const std::function<bool(Profil
         QByteArray neu = text.alsUtf8();
         if (vorhanden && neu == alt) return true;
         if (ersetzen(ziel, neu)) return true;
+        const int grund = errno;
         // The folder refuses new files but the file itself may be writable.
         Fd fd(::open(lokal(ziel).constData(), O_RDWR | O_CLOEXEC));
-        if (!fd.ok() || !sperren(fd.get(), F_WRLCK, g_sperrfristMs)) return false;
-        return anOrtSchreiben(fd.get(), neu);
+        if (!fd.ok()) return fehlschlag(grund);
+        if (!sperren(fd.get(), F_WRLCK, g_sperrfristMs)) return fehlschlag(FehlerGesperrt);
+        return anOrtSchreiben(fd.get(), neu) || fehlschlag(errno);
     }
     // No side lock file possible (folder not writable): lock the file itself.
     Fd fd(::open(lokal(ziel).constData(), O_RDWR | O_CLOEXEC));
-    if (!fd.ok()) return !anlegen && errno == ENOENT;
-    if (!sperren(fd.get(), F_WRLCK, g_sperrfristMs)) return false;
+    if (!fd.ok()) return (!anlegen && errno == ENOENT) || fehlschlag(errno);
+    if (!sperren(fd.get(), F_WRLCK, g_sperrfristMs)) return fehlschlag(FehlerGesperrt);
     QByteArray alt;
-    if (!allesLesen(fd.get(), alt)) return false;
+    if (!allesLesen(fd.get(), alt)) return fehlschlag(errno);
     Profiltext text = Profiltext::ausBytes(alt);
     if (!aenderung(text)) return true;
     QByteArray neu = text.alsUtf8();
     if (neu == alt) return true;
-    return anOrtSchreiben(fd.get(), neu);
+    return anOrtSchreiben(fd.get(), neu) || fehlschlag(errno);
 }
 
 Profiltext laden(const QString& datei) {
@@ -233,6 +243,27 @@ bool ProfilSchreiben(const QString& datei, const QString& abschnitt, const QStri
         t.schreiben(abschnitt, schluessel, wert);
         return true;
     });
+}
+
+bool ProfilEintraegeSchreiben(const QString& datei, const std::vector<ProfilEintrag>& eintraege) {
+    return aendern(datei, true, [&](Profiltext& t) {
+        for (const ProfilEintrag& e : eintraege) t.schreiben(e.abschnitt, e.schluessel, e.wert);
+        return true;
+    });
+}
+
+QString ProfilLetzterFehler() {
+    switch (g_fehler) {
+    case 0: return {};
+    case FehlerGesperrt: return QStringLiteral("Die Datei ist von einem anderen Arbeitsplatz gesperrt.");
+    case EACCES:
+    case EPERM: return QStringLiteral("Keine Schreibberechtigung für die Datei oder ihren Ordner.");
+    case EROFS: return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
+    case ENOENT: return QStringLiteral("Der Ordner der Datei ist nicht vorhanden.");
+    default: return QStringLiteral("Systemfehler ") + QString::number(g_fehler);
+    }
 }
 
 bool ProfilSchluesselLoeschen(const QString& datei, const QString& abschnitt, const QString& schluessel) {

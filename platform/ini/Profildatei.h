@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace ini {
 
@@ -23,6 +24,16 @@ QString ProfilLesen(const QString& datei, const QString& abschnitt, const QStrin
 // lock is not granted in time (another station holds it).
 bool ProfilSchreiben(const QString& datei, const QString& abschnitt, const QString& schluessel,
                      const QString& wert);
+// Several keys in one locked read-modify-write and one replace: all of them
+// or, when the file refuses the write, none (the file stays as it was).
+struct ProfilEintrag {
+    QString abschnitt;
+    QString schluessel;
+    QString wert;
+};
+bool ProfilEintraegeSchreiben(const QString& datei, const std::vector<ProfilEintrag>& eintraege);
+// Why the last write of this thread failed, in German.
+QString ProfilLetzterFehler();
 bool ProfilSchluesselLoeschen(const QString& datei, const QString& abschnitt, const QString& schluessel);
 bool ProfilAbschnittLoeschen(const QString& datei, const QString& abschnitt);
 

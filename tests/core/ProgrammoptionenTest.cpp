@@ -76,7 +76,7 @@ TEST_F(Programmoptionen, GespeicherteTexteUndUngueltigeWerte) {
         "ErweiterteBuchstabensuche=Wahr\n"
         "VariableFontGröße=True\n"
         "LöschsperreStammdaten=1\n"
-        "KontenSaldoAnzeige=abc\n"             // no flag: initial state, not the default
+        "KontenSaldoAnzeige=abc\n"             // no flag: the key's default
         "NeuEingabeFortsetzen=\n"
         "SicherheitskopieTage=x\n"
         "IconHauptToolbarTextanzeige=70000\n"  // out of range
@@ -90,10 +90,10 @@ TEST_F(Programmoptionen, GespeicherteTexteUndUngueltigeWerte) {
     EXPECT_TRUE(o.ErweiterteBuchstabensuche);
     EXPECT_TRUE(o.VariableFontGröße);
     EXPECT_TRUE(o.LöschsperreStammdaten);
-    EXPECT_FALSE(o.KontenSaldoAnzeige);
-    EXPECT_FALSE(o.NeuEingabeFortsetzen);
-    EXPECT_EQ(o.SicherheitskopieTage, 0);
-    EXPECT_EQ(o.IconHauptToolbarTextanzeige, 0);
+    EXPECT_TRUE(o.KontenSaldoAnzeige);
+    EXPECT_TRUE(o.NeuEingabeFortsetzen);
+    EXPECT_EQ(o.SicherheitskopieTage, 30);
+    EXPECT_EQ(o.IconHauptToolbarTextanzeige, 4);
     EXPECT_FLOAT_EQ(o.MaximalBreiteSuchlisten, 0.5f);
     EXPECT_EQ(o.EingabeHervorhebungFarbe, 255);
     EXPECT_EQ(AktiverMandant().AktiveMandantNr, 12);

@@ -137,12 +137,26 @@ TEST_F(Komprimierung, Reparatur) {
             db.SqliteAusfuehren("INSERT INTO Journal (LfdNr, Buchungstext) VALUES (?, ?)",
                                 {Variant(int32_t(i)), Variant(QString("Buchung %1 mit etwas Text").arg(i))});
         ws.CommitTrans();
+        // The middle third of the journal's pages, wherever the file keeps
+        // them (the catalogue's share of the file varies).
+        std::vector<int64_t> seiten;
+        int64_t groesse = 0;
+        {
+            dao::Anweisung g(db, "PRAGMA page_size");
+            if (g.Schritt()) groesse = g.Spalte(0).ganzWert();
+            dao::Anweisung a(db, "SELECT pageno FROM dbstat WHERE name = 'Journal' AND pagetype = 'leaf' ORDER BY pageno");
+            while (a.Schritt()) seiten.push_back(a.Spalte(0).ganzWert());
+        }
         db.Close();
         ws.Close();
+        ASSERT_GT(groesse, 0);
+        ASSERT_GE(seiten.size(), 6u);
         QFile f(pfad);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(f.size() / 3);
-        f.write(QByteArray(int(f.size() / 3), char(0xA5)));
+        for (size_t i = seiten.size() / 3; i < 2 * seiten.size() / 3; ++i) {
+            f.seek((seiten[i] - 1) * groesse);
+            f.write(QByteArray(int(groesse), char(0xA5)));
+        }
         f.close();
     }
     oberflaeche.meldungen.clear();

@@ -18,7 +18,8 @@ TEST_F(Vorgaben, LadenAusDemIniText) {
     const Fall faelle[] = {
         {"ohne Schlüssel", nullptr, {0xFFFFFF, 30, 60, false, 0x808080}},
         {"drei Teile", "255;45;90", {255, 45, 90, false, 0}},
-        {"ein Teil ist keine Zahl", "abc;45;9x;Wahr;65280", {0, 45, 0, true, 65280}},
+        {"ein Teil ist keine Zahl", "abc;45;9x;Wahr;65280", {0xFFFFFF, 45, 60, true, 65280}},
+        {"Winkel und Farbe außerhalb", "-7;120;400;Falsch;-2147483633", {0xFFFFFF, 30, 60, false, -2147483633}},
         {"sechs Teile", "1;2;3;-1;5;6", {1, 2, 3, true, 5}},
         {"leerer Wert", "", {0xFFFFFF, 30, 60, false, 0x808080}},
     };

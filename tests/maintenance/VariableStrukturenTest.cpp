@@ -31,6 +31,18 @@ protected:
         db.Execute(QStringLiteral("INSERT INTO JournalHistorie (LfdNrHistorie, LfdNr, Belegnummer, Kostenstelle) VALUES "
                                   "(1, 1, 'H1', 3)"),
                    dao::dbFailOnError);
+        // Indexes with Required and IgnoreNulls, which the rebuild keeps too.
+        {
+            dao::TableDef j = db.TableDefs(QStringLiteral("Journal"));
+            dao::Index x = j.CreateIndex(QStringLiteral("BelegPflicht"));
+            x.SetFields(QStringLiteral("+Belegnummer"));
+            x.SetRequired(true);
+            j.Indexes().Append(x);
+            dao::Index y = j.CreateIndex(QStringLiteral("IdentOhneNull"));
+            y.SetFields(QStringLiteral("+Identnummer;-LfdNr"));
+            y.SetIgnoreNulls(true);
+            j.Indexes().Append(y);
+        }
         MandantSchliessen();  // as the main window does
     }
     void TearDown() override {
@@ -67,9 +79,11 @@ protected:
             }
             for (int i = 0; i < t.Indexes().Count(); ++i) {
                 const dao::Index x = t.Indexes()(i);
-                s << QStringLiteral("%1 Index %2 %3 %4 %5").arg(QString::fromUtf8(name), x.Name(), x.FeldText())
+                s << QStringLiteral("%1 Index %2 %3 %4 %5 %6 %7").arg(QString::fromUtf8(name), x.Name(), x.FeldText())
                          .arg(x.Unique())
-                         .arg(x.Primary());
+                         .arg(x.Primary())
+                         .arg(x.Required())
+                         .arg(x.IgnoreNulls());
             }
             dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(name), dao::dbOpenSnapshot);
             for (; !rs.Eof(); rs.MoveNext()) {
@@ -137,6 +151,8 @@ TEST_F(Feldgroessen, LaengenUndKostenstellenbreiteJeEintrag) {
     EXPECT_EQ(groesse("Kostenstellen", "Kostenstelle"), 4);
     // Every other property and every row as before.
     const auto nachher = stand();
+    EXPECT_TRUE(nachher.contains(QStringLiteral("Journal Index BelegPflicht +Belegnummer 0 0 1 0")));
+    EXPECT_TRUE(nachher.contains(QStringLiteral("Journal Index IdentOhneNull +Identnummer;-LfdNr 0 0 0 1")));
     EXPECT_EQ(ohne(ohne(nachher, QStringLiteral(".Belegnummer")), QStringLiteral(".Identnummer")),
               ohne(ohne(vorher, QStringLiteral(".Belegnummer")), QStringLiteral(".Identnummer")));
 

@@ -37,62 +37,7 @@
 #include "platform/vb/Konvertierung.h"
 #include "posting/Historie.h"
 #include "users/Benutzerverwaltung.h"
-
-namespace {
-
-struct Optionsfenster : ::testing::Test {
-    QTemporaryDir programm;
-    QString vorherProgramm;
-    Testdatenverzeichnis daten;
-    TestOberflaeche oberflaeche;
-    ui::AntwortSkript grundskript;
-    ProgrammOptionen vorherOptionen;
-
-    void SetUp() override {
-        testApp();
-        kennwort::PasswortAufwandSetzen(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-        vorherProgramm = Programmverzeichnis;
-        Programmverzeichnis = programm.path() + u'/';
-        vorherOptionen = Optionen();
-        ASSERT_TRUE(daten.mandantAnlegen(1, 2026));
-        ASSERT_TRUE(daten.mandantOeffnen(1));
-        objekte::BibliotheksordnerSetzen({QStringLiteral(TALDRIN_BINARY_DIR "/app")});
-    }
-    void TearDown() override {
-        Optionen() = vorherOptionen;
-        Programmverzeichnis = vorherProgramm;
-        objekte::BibliotheksordnerSetzen({});
-        kennwort::PasswortAufwandSetzen(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
-    }
-
-    // Opens the window modally, runs f in it; a window f leaves open is cancelled.
-    void oeffnen(std::function<void(OptionenAllgemeines*)> f) {
-        OptionenAllgemeines fenster;
-        QTimer::singleShot(0, [&] {
-            f(&fenster);
-            if (fenster.isVisible()) fenster.MButton1_Click(0);
-        });
-        fenster.ZeigenModal();
-    }
-
-    QString wert(const QString& schluessel) {
-        dao::Anweisung a(AktiverMandant().MandantDatenbank, "SELECT Wert FROM Einstellungen WHERE Einstellung = ?");
-        a.Binden(1, vb::Variant(schluessel));
-        if (!a.Schritt()) return QStringLiteral("<fehlt>");
-        const vb::Variant v = a.Spalte(0);
-        return v.istNull() ? QStringLiteral("<null>") : v.textWert();
-    }
-    std::vector<std::pair<QString, QString>> protokoll() {
-        std::vector<std::pair<QString, QString>> z;
-        dao::Anweisung a(AktiverMandant().MandantDatenbank,
-                         "SELECT Aktion, Hinweis FROM Aktionsprotokoll ORDER BY LfdNr");
-        while (a.Schritt())
-            z.push_back({vb::CStr(a.Spalte(0)), a.Spalte(1).istNull() ? QString() : vb::CStr(a.Spalte(1))});
-        return z;
-    }
-};
-
-}  // namespace
+#include "OptionenUmgebung.h"
 
 TEST_F(Optionsfenster, LadenGibtDieFreigabenAlsTabelle) {
     struct Fall {
@@ -377,7 +322,12 @@ TEST_F(Optionsfenster, InfoseiteUndBilder) {
         for (long z = 0; z < f->DatenbankTabellen.Count(1); ++z) {
             const QString name = vb::CStr(f->DatenbankTabellen.Value(z, 0));
             EXPECT_FALSE(name.startsWith(QStringLiteral("MSys"), Qt::CaseInsensitive)) << name.toStdString();
-            journal = journal || name == u"Journal";
+            if (name == u"Journal") {
+                journal = true;
+                // The last design change of a table the program made itself.
+                EXPECT_TRUE(f->DatenbankTabellen.Value(z, 1).istDatum());
+                EXPECT_EQ(f->TDBGrid1->Zelltext(z, 1).size(), 19);
+            }
         }
         EXPECT_TRUE(journal);
         for (int seite : {0, 4}) {

@@ -1,6 +1,10 @@
 #include "DaoTestHilfe.h"
 
 #include <QDate>
+#include <sqlite3.h>
+
+#include "platform/vb/Datum.h"
+#include "platform/vb/Konvertierung.h"
 
 using namespace daotest;
 
@@ -161,4 +165,92 @@ TEST_F(DaoTest, StandardwerteBeiAddNew) {
     rs.Update();
     rs.MoveFirst();
     EXPECT_EQ(rs.Fields(QStringLiteral("Land")).Value().textWert(), QStringLiteral("Deutschland"));
+}
+
+// Required and IgnoreNulls of an index: kept in the catalogue (also of a file
+// whose catalogue predates them), and a required index takes no Null.
+TEST_F(DaoTest, IndexPflichtUndNullenIgnorieren) {
+    {
+        Database db = neu();
+        tabelleAnlegen(db, QStringLiteral("Konten"), QStringLiteral("KontoNr,10,10;Bezeichnung,10,50;Gruppe,10,10"),
+                       QStringLiteral("PrimaryKey,+KontoNr,-1,-1"));
+        db.Close();
+    }
+    // A catalogue as older files have it: without the two columns.
+    {
+        sqlite3* roh = nullptr;
+        ASSERT_EQ(sqlite3_open(pfad(QStringLiteral("test.mdb")).toUtf8().constData(), &roh), SQLITE_OK);
+        sqlite3_exec(roh, "ALTER TABLE MSysDaoIndizes DROP COLUMN NullenIgnorieren", nullptr, nullptr, nullptr);
+        sqlite3_exec(roh, "ALTER TABLE MSysDaoIndizes DROP COLUMN Erforderlich", nullptr, nullptr, nullptr);
+        sqlite3_close(roh);
+    }
+    {
+        Database db = oeffnen();
+        TableDef t = db.TableDefs(QStringLiteral("Konten"));
+        EXPECT_TRUE(t.Indexes(QStringLiteral("PrimaryKey")).Required());
+        EXPECT_FALSE(t.Indexes(QStringLiteral("PrimaryKey")).IgnoreNulls());
+        Index b = t.CreateIndex(QStringLiteral("Bezeichnung"));
+        b.SetFields(QStringLiteral("+Bezeichnung"));
+        b.SetRequired(true);
+        t.Indexes().Append(b);
+        Index g = t.CreateIndex(QStringLiteral("Gruppe"));
+        g.SetFields(QStringLiteral("+Gruppe"));
+        g.SetIgnoreNulls(true);
+        t.Indexes().Append(g);
+        EXPECT_EQ(fehlerNr([&] { b.SetRequired(false); }), 3219);
+    }
+    Database db = oeffnen();
+    TableDef t = db.TableDefs(QStringLiteral("Konten"));
+    EXPECT_TRUE(t.Indexes(QStringLiteral("Bezeichnung")).Required());
+    EXPECT_FALSE(t.Indexes(QStringLiteral("Bezeichnung")).IgnoreNulls());
+    EXPECT_FALSE(t.Indexes(QStringLiteral("Gruppe")).Required());
+    EXPECT_TRUE(t.Indexes(QStringLiteral("Gruppe")).IgnoreNulls());
+    for (int typ : {dbOpenTable, dbOpenDynaset}) {
+        SCOPED_TRACE(typ);
+        Recordset rs = db.OpenRecordset(QStringLiteral("Konten"), typ);
+        rs.AddNew();
+        rs.Fields(QStringLiteral("KontoNr")).SetValue(Variant(QStringLiteral("1000")));
+        EXPECT_EQ(fehlerNr([&] { rs.Update(); }), 3058);
+        rs.Fields(QStringLiteral("Bezeichnung")).SetValue(Variant(QStringLiteral("Kasse")));
+        rs.Update();  // Gruppe stays Null: that index only leaves it out
+        rs.Close();
+        db.Execute(QStringLiteral("DELETE * FROM Konten"));
+    }
+}
+
+// LastUpdated: the last design change of a table, kept through a rollback's
+// undo and a rename; Null in files that keep no record of it.
+TEST_F(DaoTest, LetzteEntwurfsaenderung) {
+    QDateTime jetzt(QDate(2026, 3, 1), QTime(9, 30, 0));
+    vb::UhrSetzen([&] { return jetzt; });
+    struct Uhr {
+        ~Uhr() { vb::UhrSetzen(nullptr); }
+    } zurueck;
+    {
+        Database db = neu();
+        tabelleAnlegen(db, QStringLiteral("Konten"), QStringLiteral("KontoNr,10,10;Bezeichnung,10,50"),
+                       QStringLiteral("PrimaryKey,+KontoNr,-1,-1"));
+        tabelleAnlegen(db, QStringLiteral("Kunden"), QStringLiteral("Nr,4,0"));
+        EXPECT_EQ(db.TableDefs().Count(), 2);  // the record is no table of the user
+        EXPECT_EQ(vb::CStr(db.TableDefs(QStringLiteral("konten")).LastUpdated()), QStringLiteral("01.03.2026 09:30:00"));
+        jetzt = jetzt.addDays(1);
+        TableDef k = db.TableDefs(QStringLiteral("Konten"));
+        k.Fields().Append(k.CreateField(QStringLiteral("Gruppe"), dbText, 10));
+        EXPECT_EQ(vb::CStr(k.LastUpdated()), QStringLiteral("02.03.2026 09:30:00"));
+        db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('1000')"));  // rows are no design change
+        EXPECT_EQ(vb::CStr(k.LastUpdated()), QStringLiteral("02.03.2026 09:30:00"));
+        jetzt = jetzt.addDays(1);
+        Workspace ws = DBEngine::Workspaces(0);
+        ws.BeginTrans();
+        k.Fields(QStringLiteral("Gruppe")).SetName(QStringLiteral("Kontogruppe"));
+        ws.Rollback();
+        EXPECT_EQ(vb::CStr(db.TableDefs(QStringLiteral("Konten")).LastUpdated()), QStringLiteral("02.03.2026 09:30:00"));
+        db.TableDefs(QStringLiteral("Kunden")).SetName(QStringLiteral("Kundschaft"));
+        EXPECT_EQ(vb::CStr(db.TableDefs(QStringLiteral("Kundschaft")).LastUpdated()), QStringLiteral("03.03.2026 09:30:00"));
+        db.SqliteAusfuehren("DELETE FROM MSysDaoEigenschaften WHERE Name LIKE 'LastUpdated:%'");
+        EXPECT_TRUE(db.TableDefs(QStringLiteral("Konten")).LastUpdated().istNull());
+        db.Close();
+    }
+    EXPECT_FALSE(DBEngine::Version().isEmpty());
+    EXPECT_TRUE(DBEngine::Version().startsWith(u'3'));
 }
