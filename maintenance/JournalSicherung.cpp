@@ -70,16 +70,6 @@ void schritt(F&& f) {
 // without the accelerator marks.
 QString tagtext(const QObject* o) { return ui::Tag(o).mid(2).remove(u'&'); }
 
-bool istDatum(const vb::Variant& v) {
-    if (v.istNull() || v.istEmpty()) return false;
-    try {
-        vb::CDate(v);
-        return true;
-    } catch (const vb::Fehler&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 JournalSicherung::JournalSicherung(QWidget* parent) : ui::Dialogfenster(QStringLiteral("JournalSicherung"), parent) {
@@ -502,7 +492,7 @@ void JournalSicherung::ausfuehren() {
         SicherungslisteLaden();
     } else {
         const vb::Variant von = VonBisDatum[0]->Value(), bis = VonBisDatum[1]->Value();
-        if (!istDatum(von) || !istDatum(bis)) {
+        if (!JournalDatumGueltig(von) || !JournalDatumGueltig(bis)) {
             Meldung(QStringLiteral("Bitte geben Sie den Zeitraum der Rücksicherung mit Von- und Bis-Datum ein."),
                     knopf::vbOKOnly + knopf::vbExclamation, Caption());
             return;

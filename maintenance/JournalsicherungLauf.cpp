@@ -32,16 +32,6 @@ const QChar CR(13);
 
 QString literal(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
-bool istDatum(const Variant& v) {
-    if (v.istNull() || v.istEmpty()) return false;
-    try {
-        vb::CDate(v);
-        return true;
-    } catch (const vb::Fehler&) {
-        return false;
-    }
-}
-
 QString jetDatum(double tag) { return u'#' + vb::Format(Variant::Datum(tag), QStringLiteral("mm-dd-yyyy")) + u'#'; }
 
 // The date range as whole days: from the first day to before the day after
@@ -85,6 +75,16 @@ long zaehlen(dao::Database& db, const QString& sql) {
 }
 
 }  // namespace
+
+bool JournalDatumGueltig(const Variant& v) {
+    if (v.istNull() || v.istEmpty()) return false;
+    try {
+        vb::CDate(v);
+        return true;
+    } catch (const vb::Fehler&) {
+        return false;
+    }
+}
 
 QString JournalSicherungspfad(const QString& gespeichert) {
     const QString p = gespeichert.trimmed();
@@ -157,8 +157,8 @@ QString JournalAuswahlbedingung(const Journalauswahl& a, bool melden) {
         const QString b = BelegnummernBedingung(a.belegnummer);
         if (!b.isEmpty()) teile << b;
     }
-    if (istDatum(a.von)) teile << QStringLiteral("Belegdatum >= ") + jetDatum(std::floor(vb::CDate(a.von)));
-    if (istDatum(a.bis)) teile << QStringLiteral("Belegdatum < ") + jetDatum(std::floor(vb::CDate(a.bis)) + 1);
+    if (JournalDatumGueltig(a.von)) teile << QStringLiteral("Belegdatum >= ") + jetDatum(std::floor(vb::CDate(a.von)));
+    if (JournalDatumGueltig(a.bis)) teile << QStringLiteral("Belegdatum < ") + jetDatum(std::floor(vb::CDate(a.bis)) + 1);
     QString r;
     for (const QString& t : teile) {
         if (!r.isEmpty()) r += QStringLiteral(" AND ");

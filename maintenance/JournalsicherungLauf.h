@@ -34,6 +34,10 @@ QString MitSicherungsendung(const QString& pfad);
 // The fields a condition from outside may name: the journal's columns.
 std::vector<Suchfeld> JournalSuchfelder();
 
+// Whether a date field holds a day the selection can use (a date, or a
+// number or text that converts to one).
+bool JournalDatumGueltig(const vb::Variant& v);
+
 // The voucher-number part, "" when it yields none.
 QString BelegnummernBedingung(const QString& eingabe);
 

@@ -192,6 +192,22 @@ protected:
                       QStringLiteral("Taldrin"), 9000, 12000, 0, 0, false, 488, false, {});
         return beschriftung;
     }
+    // A signed list of version 13.0.8 over a tree made by baumAnlegen, so
+    // that only the archive's own entries decide; empty on failure.
+    freigabe::Releaseliste signiert(const QString& baum) {
+        freigabe::Releaseliste l;
+        l.produkt = QStringLiteral("Taldrin");
+        l.major = 13;
+        l.revision = 8;
+        l.plattform = freigabe::EigenePlattform();
+        QString fehler;
+        if (!freigabe::ListeErstellen(baum, &l, &fehler) ||
+            !freigabe::ListeSigniertAblegen(baum, l, inst->paar.geheim, &fehler)) {
+            ADD_FAILURE() << fehler.toStdString();
+            return {};
+        }
+        return l;
+    }
     QString nebenDenReleases() {
         QStringList l = QDir(inst->wurzel).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         l.sort();
@@ -223,6 +239,13 @@ void eintrag(zip_t* z, const char* name, const QByteArray& inhalt, zip_uint32_t 
     zip_source_t* s = zip_source_buffer(z, kopie, zip_uint64_t(inhalt.size()), 1);
     const zip_int64_t i = zip_file_add(z, name, s, ZIP_FL_ENC_UTF_8);
     zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, modus << 16);
+}
+
+// The signed list, its signature and every listed file of the tree.
+void mitListe(zip_t* z, const QString& baum, const freigabe::Releaseliste& l) {
+    eintrag(z, "Freigabeliste", lesen(baum + QStringLiteral("/Freigabeliste")));
+    eintrag(z, "Freigabeliste.sig", lesen(baum + QStringLiteral("/Freigabeliste.sig")));
+    for (const auto& e : l.dateien) eintrag(z, e.pfad.toUtf8().constData(), lesen(baum + u'/' + e.pfad));
 }
 
 }  // namespace
@@ -365,18 +388,10 @@ TEST_F(ReleaseDownload, UnsichereEintraegeWerdenNieGeschrieben) {
         // a signed list for version 13.0.8 that names the entry, so only the name decides
         QTemporaryDir baum;
         baumAnlegen(baum.path(), QStringLiteral("13.0.8"));
-        freigabe::Releaseliste l;
-        l.produkt = QStringLiteral("Taldrin");
-        l.major = 13;
-        l.revision = 8;
-        l.plattform = freigabe::EigenePlattform();
-        QString fehler;
-        ASSERT_TRUE(freigabe::ListeErstellen(baum.path(), &l, &fehler));
-        ASSERT_TRUE(freigabe::ListeSigniertAblegen(baum.path(), l, inst->paar.geheim, &fehler));
+        const freigabe::Releaseliste l = signiert(baum.path());
+        ASSERT_FALSE(l.dateien.isEmpty());
         const QByteArray zip = handgemacht([&](zip_t* z) {
-            eintrag(z, "Freigabeliste", lesen(baum.path() + QStringLiteral("/Freigabeliste")));
-            eintrag(z, "Freigabeliste.sig", lesen(baum.path() + QStringLiteral("/Freigabeliste.sig")));
-            for (const auto& e : l.dateien) eintrag(z, e.pfad.toUtf8().constData(), lesen(baum.path() + u'/' + e.pfad));
+            mitListe(z, baum.path(), l);
             if (QByteArray(name) == "link") eintrag(z, "bin/pw", "/etc/passwd", 0120777);
             else eintrag(z, name, "boese");
         });
@@ -412,19 +427,11 @@ TEST_F(ReleaseDownload, DoppelterPfadUndFalschePruefsummeWerdenAbgelehnt) {
         QTemporaryDir baum;
         baumAnlegen(baum.path(), QStringLiteral("13.0.8"));
         Installation::datei(baum.path() + QStringLiteral("/share/taldrin/pruefsumme.txt"), kennung);
-        freigabe::Releaseliste l;
-        l.produkt = QStringLiteral("Taldrin");
-        l.major = 13;
-        l.revision = 8;
-        l.plattform = freigabe::EigenePlattform();
-        QString fehler;
-        ASSERT_TRUE(freigabe::ListeErstellen(baum.path(), &l, &fehler));
-        ASSERT_TRUE(freigabe::ListeSigniertAblegen(baum.path(), l, inst->paar.geheim, &fehler));
+        const freigabe::Releaseliste l = signiert(baum.path());
+        ASSERT_FALSE(l.dateien.isEmpty());
         const bool doppelt = QByteArray(f.name).startsWith("zwei");
         QByteArray zip = handgemacht([&](zip_t* z) {
-            eintrag(z, "Freigabeliste", lesen(baum.path() + QStringLiteral("/Freigabeliste")));
-            eintrag(z, "Freigabeliste.sig", lesen(baum.path() + QStringLiteral("/Freigabeliste.sig")));
-            for (const auto& e : l.dateien) eintrag(z, e.pfad.toUtf8().constData(), lesen(baum.path() + u'/' + e.pfad));
+            mitListe(z, baum.path(), l);
             for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
                 zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
             if (doppelt) eintrag(z, "share/taldrin/pruefsummX.txt", "boese");
