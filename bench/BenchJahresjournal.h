@@ -54,8 +54,4 @@ struct BenchJahresjournal : BenchMandant {
 };
 
 // The process's peak resident memory so far, as the counter "SpitzeMB".
-inline void SpitzeMelden(benchmark::State& state) {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    state.counters["SpitzeMB"] = double(r.ru_maxrss) / 1024.0;
-}
+inline void SpitzeMelden(benchmark::State& state) { state.counters["SpitzeMB"] = SpitzeMb(); }

@@ -6,7 +6,6 @@
 // as "MB".
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -29,12 +28,6 @@
 #include "posting/Rohsql.h"
 
 namespace {
-
-double spitzeMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_maxrss) / 1024.0;
-}
 
 struct GrosserMandant {
     TestOberflaeche anzeige;
@@ -76,7 +69,7 @@ void BM_FeldgroessenUmbau(benchmark::State& state) {
         laenge = laenge == 10 ? 12 : 10;
         state.ResumeTiming();
     }
-    state.counters["MB"] = spitzeMb();
+    state.counters["MB"] = SpitzeMb();
 }
 BENCHMARK(BM_FeldgroessenUmbau)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -100,7 +93,7 @@ void BM_RuecksicherungAusZip(benchmark::State& state) {
             QFile::remove(ordner + sik);
         state.ResumeTiming();
     }
-    state.counters["MB"] = spitzeMb();
+    state.counters["MB"] = SpitzeMb();
 }
 BENCHMARK(BM_RuecksicherungAusZip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -129,7 +122,7 @@ void BM_Laufwerkssuche(benchmark::State& state) {
         benchmark::DoNotOptimize(anzahl);
     }
     if (anzahl != 20) state.SkipWithError("not every client found");
-    state.counters["MB"] = spitzeMb();
+    state.counters["MB"] = SpitzeMb();
 }
 BENCHMARK(BM_Laufwerkssuche)->Unit(benchmark::kMillisecond);
 

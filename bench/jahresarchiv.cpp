@@ -5,7 +5,6 @@
 // reported as "MB".
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QFile>
 
@@ -14,12 +13,6 @@
 #include "maintenance/Jahresarchiv.h"
 
 namespace {
-
-double spitzeMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_maxrss) / 1024.0;
-}
 
 // Accounts "1000".."3999" (the first 20 financial), their values for five
 // years, bookings spread over 2020..2024 (every fifth in 2024) and history
@@ -60,7 +53,7 @@ void BM_Jahresarchiv(benchmark::State& state) {
         QString text;
         if (!JahresarchivErstellen(2024, text, true)) state.SkipWithError("kein Archiv");
     }
-    state.counters["MB"] = spitzeMb();
+    state.counters["MB"] = SpitzeMb();
     b.daten.mandantSchliessen();
 }
 BENCHMARK(BM_Jahresarchiv)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -79,7 +72,7 @@ void BM_ErfassungsdatumKorrektur(benchmark::State& state) {
         const Korrekturergebnis e = ErfassungsdatumKorrigieren(a);
         if (!e.ausgefuehrt || e.korrigiert != 100000) state.SkipWithError("nicht alle Zeilen");
     }
-    state.counters["MB"] = spitzeMb();
+    state.counters["MB"] = SpitzeMb();
     b.daten.mandantSchliessen();
 }
 // Argument: the GoBDProtokoll level (2: a history copy of every row, 0: none).

@@ -6,7 +6,6 @@
 // as "SpitzeMB". Targets: under 10 s and 400 MB, under 2 s, under 300 ms.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 
@@ -26,12 +25,6 @@ namespace {
 constexpr int buchungen = 500000;
 constexpr int imMaerz = 50000;
 constexpr int konten = 3000;
-
-double spitzeMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_maxrss) / 1024.0;
-}
 
 struct Umgebung {
     TestOberflaeche anzeige;
@@ -105,7 +98,7 @@ void BM_JahrErhoehen(benchmark::State& state) {
         const bool ok = BuchungsjahrErhoehen(2024, QStringLiteral("1;").repeated(12), Jahreswechselwahl{});
         if (!ok || !u.anzeige.meldungen.empty()) state.SkipWithError("raise failed or reported");
     }
-    state.counters["SpitzeMB"] = spitzeMb();
+    state.counters["SpitzeMB"] = SpitzeMb();
 }
 BENCHMARK(BM_JahrErhoehen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -118,7 +111,7 @@ void BM_MonatFestschreiben(benchmark::State& state) {
         const auto n = BuchungenFestschreiben(OffeneBuchungenBedingung(2024, 3), 2024, 3);
         if (!n || *n != imMaerz) state.SkipWithError("finalising failed");
     }
-    state.counters["SpitzeMB"] = spitzeMb();
+    state.counters["SpitzeMB"] = SpitzeMb();
 }
 BENCHMARK(BM_MonatFestschreiben)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -134,7 +127,7 @@ void BM_FensterOeffnen(benchmark::State& state) {
         if (f.Monat != 3) state.SkipWithError("wrong month");
         f.close();
     }
-    state.counters["SpitzeMB"] = spitzeMb();
+    state.counters["SpitzeMB"] = SpitzeMb();
 }
 BENCHMARK(BM_FensterOeffnen)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -5,7 +5,6 @@
 // its own peak.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 
@@ -21,12 +20,6 @@
 #include "posting/Rohsql.h"
 
 namespace {
-
-double spitzeMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_maxrss) / 1024.0;
-}
 
 struct Mandantenordner {
     TestOberflaeche anzeige;
@@ -50,7 +43,7 @@ void BM_MandantenlisteOeffnen(benchmark::State& state) {
         benchmark::DoNotOptimize(f.TDBGrid1);
         if (Mandantenliste.Mandanten() != 300) state.SkipWithError("not every client listed");
     }
-    state.counters["MB"] = spitzeMb();
+    state.counters["MB"] = SpitzeMb();
 }
 BENCHMARK(BM_MandantenlisteOeffnen)->Unit(benchmark::kMillisecond);
 
@@ -93,7 +86,7 @@ void BM_MandantKopieren(benchmark::State& state) {
         MandantDateiEntfernen(quelle.daten.mandantPfad(2), nummer, text);
         state.ResumeTiming();
     }
-    state.counters["MB"] = spitzeMb();
+    state.counters["MB"] = SpitzeMb();
 }
 BENCHMARK(BM_MandantKopieren)->Unit(benchmark::kMillisecond)->Iterations(1);
 
