@@ -11,6 +11,7 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("6 Kontoauszug", &Abnahme::kontoauszug);
     stufe("7 Listen", &Abnahme::listen);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
+    stufe("9 Datensicherung", &Abnahme::sicherung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
     stufe("10 Benutzer", &Abnahme::benutzer);
 }
