@@ -149,6 +149,9 @@ void Abnahme::sicherung() {
     ASSERT_FALSE(QApplication::activeModalWidget());
     // The program works on the restored file: the booking is back.
     ASSERT_TRUE(db().istOffen()) << "the client is open again";
+    EXPECT_EQ(m.AktiveMandantNr, 0);
+    EXPECT_EQ(m.AktuellesBuchungsjahr, jahr);
+    EXPECT_TRUE(m.Monatssperren[0]) << "January stays locked";
     EXPECT_EQ(wert(QStringLiteral("SELECT Buchungstext FROM Journal WHERE LfdNr = %1").arg(weg)), text);
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), buchungen);
     EXPECT_TRUE(Kontenstand(db()) == stand) << "the totals as before the deletion";
