@@ -123,6 +123,8 @@ public:
     void sicherung();
     // In the folder dialog: the folder opened down to, chosen, confirmed.
     static void ordnerWaehlen(QWidget* dialog, const QString& ordner);
+    // The booking mask out of its entry (the next booking it went on to, nothing typed).
+    void maskeOhneEingabe(Buchungsmaske* b);
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }

@@ -37,6 +37,13 @@ QString gewaehlt(QWidget* w) {
 
 }  // namespace
 
+void Abnahme::maskeOhneEingabe(Buchungsmaske* b) {
+    if (!b || !b->Bearbeitung) return;
+    ui::AntwortSkript ja;
+    ja.msgBox(ui::vbYes);
+    taste(Qt::Key_Escape);
+}
+
 void Abnahme::sicherung() {
     befehl(QStringLiteral("miAlleschließen"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -96,11 +103,7 @@ void Abnahme::sicherung() {
     const long nachtrag = letzteLfdNr;
     {
         Buchungsmaske* b = buchungsmaske();
-        if (b && b->Bearbeitung) {
-            ui::AntwortSkript ja;
-            ja.msgBox(ui::vbYes);
-            taste(Qt::Key_Escape);
-        }
+        maskeOhneEingabe(b);
         schliessen(b);
     }
     ASSERT_NO_FATAL_FAILURE(sichern(false, 2));
@@ -116,11 +119,7 @@ void Abnahme::sicherung() {
     {
         Buchungsmaske* b = buchungsmaske();
         ASSERT_TRUE(b);
-        if (b->Bearbeitung) {
-            ui::AntwortSkript ja;
-            ja.msgBox(ui::vbYes);
-            taste(Qt::Key_Escape);
-        }
+        maskeOhneEingabe(b);
         ASSERT_FALSE(b->Bearbeitung);
         dao::Recordset rs = b->Data1->Recordset();
         rs.FindFirst(QStringLiteral("LfdNr = %1").arg(weg));
@@ -186,12 +185,7 @@ void Abnahme::sicherung() {
                                          {{QStringLiteral("Buchungstext"), QStringLiteral("Tageseinnahme nach Rücksicherung")},
                                           {QStringLiteral("Ausgangskonto"), QStringLiteral("1000")},
                                           {QStringLiteral("Gegenkonto"), QStringLiteral("8400")}}}));
-    Buchungsmaske* b = buchungsmaske();
-    if (b && b->Bearbeitung) {
-        ui::AntwortSkript ja;
-        ja.msgBox(ui::vbYes);
-        taste(Qt::Key_Escape);
-    }
+    maskeOhneEingabe(buchungsmaske());
     befehl(QStringLiteral("miAlleschließen"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
