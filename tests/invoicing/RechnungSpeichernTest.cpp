@@ -281,7 +281,7 @@ TEST_F(Speichern, ZweiStationenNummerierenOhneLueckeUndBuchenEinmal) {
     // Two real processes save invoices at once, each with "Auto-Buchung" and
     // "Bestand buchen"; a temp trigger makes every journal write slow, so the
     // saves overlap and one station waits on the other's lock.
-    constexpr int kJeStation = 30;
+    constexpr int kJeStation = 100;
     sql(QStringLiteral("UPDATE Artikel SET Bestand = 1000 WHERE Nr = 5"));
     EinstellungSchreiben(QStringLiteral("LetzteRgNr:"), QStringLiteral("RE-0000"));
     AktiverMandant().Beleghoch = true;
