@@ -45,8 +45,8 @@ ziparchiv::ZipNaht& WebUpdateZipNaht() {
     return naht;
 }
 
-bool WebUpdate::ReleaseDownloadMoeglich(QString* grund) const {
-    const QString wurzel = QDir(mAppVerzeichnis).absolutePath();
+bool InstallationAktualisierbar(const QString& wurzelOrdner, QString* grund) {
+    const QString wurzel = QDir(wurzelOrdner).absolutePath();
     const QString aktuell = aktuellerOrdner(wurzel);
     if (aktuell.isEmpty() || QFileInfo(aktuell).absolutePath() != QFileInfo(wurzel).canonicalFilePath() ||
         ::access(QFile::encodeName(wurzel).constData(), W_OK | X_OK) != 0) {
@@ -54,6 +54,12 @@ bool WebUpdate::ReleaseDownloadMoeglich(QString* grund) const {
                                 "aktualisieren Sie das Programm über die Paketverwaltung oder installieren Sie es neu.");
         return false;
     }
+    return true;
+}
+
+bool WebUpdate::ReleaseDownloadMoeglich(QString* grund) const {
+    const QString wurzel = QDir(mAppVerzeichnis).absolutePath();
+    if (!InstallationAktualisierbar(wurzel, grund)) return false;
     if (!mReleaseDatei.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
         *grund = QStringLiteral("Die heruntergeladene Version ist für eine andere Plattform (") + mReleaseDatei +
                  QStringLiteral(") bestimmt und wird nicht installiert.");
