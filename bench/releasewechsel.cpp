@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -16,9 +15,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "platform/freigabe/Releasearchiv.h"
 #include "platform/freigabe/Releaseliste.h"
 #include "platform/freigabe/Signatur.h"
-#include "platform/zip/Zip.h"
 #include "platform/zip/ZipSteuerung.h"
 #include "updater/Module1.h"
 
@@ -92,16 +91,7 @@ struct Umgebung {
         freigabe::ListeErstellen(vorlage, &l, nullptr);
         freigabe::ListeSigniertAblegen(vorlage, l, paar.geheim, nullptr);
         archiv = dir.path() + QStringLiteral("/TaldrinV13R8-") + kPlattform + QStringLiteral(".zip");
-        ziparchiv::ZipSteuerung zip;
-        zip.Modus = ziparchiv::ZipModus::Packen;
-        zip.Archiv = archiv;
-        zip.Quellordner = vorlage;
-        zip.MitOrdnern = true;
-        for (const QString& n : {QString::fromLatin1(freigabe::ListenName),
-                                 QString::fromLatin1(freigabe::ListenName) + QLatin1String(freigabe::SignaturEndung)})
-            zip.Namen << ziparchiv::ZipName(n, n);
-        for (const freigabe::Listeneintrag& e : l.dateien) zip.Namen << ziparchiv::ZipName(e.pfad, e.pfad);
-        if (zip.Packen() != 0) std::abort();
+        if (!freigabe::ReleaseArchivPacken(vorlage, l, archiv, nullptr)) std::abort();
         geheimDatei = dir.path() + QStringLiteral("/geheim.key");
         schreiben(geheimDatei, paar.geheim.toHex() + '\n', QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -181,30 +171,19 @@ BENCHMARK(BM_VendrakeBisZumNeustart100MB)->Unit(benchmark::kMillisecond)->UseMan
 // every hash and the test start.
 void BM_ListeEntpackenPruefen100MB(benchmark::State& state) {
     Umgebung& u = umgebung();
-    const QString listenName = QString::fromLatin1(freigabe::ListenName);
     for (auto _ : state) {
         QTemporaryDir ziel;
         QElapsedTimer uhr;
         uhr.start();
-        QByteArray text, signatur;
         freigabe::Releaseliste liste;
         QString fehler;
-        if (!ziparchiv::EintragLesen(u.archiv, listenName, &text, 16 * 1024 * 1024).ok() ||
-            !ziparchiv::EintragLesen(u.archiv, listenName + QLatin1String(freigabe::SignaturEndung), &signatur, 1024).ok() ||
-            !freigabe::DatenPruefen(text, signatur, listenName, &fehler) || !freigabe::ListeLesen(text, &liste, &fehler) ||
-            liste.plattform != kPlattform || !liste.neuerAls(13, 0, 7)) {
+        if (!freigabe::ArchivListeLesen(u.archiv, &liste, &fehler) || liste.plattform != kPlattform ||
+            !liste.neuerAls(13, 0, 7)) {
             state.SkipWithError("Liste abgelehnt");
             break;
         }
-        QHash<QString, int> modi;
-        for (const freigabe::Listeneintrag& e : liste.dateien) modi.insert(e.pfad, e.modus);
         ziparchiv::ZipSteuerung zip;
-        zip.Modus = ziparchiv::ZipModus::Entpacken;
-        zip.Archiv = u.archiv;
-        zip.Zielordner = ziel.path();
-        zip.Namen = {QStringLiteral("*")};
-        zip.MitOrdnern = true;
-        zip.Modi = modi;
+        freigabe::ReleaseEntpackenVorbereiten(zip, u.archiv, ziel.path(), liste);
         freigabe::Pruefvorgaben v;
         v.major = 13;
         v.revision = 7;

@@ -21,10 +21,10 @@
 #include <unistd.h>
 
 #include "Releasehilfen.h"
+#include "platform/freigabe/Releasearchiv.h"
 #include "platform/freigabe/Releaseliste.h"
 #include "platform/freigabe/Signatur.h"
 #include "platform/process/Programmsperre.h"
-#include "platform/zip/Zip.h"
 #include "platform/zip/ZipSteuerung.h"
 #include "updater/Module1.h"
 
@@ -248,12 +248,8 @@ TEST(InstallierterBaum, PackerPacktDenInstalliertenBaum) {
     EXPECT_TRUE(freigabe::DateiPruefen(archiv, lesen(archiv + QLatin1String(freigabe::SignaturEndung)), &fehler))
         << fehler.toStdString();
     const QString listenName = QString::fromLatin1(freigabe::ListenName);
-    QByteArray text, signatur;
-    ASSERT_TRUE(ziparchiv::EintragLesen(archiv, listenName, &text, 16 * 1024 * 1024).ok());
-    ASSERT_TRUE(ziparchiv::EintragLesen(archiv, listenName + QLatin1String(freigabe::SignaturEndung), &signatur, 1024).ok());
-    ASSERT_TRUE(freigabe::DatenPruefen(text, signatur, listenName, &fehler)) << fehler.toStdString();
     freigabe::Releaseliste liste;
-    ASSERT_TRUE(freigabe::ListeLesen(text, &liste, &fehler)) << fehler.toStdString();
+    ASSERT_TRUE(freigabe::ArchivListeLesen(archiv, &liste, &fehler)) << fehler.toStdString();
     EXPECT_EQ(liste.versionText(), version);
     EXPECT_EQ(liste.plattform, freigabe::EigenePlattform());
 
@@ -316,12 +312,7 @@ TEST(InstallierterBaum, PackerPacktDenInstalliertenBaum) {
     // Unpacked as the web update unpacks: the same tree, modes from the list.
     const QString entpackt = tmp.filePath(QStringLiteral("TaldrinV99R0"));
     ziparchiv::ZipSteuerung zip;
-    zip.Modus = ziparchiv::ZipModus::Entpacken;
-    zip.Archiv = archiv;
-    zip.Zielordner = entpackt;
-    zip.Namen = {QStringLiteral("*")};
-    zip.MitOrdnern = true;
-    for (const freigabe::Listeneintrag& e : liste.dateien) zip.Modi.insert(e.pfad, e.modus);
+    freigabe::ReleaseEntpackenVorbereiten(zip, archiv, entpackt, liste);
     ASSERT_TRUE(QDir().mkpath(entpackt));
     ASSERT_EQ(zip.Entpacken(), 0);
     EXPECT_EQ(releasetest::zustand(entpackt), releasetest::zustand(baum));
