@@ -175,7 +175,7 @@ TEST(InstallierterBaum, LaufendesProgrammBleibtBeimWechselInSeinemRelease) {
     Zugriffe neu(r8);
     ASSERT_TRUE(neu.bereit());
     Programmlauf alt;
-    alt.starten(eingesetzt, 6000);
+    alt.starten(eingesetzt, 3000);  // armed after Corvexa is loaded
     ASSERT_TRUE(alt.p.waitForStarted());
     ASSERT_EQ(vendrake::Umschalten(wurzel, QStringLiteral("TaldrinV13R8")), 0);
     EXPECT_EQ(QFileInfo(wurzel + QStringLiteral("/current")).symLinkTarget(), r8);
