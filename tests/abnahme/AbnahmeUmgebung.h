@@ -32,6 +32,7 @@ namespace ui {
 class TDBGrid;
 }
 class Buchungsmaske;
+class BuchungsTabelle;
 
 // One booking as the test typed it, for the reference of the month totals.
 struct GetippteBuchung {
@@ -117,6 +118,21 @@ public:
     static void bild(QWidget* w, const char* name);
     // The windows the guide shows that the stages so far do not open.
     void bilderFuerDieAnleitung();
+
+    // --- stage 3b: bookings typed into the journal window's grid
+    struct Journalzeile {
+        QDate datum;
+        bool ausgabe = false;
+        QString beleg, text, gegen, ust;
+        int satz = 0;
+        QString betrag;
+    };
+    void journal();
+    void journalWerkzeug(BuchungsTabelle* j, const QString& name);
+    // The financial account shown, typed into the window's selector.
+    void journalKonto(BuchungsTabelle* j, const QString& konto);
+    // Typed into the open new row by the Enter walk and saved by Enter in the last column.
+    void journalBuchen(BuchungsTabelle* j, const Journalzeile& z);
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }
