@@ -9,6 +9,7 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("3b Journal", &Abnahme::journal);
     stufe("4 Monatssperre", &Abnahme::monatssperre);
     stufe("5 Rechnungen", &Abnahme::rechnungen);
+    stufe("5b Offene Posten", &Abnahme::offenePosten);
     stufe("7 Listen", &Abnahme::listen);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
