@@ -132,7 +132,6 @@ public:
         QString betrag;
     };
     void journal();
-    void journalWerkzeug(BuchungsTabelle* j, const QString& name);
     // The financial account shown, typed into the window's selector.
     void journalKonto(BuchungsTabelle* j, const QString& konto);
     // Typed into the open new row by the Enter walk and saved by Enter in the last column.
@@ -145,6 +144,11 @@ public:
     QString offenePostenDrucken(bool neueSuche, const QString& datei);
     // Exactly the invoices offen listed, each with its net and gross, and their totals.
     void offenePostenPruefen(const QString& pdf, const std::vector<int>& offen);
+    // --- stages 6 and 9: the statement import, backup and restore
+    void kontoauszug();
+    void sicherung();
+    // In the folder dialog: the folder opened down to, chosen, confirmed.
+    static void ordnerWaehlen(QWidget* dialog, const QString& ordner);
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }
@@ -194,8 +198,11 @@ class Dialoge {
 public:
     explicit Dialoge(std::vector<std::function<void(QWidget*)>> schritte);
     ~Dialoge();
+    // A window a step is working in: answered, though it stays up long.
+    static bool inArbeit(QWidget* w);
 
 private:
+    static std::multiset<QWidget*>& bedient();
     std::vector<std::function<void(QWidget*)>> m_schritte;
     size_t m_naechster = 0;
     std::set<QWidget*> m_gesehen;

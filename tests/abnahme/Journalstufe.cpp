@@ -22,15 +22,6 @@ QString spaltentitel(ui::TDBGrid* g) {
 
 }  // namespace
 
-void Abnahme::journalWerkzeug(BuchungsTabelle* j, const QString& name) {
-    ASSERT_TRUE(j);
-    ui::Tool* t = j->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(name);
-    ASSERT_TRUE(t) << name.toStdString();
-    ASSERT_TRUE(t->Enabled() && t->Visible()) << name.toStdString();
-    j->ActiveBar21_ToolClick(*t);
-    ui::DoEvents();
-}
-
 void Abnahme::journalKonto(BuchungsTabelle* j, const QString& konto) {
     // Typed into the account selector and left with Enter, as a user picks it.
     ASSERT_NO_FATAL_FAILURE(tippen(j->Finanzkonto->zeile(), QString()));
