@@ -9,6 +9,7 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("4 Monatssperre", &Abnahme::monatssperre);
     stufe("5 Rechnungen", &Abnahme::rechnungen);
     stufe("7 Listen", &Abnahme::listen);
+    stufe("8 Zweiter Arbeitsplatz", &Abnahme::zweiterArbeitsplatz);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
     stufe("10 Benutzer", &Abnahme::benutzer);
