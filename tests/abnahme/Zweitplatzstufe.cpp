@@ -11,6 +11,7 @@
 #include "core/MandantSchliessen.h"
 #include "core/Oberflaeche.h"
 #include "journal/BuchungsTabelle.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Ereignisse.h"
