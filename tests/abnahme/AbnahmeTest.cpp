@@ -12,5 +12,6 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("8 Zweiter Arbeitsplatz", &Abnahme::zweiterArbeitsplatz);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
+    stufe("11 Jahresarchiv", &Abnahme::jahresarchivAnsehen);
     stufe("10 Benutzer", &Abnahme::benutzer);
 }
