@@ -8,9 +8,11 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("3 Buchungen", &Abnahme::buchungen);
     stufe("4 Monatssperre", &Abnahme::monatssperre);
     stufe("5 Rechnungen", &Abnahme::rechnungen);
+    stufe("6 Kontoauszug", &Abnahme::kontoauszug);
     stufe("7 Listen", &Abnahme::listen);
     stufe("8 Zweiter Arbeitsplatz", &Abnahme::zweiterArbeitsplatz);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
+    stufe("9 Datensicherung", &Abnahme::sicherung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
     stufe("11 Jahresarchiv", &Abnahme::jahresarchivAnsehen);
     stufe("10 Benutzer", &Abnahme::benutzer);
