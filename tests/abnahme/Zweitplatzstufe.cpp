@@ -197,5 +197,15 @@ void Abnahme::zweiterArbeitsplatz() {
     taste(Qt::Key_R, Qt::ControlModifier);
     for (size_t i = 0; i < neu.size(); ++i) EXPECT_TRUE(gezeigt(neu[i])) << "after the refresh: " << zweitbuchungen[i].text;
     EXPECT_EQ(zeilen(), vorher + long(neu.size()));
+    // The till's running balance after the last row is its balance of the year.
+    vb::Currency kasse;
+    for (const auto& [k, betrag] : referenz())
+        if (std::get<0>(k) == QStringLiteral("1000") && std::get<1>(k) == jahr)
+            (std::get<2>(k).endsWith(QStringLiteral("Soll")) ? kasse += betrag : kasse -= betrag);
+    journal->TDBGrid1->ZeilenzahlErmitteln();
+    const long letzte = journal->TDBGrid1->Zeilenzahl() - 1;
+    ASSERT_GE(letzte, 0);
+    EXPECT_EQ(vb::CStr(vb::Variant(journal->BestandAn(letzte).value_or(vb::Currency::ausGanzzahl(-999999)))),
+              vb::CStr(vb::Variant(kasse)));
     schliessen(journal);
 }
