@@ -6,8 +6,10 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("1 Erster Start", &Abnahme::ersterStart);
     stufe("2 Stammdaten", &Abnahme::stammdaten);
     stufe("3 Buchungen", &Abnahme::buchungen);
+    stufe("3b Journal", &Abnahme::journal);
     stufe("4 Monatssperre", &Abnahme::monatssperre);
     stufe("5 Rechnungen", &Abnahme::rechnungen);
+    stufe("5b Offene Posten", &Abnahme::offenePosten);
     stufe("6 Kontoauszug", &Abnahme::kontoauszug);
     stufe("7 Listen", &Abnahme::listen);
     stufe("8 Zweiter Arbeitsplatz", &Abnahme::zweiterArbeitsplatz);
