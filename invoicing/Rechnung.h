@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/MenuBar.h"
@@ -136,6 +137,11 @@ public:
     // false (reported, nothing changed) when it failed.
     bool ZeilenLoeschen(const std::vector<dao::Lesezeichen>& zeilen);
     void WechselkursPrüfen();
+    // An article chosen in a line: text, unit, both unit prices converted
+    // from its main-currency prices, VAT code; then the line priced.
+    void ArtikelÜbernehmen(const vb::Variant& nr);
+    // A main-currency price in the invoice currency, rounded to nachkomma.
+    vb::Currency InRechnungswährung(vb::Currency haupt, int nachkomma) const;
     // After a currency change: every line priced anew in the new currency
     // from its main-currency unit price, in one transaction; false
     // (reported, the currency put back) when it failed.
@@ -223,7 +229,15 @@ private:
     struct Hauptpreis {
         vb::Currency haupt, gezeigt;
     };
-    std::map<int16_t, Hauptpreis> m_hauptpreise;
+    std::map<std::pair<int16_t, bool>, Hauptpreis> m_hauptpreise;  // by line and gross
+    // The prices of an article taken over into the current line, kept for
+    // the line once it is stored.
+    struct Übernahme {
+        std::array<Hauptpreis, 2> preise;  // net, gross
+        std::array<bool, 2> da;
+    };
+    std::optional<Übernahme> m_übernahme;
+    void übernahmeVermerken(int16_t zeile);
     QString m_währung;  // the currency the lines are priced in
     bool m_ausführung = false;
     std::vector<std::pair<QString, bool>> m_datenFlags;

@@ -272,29 +272,7 @@ void Rechnung::TDBGrid1_AfterColUpdate(int ColIndex) {
                                             QStringLiteral("EinzelpreisNetto"), QStringLiteral("UStKuerzel"),
                                             QStringLiteral("GesamtpreisBrutto"), QStringLiteral("GesamtpreisNetto")};
     if (f.compare(QStringLiteral("ArtikelNr"), Qt::CaseInsensitive) == 0) {
-        m_berechnung = true;
-        vb::FehlerUebergehen([&] {
-            const vb::Variant nr = c->Value();
-            if (nr.istNull() || nr.istEmpty() || !ArtikelTabelle.istOffen()) return;
-            double d = 0;
-            if (!vb::TextAlsZahl(vb::CStr(nr).trimmed(), d)) return;
-            ArtikelTabelle.Seek(QStringLiteral("="), vb::Variant(int32_t(d)));
-            if (ArtikelTabelle.NoMatch()) return;
-            ui::TDBGrid& g = *TDBGrid1;
-            const auto setzen = [&](const char* feld, const vb::Variant& w) {
-                if (ui::Column* s = g.Columns().Item(QString::fromUtf8(feld))) s->setValue(w);
-            };
-            setzen("Text", ArtikelTabelle.Wert(QStringLiteral("Text")));
-            setzen("Mengeneinheit", ArtikelTabelle.Wert(QStringLiteral("Mengeneinheit")));
-            const bool netto = SSDBOptSet1[1]->Value() == 1;
-            vb::Currency preis = Zellbetrag(ArtikelTabelle.Wert(netto ? QStringLiteral("Netto") : QStringLiteral("Brutto")));
-            if (Kurs != 0 && (Kurs != 1 || Einheit != 1))
-                preis = vb::Currency::ausDouble(preis.toDouble() * Einheit / Kurs);
-            setzen(netto ? "EinzelpreisNetto" : "EinzelpreisBrutto", vb::Variant(preis));
-            setzen("UStKuerzel", ArtikelTabelle.Wert(QStringLiteral("UStKuerzel")));
-        });
-        m_berechnung = false;
-        PositionBerechnen();
+        ArtikelÜbernehmen(c->Value());
         return;
     }
     if (preisfelder.contains(f, Qt::CaseInsensitive)) PositionBerechnen();
@@ -316,7 +294,9 @@ void Rechnung::TDBGrid1_BeforeUpdate(int& Cancel) {
                 if ((v.istNull() || v.istEmpty()) && VorgabeUStKürzel > 0) u->setValue(vb::Variant(VorgabeUStKürzel));
             }
         }
+        if (ui::Column* z = g.Columns().Item(QStringLiteral("Zeile"))) übernahmeVermerken(static_cast<int16_t>(vb::CInt(z->Value())));
     });
+    m_übernahme.reset();
     m_berechnung = false;
     PositionenGeaendert = true;
     PositionBerechnen();
@@ -356,6 +336,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         if (!g.DataChanged()) return;
         const bool neu = g.AktuelleZeile() >= g.Zeilenzahl();
         g.CancelUpdate();
+        m_übernahme.reset();
         if (neu) {
             RechnungSummieren(vb::Variant(), false);
         } else {
