@@ -92,6 +92,9 @@ public:
     bool Neuanlage = false;
     bool PositionenGeaendert = false;
     double Kurs = 1, Einheit = 1;
+    bool KundeUStPflichtig = false;
+    // The value a look-up combo held when it got the focus or its choice changed.
+    QString AuswahlWert;
     QString RechnungenSql;
     dao::Lesezeichen SuchLesezeichen;
     std::array<QString, 5> RgKonten;
@@ -197,6 +200,9 @@ public:
     void TDBGrid1_Error(int DataError, int& Response);
     void TDBGrid1_KeyDown(int& KeyCode, int Shift);
     void Währung_ItemChange();
+    void TDBDate1_KeyDown(int Index, int& KeyCode);
+    // The customer's search name and payment term; true when liable to VAT.
+    bool KundeLesen(const QString& nr, QString& suchname, vb::Variant& zahlungsziel);
 
     // The client database (lines, invoices, customers, articles) and the
     // account database (accounts; the linked one under the direct link).
@@ -209,6 +215,7 @@ protected:
 private:
     void steuerelementeAnlegen();
     void ereignisseVerbinden();
+    void kopfEreignisseVerbinden();
     void listenEinrichten();
     void währungEinrichten();
     void rechnungenÖffnen();

@@ -219,6 +219,7 @@ void Rechnung::Neu(bool mitRecht) {
     EingabemodusSetzen(false, true);
     TDBText1[1]->setText(BelegnrVorschlag);
     // 17
+    KundeUStPflichtig = false;
     if (!Kunde->BoundText().isEmpty()) Kunde_ItemChange();
     SSDBOptSet1_Click(0);
     SSDBOptSet1_Click(1);
@@ -382,6 +383,11 @@ void Rechnung::Aendern() {
         });
         EingabemodusSetzen(true, false);
         return;
+    }
+    {
+        QString suchname;
+        vb::Variant ziel;
+        KundeUStPflichtig = KundeLesen(Kunde->BoundText(), suchname, ziel);
     }
     // The lines as they are, to put back when the change is cancelled.
     GesicherteZeilen.clear();

@@ -92,6 +92,7 @@ void Rechnung::ereignisseVerbinden() {
     connect(TDBGrid1, &ui::TDBGrid::KeyDown, this, [this](int& k, int s) { TDBGrid1_KeyDown(k, s); });
     for (int i = 0; i < 2; ++i) Command1[static_cast<size_t>(i)]->Click = [this, i] { Command1_Click(i); };
     ElasticOne1->installEventFilter(this);
+    kopfEreignisseVerbinden();
 }
 
 bool Rechnung::eventFilter(QObject* o, QEvent* e) { return ui::Arbeitsfenster::eventFilter(o, e); }
@@ -215,7 +216,10 @@ void Rechnung::SSDBOptSet1_Click(int Index) {
     if (Index == 0) {
         const int art = SSDBOptSet1[0]->Value();
         const char* titel[] = {"Bemerkung", "Scheck-Nr", "Karten-Nr", "Zahlungsziel"};
-        if (art >= 0 && art <= 3) ElasticOne1->setKindBeschriftung(TDBText1[3], QString::fromUtf8(titel[art]));
+        if (art >= 0 && art <= 3) {
+            ElasticOne1->setKindBeschriftung(TDBText1[3], QString::fromUtf8(titel[art]));
+            ui::TagSetzen(TDBText1[3], QString::fromUtf8(titel[art]));
+        }
         if (Eingabemodus && art >= 0 && art <= 3 && !RgKonten[static_cast<size_t>(art)].trimmed().isEmpty()) {
             Konto[0]->setBoundText(RgKonten[static_cast<size_t>(art)].trimmed());
             Konto[0]->setDataChanged(true);
@@ -233,32 +237,13 @@ void Rechnung::SSDBOptSet1_Click(int Index) {
     });
 }
 
-void Rechnung::Kunde_ItemChange() {
-    if (!EreignisseAktiv) return;
-    const QString nr = Kunde->BoundText();
-    if (nr.isEmpty()) return;
-    vb::FehlerUebergehen([&] {
-        if (!KundenTabelle.istOffen()) return;
-        KundenTabelle.Seek(QStringLiteral("="), vb::Variant(int32_t(vb::CLng(vb::Variant(nr)))));
-        if (KundenTabelle.NoMatch()) return;
-        KdSuchname->setText(vb::CStr(KundenTabelle.Wert(QStringLiteral("Suchname"))));
-        ui::GebundenGeaendertSetzen(KdSuchname, true);
-        if (TDBText1[3]->Text().trimmed().isEmpty()) {
-            const vb::Variant ziel = KundenTabelle.Wert(QStringLiteral("Zahlungsziel"));
-            if (!ziel.istNull()) {
-                TDBText1[3]->setText(vb::CStr(ziel));
-                ui::GebundenGeaendertSetzen(TDBText1[3], true);
-            }
-        }
-    });
-}
-
 void Rechnung::TDBNumber1_Change(int Index) {
     const auto betrag = [&](size_t i) { return Zellbetrag(TDBNumber1[i]->Value()); };
     if (Index == 0 || Index == 2) TDBNumber1[1]->setValue(vb::Variant(betrag(2) - betrag(0)));
     if (Index == 0 || Index == 2 || Index == 3) {
         const vb::Variant z = TDBNumber1[3]->Value();
-        TDBNumber1[4]->setValue(z.istNull() || z.istEmpty() ? vb::Variant::Null() : vb::Variant(betrag(3) - betrag(2)));
+        // no change to give without a payment
+        TDBNumber1[4]->setValue(betrag(3).roh() == 0 ? vb::Variant::Null() : vb::Variant(betrag(3) - betrag(2)));
     }
     for (size_t i : {size_t(1), size_t(4)}) TDBNumber1[i]->setDataChanged(false);
 }
@@ -291,7 +276,8 @@ void Rechnung::TDBGrid1_BeforeUpdate(int& Cancel) {
                 z->setValue(vb::Variant(int16_t(g.Zeilenzahl() + 1)));
             if (ui::Column* u = g.Columns().Item(QStringLiteral("UStKuerzel"))) {
                 const vb::Variant v = u->Value();
-                if ((v.istNull() || v.istEmpty()) && VorgabeUStKürzel > 0) u->setValue(vb::Variant(VorgabeUStKürzel));
+                if ((v.istNull() || v.istEmpty()) && KundeUStPflichtig && VorgabeUStKürzel >= 0)
+                    u->setValue(vb::Variant(VorgabeUStKürzel));
             }
         }
         if (ui::Column* z = g.Columns().Item(QStringLiteral("Zeile"))) übernahmeVermerken(static_cast<int16_t>(vb::CInt(z->Value())));
