@@ -11,6 +11,8 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
+#include "framework/Fensterhilfen.h"
+#include "framework/clsTDBDropDown.h"
 #include "framework/Fenstertasten.h"
 #include "framework/GridSpaltenbreiten.h"
 #include "framework/Hauptfensterdienste.h"
@@ -316,14 +318,22 @@ void Rechnung::TDBGrid1_Error(int DataError, int& Response) {
 
 void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
     ui::TDBGrid& g = *TDBGrid1;
+    const bool umschaltStrg = Shift & (ui::vbShiftMask | ui::vbCtrlMask);
+    ui::Column* spalte = g.Columns().Item(g.Col());
+    const QString feld = spalte ? spalte->DataField() : QString();
+    const bool neueZeile = g.AktuelleZeile() < 0 || g.AktuelleZeile() >= g.Zeilenzahl();
     if (KeyCode == ui::vbKeyEscape && Eingabemodus) {
         for (ui::TDBDropDown* d : TDBDropDown1)
             if (d->IsOpen()) return;
-        if (!g.DataChanged()) return;
-        const bool neu = g.AktuelleZeile() >= g.Zeilenzahl();
+        if (!g.DataChanged()) {
+            // nothing of the line to discard: Esc cancels the input
+            KeyCode = 0;
+            WerkzeugAusführen(QStringLiteral("Schließen"));
+            return;
+        }
         g.CancelUpdate();
         m_übernahme.reset();
-        if (neu) {
+        if (neueZeile) {
             RechnungSummieren(vb::Variant(), false);
         } else {
             PositionBerechnen();
@@ -340,11 +350,71 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         KeyCode = 0;
         return;
     }
-    if (KeyCode == ui::vbKeyInsert && (Shift & (ui::vbShiftMask | ui::vbCtrlMask)) && Eingabemodus) {
-        if (g.AktuelleZeile() < 0 || g.AktuelleZeile() >= g.Zeilenzahl()) return;
+    if (KeyCode == ui::vbKeyDelete && umschaltStrg && Eingabemodus) {
+        KeyCode = 0;
+        if (neueZeile) return;
+        g.SelBookmarks().Clear();
+        ZeilenLoeschen({g.Bookmark()});
+        return;
+    }
+    if (KeyCode == ui::vbKeyInsert && umschaltStrg && Eingabemodus) {
+        if (neueZeile) return;
         int16_t z = 0;
         vb::FehlerUebergehen([&] { z = vb::CInt(g.Columns(QStringLiteral("Zeile")).Value()); });
         if (z > 0) ZeileEinfügen(z);
+        KeyCode = 0;
+        return;
+    }
+    // Enter in the last price cell of the empty new line moves on.
+    if (KeyCode == ui::vbKeyReturn && Eingabemodus && !umschaltStrg && neueZeile && !g.DataChanged()) {
+        const bool netto = SSDBOptSet1[1]->Value() == 1;
+        if (feld.compare(netto ? QStringLiteral("GesamtpreisNetto") : QStringLiteral("GesamtpreisBrutto"), Qt::CaseInsensitive) == 0) {
+            TabulatorSenden();
+            KeyCode = 0;
+            return;
+        }
+    }
+    if ((KeyCode == ui::vbKeyLeft || KeyCode == ui::vbKeyRight) && Eingabemodus && spalte && !g.EditActive() &&
+        !spalte->Text().isEmpty()) {
+        const int ende = static_cast<int>(spalte->Text().size());
+        g.setEditActive(true);
+        g.setSelStart(KeyCode == ui::vbKeyLeft ? 0 : ende);
+        KeyCode = 0;
+        return;
+    }
+    // F6: the cell of the line above, as if typed.
+    if (KeyCode == ui::vbKeyF6) {
+        KeyCode = 0;
+        if (!Eingabemodus || !spalte || g.AktuelleZeile() <= 0) return;
+        // the cell's update prices the line or takes the article over
+        vb::FehlerUebergehen([&] { spalte->setValue(spalte->CellValue(g.RowBookmark(g.AktuelleZeile() - 1))); });
+        ui::DoEvents();
+        return;
+    }
+    // Down, F4 and the search keys in a column with a list.
+    const bool liste = spalte && spalte->Button() && spalte->DropDown();
+    if (!liste) return;
+    const bool suche = KeyCode == 114 || KeyCode == 116;
+    if (KeyCode != ui::vbKeyDown && KeyCode != 115 && !(suche && Eingabemodus)) return;
+    ui::TDBDropDown* dd = spalte->DropDown();
+    if (dd == TDBDropDown1[0] && ArtikelListe) {
+        // The article found goes into the cell, whose update takes it over.
+        if (KeyCode == 115 && !g.EditActive()) g.setEditActive(true);
+        ArtikelListe->pCombo_KeyDown(KeyCode, Shift);
+        if (suche) {
+            KeyCode = 0;
+            g.setFocus();
+        }
+        return;
+    }
+    // The VAT-code list: F4 opens and closes it, a search key only closes it.
+    if (KeyCode == 115) {
+        if (!g.EditActive()) g.setEditActive(true);
+        if (dd->IsOpen()) dd->Schliessen();
+        else dd->Oeffnen();
+        KeyCode = 0;
+    } else if (suche) {
+        if (dd->IsOpen()) dd->Schliessen();
         KeyCode = 0;
     }
 }

@@ -41,13 +41,13 @@ protected:
         if (QString(f).contains(u"preis")) return vb::CCur(v).toInvariantString();
         return vb::CStr(v);
     }
-    // A new line: the cells given first, then the article chosen, then stored.
+    // A new line: the cells given first, then the article chosen (the cell's
+    // update takes it over).
     void zeile(const char* artikel, std::initializer_list<std::pair<const char*, const char*>> vorher = {}) {
         ui::TDBGrid& g = *fenster->TDBGrid1;
         g.setAktuelleZeile(g.Zeilenzahl());
         for (const auto& [f, w] : vorher) spalte(f).setValue(vb::Variant(QString::fromUtf8(w)));
         spalte("ArtikelNr").setValue(vb::Variant(QString::fromUtf8(artikel)));
-        fenster->TDBGrid1_AfterColUpdate(spalte("ArtikelNr").ColIndex());
     }
     QStringList gespeichert() {
         QStringList p;
@@ -98,7 +98,6 @@ TEST_F(RechnungArtikel, UebernahmeAlsTabelle) {
         for (const auto& [feld, w] : f.vorher) spalte(feld).setValue(vb::Variant(QString::fromUtf8(w)));
         spalte("Menge").setValue(vb::Variant(QStringLiteral("1")));
         spalte("ArtikelNr").setValue(vb::Variant(QString::fromUtf8(f.artikel)));
-        fenster->TDBGrid1_AfterColUpdate(spalte("ArtikelNr").ColIndex());
         EXPECT_EQ(zelle("Text"), QString::fromUtf8(f.text));
         EXPECT_EQ(zelle("Mengeneinheit"), QString::fromUtf8(f.einheit));
         if (*f.netto_) {
@@ -135,7 +134,6 @@ TEST_F(RechnungArtikel, WaehrungswechselRechnetVomArtikelpreis) {
     ui::TDBGrid& g = *fenster->TDBGrid1;
     g.setAktuelleZeile(0);
     spalte("EinzelpreisNetto").setValue(vb::Variant(QStringLiteral("6.01")));
-    fenster->TDBGrid1_AfterColUpdate(spalte("EinzelpreisNetto").ColIndex());
     ASSERT_TRUE(g.Update());
     waehrung("EUR");
     EXPECT_EQ(gespeichert().value(0), QStringLiteral("1:12.02/14.3/14.3"));
