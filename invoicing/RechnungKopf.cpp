@@ -142,7 +142,6 @@ void Rechnung::kopfEreignisseVerbinden() {
     connect(Währung, &ui::TDBCombo::GotFocus, this, [this] {
         Hilfetext(QStringLiteral("Eingabe/Auswahl ") + Währung->toolTip());
         faerben(Währung, true);
-        if (!Währung->IsOpen()) Währung->OpenCombo();
     });
     connect(Währung, &ui::TDBCombo::LostFocus, this, [this] { faerben(Währung, false); });
     connect(Währung, &ui::TDBCombo::KeyPress, this, [](int& taste) { enterAlsTab(taste); });
