@@ -78,6 +78,8 @@ public:
     QString listeAusgeben(const QString& befehlsname, const QString& datei, int format);
     // The open list window printed so.
     QString listeDrucken(StammTabellen* w, const QString& datei, int format);
+    // What the print command drucken prints, through the print dialog to a file.
+    QString alsDateiDrucken(const std::function<void()>& drucken, const QString& datei, int format);
 
     // Runs one stage with its name on every failure and its time on stdout.
     void stufe(const char* name, void (Abnahme::*lauf)());
@@ -149,6 +151,9 @@ public:
     void sicherung();
     // In the folder dialog: the folder opened down to, chosen, confirmed.
     static void ordnerWaehlen(QWidget* dialog, const QString& ordner);
+
+    // --- stage 7b: the VAT accounts' list and the cash book, read back from PDF
+    void ustUndKassenbuch();
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }
