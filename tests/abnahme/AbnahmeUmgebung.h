@@ -134,6 +134,8 @@ public:
         QString betrag;
     };
     void journal();
+    // Every window closed, then the one the command opens, activated.
+    QWidget* alleinOeffnen(const QString& befehlsname);
     // The financial account shown, typed into the window's selector.
     void journalKonto(BuchungsTabelle* j, const QString& konto);
     // Typed into the open new row by the Enter walk and saved by Enter in the last column.

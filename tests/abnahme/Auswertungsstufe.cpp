@@ -30,10 +30,7 @@ void Abnahme::ustUndKassenbuch() {
     for (const auto& [art, buchstabe, datei] : {std::tuple{"Vorsteuer", "V", "ust-vorsteuer.pdf"},
                                                 std::tuple{"Mehrwertsteuer", "M", "ust-mehrwertsteuer.pdf"}}) {
         SCOPED_TRACE(art);
-        befehl(QStringLiteral("miAlleschließen"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        befehl(QStringLiteral("AuswertenKontenplan"));
-        auto* w = fenster<StammTabellen>();
+        auto* w = qobject_cast<StammTabellen*>(alleinOeffnen(QStringLiteral("AuswertenKontenplan")));
         ASSERT_TRUE(w);
         // The kind chosen by its first letter, as the keyboard picks an entry.
         // The offscreen platform gives the activation back after a modal window only on a click.
@@ -71,13 +68,8 @@ void Abnahme::ustUndKassenbuch() {
     }
 
     // The cash book of the till for the year, from the journal window.
-    befehl(QStringLiteral("miAlleschließen"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    befehl(QStringLiteral("BuchenTabelle"));
-    auto* j = fenster<BuchungsTabelle>();
+    auto* j = qobject_cast<BuchungsTabelle*>(alleinOeffnen(QStringLiteral("BuchenTabelle")));
     ASSERT_TRUE(j);
-    j->activateWindow();
-    ui::DoEvents();
     ASSERT_NO_FATAL_FAILURE(journalKonto(j, QStringLiteral("1000")));
     ui::Tool* kassenbuch = j->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Kassenbuch"));
     ASSERT_TRUE(kassenbuch && kassenbuch->Enabled());

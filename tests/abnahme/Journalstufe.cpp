@@ -85,14 +85,20 @@ void Abnahme::journalBuchen(BuchungsTabelle* j, const Journalzeile& z) {
     gebuchtNr.push_back(lfd);
 }
 
-void Abnahme::journal() {
+QWidget* Abnahme::alleinOeffnen(const QString& befehlsname) {
     befehl(QStringLiteral("miAlleschließen"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    befehl(QStringLiteral("BuchenTabelle"));
-    auto* j = fenster<BuchungsTabelle>();
-    ASSERT_TRUE(j);
-    j->activateWindow();
+    befehl(befehlsname);
+    QMdiSubWindow* s = lauf.fenster->arbeitsbereich()->activeSubWindow();
+    QWidget* w = s ? s->widget() : nullptr;
+    if (w) w->activateWindow();
     ui::DoEvents();
+    return w;
+}
+
+void Abnahme::journal() {
+    auto* j = qobject_cast<BuchungsTabelle*>(alleinOeffnen(QStringLiteral("BuchenTabelle")));
+    ASSERT_TRUE(j);
     const long vorher = anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr > 0 AND Neubuchung = 0"));
     // Ten bookings of the till, ten of the bank: sales and purchases at both rates, rent and fees without VAT.
     const struct Art {
