@@ -57,10 +57,11 @@ void Abnahme::journalBuchen(BuchungsTabelle* j, const Journalzeile& z) {
                 taste(Qt::Key_Home);
                 taste(Qt::Key_End, Qt::ShiftModifier);
             }
-            for (const QChar c : it->second) {
-                zeichen(QApplication::focusWidget(), QString(c));
-                ui::DoEvents();
-            }
+            // The first key opens the cell's editor, the rest goes there.
+            zeichen(QApplication::focusWidget(), it->second.left(1));
+            ui::DoEvents();
+            zeichen(QApplication::focusWidget(), it->second.mid(1));
+            ui::DoEvents();
             felder.erase(it);
         }
         const bool letzte = titel == QStringLiteral("Ausgabe");
