@@ -13,8 +13,10 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("6 Kontoauszug", &Abnahme::kontoauszug);
     stufe("7 Listen", &Abnahme::listen);
     stufe("7b USt und Kassenbuch", &Abnahme::ustUndKassenbuch);
+    stufe("8 Zweiter Arbeitsplatz", &Abnahme::zweiterArbeitsplatz);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
     stufe("9 Datensicherung", &Abnahme::sicherung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
+    stufe("11 Jahresarchiv", &Abnahme::jahresarchivAnsehen);
     stufe("10 Benutzer", &Abnahme::benutzer);
 }

@@ -74,6 +74,9 @@ public:
     void jahreswechsel();
     void listen();
     void benutzer();
+    // Stages 8 and the archive of 11: a second station; the closed year's archive read-only.
+    void zweiterArbeitsplatz();
+    void jahresarchivAnsehen();
     // A list window by its command printed to a file (format 0 PDF, 3 XLSX); its path.
     QString listeAusgeben(const QString& befehlsname, const QString& datei, int format);
     // The open list window printed so.
@@ -153,6 +156,8 @@ public:
     void sicherung();
     // In the folder dialog: the folder opened down to, chosen, confirmed.
     static void ordnerWaehlen(QWidget* dialog, const QString& ordner);
+    // The booking mask out of its entry (the next booking it went on to, nothing typed).
+    void maskeOhneEingabe(Buchungsmaske* b);
 
     // --- stage 7b: the VAT accounts' list and the cash book, read back from PDF
     void ustUndKassenbuch();
