@@ -136,14 +136,15 @@ void Abnahme::kontoauszug() {
 
     // The file in the window by its folder, format and list; the bank
     // account; the search words typed; read again, posted.
-    auto dateiWaehlen = [](ImportKontoauszug* f) {
+    auto dateiWaehlen = [](ImportKontoauszug* f, const QString& name = QStringLiteral("UMSATZ.STA")) {
         QListWidget* liste = f->File1;
-        QList<QListWidgetItem*> treffer = liste->findItems(QStringLiteral("UMSATZ.STA"), Qt::MatchExactly);
+        f->File1->Refresh();
+        QList<QListWidgetItem*> treffer = liste->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(treffer.size(), 1) << "the file in the list";
         liste->scrollToItem(treffer[0]);
         QTest::mouseClick(liste->viewport(), Qt::LeftButton, Qt::NoModifier, liste->visualItemRect(treffer[0]).center());
         ui::DoEvents();
-        ASSERT_EQ(f->File1->FileName(), QStringLiteral("UMSATZ.STA"));
+        ASSERT_EQ(f->File1->FileName(), name);
     };
     {
         Meldungen m({{QStringLiteral("Automatische Buchungen: Kontoauszug importieren"), ui::vbOK}});
@@ -270,4 +271,42 @@ void Abnahme::kontoauszug() {
     }
     ASSERT_FALSE(QApplication::activeModalWidget());
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), journalNachher);
+
+    // The next statement repeats the last rows of this one: only the new
+    // rows are posted, after the question.
+    std::vector<Auszugszeile> naechster(zeilen.end() - 3, zeilen.end());
+    naechster.push_back({QDate(jahr, 11, 24), true, "476,00", "Kartenterminal Händlerservice", "Kartenzahlungen Woche",
+                         "8400", "1776", 19});
+    naechster.push_back({QDate(jahr, 11, 28), false, "12,90", "", "Kontoführung November", "4970", "", 0});
+    {
+        QFile f(QDir(ordner).filePath(QStringLiteral("UMSATZ2.STA")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mt940(naechster, jahr));
+    }
+    {
+        Meldungen m({{QStringLiteral("Es wurden bereits 3 der 5 Buchungszeilen dieses Kontoauszugs importiert."), ui::vbYes},
+                     {QStringLiteral("Automatische Buchungen: Kontoauszug importieren"), ui::vbOK}});
+        Dialoge d({[&](QWidget* w) {
+            auto* f = qobject_cast<ImportKontoauszug*>(w);
+            ASSERT_TRUE(f) << w->metaObject()->className();
+            ASSERT_NO_FATAL_FAILURE(dateiWaehlen(f, QStringLiteral("UMSATZ2.STA")));
+            ASSERT_EQ(f->Zustand.Importtabelle.Count(1), 5);
+            klicken(f->Command1[1]);
+        }});
+        befehl(QStringLiteral("ImportKontoauszug"));
+        ASSERT_EQ(m.gezeigt().size(), 2u);
+        const QString bericht = m.gezeigt()[1].prompt;
+        EXPECT_TRUE(bericht.contains(QStringLiteral("Erzeugte Buchungen: 2")) &&
+                    bericht.contains(QStringLiteral("Nicht gebucht, da bereits importiert: 3")))
+            << bericht.toStdString();
+    }
+    ASSERT_FALSE(QApplication::activeModalWidget()) << "every row posted or imported before: the window closes";
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), journalNachher + 2);
+    for (const Auszugszeile& z : {naechster[3], naechster[4]}) {
+        GetippteBuchung b{z.tag, !z.eingang, QStringLiteral("1200"), QString::fromUtf8(z.gegen), QString::fromUtf8(z.ust),
+                          Betrag(z.betrag), {}, {}};
+        b.steuer = z.satz ? cent(vb::CDbl(vb::Variant(b.brutto)) * z.satz / (100.0 + z.satz)) : vb::Currency();
+        b.netto = b.brutto - b.steuer;
+        gebucht.push_back(b);
+    }
 }
