@@ -335,4 +335,13 @@ Field Recordset::Fields(const QString& name) const {
 
 Field Recordset::Fields(int ordinal) const { return k().feld(ordinal); }
 
+std::vector<Variant> Recordset::Werte() const {
+    auto& r = k();
+    const size_t n = r.feldMeta().size();
+    std::vector<Variant> werte;
+    werte.reserve(n);
+    for (size_t i = 0; i < n; ++i) werte.push_back(r.wert(static_cast<int>(i)));
+    return werte;
+}
+
 }  // namespace dao
