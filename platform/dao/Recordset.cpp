@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/dao/DaoIntern.h"
+#include "platform/dao/EndeZuerst.h"
 #include "platform/vb/Textvergleich.h"
 
 namespace dao {
@@ -334,6 +335,10 @@ Field Recordset::Fields(const QString& name) const {
 }
 
 Field Recordset::Fields(int ordinal) const { return k().feld(ordinal); }
+
+void EndeZuerstLesen(Recordset& rs, bool an) {
+    if (rs.kern()) rs.kern()->endeZuerstSetzen(an);
+}
 
 std::vector<Variant> Recordset::Werte() const {
     auto& r = k();
