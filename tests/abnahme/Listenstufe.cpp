@@ -29,6 +29,10 @@ QString Abnahme::listeAusgeben(const QString& befehlsname, const QString& datei,
     auto* w = fenster<StammTabellen>();
     EXPECT_TRUE(w) << befehlsname.toStdString();
     if (!w) return {};
+    return listeDrucken(w, datei, format);
+}
+
+QString Abnahme::listeDrucken(StammTabellen* w, const QString& datei, int format) {
     const QString pfad = QDir(programm.ordner.path()).filePath(datei);
     {
         Meldungen m({});
