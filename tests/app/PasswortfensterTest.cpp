@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "StartUmgebung.h"
-#include "common/Kindprozess.h"
+#include "common/Zweitstation.h"
 #include "app/MDIForm1.h"
 #include "app/passwort.h"
 #include "button/QXXPButton.h"
@@ -194,43 +194,17 @@ TEST_F(Anmeldung, AbfrageZeigtTitelUndMandantUnterDemEntwurfstext) {
 
 namespace {
 
-// A user record exactly as given (Wert the scrambled name, Memowert as stored).
-void rohsatzSchreiben(int16_t nummer, const QString& name, const QString& memo) {
-    dao::Recordset& rs = AktiverMandant().EinstellungenRecordset;
-    rs.Seek(QStringLiteral("="), std::vector<vb::Variant>{vb::Variant(BenutzerSchluessel(nummer))});
-    if (rs.NoMatch()) {
-        rs.AddNew();
-        rs.SetzeWert(QStringLiteral("Einstellung"), vb::Variant(BenutzerSchluessel(nummer)));
-    } else {
-        rs.Edit();
-    }
-    rs.SetzeWert(QStringLiteral("Wert"), vb::Variant(TextVerschluesseln(name)));
-    rs.SetzeWert(QStringLiteral("Memowert"), vb::Variant(memo));
-    rs.Update();
+// A new user record exactly as given (Wert the scrambled name, Memowert as stored).
+void rohsatzAnlegen(int16_t nummer, const QString& name, const QString& memo) {
+    AktiverMandant().MandantDatenbank.SqliteAusfuehren(
+        "INSERT INTO Einstellungen (Einstellung, Wert, Memowert) VALUES (?1, ?2, ?3)",
+        {vb::Variant(BenutzerSchluessel(nummer)), vb::Variant(TextVerschluesseln(name)), vb::Variant(memo)});
 }
 
 QString memowert(int16_t nummer) {
     dao::Anweisung a(AktiverMandant().MandantDatenbank, "SELECT Memowert FROM Einstellungen WHERE Einstellung = ?");
     a.Binden(1, vb::Variant(BenutzerSchluessel(nummer)));
     return a.Schritt() ? a.Spalte(0).textWert() : QStringLiteral("<fehlt>");
-}
-
-// The steps of a second station that holds a user record in edit until told.
-std::function<void(const Kindprozess::Kanal&)> satzHalten(const QString& pfad, int16_t nummer) {
-    return [pfad, nummer](const Kindprozess::Kanal& k) {
-        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-        dao::Database db = ws.OpenDatabase(pfad);
-        dao::Recordset rs = db.OpenRecordset(QStringLiteral("Einstellungen"), dao::dbOpenTable);
-        rs.SetIndex(QStringLiteral("PrimaryKey"));
-        rs.Seek(QStringLiteral("="), std::vector<vb::Variant>{vb::Variant(BenutzerSchluessel(nummer))});
-        rs.Edit();
-        k.melden("gesperrt");
-        k.warten();
-        rs.CancelUpdate();
-        rs.Close();
-        db.Close();
-        ws.Close();
-    };
 }
 
 const QString FalschFrage = QStringLiteral(
@@ -244,8 +218,8 @@ const QString FalschFrage = QStringLiteral(
 // and after "Nein" the guest with the guest's rights.
 TEST_F(Anmeldung, FalschesPasswortHatImFensterEineAntwort) {
     const QString alt = TextVerschluesseln(QStringLiteral("alt12"));
-    rohsatzSchreiben(8, QStringLiteral("Kaputt"), QString(99, u'1') + QStringLiteral(";$argon2id$kaputt"));
-    rohsatzSchreiben(10, QStringLiteral("Alt"), QString(99, u'1') + u';' + alt);
+    rohsatzAnlegen(8, QStringLiteral("Kaputt"), QString(99, u'1') + QStringLiteral(";$argon2id$kaputt"));
+    rohsatzAnlegen(10, QStringLiteral("Alt"), QString(99, u'1') + u';' + alt);
     std::optional<Kindprozess> halter;
     struct Fall {
         const char* name;
@@ -266,7 +240,7 @@ TEST_F(Anmeldung, FalschesPasswortHatImFensterEineAntwort) {
         {"falsch gegen alten Wert", "Benutzer 9 [Alt]", "alt13", {}},
         {"falsch, Satz an einer zweiten Station in Bearbeitung", "Benutzer 9 [Alt]", "alt13",
          [&] {
-             halter.emplace(satzHalten(AktiverMandant().MandantDatenbank.Name(), 10));
+             halter.emplace(EinstellungHalten(AktiverMandant().MandantDatenbank.Name(), BenutzerSchluessel(10)));
              ASSERT_EQ(halter->hoeren(), "gesperrt");
          }},
     };
