@@ -3,7 +3,9 @@
 // Measured: opening the window on the newest invoice with its lines, moving
 // to the next invoice, a later activation reading the four look-up lists
 // again, pricing one line of an invoice of 200 lines with the totals, and
-// inserting a line at position 2 of 50 in one transaction.
+// inserting a line at position 2 of 50 in one transaction; re-sorting the
+// customer list by a heading, choosing an article in a line of the 200-line
+// invoice, and repricing those 200 lines after a currency change.
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +15,10 @@
 #include "bench/BenchMandant.h"
 #include "core/Optionen.h"
 #include "core/Waehrung.h"
+#include "framework/clsTDBCombo.h"
 #include "invoicing/Rechnung.h"
 #include "platform/ui/Datensteuerung.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/UStKuerzel.h"
@@ -39,6 +43,8 @@ struct Umgebung {
         dao::Database& db = m.MandantDatenbank;
         db.SqliteAusfuehren("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (1, 1, '1776', 190000), (2, 2, '1771', 70000)");
         UStKuerzelLaden();
+        db.SqliteAusfuehren("INSERT INTO Wechselkurse (LfdNr, Einheit, Währung, Kurs, Hauptwährung, Von) "
+                            "VALUES (90, 1, 'USD', 2, 'EUR', 36526)");
         db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
                             "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) "
                             "SELECT CAST(1000 + i AS TEXT), 'Konto ' || i, CASE WHEN i < 10 THEN 'B' WHEN i % 2 = 0 THEN 'A' ELSE 'E' END FROM n");
@@ -146,5 +152,59 @@ void BM_ZeileEinfuegenBei2Von50(benchmark::State& state) {
     f->EingabemodusSetzen(true, false);
 }
 BENCHMARK(BM_ZeileEinfuegenBei2Von50)->Unit(benchmark::kMillisecond);
+
+void BM_KundenlisteNeuSortieren(benchmark::State& state) {
+    umgebung();
+    std::unique_ptr<Fenster> f = oeffnen();
+    int suchname = -1;
+    for (int i = 0; i < f->Kunde->Columns().Count(); ++i)
+        if (f->Kunde->Columns()(i).DataField() == QStringLiteral("Suchname")) suchname = i;
+    if (suchname < 0) state.SkipWithError("keine Spalte Suchname");
+    for (auto _ : state) {
+        f->KundeListe->pCombo_HeadClick(suchname);
+        // the first screen of the list
+        dao::Recordset rs = f->Data3[0]->Recordset();
+        rs.MoveFirst();
+        for (int z = 0; z < 15 && !rs.Eof(); ++z, rs.MoveNext()) benchmark::DoNotOptimize(rs.Wert(QStringLiteral("NrSuchname")));
+    }
+}
+BENCHMARK(BM_KundenlisteNeuSortieren)->Unit(benchmark::kMillisecond);
+
+void BM_ArtikelWaehlen(benchmark::State& state) {
+    umgebung();
+    std::unique_ptr<Fenster> f = oeffnen();  // the invoice of 200 lines
+    f->EingabemodusSetzen(false, false);
+    ui::TDBGrid& g = *f->TDBGrid1;
+    ui::Column& artikel = g.Columns(QStringLiteral("ArtikelNr"));
+    int nr = 0;
+    for (auto _ : state) {
+        g.setAktuelleZeile(g.Zeilenzahl());
+        // the take-over, the line priced and the totals refreshed
+        artikel.setValue(vb::Variant(QString::number(1 + nr++ % 10000)));
+        state.PauseTiming();
+        if (g.Columns(QStringLiteral("Text")).Text().isEmpty()) state.SkipWithError("nicht übernommen");
+        g.CancelUpdate();
+        state.ResumeTiming();
+    }
+    f->EingabemodusSetzen(true, false);
+}
+BENCHMARK(BM_ArtikelWaehlen)->Unit(benchmark::kMillisecond);
+
+void BM_Umrechnen200(benchmark::State& state) {
+    umgebung();
+    std::unique_ptr<Fenster> f = oeffnen();
+    f->EingabemodusSetzen(false, false);
+    bool usd = true;
+    for (auto _ : state) {
+        const QString w = usd ? QStringLiteral("USD") : QStringLiteral("EUR");
+        f->Währung->setBoundText(w);
+        f->Währung->setText(w);
+        f->Währung_ItemChange();
+        if ((f->Kurs == 2.0) != usd) state.SkipWithError("nicht umgerechnet");
+        usd = !usd;
+    }
+    f->EingabemodusSetzen(true, false);
+}
+BENCHMARK(BM_Umrechnen200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
