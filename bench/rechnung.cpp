@@ -5,7 +5,10 @@
 // again, pricing one line of an invoice of 200 lines with the totals, and
 // inserting a line at position 2 of 50 in one transaction; re-sorting the
 // customer list by a heading, choosing an article in a line of the 200-line
-// invoice, and repricing those 200 lines after a currency change.
+// invoice, and repricing those 200 lines after a currency change; saving a
+// new invoice of 50 lines at three VAT rates with booking, stock and
+// turnover in one commit, a new invoice, cancelling one of 50 lines, and
+// deleting one.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +22,11 @@
 #include "invoicing/Rechnung.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/Datumsfeld.h"
+#include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Grid.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Kontenwerte.h"
 #include "posting/UStKuerzel.h"
 
 namespace {
@@ -206,5 +212,95 @@ void BM_Umrechnen200(benchmark::State& state) {
     f->EingabemodusSetzen(true, false);
 }
 BENCHMARK(BM_Umrechnen200)->Unit(benchmark::kMillisecond);
+
+// A new invoice for customer 1 with 50 lines at 19 %, 7 % and without VAT,
+// articles 1..50; booked with stock and turnover when saved.
+void neueRechnung50(Fenster& f) {
+    f.Neu(false);
+    f.Mh3dCheck1[0]->setValue(1);
+    f.Mh3dCheck1[2]->setValue(1);
+    f.Konto[0]->setBoundText(QStringLiteral("1000"));
+    f.Konto[0]->setDataChanged(true);
+    f.Konto[1]->setBoundText(QStringLiteral("1011"));
+    f.Konto[1]->setDataChanged(true);
+    f.Kunde->setBoundText(QStringLiteral("1"));
+    f.Kunde->setDataChanged(true);
+    f.TDBDate1[0]->setValue(vb::Variant::Datum(45366));
+    f.TDBDate1[0]->setDataChanged(true);
+    const QByteArray nr = QByteArray::number(vb::CLng(f.Data1->Recordset().Wert(QStringLiteral("RgNr"))));
+    f.Mandantdatenbank().SqliteAusfuehren(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+        "INSERT INTO Vorgangszeilen (RgNr, Zeile, ArtikelNr, Text, Menge, UStKuerzel, EinzelpreisNetto, GesamtpreisNetto, "
+        "GesamtpreisBrutto) SELECT " + nr + ", i, CAST(i AS TEXT), 'Zeile', 1, CASE i % 3 WHEN 0 THEN 1 WHEN 1 THEN 2 ELSE NULL END, "
+        "100000, 100000, CASE i % 3 WHEN 0 THEN 119000 WHEN 1 THEN 107000 ELSE 100000 END FROM n", {});
+    f.PositionenLaden();
+    f.RechnungSummieren(vb::Variant(), false);
+}
+
+std::unique_ptr<Fenster> buchungsfenster() {
+    MandantZustand& m = umgebung().m;
+    static bool eingerichtet = false;
+    if (!eingerichtet) {
+        eingerichtet = true;
+        m.GeschaeftsjahrStartmonat = 1;
+        m.GeschaeftsjahrBeginn = 45292;
+        m.GeschaeftsjahrEnde = 45657;
+        m.Monatssperren = {};
+        KontenwerteErgaenzen(2024);
+    }
+    return oeffnen();
+}
+
+void BM_SpeichernNeu50Gebucht(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = buchungsfenster();
+    for (auto _ : state) {
+        state.PauseTiming();
+        neueRechnung50(*f);
+        state.ResumeTiming();
+        if (!f->Speichern()) state.SkipWithError("nicht gespeichert");
+        state.PauseTiming();
+        if (!f->Mh3dCheck1[3]->isChecked()) state.SkipWithError("nicht gebucht");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SpeichernNeu50Gebucht)->Unit(benchmark::kMillisecond);
+
+void BM_Neu(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = buchungsfenster();
+    for (auto _ : state) {
+        f->Neu(false);
+        state.PauseTiming();
+        if (!f->Eingabemodus) state.SkipWithError("keine neue Rechnung");
+        f->Abbrechen();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Neu)->Unit(benchmark::kMillisecond);
+
+void BM_NeueMit50Abbrechen(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = buchungsfenster();
+    for (auto _ : state) {
+        state.PauseTiming();
+        neueRechnung50(*f);
+        state.ResumeTiming();
+        f->Abbrechen();
+    }
+}
+BENCHMARK(BM_NeueMit50Abbrechen)->Unit(benchmark::kMillisecond);
+
+void BM_Loeschen(benchmark::State& state) {
+    std::unique_ptr<Fenster> f = buchungsfenster();
+    for (auto _ : state) {
+        state.PauseTiming();
+        neueRechnung50(*f);
+        f->Mh3dCheck1[0]->setValue(0);
+        f->Mh3dCheck1[2]->setValue(0);
+        if (!f->Speichern()) state.SkipWithError("nicht gespeichert");
+        umgebung().mandant.anzeige.antworte(6);
+        state.ResumeTiming();
+        f->Loeschen();
+    }
+}
+BENCHMARK(BM_Loeschen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
