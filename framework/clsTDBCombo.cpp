@@ -89,7 +89,13 @@ void clsTDBCombo::theCombo(ui::TDBCombo* mCombo, ui::Datensteuerung* mRS, const 
 
     m_daten = mRS;
     if (mRS && mCombo->RowSource() != mRS) mCombo->setRowSource(mRS);
-    listeOeffnen(dao::dbSeeChanges, dao::dbReadOnly);
+    // A sort field of the layout file the query lacks: the list's own order
+    // rather than no list at all.
+    if (!listeOeffnen(dao::dbSeeChanges, dao::dbReadOnly) && (m_sortFeld != mSortFeld || m_sortRichtung != mSortRichtung)) {
+        m_sortFeld = mSortFeld;
+        m_sortRichtung = mSortRichtung;
+        listeOeffnen(dao::dbSeeChanges, dao::dbReadOnly);
+    }
     dao::Recordset rs = mRS ? mRS->Recordset() : dao::Recordset();
     if (neu && rs.istOffen()) {
         ListenSpaltenziel ziel(*mCombo->liste(), false, [mCombo] { return mCombo->ListWidth() > 0 ? mCombo->ListWidth() : ui::PixelZuTwipsX(mCombo->width()); });

@@ -50,7 +50,13 @@ void clsTDBDropDown::theCombo(ui::TDBDropDown* mCombo, ui::Datensteuerung* mRS, 
     m_abfrage = Listenabfrage(m_sql, m_bedingung);
     m_daten = mRS;
     if (mRS && mCombo->RowSource() != mRS) mCombo->setRowSource(mRS);
-    listeOeffnen(dao::dbSeeChanges, dao::dbReadOnly);
+    // A sort field of the layout file the query lacks: the list's own order
+    // rather than no list at all.
+    if (!listeOeffnen(dao::dbSeeChanges, dao::dbReadOnly) && (m_sortFeld != mSortFeld || m_sortRichtung != mSortRichtung)) {
+        m_sortFeld = mSortFeld;
+        m_sortRichtung = mSortRichtung;
+        listeOeffnen(dao::dbSeeChanges, dao::dbReadOnly);
+    }
     dao::Recordset rs = mRS ? mRS->Recordset() : dao::Recordset();
     if (neu && rs.istOffen()) {
         ListenSpaltenziel ziel(*mCombo, true);

@@ -13,6 +13,7 @@
 #include "invoicing/Rechnung.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datumsfeld.h"
+#include "platform/ui/DropDown.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Tastencode.h"
@@ -151,6 +152,29 @@ void Rechnung::kopfEreignisseVerbinden() {
         connect(c, &ui::TDBCombo::ItemChange, this, [this, c] {
             if (Eingabemodus) AuswahlWert = c->BoundText();
         });
+    // The look-up lists' own steps of the mask: a text not in the list is not
+    // kept, an emptied customer empties its search name, the VAT codes keep
+    // their widths.
+    for (ui::TDBCombo* c : {Kunde, Konto[0], Konto[1]})
+        connect(c, &ui::TDBCombo::NotInList, this, [this, c](QString&, int&) {
+            if (!Eingabemodus) return;
+            AuswahlWert.clear();
+            c->setBoundText(QString());
+        });
+    connect(Kunde, &ui::TDBCombo::KeyUp, this, [this](int&, int) {
+        if (!Eingabemodus || !Kunde->Text().trimmed().isEmpty() || KdSuchname->Text().isEmpty()) return;
+        KdSuchname->setText(QString());
+        ui::GebundenGeaendertSetzen(KdSuchname, true);
+    });
+    connect(TDBDropDown1[1], &ui::TDBGrid::ColResize, this, [](int, int& abbruch) { abbruch = 1; });
+    for (ui::TDBDropDown* d : TDBDropDown1) {
+        connect(d, &ui::TDBDropDown::DropDownOpen, this, [this] {
+            vb::FehlerUebergehen([&] {
+                if (ui::Column* s = TDBGrid1->Columns().Item(TDBGrid1->Col())) AuswahlWert = s->Text();
+            });
+        });
+        connect(d, &ui::TDBDropDown::RowChange, this, [this, d] { AuswahlWert = d->Text(); });
+    }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
         const auto imRaster = [this](QWidget* w) { return w && (w == TDBGrid1 || TDBGrid1->isAncestorOf(w)); };
         if (imRaster(neu) && !imRaster(alt)) Hilfetext(QStringLiteral("Einzelzeilen der Rechnung"));
