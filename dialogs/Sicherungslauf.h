@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -102,8 +103,17 @@ public:
     bool Unvollstaendig() const { return m_unvollstaendig; }
 
 private:
-    void sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen);
-    void ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen);
+    // A safety copy under its temporary name: a second name of the current
+    // file, which keeps the old content once the target is replaced. It
+    // takes the copy's place right before its target is replaced.
+    struct Kopie {
+        const Rueckeintrag* eintrag = nullptr;
+        QString vorlaeufig, kopie;
+        bool fertig = false;
+    };
+    void sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien);
+    bool kopieAbschliessen(Kopie& k);
+    void ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien);
 
     ziparchiv::ZipSteuerung& m_zip;
     QString m_archiv, m_backup;
@@ -112,6 +122,8 @@ private:
     QString m_belegung;
     QStringList m_ersetzt;
     bool m_unvollstaendig = false;
+    // the "-journal" files of the folder in work and of the safety folder
+    QSet<QString> m_journale;
 };
 
 }  // namespace corvexa

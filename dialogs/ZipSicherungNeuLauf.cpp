@@ -144,17 +144,15 @@ void ZipSicherungNeu::Sicherung() {
             SaxZIP1.Namen = namen;
             SaxZIP1.Packen();
             if (ArchivKennung->isChecked()) {
-                // Only what the archive now holds, and only when it is still
-                // as it was read: a change during the run keeps its flag.
-                QStringList zuruecksetzen;
+                // Only what the archive now holds, recorded as it was read
+                // before it was stored: a change during the run keeps its flag.
+                QHash<QString, Dateistand> gesichert;
                 for (const QString& gespeichert : SaxZIP1.GespeicherteDateien()) {
                     const QString pfad = abbilder.Quelle(gespeichert);
-                    Dateistand nachher;
                     const auto vorher = staende.constFind(pfad);
-                    if (vorher != staende.constEnd() && DateistandLesen(pfad, nachher) && nachher == *vorher)
-                        zuruecksetzen << DateinameVonPfad(pfad);
+                    if (vorher != staende.constEnd()) gesichert.insert(DateinameVonPfad(pfad), *vorher);
                 }
-                if (!zuruecksetzen.isEmpty()) ArchivAttributeZuruecksetzen(ordner, zuruecksetzen);
+                if (!gesichert.isEmpty()) ArchivAttributeZuruecksetzen(ordner, gesichert);
             }
         }
         if (m_abbruch) break;

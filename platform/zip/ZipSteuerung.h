@@ -135,6 +135,10 @@ public:
                        int nDay, int nMonth, int nYear, int nHour, int nMinute)>
         FileInfo;
     std::function<void(int nError)> OnError;
+    // Extraction: asked for each file, once all of them are on disk, right
+    // before it replaces its target (the full path); false leaves that
+    // target as it is.
+    std::function<bool(const QString& ziel)> VorErsetzen;
 
     // Used by the operations' helpers.
     struct Lauf;
