@@ -61,31 +61,41 @@ bool IstDatenbank(const QString& pfad) {
 
 // --- images ---------------------------------------------------------------------
 
-Datenbankabbilder::Datenbankabbilder() = default;
+// The hidden folders of the images that exist, by image path.
+struct Datenbankabbilder::Ordner {
+    QHash<QString, std::shared_ptr<QTemporaryDir>> abbilder;
+};
+
+Datenbankabbilder::Datenbankabbilder() : m_ordner(std::make_shared<Ordner>()) {}
+
 Datenbankabbilder::~Datenbankabbilder() = default;
 
-bool Datenbankabbilder::Name(const QString& pfad, const QString& eintrag, const QDateTime& zeit,
-                             ziparchiv::ZipName& name) {
-    const QFileInfo info(pfad);
-    if (!IstDatenbank(pfad)) {
-        name = ziparchiv::ZipName(pfad, eintrag, zeit);
-        return true;
-    }
+ziparchiv::ZipName Datenbankabbilder::Name(const QString& pfad, const QString& eintrag, const QDateTime& zeit) {
+    if (!IstDatenbank(pfad)) return ziparchiv::ZipName(pfad, eintrag, zeit);
     // Never the live file: an image, stored under the file's name and time.
-    // One that cannot be made is tried once more.
-    for (int versuch = 0; versuch < 2; ++versuch) {
-        auto ordner = std::make_unique<QTemporaryDir>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                                      QStringLiteral(".XXXXXX"));
-        if (!ordner->isValid()) continue;
-        const QString abbild = ordner->filePath(info.fileName());
-        if (!dao::AbbildSchreiben(pfad, abbild)) continue;
-        name = ziparchiv::ZipName(abbild, eintrag.isEmpty() ? info.fileName() : eintrag,
-                                  zeit.isValid() ? zeit : info.lastModified());
-        m_quelle.insert(abbild, pfad);
-        m_ordner.push_back(std::move(ordner));
-        return true;
-    }
-    return false;
+    const QFileInfo info(pfad);
+    ziparchiv::ZipName name(pfad, eintrag.isEmpty() ? info.fileName() : eintrag,
+                            zeit.isValid() ? zeit : info.lastModified());
+    std::weak_ptr<Ordner> ordner = m_ordner;
+    name.Erzeugen = [ordner, pfad]() -> QString {
+        const auto o = ordner.lock();
+        if (!o) return {};
+        const QFileInfo info(pfad);
+        for (int versuch = 0; versuch < 2; ++versuch) {
+            auto dir = std::make_shared<QTemporaryDir>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                                       QStringLiteral(".XXXXXX"));
+            if (!dir->isValid()) continue;
+            const QString abbild = dir->filePath(info.fileName());
+            if (!dao::AbbildSchreiben(pfad, abbild)) continue;
+            o->abbilder.insert(abbild, dir);
+            return abbild;
+        }
+        return {};
+    };
+    name.Entfernen = [ordner](const QString& abbild) {
+        if (const auto o = ordner.lock()) o->abbilder.remove(abbild);
+    };
+    return name;
 }
 
 QString GleichnamigeDateien(const QStringList& pfade) {

@@ -30,8 +30,10 @@ namespace corvexa {
 // The file starts with the SQLite header.
 bool IstDatenbank(const QString& pfad);
 
-// The images of the databases of one compression, each in a hidden folder
-// beside its source; all removed with the object, on every way out.
+// The images of the databases of one compression, each made in a hidden
+// folder beside its source right before the layer stores it and removed
+// once it is stored, so that only one exists at a time; whatever is left is
+// removed with the object, on every way out.
 class Datenbankabbilder {
 public:
     Datenbankabbilder();
@@ -41,15 +43,13 @@ public:
 
     // What to pack for the file at pfad, stored as eintrag (its own name when
     // empty) with the time zeit (the file's own when invalid): a database as
-    // its image, anything else as it is. False when the image could not be
-    // made, also on a second try: the file is then not stored.
-    bool Name(const QString& pfad, const QString& eintrag, const QDateTime& zeit, ziparchiv::ZipName& name);
-    // The file a packed path stands for: an image's database, else the path.
-    QString Quelle(const QString& gepackt) const { return m_quelle.value(gepackt, gepackt); }
+    // its image, anything else as it is. An image that cannot be made is
+    // tried once more, else the file counts as not readable and is not stored.
+    ziparchiv::ZipName Name(const QString& pfad, const QString& eintrag, const QDateTime& zeit);
 
 private:
-    std::vector<std::unique_ptr<QTemporaryDir>> m_ordner;
-    QHash<QString, QString> m_quelle;
+    struct Ordner;
+    std::shared_ptr<Ordner> m_ordner;
 };
 
 // The message refusing a selection that holds one name from two folders;

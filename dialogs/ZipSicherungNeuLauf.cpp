@@ -122,12 +122,7 @@ void ZipSicherungNeu::Sicherung() {
                 Dateistand stand;
                 const bool mitStand = DateistandLesen(ort + n, stand);
                 if (ArchivKennung->isChecked() && mitStand) staende.insert(ort + n, stand);
-                ziparchiv::ZipName zipName;
-                if (!abbilder.Name(ort + n, k > 0 ? eintrag : QString(), k > 0 ? jetzt : QDateTime(), zipName)) {
-                    ZipOnError(ziparchiv::ZipPackQuelleNichtLesbar);
-                    continue;
-                }
-                namen.append(zipName);
+                namen.append(abbilder.Name(ort + n, k > 0 ? eintrag : QString(), k > 0 ? jetzt : QDateTime()));
                 belegt.insert(eintrag.toCaseFolded());
             }
             if (m_abbruch) {
@@ -147,8 +142,7 @@ void ZipSicherungNeu::Sicherung() {
                 // Only what the archive now holds, recorded as it was read
                 // before it was stored: a change during the run keeps its flag.
                 QHash<QString, Dateistand> gesichert;
-                for (const QString& gespeichert : SaxZIP1.GespeicherteDateien()) {
-                    const QString pfad = abbilder.Quelle(gespeichert);
+                for (const QString& pfad : SaxZIP1.GespeicherteDateien()) {
                     const auto vorher = staende.constFind(pfad);
                     if (vorher != staende.constEnd()) gesichert.insert(DateinameVonPfad(pfad), *vorher);
                 }

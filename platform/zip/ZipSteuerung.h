@@ -65,6 +65,14 @@ struct ZipName {
     QString Name;
     QString Eintragname;
     QDateTime Eintragzeit;
+    // Compression only: the file to store is made right before libzip reads
+    // it (Erzeugen gives its path, empty when it could not be made: the file
+    // then counts as not readable) and removed by Entfernen once its entry
+    // is written, so that of many such files only one exists at a time. Name
+    // is then the file it stands for: its time, the check that it can be
+    // read, and the path GespeicherteDateien reports.
+    std::function<QString()> Erzeugen;
+    std::function<void(const QString& datei)> Entfernen;
     ZipName(const QString& name = {}, const QString& eintragname = {}, const QDateTime& zeit = {})
         : Name(name), Eintragname(eintragname), Eintragzeit(zeit) {}
     ZipName(const char* name) : Name(QString::fromUtf8(name)) {}
