@@ -209,6 +209,7 @@ private:
     // The data flag of each command (set by SymbolleisteFreigeben), by name.
     bool datenFlag(const QString& name) const;
     void flagsAnwenden();
+    void bearbeitungOeffnen();
     // Refuses an entry point during an edit, else shows the window.
     bool einstiegFrei();
     // A step of the lines in one transaction; false (reported) on failure,

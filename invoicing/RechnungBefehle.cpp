@@ -201,6 +201,8 @@ void Rechnung::Neu(bool mitRecht) {
         return;
     }
     Data1->UpdateControls();
+    // 12
+    bearbeitungOeffnen();
     // 6
     PositionenLaden();
     // 8: the proposal; the number itself is taken when the invoice is saved
@@ -223,6 +225,15 @@ void Rechnung::Neu(bool mitRecht) {
     TDBNumber1_Change(0);
     // 18
     Kunde->setFocus();
+}
+
+// The shown header opened for editing, so that storing it fails when
+// another station changed it since.
+void Rechnung::bearbeitungOeffnen() {
+    vb::FehlerUebergehen([&] {
+        dao::Recordset rs = Data1->Recordset();
+        if (rs.EditMode() == dao::dbEditNone && !rs.Bof() && !rs.Eof()) rs.Edit();
+    });
 }
 
 // --- save -----------------------------------------------------------------------------
@@ -316,6 +327,7 @@ bool Rechnung::Speichern() {
             k.FindFirst(QStringLiteral("RgNr = ") + QString::number(rgNr));
             if (!k.NoMatch()) Data1->Recordset().SetBookmark(k.Bookmark());
         });
+        bearbeitungOeffnen();
         for (QWidget* w : geaendert) ui::GebundenGeaendertSetzen(w, true);
         if (neu) TDBText1[0]->setText(feld);
         TDBText1[1]->setText(belegVorher);
@@ -358,6 +370,19 @@ void Rechnung::Aendern() {
     }
     PositionenGeaendert = false;
     EingabemodusSetzen(false, false);
+    // 3: the header as it is now; storing it fails when another station
+    // changed it meanwhile.
+    try {
+        Data1->Recordset().Edit();
+    } catch (const vb::Fehler& e) {
+        Meldung(fehlerText(QStringLiteral("Fehler beim Versuch, die Daten zu ändern!"), e));
+        vb::FehlerUebergehen([&] {
+            dao::Recordset rs = Data1->Recordset();
+            if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
+        });
+        EingabemodusSetzen(true, false);
+        return;
+    }
     // The lines as they are, to put back when the change is cancelled.
     GesicherteZeilen.clear();
     GesicherteZeilenDa = true;

@@ -8,8 +8,10 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("3 Buchungen", &Abnahme::buchungen);
     stufe("4 Monatssperre", &Abnahme::monatssperre);
     stufe("5 Rechnungen", &Abnahme::rechnungen);
+    stufe("6 Kontoauszug", &Abnahme::kontoauszug);
     stufe("7 Listen", &Abnahme::listen);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
+    stufe("9 Datensicherung", &Abnahme::sicherung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
     stufe("10 Benutzer", &Abnahme::benutzer);
 }

@@ -118,6 +118,12 @@ public:
     // The windows the guide shows that the stages so far do not open.
     void bilderFuerDieAnleitung();
 
+    // --- stages 6 and 9: the statement import, backup and restore
+    void kontoauszug();
+    void sicherung();
+    // In the folder dialog: the folder opened down to, chosen, confirmed.
+    static void ordnerWaehlen(QWidget* dialog, const QString& ordner);
+
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }
     long anzahl(const QString& sql);
@@ -166,8 +172,11 @@ class Dialoge {
 public:
     explicit Dialoge(std::vector<std::function<void(QWidget*)>> schritte);
     ~Dialoge();
+    // A window a step is working in: answered, though it stays up long.
+    static bool inArbeit(QWidget* w);
 
 private:
+    static std::multiset<QWidget*>& bedient();
     std::vector<std::function<void(QWidget*)>> m_schritte;
     size_t m_naechster = 0;
     std::set<QWidget*> m_gesehen;
