@@ -183,16 +183,22 @@ void NeuAllesInNeuesArchiv(benchmark::State& state) {
 }
 BENCHMARK(NeuAllesInNeuesArchiv)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The consistent image: as long as it takes, the client's read lock is held
-// at most.
+// The consistent image as the backup makes it; the client's read lock is
+// held for one step of the copy at a time: the longest step is reported.
 void AbbildDesMandanten(benchmark::State& state) {
     Grossmandant& g = gross();
     QTemporaryDir aus;
     Spitze s;
     double spitze = 0;
+    double sperre = 0;
     for (auto _ : state) {
         s.beginnen();
-        if (!dao::AbbildSchreiben(g.daten.mandantPfad(1), aus.filePath(QStringLiteral("Abbild.MDB"))))
+        dao::Kopieeinstellung e;
+        e.dauerhaft = false;
+        QElapsedTimer schritt;
+        schritt.start();
+        e.nachSchritt = [&](int64_t, int64_t) { sperre = std::max(sperre, double(schritt.restart())); };
+        if (!dao::AbbildSchreiben(g.daten.mandantPfad(1), aus.filePath(QStringLiteral("Abbild.MDB")), e))
             state.SkipWithError("Abbild misslungen");
         spitze = std::max(spitze, s.mb());
         state.PauseTiming();
@@ -200,6 +206,7 @@ void AbbildDesMandanten(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["Spitze_MB"] = spitze;
+    state.counters["Sperre_max_ms"] = sperre;
 }
 BENCHMARK(AbbildDesMandanten)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -86,7 +86,10 @@ ziparchiv::ZipName Datenbankabbilder::Name(const QString& pfad, const QString& e
                                                        QStringLiteral(".XXXXXX"));
             if (!dir->isValid()) continue;
             const QString abbild = dir->filePath(info.fileName());
-            if (!dao::AbbildSchreiben(pfad, abbild)) continue;
+            // read once and removed: it needs not wait for the disk
+            dao::Kopieeinstellung einstellung;
+            einstellung.dauerhaft = false;
+            if (!dao::AbbildSchreiben(pfad, abbild, einstellung)) continue;
             o->abbilder.insert(abbild, dir);
             return abbild;
         }
