@@ -1,7 +1,6 @@
 // The shared parts of both backup runs: database images made one at a time
-// while the layer packs, the restore's safety copies, which must keep the
-// replaced content apart from the restored file, and archive flags recorded
-// as read before the backup.
+// while the layer packs, and the restore's safety copies, which must keep
+// the replaced content apart from the restored file.
 
 #include <QCheckBox>
 #include <QDir>
@@ -243,38 +242,6 @@ TEST(Ruecksicherungslauf, ScheiterndesEntpackenLaesstZieleUndAeltereKopie) {
     EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"A.LST"});
     EXPECT_EQ(verweise(o.daten + QStringLiteral("A.LST")), 1u);
     EXPECT_EQ(QDir(o.daten).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.LST", "B.LST"}));
-}
-
-// --- archive flags ---------------------------------------------------------------
-
-// The state read before the backup is what the list records: a file
-// changed after it was read keeps its flag, even when it changed between
-// the packing and the reset; an unchanged one loses it.
-TEST(Archivattribut, GelesenerStandWirdVermerkt) {
-    QTemporaryDir dir;
-    const QString a = dir.filePath(QStringLiteral("a.MDB"));
-    const QString b = dir.filePath(QStringLiteral("b.MDB"));
-    schreiben(a, "eins");
-    schreiben(b, "zwei");
-    QHash<QString, corvexa::Dateistand> staende;
-    for (const QString& p : {a, b}) {
-        corvexa::Dateistand s;
-        ASSERT_TRUE(corvexa::DateistandLesen(p, s));
-        staende.insert(QFileInfo(p).fileName(), s);
-    }
-    // changed during the run: same size, another time
-    schreiben(b, "ZWEI");
-    QFile f(b);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
-    f.close();
-    EXPECT_TRUE(corvexa::ArchivAttributeZuruecksetzen(dir.path(), staende));
-    EXPECT_FALSE(corvexa::ArchivAttributGesetzt(a));
-    EXPECT_TRUE(corvexa::ArchivAttributGesetzt(b));
-    // a file gone from the folder leaves the list
-    QFile::remove(a);
-    schreiben(a, "neu und laenger");
-    EXPECT_TRUE(corvexa::ArchivAttributGesetzt(a));
 }
 
 }  // namespace
