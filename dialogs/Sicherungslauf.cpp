@@ -250,6 +250,21 @@ bool Ruecksicherungslauf::kopieAbschliessen(Kopie& k) {
     return true;
 }
 
+// A copy in place whose target was then not replaced is still a second name
+// of the live file and would change with it: it becomes a copy of its own.
+void Ruecksicherungslauf::kopieTrennen(const Kopie& k) {
+    struct stat ziel {}, kopie {};
+    if (!k.fertig || ::stat(roh(k.eintrag->ziel).constData(), &ziel) != 0 ||
+        ::stat(roh(k.kopie).constData(), &kopie) != 0 || ziel.st_dev != kopie.st_dev || ziel.st_ino != kopie.st_ino)
+        return;
+    QFile::remove(k.vorlaeufig);
+    if (dateien::DateiKopieren(k.eintrag->ziel, k.vorlaeufig) == 0 && dateien::DateisystemSyncen(m_backup) == 0 &&
+        umbenennen(k.vorlaeufig, k.kopie) == 0)
+        return;
+    QFile::remove(k.vorlaeufig);
+    QFile::remove(k.kopie);
+}
+
 void Ruecksicherungslauf::Ausfuehren() {
     QStringList ordnerfolge;
     for (const Rueckeintrag& e : m_eintraege)
@@ -309,6 +324,9 @@ void Ruecksicherungslauf::ordnerEntpacken(const QString& ordner, const std::vect
     const int code = m_zip.Entpacken();
     m_zip.VorErsetzen = nullptr;
     if (code != 0 || (Abbruch && Abbruch())) {
+        // only where some target could not be replaced after its copy took its place
+        if (code != 0)
+            for (const Kopie& k : kopien) kopieTrennen(k);
         m_unvollstaendig = true;
         return;
     }
@@ -323,6 +341,7 @@ void Ruecksicherungslauf::ordnerEntpacken(const QString& ordner, const std::vect
         }
         if (const int e = umbenennen(von, nach)) {
             QFile::remove(von);
+            if (k) kopieTrennen(*k);
             ziele.removeAll(nach);
             m_unvollstaendig = true;
             if (Fehler)

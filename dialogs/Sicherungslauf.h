@@ -113,6 +113,7 @@ private:
     };
     void sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien);
     bool kopieAbschliessen(Kopie& k);
+    void kopieTrennen(const Kopie& k);
     void ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien);
 
     ziparchiv::ZipSteuerung& m_zip;

@@ -244,4 +244,38 @@ TEST(Ruecksicherungslauf, ScheiterndesEntpackenLaesstZieleUndAeltereKopie) {
     EXPECT_EQ(QDir(o.daten).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.LST", "B.LST"}));
 }
 
+// The copy name's rename over its target fails after the safety copy took
+// its place: the target stays, and its safety copy is a copy of its own,
+// not a second name of the live file that would change with it.
+TEST(Ruecksicherungslauf, ScheiterndesUmbenennenLaesstEigenstaendigeKopie) {
+    Ruecksicherungsordner o;
+    schreiben(o.daten + QStringLiteral("A.LST"), "archiviert A");
+    packen(o.archiv, o.daten, {ziparchiv::ZipName(QStringLiteral("A.LST"), QStringLiteral("A_(Kopie_1).LST"))});
+    schreiben(o.daten + QStringLiteral("A.LST"), "aktuell A");
+    const QString backup = o.daten + QStringLiteral("Backup/");
+    corvexa::Ruecksicherungsnaht().umbenennen = [](const QString& von, const QString& nach) {
+        return von.contains(QLatin1String("Kopie")) && nach.endsWith(QLatin1String("/A.LST")) ? EACCES : 0;
+    };
+    ziparchiv::ZipSteuerung z;
+    corvexa::Ruecksicherungslauf lauf(z, o.archiv, backup);
+    QStringList fehler;
+    lauf.Fehler = [&](const QString& kopf, const QString&) { fehler << kopf; };
+    ASSERT_EQ(lauf.Vorbereiten({{QStringLiteral("A_(Kopie_1).LST"), o.daten, o.daten + QStringLiteral("A.LST"), 12}}),
+              corvexa::Ruecksicherungslauf::Bereit);
+    ASSERT_TRUE(QDir().mkpath(backup));
+    lauf.Ausfuehren();
+    corvexa::Ruecksicherungsnaht() = {};
+    EXPECT_EQ(fehler, QStringList{
+                          QStringLiteral("Fehler beim Umbenennen der Archivdatei in den Namen der zu ersetzenden Datei!")});
+    EXPECT_EQ(lesen(o.daten + QStringLiteral("A.LST")), QByteArray("aktuell A"));
+    EXPECT_EQ(verweise(o.daten + QStringLiteral("A.LST")), 1u);
+    QFile a(o.daten + QStringLiteral("A.LST"));
+    ASSERT_TRUE(a.open(QIODevice::ReadWrite));
+    a.write("XXXXXXXX");
+    a.close();
+    EXPECT_EQ(lesen(backup + QStringLiteral("A.LST")), QByteArray("aktuell A"));
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"A.LST"});
+    EXPECT_EQ(QDir(o.daten).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.LST", "B.LST"}));
+}
+
 }  // namespace
