@@ -181,6 +181,17 @@ nlink_t verweise(const QString& pfad) {
     return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? st.st_nlink : 0;
 }
 
+// The safety copy holds inhalt and stays so when the file at ziel is
+// written in place, as the engine writes a database.
+void kopieGetrennt(const QString& ziel, const QString& kopie, const QByteArray& inhalt) {
+    EXPECT_EQ(verweise(ziel), 1u);
+    QFile f(ziel);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("XXXXXXXX");
+    f.close();
+    EXPECT_EQ(lesen(kopie), inhalt);
+}
+
 // The safety copy holds the replaced content and stays apart from the
 // restored file, also when the restored file is then written in place (as
 // the engine writes a database); the older copy is replaced. Both with the
@@ -211,12 +222,7 @@ TEST(Ruecksicherungslauf, SicherheitskopieBleibtVomWiederhergestelltenGetrennt) 
         EXPECT_EQ(lesen(o.daten + QStringLiteral("B.LST")), QByteArray("archiviert B"));
         EXPECT_EQ(lesen(backup + QStringLiteral("A.LST")), QByteArray("aktuell A"));
         EXPECT_EQ(lesen(backup + QStringLiteral("B.LST")), QByteArray("aktuell B"));
-        EXPECT_EQ(verweise(o.daten + QStringLiteral("A.LST")), 1u);
-        QFile a(o.daten + QStringLiteral("A.LST"));
-        ASSERT_TRUE(a.open(QIODevice::ReadWrite));
-        a.write("XXXXXXXX");
-        a.close();
-        EXPECT_EQ(lesen(backup + QStringLiteral("A.LST")), QByteArray("aktuell A"));
+        kopieGetrennt(o.daten + QStringLiteral("A.LST"), backup + QStringLiteral("A.LST"), "aktuell A");
         EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.LST", "B.LST"}));
     }
 }
@@ -268,12 +274,7 @@ TEST(Ruecksicherungslauf, ScheiterndesUmbenennenLaesstEigenstaendigeKopie) {
     EXPECT_EQ(fehler, QStringList{
                           QStringLiteral("Fehler beim Umbenennen der Archivdatei in den Namen der zu ersetzenden Datei!")});
     EXPECT_EQ(lesen(o.daten + QStringLiteral("A.LST")), QByteArray("aktuell A"));
-    EXPECT_EQ(verweise(o.daten + QStringLiteral("A.LST")), 1u);
-    QFile a(o.daten + QStringLiteral("A.LST"));
-    ASSERT_TRUE(a.open(QIODevice::ReadWrite));
-    a.write("XXXXXXXX");
-    a.close();
-    EXPECT_EQ(lesen(backup + QStringLiteral("A.LST")), QByteArray("aktuell A"));
+    kopieGetrennt(o.daten + QStringLiteral("A.LST"), backup + QStringLiteral("A.LST"), "aktuell A");
     EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"A.LST"});
     EXPECT_EQ(QDir(o.daten).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.LST", "B.LST"}));
 }
