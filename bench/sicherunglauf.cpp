@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include "BenchBuchungen.h"
 #include "bench/Benchanwendung.h"
@@ -50,10 +51,39 @@ struct Grossmandant {
         daten.mandantOeffnen(1);
         AktiverMandant().AktuellesBuchungsjahr = 2024;
         BenchBuchungenAnlegen(500000);
-        // texts and numbers as real bookings carry them (about 130 MB)
+        // texts, numbers, entry dates, rates, cost centres and open items as
+        // real bookings carry them (about 130 MB)
         AktiverMandant().MandantDatenbank.SqliteAusfuehren(
             "UPDATE Journal SET Buchungstext = printf('Bareinnahme Kasse %07d Kunde Müller-Lüdenscheidt', LfdNr), "
-            "Belegnummer = printf('B%07d', LfdNr), Identnummer = printf('I%07d', LfdNr % 9973)");
+            "Belegnummer = printf('B%07d', LfdNr), Identnummer = printf('I%07d', LfdNr % 9973), "
+            "Erfassungsdatum = Belegdatum + 2.4375, UStProzent = 19, UStKuerzel = 1 + LfdNr % 4, "
+            "Vorlagennummer = LfdNr % 20, Kostenstelle = LfdNr % 50, Rechenart = 'N', FibuExport = 0, "
+            "HistorieVorhanden = 0, Währungsbetrag = Brutto, Währungkurs = 1.0, Währungseinheit = 1, "
+            "Währungsstellen = 2, OPKontoArt = CASE WHEN LfdNr % 3 = 0 THEN 'D' END, "
+            "OPKontoNr = CASE WHEN LfdNr % 3 = 0 THEN printf('1%04d', LfdNr % 5000) END, "
+            "OPVorgangsArt = CASE WHEN LfdNr % 3 = 0 THEN 'R' END, "
+            "OPVorgangsNr = CASE WHEN LfdNr % 3 = 0 THEN printf('RE-2024-%06d', LfdNr) END, "
+            "OPZahlungsArt = CASE WHEN LfdNr % 3 = 0 THEN 'U' END, "
+            "UStIdNr = CASE WHEN LfdNr % 2 = 0 THEN printf('DE%09d', LfdNr % 7919 * 104729) END");
+        // one booking in seven changed once, with its history copy
+        dao::Database db = AktiverMandant().MandantDatenbank;
+        const auto spalten = [&db](const char* tabelle) {
+            QStringList n;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db.sqliteHandle(), QByteArray("SELECT name FROM pragma_table_info('") + tabelle + "')", -1,
+                               &st, nullptr);
+            while (st && sqlite3_step(st) == SQLITE_ROW)
+                n << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            return n;
+        };
+        const QStringList journal = spalten("Journal");
+        QStringList gemeinsam;
+        for (const QString& n : spalten("JournalHistorie"))
+            if (journal.contains(n)) gemeinsam << u'"' + n + u'"';
+        db.SqliteAusfuehren("INSERT INTO JournalHistorie(" + gemeinsam.join(u',').toUtf8() +
+                            ", Änderungsdatum, LfdNrHistorie) SELECT " + gemeinsam.join(u',').toUtf8() +
+                            ", Belegdatum + 30, LfdNr FROM Journal WHERE LfdNr % 7 = 0");
         daten.mandantSchliessen();
         prog = dir.filePath(QStringLiteral("prog/"));
         ziel = dir.filePath(QStringLiteral("ziel/"));
@@ -153,16 +183,22 @@ void NeuAllesInNeuesArchiv(benchmark::State& state) {
 }
 BENCHMARK(NeuAllesInNeuesArchiv)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The consistent image: as long as it takes, the client's read lock is held
-// at most.
+// The consistent image as the backup makes it; the client's read lock is
+// held for one step of the copy at a time: the longest step is reported.
 void AbbildDesMandanten(benchmark::State& state) {
     Grossmandant& g = gross();
     QTemporaryDir aus;
     Spitze s;
     double spitze = 0;
+    double sperre = 0;
     for (auto _ : state) {
         s.beginnen();
-        if (!dao::AbbildSchreiben(g.daten.mandantPfad(1), aus.filePath(QStringLiteral("Abbild.MDB"))))
+        dao::Kopieeinstellung e;
+        e.dauerhaft = false;
+        QElapsedTimer schritt;
+        schritt.start();
+        e.nachSchritt = [&](int64_t, int64_t) { sperre = std::max(sperre, double(schritt.restart())); };
+        if (!dao::AbbildSchreiben(g.daten.mandantPfad(1), aus.filePath(QStringLiteral("Abbild.MDB")), e))
             state.SkipWithError("Abbild misslungen");
         spitze = std::max(spitze, s.mb());
         state.PauseTiming();
@@ -170,6 +206,7 @@ void AbbildDesMandanten(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["Spitze_MB"] = spitze;
+    state.counters["Sperre_max_ms"] = sperre;
 }
 BENCHMARK(AbbildDesMandanten)->Unit(benchmark::kMillisecond)->Iterations(3);
 

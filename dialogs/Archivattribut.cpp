@@ -1,5 +1,6 @@
 #include "dialogs/Archivattribut.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -7,7 +8,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace corvexa {
 
@@ -138,7 +141,30 @@ bool ArchivAttributZuruecksetzen(const QString& datei) {
     return ArchivAttributeZuruecksetzen(info.absolutePath(), {info.fileName()});
 }
 
-bool ArchivAttributeZuruecksetzen(const QString& ordner, const QStringList& namen) {
+namespace {
+
+// The names of the folder's files (links to files included), read at once
+// instead of asking for each name of the list.
+QSet<QByteArray> dateienImOrdner(const QString& ordner) {
+    QSet<QByteArray> namen;
+    const QByteArray pfad = QFile::encodeName(ordner);
+    DIR* d = ::opendir(pfad.constData());
+    if (!d) return namen;
+    while (const dirent* e = ::readdir(d)) {
+        bool datei = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            datei = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (datei) namen.insert(QByteArray(e->d_name));
+    }
+    ::closedir(d);
+    return namen;
+}
+
+// Records the states that stand returns (false: the flag stays set).
+bool zuruecksetzen(const QString& ordner, const QStringList& namen,
+                   const std::function<bool(const QString& name, Dateistand& d)>& stand) {
     // Stations share the data folder: one read-modify-write at a time.
     QLockFile sperre(listenpfad(ordner) + QStringLiteral(".lck"));
     sperre.setStaleLockTime(30000);
@@ -156,18 +182,34 @@ bool ArchivAttributeZuruecksetzen(const QString& ordner, const QStringList& name
     bool alle = true;
     for (const QString& name : namen) {
         Dateistand d;
-        if (DateistandLesen(QDir(ordner).filePath(name), d)) staende.insert(QFile::encodeName(name), d);
+        if (stand(name, d)) staende.insert(QFile::encodeName(name), d);
         else alle = false;
     }
     // Files gone from the folder leave the list.
+    const QSet<QByteArray> vorhanden = dateienImOrdner(ordner);
     for (auto it = staende.begin(); it != staende.end();) {
-        if (QFileInfo(QDir(ordner).filePath(QFile::decodeName(it.key()))).isFile()) ++it;
+        if (vorhanden.contains(it.key())) ++it;
         else it = staende.erase(it);
     }
     if (testhilfe::ListeSchreibenScheitert) return false;
     QSaveFile f(listenpfad(ordner));
     if (!f.open(QIODevice::WriteOnly) || f.write(SicherungsstandText(staende)) < 0 || !f.commit()) return false;
     return alle;
+}
+
+}  // namespace
+
+bool ArchivAttributeZuruecksetzen(const QString& ordner, const QStringList& namen) {
+    return zuruecksetzen(ordner, namen, [&ordner](const QString& name, Dateistand& d) {
+        return DateistandLesen(QDir(ordner).filePath(name), d);
+    });
+}
+
+bool ArchivAttributeZuruecksetzen(const QString& ordner, const QHash<QString, Dateistand>& staende) {
+    return zuruecksetzen(ordner, staende.keys(), [&staende](const QString& name, Dateistand& d) {
+        d = staende.value(name);
+        return true;
+    });
 }
 
 }  // namespace corvexa

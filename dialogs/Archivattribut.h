@@ -34,6 +34,11 @@ struct Dateistand {
     bool operator==(const Dateistand&) const = default;
 };
 
+// The same with each file's state as it was read before it was stored
+// (file name -> state): a file changed since differs from what the list
+// records and so keeps its flag.
+bool ArchivAttributeZuruecksetzen(const QString& ordner, const QHash<QString, Dateistand>& staende);
+
 // The list of one folder as read once for a search.
 class Sicherungsstand {
 public:

@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dao/Dao.h"
 #include "platform/dao/Wartung.h"
@@ -23,10 +27,18 @@ namespace {
 
 QByteArray roh(const QString& pfad) { return QFile::encodeName(pfad); }
 
-// Removes a file that is there: a remove of a missing one also waits for
-// the file system's journal.
-void entfernen(const QString& pfad) {
-    if (QFileInfo::exists(pfad)) QFile::remove(pfad);
+// The "-journal" files of a folder (full paths), read at once: asking for
+// a missing name costs the file system a directory search each time.
+void journaleLesen(const QString& ordner, QSet<QString>& journale) {
+    DIR* d = ::opendir(roh(ordner).constData());
+    if (!d) return;
+    const QString pfad = QDir::cleanPath(ordner) + u'/';
+    while (const dirent* e = ::readdir(d)) {
+        const size_t n = std::strlen(e->d_name);
+        if (n > 8 && std::memcmp(e->d_name + n - 8, "-journal", 8) == 0)
+            journale.insert(pfad + QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
 }
 
 int umbenennen(const QString& von, const QString& nach) {
@@ -38,37 +50,55 @@ int umbenennen(const QString& von, const QString& nach) {
 }  // namespace
 
 bool IstDatenbank(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+    // unbuffered: a restore asks this of thousands of files
+    const int fd = ::open(roh(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char kopf[16];
+    const ssize_t n = ::read(fd, kopf, sizeof kopf);
+    ::close(fd);
+    return n == ssize_t(sizeof kopf) && std::memcmp(kopf, "SQLite format 3\0", sizeof kopf) == 0;
 }
 
 // --- images ---------------------------------------------------------------------
 
-Datenbankabbilder::Datenbankabbilder() = default;
+// The hidden folders of the images that exist, by image path.
+struct Datenbankabbilder::Ordner {
+    QHash<QString, std::shared_ptr<QTemporaryDir>> abbilder;
+};
+
+Datenbankabbilder::Datenbankabbilder() : m_ordner(std::make_shared<Ordner>()) {}
+
 Datenbankabbilder::~Datenbankabbilder() = default;
 
-bool Datenbankabbilder::Name(const QString& pfad, const QString& eintrag, const QDateTime& zeit,
-                             ziparchiv::ZipName& name) {
-    const QFileInfo info(pfad);
-    if (!IstDatenbank(pfad)) {
-        name = ziparchiv::ZipName(pfad, eintrag, zeit);
-        return true;
-    }
+ziparchiv::ZipName Datenbankabbilder::Name(const QString& pfad, const QString& eintrag, const QDateTime& zeit) {
+    if (!IstDatenbank(pfad)) return ziparchiv::ZipName(pfad, eintrag, zeit);
     // Never the live file: an image, stored under the file's name and time.
-    // One that cannot be made is tried once more.
-    for (int versuch = 0; versuch < 2; ++versuch) {
-        auto ordner = std::make_unique<QTemporaryDir>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                                      QStringLiteral(".XXXXXX"));
-        if (!ordner->isValid()) continue;
-        const QString abbild = ordner->filePath(info.fileName());
-        if (!dao::AbbildSchreiben(pfad, abbild)) continue;
-        name = ziparchiv::ZipName(abbild, eintrag.isEmpty() ? info.fileName() : eintrag,
-                                  zeit.isValid() ? zeit : info.lastModified());
-        m_quelle.insert(abbild, pfad);
-        m_ordner.push_back(std::move(ordner));
-        return true;
-    }
-    return false;
+    const QFileInfo info(pfad);
+    ziparchiv::ZipName name(pfad, eintrag.isEmpty() ? info.fileName() : eintrag,
+                            zeit.isValid() ? zeit : info.lastModified());
+    std::weak_ptr<Ordner> ordner = m_ordner;
+    name.Erzeugen = [ordner, pfad]() -> QString {
+        const auto o = ordner.lock();
+        if (!o) return {};
+        const QFileInfo info(pfad);
+        for (int versuch = 0; versuch < 2; ++versuch) {
+            auto dir = std::make_shared<QTemporaryDir>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                                       QStringLiteral(".XXXXXX"));
+            if (!dir->isValid()) continue;
+            const QString abbild = dir->filePath(info.fileName());
+            // read once and removed: it needs not wait for the disk
+            dao::Kopieeinstellung einstellung;
+            einstellung.dauerhaft = false;
+            if (!dao::AbbildSchreiben(pfad, abbild, einstellung)) continue;
+            o->abbilder.insert(abbild, dir);
+            return abbild;
+        }
+        return {};
+    };
+    name.Entfernen = [ordner](const QString& abbild) {
+        if (const auto o = ordner.lock()) o->abbilder.remove(abbild);
+    };
+    return name;
 }
 
 QString GleichnamigeDateien(const QStringList& pfade) {
@@ -153,55 +183,86 @@ Ruecksicherungslauf::Ergebnis Ruecksicherungslauf::Vorbereiten(const std::vector
     return Belegt;
 }
 
-void Ruecksicherungslauf::sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen) {
-    // Each copy under a temporary name first; all of them on disk with one
-    // wait; then each renamed over its older copy. A row whose copy fails at
-    // any step is not restored: without its safety copy the file stays.
-    std::vector<std::pair<const Rueckeintrag*, QString>> kopien;
+void Ruecksicherungslauf::sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien) {
+    // Each current file gets a second name in the safety folder first (a
+    // copy where the folders share no file system), all copies on disk with
+    // one wait. A row whose copy fails is not restored: without its safety
+    // copy the file stays.
     std::vector<const Rueckeintrag*> bleiben;
-    const auto gescheitert = [this](const QString& beschreibung) {
+    const auto gescheitert = [this](int fehler) {
         m_unvollstaendig = true;
-        if (Fehler) Fehler(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"), beschreibung);
+        if (Fehler)
+            Fehler(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"),
+                   QString::fromLocal8Bit(std::strerror(fehler)));
     };
+    bool kopiert = false;
     for (const Rueckeintrag* e : zeilen) {
-        if (m_backup.isEmpty() || !QFileInfo(e->ziel).isFile()) {
+        struct stat st {};
+        if (m_backup.isEmpty() || ::stat(roh(e->ziel).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
             bleiben.push_back(e);
             continue;
         }
-        const QString vorlaeufig = m_backup + QStringLiteral(".") + QFileInfo(e->ziel).fileName() + QStringLiteral(".tmp");
-        entfernen(vorlaeufig);
-        if (const int f = dateien::DateiKopieren(e->ziel, vorlaeufig)) {
-            gescheitert(QString::fromLocal8Bit(std::strerror(f)));
+        const QString name = QFileInfo(e->ziel).fileName();
+        Kopie k{e, m_backup + u'.' + name + QStringLiteral(".tmp"), m_backup + name};
+        bool daten = false;
+        int f = dateien::DateiVerknuepfen(e->ziel, k.vorlaeufig, daten);
+        if (f == EEXIST) {  // left by an interrupted run
+            QFile::remove(k.vorlaeufig);
+            f = dateien::DateiVerknuepfen(e->ziel, k.vorlaeufig, daten);
+        }
+        if (f != 0) {
+            gescheitert(f);
             continue;
         }
-        kopien.emplace_back(e, vorlaeufig);
-    }
-    if (!kopien.empty()) {
-        if (const int f = dateien::DateisystemSyncen(m_backup)) {
-            for (const auto& k : kopien) QFile::remove(k.second);
-            gescheitert(QString::fromLocal8Bit(std::strerror(f)));
-            kopien.clear();
-        }
-    }
-    for (const auto& [e, vorlaeufig] : kopien) {
-        const QString kopie = m_backup + QFileInfo(e->ziel).fileName();
-        if (const int f = umbenennen(vorlaeufig, kopie)) {
-            QFile::remove(vorlaeufig);
-            gescheitert(QString::fromLocal8Bit(std::strerror(f)));
-            continue;
-        }
-        // the copy keeps the journal of an interrupted write, so that it opens consistent
-        entfernen(kopie + QStringLiteral("-journal"));
-        if (QFileInfo::exists(e->ziel + QStringLiteral("-journal")))
-            QFile::copy(e->ziel + QStringLiteral("-journal"), kopie + QStringLiteral("-journal"));
+        kopiert = kopiert || daten;
+        kopien.push_back(k);
         bleiben.push_back(e);
     }
-    if (!kopien.empty()) dateien::OrdnerSyncen(m_backup);
-    // in the entries' order
-    std::vector<const Rueckeintrag*> geordnet;
-    for (const Rueckeintrag* e : zeilen)
-        if (std::find(bleiben.begin(), bleiben.end(), e) != bleiben.end()) geordnet.push_back(e);
-    zeilen = std::move(geordnet);
+    if (kopiert) {
+        if (const int f = dateien::DateisystemSyncen(m_backup)) {
+            for (const Kopie& k : kopien) {
+                QFile::remove(k.vorlaeufig);
+                bleiben.erase(std::find(bleiben.begin(), bleiben.end(), k.eintrag));
+            }
+            kopien.clear();
+            gescheitert(f);
+        }
+    }
+    zeilen = std::move(bleiben);
+}
+
+bool Ruecksicherungslauf::kopieAbschliessen(Kopie& k) {
+    if (k.fertig) return true;  // a second row for the same target
+    if (const int f = umbenennen(k.vorlaeufig, k.kopie)) {
+        QFile::remove(k.vorlaeufig);
+        m_unvollstaendig = true;
+        if (Fehler)
+            Fehler(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"),
+                   QString::fromLocal8Bit(std::strerror(f)));
+        return false;
+    }
+    k.fertig = true;
+    // the copy keeps the journal of an interrupted write, so that it opens consistent
+    const QString journal = QDir::cleanPath(k.eintrag->ziel) + QStringLiteral("-journal");
+    const QString kopieJournal = QDir::cleanPath(k.kopie) + QStringLiteral("-journal");
+    if (m_journale.remove(kopieJournal)) QFile::remove(kopieJournal);
+    if (m_journale.contains(journal)) dateien::DateiKopieren(journal, kopieJournal);
+    return true;
+}
+
+// A copy in place whose target was then not replaced is still a second name
+// of the live file and would change with it: it becomes a copy of its own.
+void Ruecksicherungslauf::kopieTrennen(const Kopie& k) {
+    struct stat ziel {}, kopie {};
+    if (!k.fertig || ::stat(roh(k.eintrag->ziel).constData(), &ziel) != 0 ||
+        ::stat(roh(k.kopie).constData(), &kopie) != 0 || ziel.st_dev != kopie.st_dev || ziel.st_ino != kopie.st_ino)
+        return;
+    QFile::remove(k.vorlaeufig);
+    if (dateien::DateiKopieren(k.eintrag->ziel, k.vorlaeufig) == 0 && dateien::DateisystemSyncen(m_backup) == 0 &&
+        umbenennen(k.vorlaeufig, k.kopie) == 0)
+        return;
+    QFile::remove(k.vorlaeufig);
+    QFile::remove(k.kopie);
 }
 
 void Ruecksicherungslauf::Ausfuehren() {
@@ -213,17 +274,30 @@ void Ruecksicherungslauf::Ausfuehren() {
         std::vector<const Rueckeintrag*> zeilen;
         for (const Rueckeintrag& e : m_eintraege)
             if (e.ordner == ordner) zeilen.push_back(&e);
-        sicherheitskopien(zeilen);
-        if (zeilen.empty() || (Abbruch && Abbruch())) continue;
-        ordnerEntpacken(ordner, zeilen);
+        m_journale.clear();
+        journaleLesen(ordner, m_journale);
+        if (!m_backup.isEmpty()) journaleLesen(m_backup, m_journale);
+        std::vector<Kopie> kopien;
+        sicherheitskopien(zeilen, kopien);
+        if (!zeilen.empty() && !(Abbruch && Abbruch())) ordnerEntpacken(ordner, zeilen, kopien);
+        // A file not replaced keeps the older copy.
+        bool fertig = false;
+        for (const Kopie& k : kopien) {
+            if (!k.fertig) QFile::remove(k.vorlaeufig);
+            fertig = fertig || k.fertig;
+        }
+        if (fertig) dateien::OrdnerSyncen(m_backup);
     }
 }
 
-void Ruecksicherungslauf::ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen) {
+void Ruecksicherungslauf::ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen,
+                                          std::vector<Kopie>& kopien) {
     QList<ziparchiv::ZipName> namen;
     QList<std::pair<QString, QString>> umbenennungen;  // extracted copy name -> plain name
     QStringList ziele;
     double bytes = 0;
+    QHash<QString, Kopie*> kopieVon;  // target -> its safety copy
+    for (Kopie& k : kopien) kopieVon.insert(QDir::cleanPath(k.eintrag->ziel), &k);
     for (const Rueckeintrag* e : zeilen) {
         namen.append(ziparchiv::ZipName(e->eintrag));
         if (ordner + e->eintrag != e->ziel) umbenennungen.append({ordner + e->eintrag, e->ziel});
@@ -237,17 +311,37 @@ void Ruecksicherungslauf::ordnerEntpacken(const QString& ordner, const std::vect
     m_zip.Quellordner.clear();
     m_zip.Zielordner = ordner;
     m_zip.Namen = namen;
+    // The safety copy takes its place right before its target is replaced;
+    // where it cannot, the target stays.
+    m_zip.VorErsetzen = [&](const QString& ziel) {
+        Kopie* k = kopieVon.value(QDir::cleanPath(ziel));
+        if (!k || kopieAbschliessen(*k)) return true;
+        ziele.removeAll(k->eintrag->ziel);
+        return false;
+    };
     // The layer replaces the folder's targets only when all were read
     // completely: a failure or an abort leaves them as they were.
-    if (m_zip.Entpacken() != 0 || (Abbruch && Abbruch())) {
+    const int code = m_zip.Entpacken();
+    m_zip.VorErsetzen = nullptr;
+    if (code != 0 || (Abbruch && Abbruch())) {
+        // only where some target could not be replaced after its copy took its place
+        if (code != 0)
+            for (const Kopie& k : kopien) kopieTrennen(k);
         m_unvollstaendig = true;
         return;
     }
     // The extracted copy replaces its target in one step: no moment without it.
     for (const auto& [von, nach] : std::as_const(umbenennungen)) {
         if (!QFileInfo(von).isFile()) continue;
+        Kopie* k = kopieVon.value(QDir::cleanPath(nach));
+        if (k && !kopieAbschliessen(*k)) {
+            QFile::remove(von);
+            ziele.removeAll(nach);
+            continue;
+        }
         if (const int e = umbenennen(von, nach)) {
             QFile::remove(von);
+            if (k) kopieTrennen(*k);
             ziele.removeAll(nach);
             m_unvollstaendig = true;
             if (Fehler)
@@ -257,7 +351,10 @@ void Ruecksicherungslauf::ordnerEntpacken(const QString& ordner, const std::vect
     }
     // A journal left by a station that died mid-write belongs to the
     // replaced file: SQLite must not apply it to the restored one.
-    for (const QString& z : std::as_const(ziele)) entfernen(z + QStringLiteral("-journal"));
+    for (const QString& z : std::as_const(ziele)) {
+        const QString journal = QDir::cleanPath(z) + QStringLiteral("-journal");
+        if (m_journale.remove(journal)) QFile::remove(journal);
+    }
     m_ersetzt << ziele;
     if (OrdnerErsetzt) OrdnerErsetzt(ordner, ziele, bytes);
 }

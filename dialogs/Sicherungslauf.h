@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,8 +30,10 @@ namespace corvexa {
 // The file starts with the SQLite header.
 bool IstDatenbank(const QString& pfad);
 
-// The images of the databases of one compression, each in a hidden folder
-// beside its source; all removed with the object, on every way out.
+// The images of the databases of one compression, each made in a hidden
+// folder beside its source right before the layer stores it and removed
+// once it is stored, so that only one exists at a time; whatever is left is
+// removed with the object, on every way out.
 class Datenbankabbilder {
 public:
     Datenbankabbilder();
@@ -40,15 +43,13 @@ public:
 
     // What to pack for the file at pfad, stored as eintrag (its own name when
     // empty) with the time zeit (the file's own when invalid): a database as
-    // its image, anything else as it is. False when the image could not be
-    // made, also on a second try: the file is then not stored.
-    bool Name(const QString& pfad, const QString& eintrag, const QDateTime& zeit, ziparchiv::ZipName& name);
-    // The file a packed path stands for: an image's database, else the path.
-    QString Quelle(const QString& gepackt) const { return m_quelle.value(gepackt, gepackt); }
+    // its image, anything else as it is. An image that cannot be made is
+    // tried once more, else the file counts as not readable and is not stored.
+    ziparchiv::ZipName Name(const QString& pfad, const QString& eintrag, const QDateTime& zeit);
 
 private:
-    std::vector<std::unique_ptr<QTemporaryDir>> m_ordner;
-    QHash<QString, QString> m_quelle;
+    struct Ordner;
+    std::shared_ptr<Ordner> m_ordner;
 };
 
 // The message refusing a selection that holds one name from two folders;
@@ -102,8 +103,18 @@ public:
     bool Unvollstaendig() const { return m_unvollstaendig; }
 
 private:
-    void sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen);
-    void ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen);
+    // A safety copy under its temporary name: a second name of the current
+    // file, which keeps the old content once the target is replaced. It
+    // takes the copy's place right before its target is replaced.
+    struct Kopie {
+        const Rueckeintrag* eintrag = nullptr;
+        QString vorlaeufig, kopie;
+        bool fertig = false;
+    };
+    void sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien);
+    bool kopieAbschliessen(Kopie& k);
+    void kopieTrennen(const Kopie& k);
+    void ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien);
 
     ziparchiv::ZipSteuerung& m_zip;
     QString m_archiv, m_backup;
@@ -112,6 +123,8 @@ private:
     QString m_belegung;
     QStringList m_ersetzt;
     bool m_unvollstaendig = false;
+    // the "-journal" files of the folder in work and of the safety folder
+    QSet<QString> m_journale;
 };
 
 }  // namespace corvexa

@@ -154,15 +154,7 @@ void ZipSicherung::Sicherung() {
         // writes the archive once, and an abort leaves it as it was.
         Datenbankabbilder abbilder;
         QList<ziparchiv::ZipName> namen;
-        for (const QString& pfad : std::as_const(pfade)) {
-            ziparchiv::ZipName n;
-            if (!abbilder.Name(pfad, QString(), QDateTime(), n)) {
-                ZipOnError(ziparchiv::ZipPackQuelleNichtLesbar);
-                if (m_abbruch) break;
-                continue;
-            }
-            namen.append(n);
-        }
+        for (const QString& pfad : std::as_const(pfade)) namen.append(abbilder.Name(pfad, QString(), QDateTime()));
         if (!m_abbruch && !namen.isEmpty()) {
             if (SicherungsNaht().vorPacken) SicherungsNaht().vorPacken(quelle);
             SaxZIP1.Modus = ziparchiv::ZipModus::Packen;

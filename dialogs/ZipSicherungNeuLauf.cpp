@@ -122,12 +122,7 @@ void ZipSicherungNeu::Sicherung() {
                 Dateistand stand;
                 const bool mitStand = DateistandLesen(ort + n, stand);
                 if (ArchivKennung->isChecked() && mitStand) staende.insert(ort + n, stand);
-                ziparchiv::ZipName zipName;
-                if (!abbilder.Name(ort + n, k > 0 ? eintrag : QString(), k > 0 ? jetzt : QDateTime(), zipName)) {
-                    ZipOnError(ziparchiv::ZipPackQuelleNichtLesbar);
-                    continue;
-                }
-                namen.append(zipName);
+                namen.append(abbilder.Name(ort + n, k > 0 ? eintrag : QString(), k > 0 ? jetzt : QDateTime()));
                 belegt.insert(eintrag.toCaseFolded());
             }
             if (m_abbruch) {
@@ -144,17 +139,14 @@ void ZipSicherungNeu::Sicherung() {
             SaxZIP1.Namen = namen;
             SaxZIP1.Packen();
             if (ArchivKennung->isChecked()) {
-                // Only what the archive now holds, and only when it is still
-                // as it was read: a change during the run keeps its flag.
-                QStringList zuruecksetzen;
-                for (const QString& gespeichert : SaxZIP1.GespeicherteDateien()) {
-                    const QString pfad = abbilder.Quelle(gespeichert);
-                    Dateistand nachher;
+                // Only what the archive now holds, recorded as it was read
+                // before it was stored: a change during the run keeps its flag.
+                QHash<QString, Dateistand> gesichert;
+                for (const QString& pfad : SaxZIP1.GespeicherteDateien()) {
                     const auto vorher = staende.constFind(pfad);
-                    if (vorher != staende.constEnd() && DateistandLesen(pfad, nachher) && nachher == *vorher)
-                        zuruecksetzen << DateinameVonPfad(pfad);
+                    if (vorher != staende.constEnd()) gesichert.insert(DateinameVonPfad(pfad), *vorher);
                 }
-                if (!zuruecksetzen.isEmpty()) ArchivAttributeZuruecksetzen(ordner, zuruecksetzen);
+                if (!gesichert.isEmpty()) ArchivAttributeZuruecksetzen(ordner, gesichert);
             }
         }
         if (m_abbruch) break;

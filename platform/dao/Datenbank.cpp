@@ -875,14 +875,14 @@ QString Anweisung::SpaltenName(int spalte) const { return QString::fromUtf8(sqli
 Variant Anweisung::Spalte(int spalte) const { return natuerlicherWert(m_s, spalte); }
 Variant Anweisung::Spalte(int spalte, int jetTyp) const { return spaltenWert(m_s, spalte, jetTyp); }
 
-bool AbbildSchreiben(const QString& datenbank, const QString& ziel) {
+bool AbbildSchreiben(const QString& datenbank, const QString& ziel, const Kopieeinstellung& einstellung) {
     Workspace ws;
     Database quelle;
     bool ok = false;
     try {
         ws = DBEngine::CreateWorkspace();
         quelle = ws.OpenDatabase(datenbank, false, true);
-        quelle.KonsistenteKopie(ziel);
+        quelle.KonsistenteKopie(ziel, einstellung);
         ok = true;
     } catch (const vb::Fehler&) {
         ok = false;

@@ -613,10 +613,10 @@ Kopiebericht KonsistenteKopie(sqlite3* quelle, const QByteArray& schema, const Q
             qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(a.st, 0)), "ok") != 0)
             JetFehler(3049, ziel);
     }
-    if (!dateiSichern(kopie.pfad())) dateiFehler(errno, ziel);
+    if (einstellung.dauerhaft && !dateiSichern(kopie.pfad())) dateiFehler(errno, ziel);
     umbenennenOhneErsetzen(kopie.pfad(), ziel);
     kopie.behalten();
-    ordnerSichern(z.absolutePath());
+    if (einstellung.dauerhaft) ordnerSichern(z.absolutePath());
     return bericht;
 }
 

@@ -70,6 +70,9 @@ struct Kopieeinstellung {
     // Called after every step with the pages copied of the round and the
     // file's pages (a progress display); an exception ends the copy.
     std::function<void(int64_t kopiert, int64_t gesamt)> nachSchritt;
+    // The copy is put on disk before it takes its name. An image that is
+    // read once and removed (a backup's) needs not wait for the disk.
+    bool dauerhaft = true;
 };
 
 struct Kopiebericht {
@@ -92,6 +95,6 @@ Kopiebericht KonsistenteKopie(sqlite3* quelle, const QByteArray& schema, const Q
 // The consistent copy of the file datenbank, opened read-only in a session
 // of its own, written to ziel; false when it cannot be read as a database
 // or the copy fails (nothing is left at ziel then).
-bool AbbildSchreiben(const QString& datenbank, const QString& ziel);
+bool AbbildSchreiben(const QString& datenbank, const QString& ziel, const Kopieeinstellung& einstellung = {});
 
 }  // namespace dao

@@ -58,4 +58,18 @@ int DateiKopieren(const QString& von, const QString& nach) {
     return e;
 }
 
+int DateiVerknuepfen(const QString& von, const QString& nach, bool& kopiert) {
+    kopiert = false;
+    if (::link(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0) return 0;
+    switch (errno) {
+    case EXDEV:       // another file system
+    case EPERM:       // one without hard links (FAT, some shares)
+    case EOPNOTSUPP:
+    case EMLINK:
+        kopiert = true;
+        return DateiKopieren(von, nach);
+    default: return errno;
+    }
+}
+
 }  // namespace dateien

@@ -1,7 +1,7 @@
 #pragma once
 
 // Putting many written files on disk with one wait instead of one each,
-// and a copy that leaves the syncing to its caller.
+// and a copy or second name that leaves the syncing to its caller.
 
 #include <QString>
 
@@ -16,5 +16,10 @@ void OrdnerSyncen(const QString& ordner);
 // and times, without syncing. errno of a failure, 0 else; on a failure
 // nothing is left at nach.
 int DateiKopieren(const QString& von, const QString& nach);
+// A second name nach for the file von (nach must not exist): a hard link,
+// where the file system has none between the two folders a copy as
+// DateiKopieren makes it (kopiert then true; its data still to be synced).
+// errno of a failure, 0 else.
+int DateiVerknuepfen(const QString& von, const QString& nach, bool& kopiert);
 
 }  // namespace dateien

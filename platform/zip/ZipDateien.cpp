@@ -44,14 +44,21 @@ void ordnerSyncen(const QByteArray& datei) {
 
 // Creates an empty temporary file beside ziel with the mode of the file it
 // will replace (or the usual mode of a new file).
+// A folder in the target's place fails with EISDIR.
 int tempAnlegen(const QByteArray& ziel, QByteArray& temp) {
+    struct stat st;
+    mode_t modus = 0644;
+    if (::stat(ziel.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        }
+        modus = st.st_mode & 07777;
+    }
     const QFileInfo info(QFile::decodeName(ziel));
     temp = dateiname(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat st;
-    mode_t modus = 0644;
-    if (::stat(ziel.constData(), &st) == 0) modus = st.st_mode & 07777;
     ::fchmod(fd, modus);
     return fd;
 }
@@ -284,6 +291,7 @@ Zieldatei::~Zieldatei() { verwerfen(); }
 
 int Zieldatei::oeffnen() {
     m_fd = tempAnlegen(dateiname(m_ziel), m_temp);
+    if (m_fd < 0) m_temp.clear();
     return m_fd < 0 ? errno : 0;
 }
 
@@ -294,33 +302,27 @@ int Zieldatei::schreiben(const char* daten, size_t n) {
     return e;
 }
 
-void Zieldatei::zeitSetzen(int64_t aenderungszeit) {
+int Zieldatei::schliessen(int64_t aenderungszeit) {
     struct timespec zeiten[2];
     zeiten[0].tv_sec = 0;
     zeiten[0].tv_nsec = UTIME_OMIT;
     zeiten[1].tv_sec = static_cast<time_t>(aenderungszeit);
     zeiten[1].tv_nsec = 0;
-    if (m_fd >= 0) ::futimens(m_fd, zeiten);
+    ::futimens(m_fd, zeiten);
+    const int e = ::close(m_fd) == 0 ? 0 : errno;
+    m_fd = -1;
+    if (e != 0) verwerfen();
+    return e;
 }
 
-int Zieldatei::uebernehmen(int64_t aenderungszeit, bool einzeln) {
-    zeitSetzen(aenderungszeit);
-    if ((einzeln && ::fsync(m_fd) != 0) || ::close(m_fd) != 0) {
-        const int e = errno;
-        m_fd = -1;
-        ::unlink(m_temp.constData());
-        m_temp.clear();
-        return e;
-    }
-    m_fd = -1;
+int Zieldatei::uebernehmen() {
+    if (m_temp.isEmpty()) return EBADF;
     if (::rename(m_temp.constData(), dateiname(m_ziel).constData()) != 0) {
         const int e = errno;
-        ::unlink(m_temp.constData());
-        m_temp.clear();
+        verwerfen();
         return e;
     }
     m_temp.clear();
-    if (einzeln) ordnerSyncen(dateiname(m_ziel));
     return 0;
 }
 

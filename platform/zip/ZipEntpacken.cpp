@@ -1,6 +1,7 @@
 #include "platform/zip/Zip.h"
 #include "platform/zip/ZipIntern.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "platform/files/Dateisync.h"
@@ -31,25 +32,33 @@ bool alleGemeint(const QList<ZipName>& namen) {
 }
 
 // A name matches an entry without regard to case; * and ? stand for any run
-// of characters and any one character.
+// of characters and any one character. Plain names are looked up, so that a
+// list of thousands costs no more than one pass.
 class Namensfilter {
 public:
     explicit Namensfilter(const QList<ZipName>& namen) {
         for (const ZipName& n : namen) {
-            Eintrag e;
-            e.name = n.Name.toCaseFolded();
-            if (n.Name.contains(u'*') || n.Name.contains(u'?'))
-                e.muster = QRegularExpression(QRegularExpression::wildcardToRegularExpression(n.Name),
-                                              QRegularExpression::CaseInsensitiveOption);
-            m_eintraege.push_back(e);
+            if (n.Name.contains(u'*') || n.Name.contains(u'?')) {
+                m_muster.push_back({QRegularExpression(QRegularExpression::wildcardToRegularExpression(n.Name),
+                                                       QRegularExpression::CaseInsensitiveOption),
+                                    false});
+            } else {
+                m_namen.insert(n.Name.toCaseFolded(), false);
+            }
         }
     }
     bool passt(const QString& eintrag) {
         bool ja = false;
-        const QString gefaltet = eintrag.toCaseFolded();
-        for (Eintrag& e : m_eintraege) {
-            if (e.muster.pattern().isEmpty() ? gefaltet == e.name : e.muster.match(eintrag).hasMatch()) {
-                e.getroffen = true;
+        if (!m_namen.isEmpty()) {
+            const auto it = m_namen.find(eintrag.toCaseFolded());
+            if (it != m_namen.end()) {
+                *it = true;
+                ja = true;
+            }
+        }
+        for (Muster& m : m_muster) {
+            if (m.ausdruck.match(eintrag).hasMatch()) {
+                m.getroffen = true;
                 ja = true;
             }
         }
@@ -57,17 +66,18 @@ public:
     }
     int ungetroffen() const {
         int n = 0;
-        for (const Eintrag& e : m_eintraege) n += e.getroffen ? 0 : 1;
+        for (const bool getroffen : m_namen) n += getroffen ? 0 : 1;
+        for (const Muster& m : m_muster) n += m.getroffen ? 0 : 1;
         return n;
     }
 
 private:
-    struct Eintrag {
-        QString name;
-        QRegularExpression muster;
+    struct Muster {
+        QRegularExpression ausdruck;
         bool getroffen = false;
     };
-    std::vector<Eintrag> m_eintraege;
+    QHash<QString, bool> m_namen;  // folded name -> an entry matched it
+    std::vector<Muster> m_muster;
 };
 
 // CP437 shows control bytes as pictures, so the stored bytes are checked too.
@@ -79,7 +89,6 @@ bool steuerzeichenFrei(const char* roh) {
 
 struct Fertig {
     std::unique_ptr<Zieldatei> datei;
-    int64_t zeit = 0;
     QString name;
 };
 
@@ -162,10 +171,6 @@ int ZipSteuerung::entpacken() {
         if (FileStartedDecompressing) FileStartedDecompressing(a.name, groesse, gepackt);
         if (lauf.nachrichten()) return beenden(ZipEntpackenAbgebrochen);
         const QString zielPfad = ziel.filePath(a.name);
-        if (QFileInfo(zielPfad).isDir()) {
-            lauf.fehler(ZipZielNichtSchreibbar);
-            continue;
-        }
         if (MitOrdnern && !QDir().mkpath(QFileInfo(zielPfad).absolutePath())) {
             lauf.fehler(ZipZielNichtSchreibbar);
             continue;
@@ -192,16 +197,18 @@ int ZipSteuerung::entpacken() {
         }
         if (FileDecompressed) FileDecompressed(a.name, groesse, gepackt);
         if (lauf.abbruch) return beenden(ZipEntpackenAbgebrochen);
-        fertig.push_back({std::move(datei), static_cast<int64_t>(a.st.mtime), a.name});
+        if (const int e = datei->schliessen(static_cast<int64_t>(a.st.mtime))) {
+            if (istDatentraegerVoll(e)) return fehlschlag(ZipDatentraegerVoll);
+            lauf.fehler(ZipZielNichtSchreibbar);
+            continue;
+        }
+        fertig.push_back({std::move(datei), a.name});
     }
     // One wait for the disk instead of one per file: every file's data is
     // put on disk at once before any target is replaced; a failure there
     // replaces none. Each folder is synced once after its renames.
     QSet<QString> ordner;
-    for (Fertig& f : fertig) {
-        f.datei->zeitSetzen(f.zeit);
-        ordner.insert(QFileInfo(f.datei->ziel()).absolutePath());
-    }
+    for (const Fertig& f : fertig) ordner.insert(QFileInfo(f.datei->ziel()).absolutePath());
     for (const QString& o : std::as_const(ordner)) {
         if (const int e = dateien::DateisystemSyncen(o)) {
             for (Fertig& f : fertig) f.datei->verwerfen();
@@ -209,7 +216,9 @@ int ZipSteuerung::entpacken() {
         }
     }
     for (Fertig& f : fertig) {
-        if (int e = f.datei->uebernehmen(f.zeit, false)) {
+        if (VorErsetzen && !VorErsetzen(f.datei->ziel())) {
+            f.datei->verwerfen();
+        } else if (int e = f.datei->uebernehmen()) {
             lauf.fehler(istDatentraegerVoll(e) ? int(ZipDatentraegerVoll) : int(ZipZielNichtSchreibbar));
         } else if (MitOrdnern &&
                    ::chmod(QFile::encodeName(f.datei->ziel()).constData(), mode_t(Modi.value(f.name, 0644))) != 0) {

@@ -72,6 +72,9 @@ void abbruchFrage(ArchivDatei* a, std::function<bool()> frage);
 int schreibfehler(const ArchivDatei* a);
 
 // A file written beside its target and renamed over it only on commit.
+// The caller puts the data of many such files on disk at once
+// (DateisystemSyncen) between closing and committing them, and syncs their
+// folders after the renames.
 class Zieldatei {
 public:
     Zieldatei(const QString& ziel, const ZipNaht& naht);
@@ -81,13 +84,12 @@ public:
     // errno of a failure, 0 on success.
     int oeffnen();
     int schreiben(const char* daten, size_t n);
-    // Sets the modification time, syncs, closes and renames over the target
-    // and syncs the folder. With einzeln false the caller has put the data
-    // on disk for many files at once (DateisystemSyncen) and syncs their
-    // folders after the renames.
-    int uebernehmen(int64_t aenderungszeit, bool einzeln = true);
-    void zeitSetzen(int64_t aenderungszeit);
-    // Closes and removes the temporary file; the target stays as it was.
+    // Sets the modification time and closes the file, so that thousands of
+    // them never hold as many descriptors.
+    int schliessen(int64_t aenderungszeit);
+    // Renames the closed file over the target.
+    int uebernehmen();
+    // Removes the temporary file; the target stays as it was.
     void verwerfen();
     const QString& ziel() const { return m_ziel; }
 

@@ -19,6 +19,8 @@ namespace {
 struct Datei {
     QString pfad;
     QByteArray pfadRoh;
+    std::function<QString()> erzeugen;  // see ZipName
+    std::function<void(const QString&)> entfernen;
     QString eintrag;
     int64_t groesse = 0;
     time_t zeit = 0;
@@ -37,13 +39,25 @@ struct Quelle {
     int fd = -1;
     int64_t gelesen = 0;
     int64_t anfang = 0;  // archive write position where its data begin
+    QString erzeugt;     // the file made for this entry, while it exists
+    bool gemacht = false;
+    bool fertig = false;  // read to its end
     zip_error_t fehler;
 
     Quelle() { zip_error_init(&fehler); }
     ~Quelle() {
         if (fd >= 0) ::close(fd);
+        entfernen();
         zip_error_fini(&fehler);
     }
+    // The file to read: made when the entry's data are asked for first.
+    bool bereitstellen();
+    void entfernen() {
+        if (erzeugt.isEmpty()) return;
+        if (datei->entfernen) datei->entfernen(erzeugt);
+        erzeugt.clear();
+    }
+    QByteArray lesepfad() const { return erzeugt.isEmpty() ? datei->pfadRoh : dateiname(erzeugt); }
     zip_int64_t scheitern(int zipFehler, int sysFehler, int meldung) {
         if (meldung != 0 && datei->code == 0) {
             datei->code = meldung;
@@ -54,6 +68,24 @@ struct Quelle {
     }
     zip_int64_t befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cmd);
 };
+
+bool Quelle::bereitstellen() {
+    if (!datei->erzeugen) return true;
+    if (!gemacht) {
+        gemacht = true;
+        erzeugt = datei->erzeugen();
+        struct stat st {};
+        if (erzeugt.isEmpty() || ::stat(dateiname(erzeugt).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            entfernen();
+        } else {
+            // the progress counts what is stored
+            lauf->gesamt += st.st_size - datei->groesse;
+            datei->groesse = st.st_size;
+        }
+    }
+    // once removed it is never read again, and never the file it stands for
+    return !erzeugt.isEmpty();
+}
 
 zip_int64_t Quelle::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cmd) {
     switch (cmd) {
@@ -66,6 +98,8 @@ zip_int64_t Quelle::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cm
     case ZIP_SOURCE_STAT: {
         auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, daten, laenge, &fehler);
         if (!st) return -1;
+        // libzip asks the size right before it writes the entry
+        if (!fertig && !bereitstellen()) return scheitern(ZIP_ER_OPEN, ENOENT, ZipPackQuelleNichtLesbar);
         zip_stat_init(st);
         st->size = static_cast<zip_uint64_t>(datei->groesse);
         st->mtime = datei->zeit;
@@ -78,9 +112,10 @@ zip_int64_t Quelle::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cm
             if (lauf->steuerung.FileStartedCompressing) lauf->steuerung.FileStartedCompressing(datei->eintrag, datei->groesse);
         }
         if (lauf->nachrichten()) return scheitern(ZIP_ER_CANCELLED, 0, 0);
-        int e = naht->quelleOeffnen ? naht->quelleOeffnen(datei->pfad) : 0;
+        if (!bereitstellen()) return scheitern(ZIP_ER_OPEN, ENOENT, ZipPackQuelleNichtLesbar);
+        int e = naht->quelleOeffnen ? naht->quelleOeffnen(erzeugt.isEmpty() ? datei->pfad : erzeugt) : 0;
         if (e == 0) {
-            fd = ::open(datei->pfadRoh.constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(lesepfad().constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) e = errno;
         }
         if (e != 0) return scheitern(ZIP_ER_OPEN, e, ZipPackQuelleNichtLesbar);
@@ -114,6 +149,9 @@ zip_int64_t Quelle::befehl(void* daten, zip_uint64_t laenge, zip_source_cmd_t cm
     case ZIP_SOURCE_CLOSE:
         if (fd >= 0) ::close(fd);
         fd = -1;
+        // read to its end: a made file is not needed any more
+        fertig = true;
+        entfernen();
         // libzip has written all data by the time it closes its source.
         if (datei->code == 0 && !lauf->abbruch && !datei->gemeldet) {
             datei->gemeldet = true;
@@ -271,6 +309,8 @@ int ZipSteuerung::Packen() {
         Datei d;
         d.pfad = quellordner.absoluteFilePath(n.Name);
         d.pfadRoh = dateiname(d.pfad);
+        d.erzeugen = n.Erzeugen;
+        d.entfernen = n.Entfernen;
         const QFileInfo info(d.pfad);
         if (!info.exists()) {
             lauf.fehler(ZipQuelleNichtVorhanden);

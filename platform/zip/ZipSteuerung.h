@@ -65,6 +65,14 @@ struct ZipName {
     QString Name;
     QString Eintragname;
     QDateTime Eintragzeit;
+    // Compression only: the file to store is made right before libzip reads
+    // it (Erzeugen gives its path, empty when it could not be made: the file
+    // then counts as not readable) and removed by Entfernen once its entry
+    // is written, so that of many such files only one exists at a time. Name
+    // is then the file it stands for: its time, the check that it can be
+    // read, and the path GespeicherteDateien reports.
+    std::function<QString()> Erzeugen;
+    std::function<void(const QString& datei)> Entfernen;
     ZipName(const QString& name = {}, const QString& eintragname = {}, const QDateTime& zeit = {})
         : Name(name), Eintragname(eintragname), Eintragzeit(zeit) {}
     ZipName(const char* name) : Name(QString::fromUtf8(name)) {}
@@ -135,6 +143,10 @@ public:
                        int nDay, int nMonth, int nYear, int nHour, int nMinute)>
         FileInfo;
     std::function<void(int nError)> OnError;
+    // Extraction: asked for each file, once all of them are on disk, right
+    // before it replaces its target (the full path); false leaves that
+    // target as it is.
+    std::function<bool(const QString& ziel)> VorErsetzen;
 
     // Used by the operations' helpers.
     struct Lauf;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -201,4 +204,34 @@ TEST(Archivattribut, DefekteListeSetztJedesZeichen) {
         EXPECT_FALSE(ArchivAttributGesetzt(a));
         EXPECT_TRUE(ArchivAttributGesetzt(b));
     }
+}
+
+// The state read before the backup is what the list records: a file
+// changed after it was read keeps its flag, even when it changed between
+// the packing and the reset; an unchanged one loses it.
+TEST(Archivattribut, GelesenerStandWirdVermerkt) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.MDB"));
+    const QString b = dir.filePath(QStringLiteral("b.MDB"));
+    schreiben(a, "eins");
+    schreiben(b, "zwei");
+    QHash<QString, Dateistand> staende;
+    for (const QString& p : {a, b}) {
+        Dateistand s;
+        ASSERT_TRUE(DateistandLesen(p, s));
+        staende.insert(QFileInfo(p).fileName(), s);
+    }
+    // changed during the run: same size, another time
+    schreiben(b, "ZWEI");
+    QFile f(b);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    f.close();
+    EXPECT_TRUE(ArchivAttributeZuruecksetzen(dir.path(), staende));
+    EXPECT_FALSE(ArchivAttributGesetzt(a));
+    EXPECT_TRUE(ArchivAttributGesetzt(b));
+    // a file gone from the folder leaves the list
+    QFile::remove(a);
+    schreiben(a, "neu und laenger");
+    EXPECT_TRUE(ArchivAttributGesetzt(a));
 }
