@@ -86,9 +86,9 @@ std::vector<Spaltenschritt> vorlagen(int16_t art) {
                                      Format("UStProzent", "##0.00##")};
     if (art != 402) return v;
     // The list window: the texts readable, the rest as wide as its heading.
-    for (const auto& [spalte, anteil] : {std::pair{"Nr", 0.06}, {"Buchungstext", 0.32}, {"Ausgangskonto", 0.09},
+    for (const auto& [spalte, anteil] : {std::pair{"Nr", 0.06}, {"Buchungstext", 0.31}, {"Ausgangskonto", 0.09},
                                          {"Gegenkonto", 0.09}, {"UStKonto", 0.09}, {"UStProzent", 0.08},
-                                         {"Brutto", 0.11}, {"Dauerbuchung", 0.10}})
+                                         {"Brutto", 0.11}, {"Dauerbuchung", 0.11}})
         v.push_back(Breite(spalte, anteil));
     return v;
 }
