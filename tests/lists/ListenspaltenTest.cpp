@@ -1,4 +1,4 @@
-// The account and template lists opened without a saved layout: every
+// The account, template, customer and article lists opened without a saved layout: every
 // heading and the names and texts of the rows readable in full (all
 // columns were 1200 twips wide, "Bank Gir..." and "Bezeichn...").
 #include <QFontMetrics>
@@ -11,14 +11,19 @@ namespace {
 
 using Listenspalten = ListenfensterTest;
 
-TEST_F(Listenspalten, KontenUndVorlagenlisteZeigenIhreTexteGanz) {
+TEST_F(Listenspalten, ListenOhneLayoutZeigenIhreTexteGanz) {
     db().Execute(U("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, AutomatikUST, USTProzent) "
                    "VALUES ('3200', 'Wareneingang Zubehör und Verpackung 19 %', 'A', '1576', 19)"),
                  dao::dbFailOnError);
     db().Execute(U("INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, UStKonto, UStProzent, Brutto) "
                    "VALUES (77, 'Miete Ladenlokal Hauptstraße monatlich', '1200', '4210', '1576', 19, 952)"),
                  dao::dbFailOnError);
-    for (int16_t art : {int16_t(401), int16_t(402)}) {
+    db().Execute(U("INSERT INTO Kunden (Nr, Suchname, Adresse4) VALUES (9, 'Café Lindenblüte Weidner', 'Am Marktplatz 3')"),
+                 dao::dbFailOnError);
+    db().Execute(U("INSERT INTO Artikel (Nr, Suchname, Text) VALUES (9, 'Grüner Sencha', 'Darjeeling First Flush, lose')"),
+                 dao::dbFailOnError);
+    // the accounts, the templates, the customers, the articles
+    for (int16_t art : {int16_t(401), int16_t(402), int16_t(3100), int16_t(3200)}) {
         SCOPED_TRACE(art);
         StammTabellen* f = oeffnen(art);
         ui::TDBGrid* g = f->TDBGrid1;
