@@ -75,15 +75,22 @@ std::vector<Spaltenschritt> konten() {
             S("Kontoart", SE::Translate, true)};
 }
 
-std::vector<Spaltenschritt> vorlagen() {
-    return {Format("EA", "\\E\\i\\n\\n\\a\\h\\m\\e;\\A\\u\\s\\g\\a\\b\\e"),
-            S("EA", SE::Alignment, 0),
-            S("EA", SE::Presentation, 0),
-            Caption("Ausgangskonto", "AusgKto"),
-            Caption("Gegenkonto", "GegKto"),
-            Caption("UStKonto", "UStKto"),
-            Caption("UStProzent", "USt%"),
-            Format("UStProzent", "##0.00##")};
+std::vector<Spaltenschritt> vorlagen(int16_t art) {
+    std::vector<Spaltenschritt> v = {Format("EA", "\\E\\i\\n\\n\\a\\h\\m\\e;\\A\\u\\s\\g\\a\\b\\e"),
+                                     S("EA", SE::Alignment, 0),
+                                     S("EA", SE::Presentation, 0),
+                                     Caption("Ausgangskonto", "AusgKto"),
+                                     Caption("Gegenkonto", "GegKto"),
+                                     Caption("UStKonto", "UStKto"),
+                                     Caption("UStProzent", "USt%"),
+                                     Format("UStProzent", "##0.00##")};
+    if (art != 402) return v;
+    // The list window: the texts readable, the rest as wide as its heading.
+    for (const auto& [spalte, anteil] : {std::pair{"Nr", 0.06}, {"Buchungstext", 0.31}, {"Ausgangskonto", 0.09},
+                                         {"Gegenkonto", 0.09}, {"UStKonto", 0.09}, {"UStProzent", 0.08},
+                                         {"Brutto", 0.11}, {"Dauerbuchung", 0.11}})
+        v.push_back(Breite(spalte, anteil));
+    return v;
 }
 
 std::vector<Spaltenschritt> kontenliste(int16_t art) {
@@ -103,6 +110,12 @@ std::vector<Spaltenschritt> kontenliste(int16_t art) {
         Caption("UStProzent", "USt %"),
         Position("UStProzent", 5),
     };
+    if (art == 401) {
+        // The list window: the names readable, the rest as wide as its heading.
+        for (const auto& [spalte, anteil] : {std::pair{"Konten.KontoNr", 0.10}, {"Bezeichnung", 0.40},
+                                             {"KontoartText", 0.16}, {"AutomatikUSt", 0.14}, {"UStProzent", 0.10}})
+            v.push_back(Breite(spalte, anteil));
+    }
     if (art != 706) return v;
     v.push_back(Steuerung(ST::SpringMode, false));
     v.push_back(Verborgen("AutomatikUSt"));
@@ -582,7 +595,7 @@ std::vector<Spaltenschritt> Spaltenschritte(int16_t Art, bool direktverbindung) 
     case 3400: return kassenbericht();
     case 1: return konten();
     case 3:
-    case 402: return vorlagen();
+    case 402: return vorlagen(Art);
     case 5: return {Format("Kostenstelle", "General Number")};
     case 401:
     case 706: return kontenliste(Art);

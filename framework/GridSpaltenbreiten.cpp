@@ -1,5 +1,10 @@
 #include "framework/GridSpaltenbreiten.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Masse.h"
 #include "platform/vb/Konvertierung.h"
 
 void GridSpaltenAnpassen(ui::TDBGrid& grid, std::vector<float>& breiten, bool erfassen) {
@@ -55,5 +60,21 @@ void GridEinstellungAnwenden(ui::TDBGrid& grid, std::vector<float>& anteile, boo
                 s.setWidth(breite * anteile[k] / 100.0);
         }
     } catch (...) {
+    }
+}
+
+void SpaltenAufInhaltVerbreitern(ui::TDBGrid& grid, long zeilen) {
+    constexpr double vorgabe = 1200;  // a new column's width in twips
+    const QFontMetrics fm(grid.font());
+    const int hoechstens = std::max(80, grid.width() * 2 / 5);
+    const long n = std::min(zeilen, grid.Zeilenzahl());
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+        ui::Column& s = grid.Columns(i);
+        if (!s.Visible() || std::abs(s.Width() - vorgabe) > 0.5) continue;
+        int noetig = 0;
+        for (const QString& zeile : s.Caption().split(QStringLiteral("\r\n"))) noetig = std::max(noetig, fm.horizontalAdvance(zeile));
+        for (long z = 0; z < n; ++z) noetig = std::max(noetig, fm.horizontalAdvance(grid.Zelltext(z, i)));
+        const double twips = ui::PixelZuTwipsX(std::min(noetig + 12, hoechstens));
+        if (twips > s.Width()) s.setWidth(twips);
     }
 }

@@ -24,3 +24,8 @@ void GridSpaltenLeeren(QString& filterText, ui::TDBGrid& grid);
 // unused), or the shares applied to the present width (False). Hidden
 // columns keep their widths; a visible column without a share keeps its.
 void GridEinstellungAnwenden(ui::TDBGrid& grid, std::vector<float>& anteile, bool erfassen);
+
+// Visible columns still at the grid's default width, as a list without a
+// saved layout has them, widened to their heading and the text of the
+// first rows; none beyond 40 % of the grid.
+void SpaltenAufInhaltVerbreitern(ui::TDBGrid& grid, long zeilen = 30);

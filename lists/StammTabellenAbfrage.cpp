@@ -13,6 +13,7 @@
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
 #include "framework/GridSpalten.h"
+#include "framework/GridSpaltenbreiten.h"
 #include "framework/Hauptfensterdienste.h"
 #include "framework/ListenSpaltenziel.h"
 #include "framework/Suchvorlagenauswahl.h"
@@ -290,6 +291,7 @@ void StammTabellen::datenSelektierenEinmal() {
                 else if (art == Buchungshistorie) code = int16_t(7002 + std::max(0, Combo1[0]->currentIndex()));
                 ListenSpaltenziel ziel(*TDBGrid1, true);
                 GridSpaltenEinrichten(code, rs, ziel, liste.Sortierfeld, liste.Sortierrichtung, true, liste.FensterBereit);
+                SpaltenAufInhaltVerbreitern(*TDBGrid1);
             });
         }
         schritt([&] {

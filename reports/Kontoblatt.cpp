@@ -389,6 +389,8 @@ void Kontoblatt::KontenLaden() {
         if (keinLayout) schritt([&] {
                 ListenSpaltenziel ziel(*TDBGrid1, true);
                 GridSpaltenEinrichten(1, rs, ziel, KontenSortFeld, KontenSortRichtung, true, Eingerichtet);
+                m_bezeichnungVerbreitern = true;
+                kontenbezeichnungVerbreitern();
             });
         schritt([&] {
             TDBGrid1->setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
@@ -824,7 +826,17 @@ bool Kontoblatt::kontenlisteTaste(QObject* o) const {
     return w && (w == TDBGrid1 || TDBGrid1->isAncestorOf(w));
 }
 
+// The account names readable in a list of the window's width; once the
+// list is laid out (it is set up before the window is shown).
+void Kontoblatt::kontenbezeichnungVerbreitern() {
+    if (!m_bezeichnungVerbreitern || TDBGrid1->width() < 300) return;
+    m_bezeichnungVerbreitern = false;
+    if (ui::Column* c = TDBGrid1->Columns().Item(QStringLiteral("Bezeichnung")))
+        c->setWidth(std::max(c->Width(), 0.3 * TDBGrid1->Breite()));
+}
+
 bool Kontoblatt::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Resize && o == TDBGrid1) kontenbezeichnungVerbreitern();
     if (e->type() == QEvent::Resize && (o == TDBGrid2 || o == TDBGrid3)) {
         // The columns keep their shares of the width (the elastic panel's sizing).
         ui::TDBGrid* g = static_cast<ui::TDBGrid*>(o);

@@ -177,4 +177,6 @@ private:
     int m_saldoSpalte = -1;
     // The columns' shares of their grid's width, kept when the grid resizes.
     std::vector<float> m_anteile2, m_anteile3;
+    bool m_bezeichnungVerbreitern = false;
+    void kontenbezeichnungVerbreitern();
 };

@@ -15,6 +15,8 @@
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Optionsgruppe.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Masse.h"
 #include "posting/Abfrage.h"
 #include "posting/JournalSql.h"
 #include "reports/KontoblattDaten.h"
@@ -319,3 +321,24 @@ TEST_F(KontoblattFensterTest, DasProgrammOeffnetBeideModiUndDasEinzelkontoblatt)
     ProgrammteileLeeren();
     KontoblattZeigen = nullptr;
 }
+
+namespace {
+
+// Without a saved layout the account list shows the account names in full
+// ("Bank Gir..." in a column of 1200 twips before).
+TEST_F(KontoblattFensterTest, KontenlisteZeigtDieBezeichnungGanz) {
+    db().Execute(U("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('1210', 'Bank Girokonto Sparkasse', 'B')"),
+                 dao::dbFailOnError);
+    for (bool kassenbuch : {false, true}) {
+        SCOPED_TRACE(kassenbuch);
+        Kontoblatt* f = oeffnen(kassenbuch);
+        ui::TDBGrid* g = f->TDBGrid1;
+        ui::Column* c = g->Columns().Item(U("Bezeichnung"));
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->Visible());
+        EXPECT_GE(ui::TwipsZuPixelX(c->Width()), g->fontMetrics().horizontalAdvance(U("Bank Girokonto Sparkasse")) + 6);
+        schliessen();
+    }
+}
+
+}  // namespace
