@@ -204,7 +204,8 @@ int Kontrollkaestchen::KaestchenGroesse() const { return style()->pixelMetric(QS
 
 void Kontrollkaestchen::setKaestchenGroesse(int pixel) {
     if (!m_stil) {
-        if (pixel <= 0) return;
+        // A style of its own only for a box larger than the style draws it.
+        if (pixel <= style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)) return;
         m_stil = new Kaestchenstil;
         m_stil->setParent(this);
         setStyle(m_stil);

@@ -46,7 +46,7 @@ struct WaehrungsangabenBefehl : ::testing::Test {
     }
     // Clicks the tool; a window that opens is counted and closed.
     void klick(const QString& name) {
-        QTimer::singleShot(0, [this] { schliessenWennOffen(); });
+        QTimer::singleShot(0, &f, [this] { schliessenWennOffen(); });
         ui::Tool* t = f.ActiveBar21->BibliothekNamens(name);
         if (!t) {
             // The status field, as a tool of that name in a band of its own.
@@ -72,7 +72,7 @@ struct WaehrungsangabenBefehl : ::testing::Test {
             return;
         }
         // Until the click has returned: the window may still come.
-        if (laeuft) QTimer::singleShot(10, [this] { schliessenWennOffen(); });
+        if (laeuft) QTimer::singleShot(10, &f, [this] { schliessenWennOffen(); });
     }
 };
 
@@ -121,7 +121,7 @@ TEST_F(WaehrungsangabenBefehl, TastaturwegUeberDasMenue) {
         auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menue, nullptr) << "Alt+O opens the options menu";
         EXPECT_EQ(menue->title(), QStringLiteral("&Optionen"));
-        QTimer::singleShot(0, [this] { schliessenWennOffen(); });
+        QTimer::singleShot(0, &f, [this] { schliessenWennOffen(); });
         laeuft = true;
         QTest::keyClick(menue, Qt::Key_W);
         ui::DoEvents();
