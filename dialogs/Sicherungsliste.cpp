@@ -52,6 +52,14 @@ const QString& text(const vb::Variant* v) {
     return v && v->istText() ? v->textWert() : leer;
 }
 
+// The number of a stored copy ("TLDN001_(Kopie_3).MDB" is 3), 0 for the plain name.
+int kopienummer(const QString& eintrag) {
+    const qsizetype marke = eintrag.indexOf(QLatin1String("_(Kopie_"), 0, Qt::CaseInsensitive);
+    if (marke < 0) return 0;
+    const qsizetype von = marke + 8, bis = eintrag.indexOf(u')', von);
+    return bis > von ? eintrag.mid(von, bis - von).toInt() : 0;
+}
+
 }  // namespace
 
 void Sicherungsliste::Leeren() {
@@ -135,6 +143,7 @@ void Sicherungsliste::Vorauswahl(int art, bool nurGeaendert, bool sichern, const
         struct Gruppe {
             long beste = -1;
             double datum = 0;
+            int kopie = 0;
         };
         QHash<QString, Gruppe> gruppen;
         gruppen.reserve(n);
@@ -145,16 +154,21 @@ void Sicherungsliste::Vorauswahl(int art, bool nurGeaendert, bool sichern, const
                 QString::number(zahl(Liste.Zelle(r, spMuster))) + u'|' + Versionsschluessel(text(Liste.Zelle(r, spDatei)));
             Gruppe& g = gruppen[schluessel];
             const double datum = zahl(Liste.Zelle(r, spStand));
+            const int kopie = kopienummer(text(Liste.Zelle(r, spDatei)));
             if (g.beste < 0) {
                 if (!regelTrifft(r, art, hauptDateiname)) continue;
                 g.beste = r;
                 g.datum = datum;
+                g.kopie = kopie;
                 Liste.SetValue(r, spAktion, vb::Variant(true));
-            } else if (datum > g.datum) {
+            } else if (datum > g.datum || (datum == g.datum && kopie > g.kopie)) {
+                // The archive dates go by the minute: of two backups in one
+                // minute the copy added later, the higher number, is newer.
                 Liste.SetValue(g.beste, spAktion, vb::Variant(false));
                 Liste.SetValue(r, spAktion, vb::Variant(true));
                 g.beste = r;
                 g.datum = datum;
+                g.kopie = kopie;
             }
         }
     }

@@ -37,6 +37,11 @@ ziparchiv::ZipNaht& WebUpdateZipNaht();
 
 QString KeineUpdateAdresseText();
 
+// Whether the web update may renew the installation at wurzel: a root of
+// release folders whose link "current" names one of them, and that this user
+// may write. Else *grund holds the message for the button.
+bool InstallationAktualisierbar(const QString& wurzel, QString* grund);
+
 // The library's help file, set by UpdateWeb.Daten.
 QString BibliotheksHilfedatei();
 void BibliotheksHilfedateiSetzen(const QString& datei);

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "button/QXXPButton.h"
 #include "dialogs/Module1.h"
 #include "dialogs/WebUpdate.h"
+#include "platform/freigabe/Releasearchiv.h"
 #include "platform/freigabe/Releaseliste.h"
 #include "platform/freigabe/Signatur.h"
 #include "platform/process/Programmsperre.h"
@@ -45,8 +46,8 @@ ziparchiv::ZipNaht& WebUpdateZipNaht() {
     return naht;
 }
 
-bool WebUpdate::ReleaseDownloadMoeglich(QString* grund) const {
-    const QString wurzel = QDir(mAppVerzeichnis).absolutePath();
+bool InstallationAktualisierbar(const QString& wurzelOrdner, QString* grund) {
+    const QString wurzel = QDir(wurzelOrdner).absolutePath();
     const QString aktuell = aktuellerOrdner(wurzel);
     if (aktuell.isEmpty() || QFileInfo(aktuell).absolutePath() != QFileInfo(wurzel).canonicalFilePath() ||
         ::access(QFile::encodeName(wurzel).constData(), W_OK | X_OK) != 0) {
@@ -54,6 +55,12 @@ bool WebUpdate::ReleaseDownloadMoeglich(QString* grund) const {
                                 "aktualisieren Sie das Programm über die Paketverwaltung oder installieren Sie es neu.");
         return false;
     }
+    return true;
+}
+
+bool WebUpdate::ReleaseDownloadMoeglich(QString* grund) const {
+    const QString wurzel = QDir(mAppVerzeichnis).absolutePath();
+    if (!InstallationAktualisierbar(wurzel, grund)) return false;
     if (!mReleaseDatei.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
         *grund = QStringLiteral("Die heruntergeladene Version ist für eine andere Plattform (") + mReleaseDatei +
                  QStringLiteral(") bestimmt und wird nicht installiert.");
@@ -89,14 +96,9 @@ void WebUpdate::ReleaseEinsetzen(const QString& archiv) {
     }
 
     // the list from the archive, checked before anything is unpacked
-    const QString listenName = QString::fromLatin1(freigabe::ListenName);
-    QByteArray text, signatur;
     freigabe::Releaseliste liste;
     QString fehler;
-    if (!ziparchiv::EintragLesen(archiv, listenName, &text, 16 * 1024 * 1024).ok() ||
-        !ziparchiv::EintragLesen(archiv, listenName + QLatin1String(freigabe::SignaturEndung), &signatur, 1024).ok() ||
-        !freigabe::DatenPruefen(text, signatur, listenName, &fehler) || !freigabe::ListeLesen(text, &liste, &fehler))
-        return melden(kUnvollstaendig, ui::vbExclamation);
+    if (!freigabe::ArchivListeLesen(archiv, &liste, &fehler)) return melden(kUnvollstaendig, ui::vbExclamation);
     if (liste.plattform != v.plattform)
         return melden(QStringLiteral("Die heruntergeladene Version ist für eine andere Plattform (") + liste.plattform +
                           QStringLiteral(") bestimmt und wird nicht installiert."),
@@ -107,9 +109,10 @@ void WebUpdate::ReleaseEinsetzen(const QString& archiv) {
                           QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision) +
                           QStringLiteral(" und wird nicht installiert."),
                       ui::vbExclamation);
-    QHash<QString, int> modi;
-    for (const freigabe::Listeneintrag& e : liste.dateien) modi.insert(e.pfad, e.modus);
-    if (!modi.contains(QStringLiteral("bin/") + mAppExeName)) return melden(kUnvollstaendig, ui::vbExclamation);
+    if (std::none_of(liste.dateien.begin(), liste.dateien.end(), [this](const freigabe::Listeneintrag& e) {
+            return e.pfad == QStringLiteral("bin/") + mAppExeName;
+        }))
+        return melden(kUnvollstaendig, ui::vbExclamation);
 
     // unpacked under a temporary name beside the release in use
     QByteArray muster = QFile::encodeName(QDir(wurzel).filePath(QStringLiteral(".Entpacken-XXXXXX")));
@@ -118,12 +121,7 @@ void WebUpdate::ReleaseEinsetzen(const QString& archiv) {
                                      "Update-Prüfung und das Herunterladen sollten wiederholt werden!"));
     const QString temp = QFile::decodeName(muster);
     ziparchiv::ZipSteuerung mZip;
-    mZip.Modus = ziparchiv::ZipModus::Entpacken;
-    mZip.Archiv = archiv;
-    mZip.Zielordner = temp;
-    mZip.Namen = {QStringLiteral("*")};
-    mZip.MitOrdnern = true;
-    mZip.Modi = modi;
+    freigabe::ReleaseEntpackenVorbereiten(mZip, archiv, temp, liste);
     mZip.Naht = WebUpdateZipNaht();
     mZip.ProcessStarted = [this] {
         Fortschritt->setVisible(true);

@@ -165,6 +165,9 @@ void Rechnung::Neu(bool mitRecht) {
     EreignisseAktiv = false;
     vb::Fehler letzter(0, QString());
     bool gespeichert = false;
+    // A key taken meanwhile is passed over three times; a write lock of
+    // another station is waited for as the save waits for it.
+    int warten = 0;
     for (int runde = 0; runde < 3 && !gespeichert; ++runde) {
         try {
             const vb::Variant nr = NaechsterSchluessel(2003, false);
@@ -188,6 +191,11 @@ void Rechnung::Neu(bool mitRecht) {
             vb::FehlerUebergehen([&] {
                 if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
             });
+            if ((e.Nummer() == 3218 || e.Nummer() == 3260 || e.Nummer() == 3186) && ++warten < 50) {
+                QThread::msleep(20 + 10 * (warten % 5));
+                --runde;
+                continue;
+            }
             if (e.Nummer() != 3022) break;
         }
     }
@@ -201,6 +209,8 @@ void Rechnung::Neu(bool mitRecht) {
         return;
     }
     Data1->UpdateControls();
+    // 12
+    bearbeitungOeffnen();
     // 6
     PositionenLaden();
     // 8: the proposal; the number itself is taken when the invoice is saved
@@ -217,12 +227,22 @@ void Rechnung::Neu(bool mitRecht) {
     EingabemodusSetzen(false, true);
     TDBText1[1]->setText(BelegnrVorschlag);
     // 17
+    KundeUStPflichtig = false;
     if (!Kunde->BoundText().isEmpty()) Kunde_ItemChange();
     SSDBOptSet1_Click(0);
     SSDBOptSet1_Click(1);
     TDBNumber1_Change(0);
     // 18
     Kunde->setFocus();
+}
+
+// The shown header opened for editing, so that storing it fails when
+// another station changed it since.
+void Rechnung::bearbeitungOeffnen() {
+    vb::FehlerUebergehen([&] {
+        dao::Recordset rs = Data1->Recordset();
+        if (rs.EditMode() == dao::dbEditNone && !rs.Bof() && !rs.Eof()) rs.Edit();
+    });
 }
 
 // --- save -----------------------------------------------------------------------------
@@ -316,6 +336,7 @@ bool Rechnung::Speichern() {
             k.FindFirst(QStringLiteral("RgNr = ") + QString::number(rgNr));
             if (!k.NoMatch()) Data1->Recordset().SetBookmark(k.Bookmark());
         });
+        bearbeitungOeffnen();
         for (QWidget* w : geaendert) ui::GebundenGeaendertSetzen(w, true);
         if (neu) TDBText1[0]->setText(feld);
         TDBText1[1]->setText(belegVorher);
@@ -358,6 +379,24 @@ void Rechnung::Aendern() {
     }
     PositionenGeaendert = false;
     EingabemodusSetzen(false, false);
+    // 3: the header as it is now; storing it fails when another station
+    // changed it meanwhile.
+    try {
+        Data1->Recordset().Edit();
+    } catch (const vb::Fehler& e) {
+        Meldung(fehlerText(QStringLiteral("Fehler beim Versuch, die Daten zu ändern!"), e));
+        vb::FehlerUebergehen([&] {
+            dao::Recordset rs = Data1->Recordset();
+            if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
+        });
+        EingabemodusSetzen(true, false);
+        return;
+    }
+    {
+        QString suchname;
+        vb::Variant ziel;
+        KundeUStPflichtig = KundeLesen(Kunde->BoundText(), suchname, ziel);
+    }
     // The lines as they are, to put back when the change is cancelled.
     GesicherteZeilen.clear();
     GesicherteZeilenDa = true;

@@ -197,7 +197,14 @@ void BuchungsTabelle::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         return;
     case ui::vbKeyReturn:
         if (Eingabemodus) {
-            if (TDBGrid1->Col() != LetzteEingabespalte) return;
+            if (TDBGrid1->Col() != LetzteEingabespalte) {
+                // Before the last column Enter moves on as the grid does; an
+                // open list takes its choice first.
+                if (liste && liste->IsOpen()) return;
+                KeyCode = 0;
+                spalteWeiter();
+                return;
+            }
             KeyCode = 0;
             werkzeugKlicken("Neu");
         } else {

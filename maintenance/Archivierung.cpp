@@ -13,6 +13,7 @@
 #include "framework/GridAllgemein.h"
 #include "maintenance/ErfassungsdatumKorrektur.h"
 #include "maintenance/Jahresarchiv.h"
+#include "maintenance/JahresarchivAnsicht.h"
 #include "maintenance/Wartungsknoepfe.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Bilder.h"
@@ -52,9 +53,11 @@ Archivierung::Archivierung(QWidget* parent) : ui::Dialogfenster(QStringLiteral("
     knoepfe->addWidget(beschriftung);
     knoepfe->addWidget(Geschäftsjahr);
     knoepfe->addStretch();
-    const auto k = KnoepfeAnlegen(this, knoepfe, {{"Abbruch", "Abbruch16.ico"}, {"Archiv erstellen", "OK16.ico"}},
+    const auto k = KnoepfeAnlegen(this, knoepfe,
+                                  {{"Abbruch", "Abbruch16.ico"}, {"Archiv erstellen", "OK16.ico"}, {"Archiv ansehen", "Suchen16.ico"}},
                                   [this](int i) { Command1_Click(i); });
     std::copy(k.begin(), k.end(), Command1.begin());
+    Command1[2]->setToolTip(QStringLiteral("Zeigt die Buchungen im Archiv des Geschäftsjahres, schreibgeschützt"));
     auto* aussen = new QVBoxLayout(this);
     aussen->addWidget(C1Elastic2, 1);
     aussen->addLayout(knoepfe);
@@ -123,6 +126,12 @@ void Archivierung::Command1_Click(int Index) {
     if (jahr.istNull() || jahr.istEmpty()) {
         Meldung(QStringLiteral("Bitte erst das Geschäftsjahr für die Archivierung einstellen!"), knopf::vbOKOnly);
         Geschäftsjahr->setFocus();
+        return;
+    }
+    if (Index == 2) {
+        // The archive as it was made, for reading only.
+        JahresarchivAnsehen(this, int16_t(vb::CLng(jahr)));
+        Command1[2]->setFocus();
         return;
     }
     QString text;

@@ -24,7 +24,7 @@ public:
     QString Produktname;                  // the title of the closing note; the caller sets it
     QLabel* C1Elastic2 = nullptr;         // the explanation
     ui::Zahlenfeld* Geschäftsjahr = nullptr;
-    std::array<QXXPButton*, 2> Command1{};  // "Abbruch", "Archiv erstellen"
+    std::array<QXXPButton*, 3> Command1{};  // "Abbruch", "Archiv erstellen", "Archiv ansehen"
     bool JournalGeprueft = false;
 
     void Laden();

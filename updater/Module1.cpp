@@ -80,6 +80,26 @@ QString WurzelVon(const QString& vendrakeDatei) {
     return QDir::cleanPath(QFileInfo(echt).absolutePath() + QStringLiteral("/../.."));
 }
 
+int Umschalten(const QString& wurzel, const QString& release, int umbenennenFehler) {
+    const QDir w(wurzel);
+    const QString neuLink = w.filePath(QStringLiteral(".current-neu"));
+    const QString aktuellLink = w.filePath(QString::fromLatin1(freigabe::AktuellName));
+    QFile::remove(neuLink);
+    int nr = 0;
+    if (::symlink(QFile::encodeName(release).constData(), QFile::encodeName(neuLink).constData()) != 0)
+        nr = errno;
+    else if (umbenennenFehler != 0)
+        nr = umbenennenFehler;
+    else if (::rename(QFile::encodeName(neuLink).constData(), QFile::encodeName(aktuellLink).constData()) != 0)
+        nr = errno;
+    if (nr != 0) {
+        QFile::remove(neuLink);
+        return nr;
+    }
+    ordnerSyncen(wurzel);
+    return 0;
+}
+
 int Main(const QString& befehlszeile, const Einstellungen& e) {
     if (!e.testschluessel.isEmpty()) freigabe::FreigabeTestSchluesselSetzen(e.testschluessel);
     // 1
@@ -161,26 +181,13 @@ int Main(const QString& befehlszeile, const Einstellungen& e) {
                                QStringLiteral("\rDie bisherige Programmversion bleibt in Gebrauch."),
                            ui::vbOKOnly + ui::vbCritical, kTitel);
             } else {
-                // a new link beside "current", renamed over it in one step
-                const QString neuLink = wurzel.filePath(QStringLiteral(".current-neu"));
-                QFile::remove(neuLink);
-                int nr = 0;
-                if (::symlink(QFile::encodeName(download).constData(), QFile::encodeName(neuLink).constData()) != 0) {
-                    nr = errno;
-                } else if (e.umbenennenFehler != 0) {
-                    nr = e.umbenennenFehler;
-                } else if (::rename(QFile::encodeName(neuLink).constData(), QFile::encodeName(aktuellLink).constData()) !=
-                           0) {
-                    nr = errno;
-                }
+                const int nr = Umschalten(e.wurzel, download, e.umbenennenFehler);
                 if (nr != 0) {
-                    QFile::remove(neuLink);
                     ui::MsgBox(QStringLiteral("Fehler beim Umbenennen der heruntergeladenen Programmdatei!\rNr: ") +
                                    QString::number(nr) + QStringLiteral("\rBeschreibung: ") +
                                    QString::fromLocal8Bit(std::strerror(nr)),
                                ui::vbOKOnly, kTitel);
                 } else {
-                    ordnerSyncen(e.wurzel);
                     // the release before stays for one roll-back; older ones go once nothing runs them
                     const QRegularExpression muster(QStringLiteral("^") + QRegularExpression::escape(prog) +
                                                     QStringLiteral("V\\d+R\\d+$"));

@@ -30,6 +30,11 @@ struct Einstellungen {
     int umbenennenFehler = 0;   // test build only: the link's rename fails with this errno
 };
 
+// The switch to the release folder of that bare name: a new link beside
+// "current" renamed over it in one step, then the root synced. 0, or the
+// errno with "current" as it was. umbenennenFehler: the test build's seam.
+int Umschalten(const QString& wurzel, const QString& release, int umbenennenFehler = 0);
+
 // The run; returns the exit status.
 int Main(const QString& befehlszeile, const Einstellungen& e);
 

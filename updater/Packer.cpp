@@ -20,9 +20,9 @@
 #include <unistd.h>
 
 #include "core/Strukturstand.h"
+#include "platform/freigabe/Releasearchiv.h"
 #include "platform/freigabe/Releaseliste.h"
 #include "platform/freigabe/Signatur.h"
-#include "platform/zip/ZipSteuerung.h"
 
 namespace {
 
@@ -79,17 +79,8 @@ int packen(const QStringList& a) {
     QDir().mkpath(ziel);
     const QString archiv = ziel + u'/' + l.ordnername() + u'-' + l.plattform + QStringLiteral(".zip");
     QFile::remove(archiv);
-    ziparchiv::ZipSteuerung zip;
-    zip.Modus = ziparchiv::ZipModus::Packen;
-    zip.Archiv = archiv;
-    zip.Quellordner = prefix;
-    zip.MitOrdnern = true;
-    for (const QString& n : {QString::fromLatin1(freigabe::ListenName),
-                             QString::fromLatin1(freigabe::ListenName) + QLatin1String(freigabe::SignaturEndung)})
-        zip.Namen << ziparchiv::ZipName(n, n);
-    for (const freigabe::Listeneintrag& e : l.dateien) zip.Namen << ziparchiv::ZipName(e.pfad, e.pfad);
-    if (const int code = zip.Packen(); code != 0)
-        return fehler(QStringLiteral("Das Archiv kann nicht gepackt werden: ") + zip.BeschreibungPacken(code));
+    if (!freigabe::ReleaseArchivPacken(prefix, l, archiv, &grund))
+        return fehler(QStringLiteral("Das Archiv kann nicht gepackt werden: ") + grund);
     if (!signaturSchreiben(archiv, geheim, &grund)) return fehler(grund);
     std::printf("%s\n", archiv.toLocal8Bit().constData());
     return 0;

@@ -46,10 +46,12 @@ QWidget* GridZelle::createEditor(QWidget* parent, const QStyleOptionViewItem&, c
         fremd->setParent(halter);
         lage->addWidget(fremd);
         fremd->show();
-        halter->setFocusProxy(fremd);
         m_halter = halter;
         m_fremd = fremd;
         m_editor = zeileVon(fremd);
+        // The key that starts the editing goes to the holder's proxy: the
+        // control's edit line, or that first key is lost.
+        halter->setFocusProxy(m_editor ? static_cast<QWidget*>(m_editor) : fremd);
         if (m_editor) {
             if (s->DataWidth() > 0) m_editor->setMaxLength(s->DataWidth());
             m_editor->installEventFilter(const_cast<GridZelle*>(this));

@@ -48,6 +48,7 @@ void Abnahme::SetUp() {
     m_wache.setInterval(4000);
     QObject::connect(&m_wache, &QTimer::timeout, [this] {
         QWidget* w = QApplication::activeModalWidget();
+        if (Dialoge::inArbeit(w)) w = nullptr;
         if (w && w == m_wacheGesehen) {
             ADD_FAILURE() << "unanswered modal window " << w->metaObject()->className() << " \""
                           << w->windowTitle().toStdString() << "\"";
@@ -228,15 +229,6 @@ void Abnahme::bilderFuerDieAnleitung() {
     befehl(QStringLiteral("RodezuzRechnung"));
     bild(lauf.fenster.get(), "rechnung");
     if (QMdiSubWindow* s = lauf.fenster->arbeitsbereich()->activeSubWindow()) schliessen(s->widget());
-    // The statement import, a window of its own.
-    for (const auto& [befehlsname, name] : {std::pair{"ImportKontoauszug", "kontoauszug"}}) {
-        ui::AntwortSkript still;
-        Dialoge d({[n = name](QWidget* w) {
-            bild(w, n);
-            w->close();
-        }});
-        befehl(QString::fromUtf8(befehlsname));
-    }
 }
 
 long Abnahme::anzahl(const QString& sql) {
@@ -300,10 +292,21 @@ Dialoge::Dialoge(std::vector<std::function<void(QWidget*)>> schritte) : m_schrit
         // Run outside this timer's event, so that a window the step opens
         // is seen by the next tick.
         const size_t n = m_naechster++;
-        QTimer::singleShot(0, w, [this, n, w] { m_schritte[n](w); });
+        QTimer::singleShot(0, w, [this, n, w] {
+            const auto eintrag = bedient().insert(w);
+            m_schritte[n](w);
+            bedient().erase(eintrag);
+        });
     });
     m_uhr.start();
 }
+
+std::multiset<QWidget*>& Dialoge::bedient() {
+    static std::multiset<QWidget*> fenster;
+    return fenster;
+}
+
+bool Dialoge::inArbeit(QWidget* w) { return w && bedient().count(w) > 0; }
 
 Dialoge::~Dialoge() {
     if (m_naechster < m_schritte.size())

@@ -32,6 +32,8 @@ namespace ui {
 class TDBGrid;
 }
 class Buchungsmaske;
+class BuchungsTabelle;
+class StammTabellen;
 
 // One booking as the test typed it, for the reference of the month totals.
 struct GetippteBuchung {
@@ -72,8 +74,15 @@ public:
     void jahreswechsel();
     void listen();
     void benutzer();
+    // Stages 8 and the archive of 11: a second station; the closed year's archive read-only.
+    void zweiterArbeitsplatz();
+    void jahresarchivAnsehen();
     // A list window by its command printed to a file (format 0 PDF, 3 XLSX); its path.
     QString listeAusgeben(const QString& befehlsname, const QString& datei, int format);
+    // The open list window printed so.
+    QString listeDrucken(StammTabellen* w, const QString& datei, int format);
+    // What the print command drucken prints, through the print dialog to a file.
+    QString alsDateiDrucken(const std::function<void()>& drucken, const QString& datei, int format);
 
     // Runs one stage with its name on every failure and its time on stdout.
     void stufe(const char* name, void (Abnahme::*lauf)());
@@ -109,7 +118,8 @@ public:
     Buchungsmaske* buchungsmaske();
     QString maskenfeld() const;
     // Typed and saved by Enter in the amount; not gespeichert: refused, the input kept.
-    void maskeBuchen(const Maskenbuchung& e, bool gespeichert = true);
+    // vorDemBetrag: what the user does in the mask before the amount that saves.
+    void maskeBuchen(const Maskenbuchung& e, bool gespeichert = true, const std::function<void()>& vorDemBetrag = {});
     void maskenWerkzeug(const QString& name);
     void aendernUndLoeschen();
 
@@ -117,6 +127,40 @@ public:
     static void bild(QWidget* w, const char* name);
     // The windows the guide shows that the stages so far do not open.
     void bilderFuerDieAnleitung();
+
+    // --- stage 3b: bookings typed into the journal window's grid
+    struct Journalzeile {
+        QDate datum;
+        bool ausgabe = false;
+        QString beleg, text, gegen, ust;
+        int satz = 0;
+        QString betrag;
+    };
+    void journal();
+    // Every window closed, then the one the command opens, activated.
+    QWidget* alleinOeffnen(const QString& befehlsname);
+    // The financial account shown, typed into the window's selector.
+    void journalKonto(BuchungsTabelle* j, const QString& konto);
+    // Typed into the open new row by the Enter walk and saved by Enter in the last column.
+    void journalBuchen(BuchungsTabelle* j, const Journalzeile& z);
+
+    // --- stage 5b: the open invoices, one paid through the bank
+    void offenePosten();
+    // The invoice list under the saved search of what is unpaid (typed and
+    // saved first when neueSuche), printed to a PDF; its path.
+    QString offenePostenDrucken(bool neueSuche, const QString& datei);
+    // Exactly the invoices offen listed, each with its net and gross, and their totals.
+    void offenePostenPruefen(const QString& pdf, const std::vector<int>& offen);
+    // --- stages 6 and 9: the statement import, backup and restore
+    void kontoauszug();
+    void sicherung();
+    // In the folder dialog: the folder opened down to, chosen, confirmed.
+    static void ordnerWaehlen(QWidget* dialog, const QString& ordner);
+    // The booking mask out of its entry (the next booking it went on to, nothing typed).
+    void maskeOhneEingabe(Buchungsmaske* b);
+
+    // --- stage 7b: the VAT accounts' list and the cash book, read back from PDF
+    void ustUndKassenbuch();
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }
@@ -166,8 +210,11 @@ class Dialoge {
 public:
     explicit Dialoge(std::vector<std::function<void(QWidget*)>> schritte);
     ~Dialoge();
+    // A window a step is working in: answered, though it stays up long.
+    static bool inArbeit(QWidget* w);
 
 private:
+    static std::multiset<QWidget*>& bedient();
     std::vector<std::function<void(QWidget*)>> m_schritte;
     size_t m_naechster = 0;
     std::set<QWidget*> m_gesehen;

@@ -50,7 +50,7 @@ QString Abnahme::maskenfeld() const {
     return b ? ui::DataField(b->AktivesSteuerelement()) : QString();
 }
 
-void Abnahme::maskeBuchen(const Maskenbuchung& e, bool gespeichert) {
+void Abnahme::maskeBuchen(const Maskenbuchung& e, bool gespeichert, const std::function<void()>& vorDemBetrag) {
     Buchungsmaske* b = buchungsmaske();
     ASSERT_TRUE(b);
     if (!b->Bearbeitung) taste(Qt::Key_F9);
@@ -86,6 +86,7 @@ void Abnahme::maskeBuchen(const Maskenbuchung& e, bool gespeichert) {
         ASSERT_NO_FATAL_FAILURE(tippen(w, text));
         taste(Qt::Key_Tab);
     }
+    if (vorDemBetrag) vorDemBetrag();
     // In a foreign currency the amount is typed in it and F9 saves.
     QWidget* ziel = e.kurs != 0 ? b->TDBNumber1[3]->zeile() : betrag;
     if (QApplication::focusWidget() != ziel) {

@@ -31,6 +31,7 @@ void Abnahme::jahreswechsel() {
             auto* f = qobject_cast<BuchungsjahrWechsel*>(w);
             ASSERT_TRUE(f) << w->metaObject()->className();
             if (!f->Mh3dCheck1[0]->isChecked()) klicken(f->Mh3dCheck1[0]);  // balances carried forward
+            if (!f->Mh3dCheck1[3]->isChecked()) klicken(f->Mh3dCheck1[3]);  // the closed year's archive
             bild(f, "jahreswechsel");
             klicken(f->commask[1]);
             klicken(f->commask[0]);

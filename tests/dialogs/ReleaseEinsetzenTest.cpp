@@ -18,6 +18,7 @@
 #include "DialogUmgebung.h"
 #include "button/QXXPButton.h"
 #include "common/HttpsTestserver.h"
+#include "common/Kindprozess.h"
 #include "common/Testzertifikat.h"
 #include "dialogs/WebUpdate.h"
 #include "platform/download/Download.h"
@@ -468,6 +469,34 @@ TEST_F(ReleaseDownload, NichtAktualisierbarLaedtNichts) {
     EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(
         QStringLiteral("Diese Installation kann nicht über das Web-Update aktualisiert werden.")));
     EXPECT_EQ(server->Anfragen(), QStringList{QStringLiteral("/html/download/taldrin13.txt")});
+}
+
+TEST_F(ReleaseDownload, WurzelOhneSchreibrechtIstNichtAktualisierbar) {
+    // CI runs as root, who may write anything: the check runs as a user without rights.
+    if (!Kindprozess::Unprivilegiert()) GTEST_SKIP() << "kein Benutzer ohne Rechte";
+    const QString wurzel = inst->wurzel;
+    const std::string w = wurzel.toStdString();
+    ASSERT_EQ(::chmod(w.c_str(), 0755), 0);  // as a package leaves it: open to all, writable by its owner
+    const bool eigene = ::geteuid() != 0;     // not run as root: the root is the user's own
+    EXPECT_EQ(Kindprozess::OhneRechtePruefen({},
+                                              [&] {
+                                                  if (eigene) ASSERT_EQ(::chmod(w.c_str(), 0555), 0);
+                                                  QString grund;
+                                                  EXPECT_FALSE(corvexa::InstallationAktualisierbar(wurzel, &grund));
+                                                  EXPECT_TRUE(grund.startsWith(QStringLiteral(
+                                                      "Diese Installation kann nicht über das Web-Update aktualisiert werden.")))
+                                                      << grund.toStdString();
+                                                  if (eigene) ::chmod(w.c_str(), 0755);
+                                              }),
+              0);
+    // the same root once the user may write it
+    EXPECT_EQ(Kindprozess::OhneRechtePruefen({w},
+                                              [&] {
+                                                  QString grund;
+                                                  EXPECT_TRUE(corvexa::InstallationAktualisierbar(wurzel, &grund))
+                                                      << grund.toStdString();
+                                              }),
+              0);
 }
 
 TEST_F(ReleaseDownload, OhneSchalterStartetVendrakeImWartemodus) {

@@ -126,8 +126,13 @@ TEST(Sicherungsliste, VorauswahlBeiderArten) {
         {kopien(), VorbelegungAlleMandanten, false, false, "TLDN001_(Kopie_2).MDB TLDN002.MDB"},
         {kopien(), VorbelegungZusatzdaten, false, false, "a.LST"},
         {kopien(), VorbelegungKeine, false, false, ""},
-        // an equal date keeps the earlier row
+        // an equal date (two backups in one minute): the copy added later
         {liste({{"TLDN001.MDB", 1, 3}, {"TLDN001_(Kopie_1).MDB", 1, 3}}, false), VorbelegungAlle, false, false,
+         "TLDN001_(Kopie_1).MDB"},
+        {liste({{"TLDN001.MDB", 1, 3}, {"TLDN001_(Kopie_10).MDB", 1, 3}, {"TLDN001_(Kopie_9).MDB", 1, 3}}, false),
+         VorbelegungAlle, false, false, "TLDN001_(Kopie_10).MDB"},
+        // a later date still wins over a higher number
+        {liste({{"TLDN001.MDB", 1, 4}, {"TLDN001_(Kopie_1).MDB", 1, 3}}, false), VorbelegungAlle, false, false,
          "TLDN001.MDB"},
         // TLDN1000 is no version of TLDN100, even where it sorts between them
         {liste({{"TLDN100.MDB", 1, 1}, {"TLDN1000.MDB", 1, 2}, {"TLDN100_(Kopie_1).MDB", 1, 3}}, false),

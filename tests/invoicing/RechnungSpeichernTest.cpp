@@ -281,14 +281,23 @@ TEST_F(Speichern, ZweiStationenNummerierenOhneLueckeUndBuchenEinmal) {
     // Two real processes save invoices at once, each with "Auto-Buchung" and
     // "Bestand buchen"; a temp trigger makes every journal write slow, so the
     // saves overlap and one station waits on the other's lock.
-    constexpr int kJeStation = 30;
+    constexpr int kJeStation = 100;
+    // A busy machine must not turn a long wait into a failed line insert of the test itself.
+    const int warteVorher = dao::DBEngine::BusyTimeout();
+    dao::DBEngine::SetBusyTimeout(20000);
+    struct Zurueck {
+        int ms;
+        ~Zurueck() { dao::DBEngine::SetBusyTimeout(ms); }
+    } zurueck{warteVorher};
+    ASSERT_TRUE(daten->mandantOeffnen(1));  // opened again with the longer wait, as the child does
+    AktiverMandant().AktuellesBuchungsjahr = 2024;
     sql(QStringLiteral("UPDATE Artikel SET Bestand = 1000 WHERE Nr = 5"));
     EinstellungSchreiben(QStringLiteral("LetzteRgNr:"), QStringLiteral("RE-0000"));
     AktiverMandant().Beleghoch = true;
     const auto bremsen = [&] {
         db().SqliteAusfuehren(QByteArray("CREATE TEMP TRIGGER bremse AFTER INSERT ON main.\"Journal\" BEGIN "
                                          "SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                         "WHERE x < 30000) SELECT x FROM c); END"),
+                                         "WHERE x < 10000) SELECT x FROM c); END"),
                               {});
     };
     const auto einrichten = [&](bool zeichnen) {
@@ -386,4 +395,47 @@ TEST_F(Speichern, ZweiStationenNummerierenOhneLueckeUndBuchenEinmal) {
         KontenwertePruefen(QString::fromUtf8(konto), 2024, false, text);
         EXPECT_TRUE(text.isEmpty()) << konto << ": " << text.toStdString();
     }
+}
+
+TEST_F(Speichern, KopfVonAndererStationGeaendertWirdNichtUeberschrieben) {
+    // Another station changes the header while this one edits it: the save
+    // is refused with the program's message, edit mode and input stay, the
+    // other station's value stays stored.
+    rechnung(1, 2);
+    const QStringList zeilenVorher = texte(1);
+    oeffnen();
+    fenster->Aendern();
+    ASSERT_TRUE(fenster->Eingabemodus);
+    fenster->TDBText1[2]->setText(QStringLiteral("Neuer Betreff"));
+    ui::GebundenGeaendertSetzen(fenster->TDBText1[2], true);
+    Kindprozess kind([&](const Kindprozess::Kanal& k) {
+        if (!daten->mandantOeffnen(1)) return k.melden("nicht geöffnet");
+        db().SqliteAusfuehren(QByteArray("UPDATE Vorgang SET Zahlungsziel = 'Von Station 2' WHERE RgNr = 1"), {});
+        k.melden("geändert");
+    });
+    ASSERT_EQ(kind.hoeren(), "geändert");
+    EXPECT_EQ(kind.beenden(), 0);
+    const auto gespeichert = [&](const char* feld) {
+        dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(feld) + QStringLiteral(" FROM Vorgang WHERE RgNr = 1"),
+                                               dao::dbOpenSnapshot);
+        return rs.Wert(0).istNull() ? QString() : vb::CStr(rs.Wert(0));
+    };
+    schirm->meldungen.clear();
+    EXPECT_FALSE(fenster->Speichern());
+    ASSERT_FALSE(schirm->meldungen.empty());
+    EXPECT_TRUE(schirm->meldungen.front().text.startsWith(QStringLiteral("Fehler beim Speichern der Daten!\rNr: 3197")))
+        << schirm->meldungen.front().text.toStdString();
+    EXPECT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_TRUE(fenster->Eingabemodus);
+    EXPECT_EQ(fenster->TDBText1[2]->Text(), QStringLiteral("Neuer Betreff"));
+    EXPECT_EQ(gespeichert("Zahlungsziel"), QStringLiteral("Von Station 2"));
+    EXPECT_EQ(gespeichert("Betreff"), QString());
+    EXPECT_EQ(texte(1), zeilenVorher);
+    // Saved again, the input goes in beside the other station's value.
+    schirm->meldungen.clear();
+    EXPECT_TRUE(fenster->Speichern()) << (schirm->meldungen.empty() ? "" : schirm->meldungen.back().text.toStdString());
+    EXPECT_FALSE(fenster->Eingabemodus);
+    EXPECT_EQ(gespeichert("Betreff"), QStringLiteral("Neuer Betreff"));
+    EXPECT_EQ(gespeichert("Zahlungsziel"), QStringLiteral("Von Station 2"));
+    EXPECT_EQ(texte(1), zeilenVorher);
 }

@@ -330,6 +330,46 @@ TEST_F(TastenEingabeTest, VorzeichentastenVonBeidenSeiten) {
     fenster->Abbruch(nullptr);
 }
 
+TEST_F(TastenEingabeTest, EnterGehtBisZurLetztenSpalteWeiterUndSpeichertDort) {
+    const struct {
+        int form;
+        const char *erste, *text;
+        QStringList weg;  // the columns Enter reaches, the last entry column last
+    } faelle[] = {
+        {0, "Beleg", "B7",
+         {QStringLiteral("Buchungstext"), QStringLiteral("GegKto"), QStringLiteral("UStKto"), QStringLiteral("Einnahme"),
+          QStringLiteral("Ausgabe")}},
+        {1, "GegKto", "B8",
+         {QStringLiteral("Beleg"), QStringLiteral("IdentNr"), QStringLiteral("Datum"), QStringLiteral("Buchungstext")}},
+    };
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.form);
+        ASSERT_NE(aendern(1, f.form, QString::fromUtf8(f.erste)), nullptr);
+        QStringList weg;
+        for (int n = 0; n < 10 && fenster->Zustand().Eingabemodus; ++n) {
+            // What is typed into the voucher stays in the row it moves on in.
+            if (spaltentitel() == QStringLiteral("Beleg")) {
+                QLineEdit* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                if (!e) {
+                    QTest::keyClick(QApplication::focusWidget(), 'x');
+                    e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                }
+                ASSERT_NE(e, nullptr);
+                e->selectAll();
+                QTest::keyClicks(e, QString::fromUtf8(f.text));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            if (fenster->Zustand().Eingabemodus) weg << spaltentitel();
+        }
+        // Enter in the last column saved the change.
+        EXPECT_FALSE(fenster->Zustand().Eingabemodus);
+        EXPECT_EQ(weg, f.weg) << weg.join(u' ').toStdString();
+        EXPECT_EQ(zeilen("SELECT Belegnummer FROM Journal WHERE LfdNr = 1"), QString::fromUtf8(f.text) + QStringLiteral("|\n"));
+    }
+}
+
 TEST_F(TastenEingabeTest, DatumseditorPlusMinusUndEnter) {
     oeffnen();
     QWidget* e = aendern(1, 0, QStringLiteral("Datum"));

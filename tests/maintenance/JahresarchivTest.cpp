@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <poll.h>
@@ -15,6 +16,9 @@
 #include "common/Kindprozess.h"
 #include "core/MandantOeffnen.h"
 #include "maintenance/Jahresarchiv.h"
+#include "maintenance/JahresarchivAnsicht.h"
+#include "platform/ui/Grid.h"
+#include <QLabel>
 #include "platform/vb/Datum.h"
 
 namespace {
@@ -380,6 +384,65 @@ TEST_F(JahresarchivTest, ZweiteStationBuchtWaehrendDesArchivs) {
 }  // namespace
 
 namespace {
+
+// The archive opened for reading: the year's bookings with their sums, no
+// placeholder of a booking being typed, nothing in the file changed.
+TEST_F(JahresarchivTest, AnsichtZeigtDasJahrSchreibgeschuetzt) {
+    sql(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, EA, Brutto, Neubuchung) VALUES "
+                       "(6, #05-05-2024#, '1000', False, 0, True)"));
+    ASSERT_TRUE(erstellen());
+    const QString pfad = JahresarchivPfad(2024);
+    const QByteArray vorher = hash(pfad);
+    {
+        JahresarchivAnsicht a(2024);
+        ASSERT_TRUE(a.Oeffnen());
+        EXPECT_EQ(a.windowTitle(), QStringLiteral("Jahresarchiv 2024 (schreibgeschützt)"));
+        EXPECT_EQ(a.Anzahl, 3);
+        EXPECT_EQ(vb::CStr(Variant(a.Einnahmen)), QStringLiteral("15"));
+        EXPECT_EQ(vb::CStr(Variant(a.Ausgaben)), QStringLiteral("30"));
+        EXPECT_EQ(a.Summen->text(), QStringLiteral("3 Buchungen   Einnahmen 15,00   Ausgaben 30,00"));
+        QStringList gezeigt;
+        for (dao::Recordset rs = a.TDBGrid1->DataSource().Clone(); !rs.Eof(); rs.MoveNext())
+            gezeigt << vb::CStr(rs.Wert(QStringLiteral("LfdNr"))) + u'|' + vb::CStr(rs.Wert(QStringLiteral("EA")));
+        EXPECT_EQ(gezeigt, (QStringList{"1|A", "2|E", "3|E"}));
+        // Neither the list nor its rows take a change.
+        EXPECT_FALSE(a.TDBGrid1->AllowUpdate());
+        dao::Recordset rs = a.TDBGrid1->DataSource();
+        EXPECT_THROW(rs.Edit(), vb::Fehler);
+        EXPECT_TRUE(schirm->meldungen.empty());
+    }
+    EXPECT_EQ(hash(pfad), vorher);
+    EXPECT_EQ(archivOrdner(), QStringList{QFileInfo(pfad).fileName()});
+}
+
+TEST_F(JahresarchivTest, AnsichtOhneOderMitKaputtemArchivSagtEs) {
+    {
+        JahresarchivAnsicht a(2024);
+        EXPECT_FALSE(a.Oeffnen());
+        ASSERT_EQ(schirm->meldungen.size(), 1u);
+        EXPECT_EQ(schirm->meldungen[0].text, QStringLiteral("Für das Geschäftsjahr 2024 ist kein Archiv vorhanden:\r") +
+                                                 JahresarchivPfad(2024) +
+                                                 QStringLiteral("\r\rDas Archiv wird über die Archivierungsfunktion oder "
+                                                                "beim Jahreswechsel erstellt."));
+    }
+    // A file that is no database: said so, the file left as it is.
+    QDir().mkpath(daten->pfad(QStringLiteral("Archiv")));
+    QFile f(JahresarchivPfad(2024));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    const QByteArray vorher = hash(JahresarchivPfad(2024));
+    schirm->meldungen.clear();
+    {
+        JahresarchivAnsicht a(2024);
+        EXPECT_FALSE(a.Oeffnen());
+    }
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_TRUE(schirm->meldungen[0].text.startsWith(QStringLiteral("Das Jahresarchiv kann nicht geöffnet werden:\r") +
+                                                     JahresarchivPfad(2024) + QStringLiteral("\r\rNr: ")))
+        << schirm->meldungen[0].text.toStdString();
+    EXPECT_EQ(hash(JahresarchivPfad(2024)), vorher);
+}
 
 TEST(GDPdUErlaeuterungen, LiegenImProgrammordnerUndNennenDieTabellen) {
     const QString pdf = QStringLiteral(TALDRIN_BINARY_DIR "/app/GDPdU-Erläuterungen.PDF");

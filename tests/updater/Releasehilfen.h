@@ -23,6 +23,37 @@
 
 namespace releasetest {
 
+// Every file below wurzel with mode and hash, every link with its target;
+// the folders named in ohne and the updater's own notes are left out.
+inline QString zustand(const QString& wurzel, const QStringList& ohne = {}) {
+    QStringList z;
+    QDirIterator it(wurzel, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir w(wurzel);
+    while (it.hasNext()) {
+        const QString voll = it.next();
+        const QString rel = w.relativeFilePath(voll);
+        if (rel == u"gestartet.txt" || rel == u".Update.lock") continue;
+        if (std::any_of(ohne.begin(), ohne.end(), [&](const QString& o) { return rel == o || rel.startsWith(o + u'/'); }))
+            continue;
+        const QFileInfo fi = it.fileInfo();
+        struct stat st {};
+        ::lstat(QFile::encodeName(voll).constData(), &st);
+        if (fi.isSymLink()) {
+            z << rel + QStringLiteral(" -> ") + QString::fromLocal8Bit(QFile::encodeName(fi.symLinkTarget()));
+        } else if (fi.isFile()) {
+            QFile f(voll);
+            f.open(QIODevice::ReadOnly);
+            z << rel + u' ' + QString::number(st.st_mode, 8) + u' ' +
+                     QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+        } else {
+            z << rel + QStringLiteral("/");
+        }
+    }
+    z.sort();
+    return z.join(u'\n');
+}
+
 enum class Programmart { Gut, Versagt, AndereVersion };
 
 struct Installation {
@@ -79,34 +110,7 @@ struct Installation {
 
     // Every file of the root with mode and hash, every link with its target;
     // the folders named in ohne are left out.
-    QString zustand(const QStringList& ohne = {}) const {
-        QStringList z;
-        QDirIterator it(wurzel, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        const QDir w(wurzel);
-        while (it.hasNext()) {
-            const QString voll = it.next();
-            const QString rel = w.relativeFilePath(voll);
-            if (rel == u"gestartet.txt" || rel == u".Update.lock") continue;
-            if (std::any_of(ohne.begin(), ohne.end(), [&](const QString& o) { return rel == o || rel.startsWith(o + u'/'); }))
-                continue;
-            const QFileInfo fi = it.fileInfo();
-            struct stat st {};
-            ::lstat(QFile::encodeName(voll).constData(), &st);
-            if (fi.isSymLink()) {
-                z << rel + QStringLiteral(" -> ") + QString::fromLocal8Bit(QFile::encodeName(fi.symLinkTarget()));
-            } else if (fi.isFile()) {
-                QFile f(voll);
-                f.open(QIODevice::ReadOnly);
-                z << rel + u' ' + QString::number(st.st_mode, 8) + u' ' +
-                         QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
-            } else {
-                z << rel + QStringLiteral("/");
-            }
-        }
-        z.sort();
-        return z.join(u'\n');
-    }
+    QString zustand(const QStringList& ohne = {}) const { return releasetest::zustand(wurzel, ohne); }
 
     // The starts of the stand-in program, waiting a moment for a detached one.
     QStringList gestartet(int wartenMs = 3000) const {

@@ -197,6 +197,19 @@ TEST_F(GridZelleditorTest, SteuerelementDesFenstersAlsZelleditor) {
     QApplication::processEvents();
     EXPECT_FALSE(grid->DataChanged());
     EXPECT_EQ(betrag->parentWidget(), &f.fenster);
+
+    // Typed into the grid while no cell is edited: the first key opens the
+    // control and is its first character, not lost on the way.
+    grid->setCol(3);
+    grid->ansicht()->setFocus();
+    QApplication::processEvents();
+    for (const char c : {'4', '2', ',', '5'}) QTest::keyClick(QApplication::focusWidget(), c);
+    ASSERT_TRUE(betrag->isVisible());
+    EXPECT_EQ(betrag->zeile()->text(), QStringLiteral("42,5"));
+    QTest::keyClick(betrag->zeile(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(vb::CStr(grid->Columns(3).Value()), QStringLiteral("42,5"));
+    grid->CancelUpdate();
 }
 
 TEST(GridZaehlung, ErsterBildschirmVorDerGenauenZeilenzahl) {
