@@ -268,9 +268,8 @@ void ProgrammteileEinrichten() {
     };
 
     // The lists' export of their rows to a file, over the main window.
-    DateiExportZeigen = [](ui::TDBGrid* grid, const QString& sql, bool direkt, dao::Recordset& daten, const QFont&) {
-        DatenexportZeigen(sql, direkt, daten, grid, Hauptfenster());
-    };
+    DateiExportZeigen = [](ui::TDBGrid* grid, const QString& sql, bool direkt, dao::Recordset& daten, const QFont&,
+                           ui::TDBGrid* liste) { DatenexportZeigen(sql, direkt, daten, grid, Hauptfenster(), liste); };
     // One report chooser for every window that prints.
     ReportAuswahlAufrufen = ReportAuswahl;
     StammReportAuswahl = ReportAuswahl;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchBuchungen.h"
+#include "bench/Speicherspitze.h"
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "core/Schema.h"
@@ -103,14 +104,19 @@ void Mt940Lesen100000(benchmark::State& state) {
         b += ":62F:C240331EUR1,00\r\n";
         f.write(b);
     }
+    double spitze = 0;
     for (auto _ : state) {
+        Speicherspitze s;
+        s.beginnen();
         KontoauszugZustand z;
         z.Importverzeichnis = dir.path() + u'/';
         z.Datei = QStringLiteral("auszug.sta");
         z.Format = 6;
         KontoauszugDateiLesen(z, 60, {});
         benchmark::DoNotOptimize(z.Importtabelle.Count(1));
+        spitze = std::max(spitze, s.mb());
     }
+    state.counters["SpitzeMB"] = spitze;
 }
 BENCHMARK(Mt940Lesen100000)->Unit(benchmark::kMillisecond);
 

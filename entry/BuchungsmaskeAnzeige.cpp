@@ -8,6 +8,7 @@
 
 #include "core/Mandant.h"
 #include "entry/Buchungsmaske.h"
+#include "entry/Feldbetrag.h"
 #include "entry/MaskenSalden.h"
 #include "framework/Eingabefelder.h"
 #include "framework/GridAllgemein.h"
@@ -86,7 +87,13 @@ vb::Variant Buchungsmaske::betragVon(int position) const {
     static const char* felder[] = {"Brutto", "Netto", "UStBetrag"};
     static const size_t eingabe[] = {0, 2, 1};
     if (position < 0 || position > 2) return {};
-    if (Bearbeitung) return TDBNumber1[eingabe[position]]->Value();
+    if (Bearbeitung) {
+        // The field being typed into counts with its text, as the amounts
+        // worked out from it do; its value is taken over only on leaving.
+        const ui::Zahlenfeld* z = TDBNumber1[eingabe[position]];
+        if (!z->hatFokus()) return z->Value();
+        return z->Text().trimmed().isEmpty() ? vb::Variant() : vb::Variant(Feldbetrag(z));
+    }
     return feldwert(felder[position]);
 }
 

@@ -7,6 +7,7 @@
 #include "core/Mandant.h"
 #include "core/Waehrung.h"
 #include "entry/Buchungsmaske.h"
+#include "entry/Feldbetrag.h"
 #include "framework/Eingabefelder.h"
 #include "framework/Maskenlayout.h"
 #include "platform/ui/Combo.h"
@@ -16,11 +17,7 @@
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
 
-namespace {
-
-// The value of an amount field as a currency; a field being typed into
-// gives what its text reads as.
-vb::Currency betrag(const ui::Zahlenfeld* z) {
+vb::Currency Feldbetrag(const ui::Zahlenfeld* z) {
     if (z->hatFokus()) {
         double d = 0;
         if (z->Text().trimmed().isEmpty()) return {};
@@ -34,6 +31,10 @@ vb::Currency betrag(const ui::Zahlenfeld* z) {
         return {};
     }
 }
+
+namespace {
+
+vb::Currency betrag(const ui::Zahlenfeld* z) { return Feldbetrag(z); }
 
 void setzen(ui::Zahlenfeld* z, vb::Currency c) { z->setValue(vb::Variant(c)); }
 

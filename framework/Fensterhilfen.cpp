@@ -13,7 +13,7 @@ std::function<void()> DatenordnerDialogZeigen;
 std::function<void(const QString&, int16_t)> KontoblattZeigen;
 std::function<void(int32_t)> BuchungsmaskeZeigen;
 std::function<void(dao::Recordset&, QWidget*, const QFont&)> BuchungsbelegDruckenAufrufen;
-std::function<void(ui::TDBGrid*, const QString&, bool, dao::Recordset&, const QFont&)> DateiExportZeigen;
+std::function<void(ui::TDBGrid*, const QString&, bool, dao::Recordset&, const QFont&, ui::TDBGrid*)> DateiExportZeigen;
 std::function<void(const QFont&, dao::Recordset&, const QString&, int16_t, const std::vector<dao::Lesezeichen>&, bool, bool,
                    dao::Recordset*)>
     EmailVersandZeigen;

@@ -53,9 +53,10 @@ extern std::function<void(int32_t LfdNr)> BuchungsmaskeZeigen;
 // The voucher print of the journal row the recordset stands on.
 extern std::function<void(dao::Recordset& Buchung, QWidget* Fenster, const QFont& Schrift)> BuchungsbelegDruckenAufrufen;
 // The export window, modal, over a grid of computed rows (or nullptr) and
-// the statement, its source (the linked database) and a clone of its rows.
+// the statement, its source (the linked database) and a clone of its rows;
+// Liste: the list's grid, whose number forms the export takes.
 extern std::function<void(ui::TDBGrid* Grid, const QString& Sql, bool AusDirektDB, dao::Recordset& Daten,
-                          const QFont& Schrift)>
+                          const QFont& Schrift, ui::TDBGrid* Liste)>
     DateiExportZeigen;
 // The e-mail window, modal, for the record the recordset stands on; the
 // bookmarks of a serial mail in elements 1 to n (element 0 is not read).

@@ -32,6 +32,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Liste.h"
+#include "platform/ui/Masse.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
@@ -212,6 +213,7 @@ void ImportKontoauszug::aufbauen() {
     connect(Fehlerfarbe, &QPushButton::clicked, this, [this] { Fehlerfarbe_Click(); });
     for (QWidget* w : std::initializer_list<QWidget*>{StartbelegNr, Importformat, File1, Importlaufwerk, StapelNr})
         w->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{TDBGrid1, C1Tab1, TDBGrid2}) w->installEventFilter(this);
 
     connect(TDBGrid1, &ui::TDBGrid::BeforeColUpdate, this, [this](int col, vb::Variant&, int& cancel) {
         if (col != SpalteDatum) return;
@@ -433,6 +435,14 @@ void ImportKontoauszug::keyPressEvent(QKeyEvent* e) {
 }
 
 bool ImportKontoauszug::eventFilter(QObject* obj, QEvent* e) {
+    if (e->type() == QEvent::Resize)
+        for (ui::Kontrollkaestchen* k : Mh3dCheck1)
+            if (obj == k) k->setKaestchenGroesse(k->height() / 2);
+    // The three parts are watched for their size only.
+    if (obj == TDBGrid1 || obj == C1Tab1 || obj == TDBGrid2) {
+        if (e->type() == QEvent::Resize) C1Elastic1_ResizeChildren(obj == TDBGrid1 ? 0 : obj == C1Tab1 ? 1 : 2);
+        return ui::Dialogfenster::eventFilter(obj, e);
+    }
     if (e->type() == QEvent::FocusIn) {
         if (auto* w = qobject_cast<QWidget*>(obj); w && !w->toolTip().isEmpty()) Hilfetext(w->toolTip());
         if (obj == StartbelegNr) StartbelegNr_GotFocus();
@@ -549,7 +559,61 @@ void ImportKontoauszug::TabelleBinden() {
     for (int k = 0; k < 2; ++k)
         if (c.Item(k == 0 ? SpalteGegKto : SpalteUStKto))
             TDBDropDown[size_t(k)]->Anhaengen(TDBGrid1, k == 0 ? SpalteGegKto : SpalteUStKto);
+    spaltengruppenSetzen();
     TDBGrid1->Refresh();
+}
+
+void ImportKontoauszug::C1Elastic1_ResizeChildren(int Index) {
+    const QFont schrift = font();
+    // A check box's box at half its height, as the parts grow.
+    const auto kaestchen = [this](std::initializer_list<int> nummern) {
+        for (int i : nummern)
+            if (ui::Kontrollkaestchen* k = Mh3dCheck1[size_t(i)]) k->setKaestchenGroesse(k->height() / 2);
+    };
+    switch (Index) {
+    case 0:
+        if (TDBGrid1->font() != schrift) TDBGrid1->setFont(schrift);
+        for (clsTDBDropDown& d : KontoDropDowns) d.theComboResize(schrift, float(ui::PixelZuTwipsX(TDBGrid1->width())));
+        kaestchen({1});
+        break;
+    case 1:
+        KontoCombo.theComboResize(schrift, float(ui::PixelZuTwipsX(C1Tab1->width())));
+        kaestchen({0, 4, 5});
+        break;
+    case 2:
+        if (TDBGrid2->font() != schrift) TDBGrid2->setFont(schrift);
+        kaestchen({2, 3});
+        break;
+    default: break;
+    }
+}
+
+void ImportKontoauszug::spaltengruppenSetzen() {
+    // Two column groups: the booking columns that are posted stay in view
+    // while the statement's own columns beside them scroll.
+    ui::GridSplits& gruppen = TDBGrid1->Splits();
+    while (gruppen.Count() < 2) gruppen.Add(gruppen.Count());
+    ui::Split& buchung = gruppen(0);
+    ui::Split& auszug = gruppen(1);
+    buchung.Caption = QStringLiteral("Buchungsangaben für Taldrin");
+    auszug.Caption = QStringLiteral("Kontoauszug-Angaben");
+    buchung.Ausgeblendet.clear();
+    auszug.Ausgeblendet.clear();
+    // The booking group as wide as its columns, the statement group the rest.
+    double links = 0;
+    for (int i = 0; i < TDBGrid1->Columns().Count(); ++i) {
+        (i < ErsteAuszugsspalte ? auszug : buchung).setColumnVisible(i, false);
+        if (i < ErsteAuszugsspalte && TDBGrid1->Columns(i).Visible()) links += TDBGrid1->Columns(i).Width();
+    }
+    const double ganz = TDBGrid1->Breite();
+    if (links <= 0 || ganz <= 0) {
+        buchung.Size = 3;
+        auszug.Size = 2;
+    } else {
+        buchung.Size = std::min(links + ui::PixelZuTwipsX(24), 0.8 * ganz);
+        auszug.Size = std::max(ganz - buchung.Size, 0.2 * ganz);
+    }
+    gruppen.Anwenden();
 }
 
 void ImportKontoauszug::BelegNummernVergeben() {
@@ -561,6 +625,7 @@ void ImportKontoauszug::BelegNummernVergeben() {
 void ImportKontoauszug::SpaltenLayoutSetzen() {
     TDBGrid1->setFetchRowStyle(Zustand.Optionen[4]);
     if (auto& h = KontoauszugdiensteAktuell().SpaltenLayoutSetzen) h(*this);
+    spaltengruppenSetzen();
 }
 
 void ImportKontoauszug::Importformat_Click() {

@@ -114,6 +114,10 @@ public:
     void TDBList1_PostEvent(int MsgId);
     void TDBList1_LostFocus();
     void Form_Activate();
+    // A part of the window got a new size: 0 the booking table, 1 the
+    // settings, 2 the search words. Fonts, list widths and check boxes
+    // follow it; the font is always the booking table's part's.
+    void C1Elastic1_ResizeChildren(int Index);
 
 protected:
     void Form_Load() override;
@@ -133,6 +137,7 @@ private:
     void wertVonOben(ui::TDBGrid* grid, bool dropDown);
     void fehlerfarbeZeigen();
     void berichtZeigen();
+    void spaltengruppenSetzen();
     void knopfBilder();
     bool zelleEingabeTasten(ui::TDBGrid* grid, int& KeyCode);
     int kontospalte(const QString& caption) const;

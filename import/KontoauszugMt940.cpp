@@ -3,6 +3,7 @@
 
 #include "import/ImportKontoauszug.h"
 #include "import/Kontoauszugleser.h"
+#include "platform/vb/Datum.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Konvertierung.h"
 
@@ -31,6 +32,11 @@ QString datumAus(const QString& z, qsizetype pos, const QString& jahr = {}) {
     return z.mid(pos + 2, 2) + u'.' + z.mid(pos, 2) + u'.' + jahr;
 }
 
+// A date as "dd.mm.yy", as the statement writes its dates.
+QString kurzdatum(double tag) {
+    return QString::asprintf("%02d.%02d.%02d", vb::Day(tag), vb::Month(tag), vb::Year(tag) % 100);
+}
+
 // The tag of a line that opens a field (":61:", ":62F:"), "" for any other.
 QString feldmarke(const QString& zeile) {
     if (zeile.size() < 4 || zeile[0] != u':' || !ziffer(zeile[1]) || !ziffer(zeile[2])) return {};
@@ -56,15 +62,18 @@ void buchungszeile(Auszugsleser& l, const dateien::Textzeile& zeile, long& aktue
     aktuell = l.ZeileAnfuegen({}, zeile.nummer);
     const QString valuta = datumAus(z, 4);
     l.Setzen(aktuell, FeldValuta, valuta);
+    // The value date read once: the entry date and the booking date go by it.
+    double bezug = 0;
+    const bool valutaGelesen = !valuta.isEmpty() && vb::TextAlsDatum(DatumKorrigieren(valuta), bezug);
     qsizetype pos = 10;
     QString datum;
-    // An entry date: month and day, with the year of the value date.
+    double eintrag = 0;
+    // An entry date: month and day, with the year nearest the value date.
     if (z.size() > pos && ziffer(z[pos])) {
         datum = datumAus(z, pos, valuta.right(2));
-        double bezug;
-        if (!datum.isEmpty() && vb::TextAlsDatum(DatumKorrigieren(valuta), bezug)) {
-            const double tag = TagNaheBezug(z.mid(pos, 2).toInt(), z.mid(pos + 2, 2).toInt(), bezug);
-            if (tag > 0) datum = vb::Format(vb::Variant::Datum(tag), QStringLiteral("dd.mm.yy"));
+        if (!datum.isEmpty() && valutaGelesen) {
+            eintrag = TagNaheBezug(z.mid(pos, 2).toInt(), z.mid(pos + 2, 2).toInt(), bezug);
+            if (eintrag > 0) datum = kurzdatum(eintrag);
         }
         pos += 4;
     }
@@ -97,8 +106,14 @@ void buchungszeile(Auszugsleser& l, const dateien::Textzeile& zeile, long& aktue
     const bool gelesen = vb::TextAlsCurrency(betrag, wert);
     if (gelesen) l.z.Importtabelle.SetValue(aktuell, FeldBetrag, vb::Variant(wert));
     // The booking date.
-    const QString tag = l.valuta || datum.isEmpty() ? DatumKorrigieren(valuta) : datum;
-    l.DatumSetzen(aktuell, tag);
+    if (l.valuta || datum.isEmpty()) {
+        if (valutaGelesen) l.DatumSetzen(aktuell, bezug);
+        else l.DatumSetzen(aktuell, DatumKorrigieren(valuta));
+    } else if (eintrag > 0) {
+        l.DatumSetzen(aktuell, eintrag);
+    } else {
+        l.DatumSetzen(aktuell, datum);
+    }
     if (!gelesen) {
         l.Markieren(aktuell, QStringLiteral("Betrag \"%1\" nicht lesbar (Zeile %2)").arg(betrag).arg(zeile.nummer));
     } else if (wert != vb::Currency()) {
@@ -146,6 +161,12 @@ void Mt940Lesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& eingabe)
                         QStringLiteral("Verwendungszweck 1"), QStringLiteral("BLZ AG/Empf."), QStringLiteral("Konto AG/Empf."),
                         QStringLiteral("Name AG/Empf.")};
     z.Betragsspalten = {FeldBetrag};
+    // One row per ":61:": the table is made that big at once.
+    long buchungen = 0;
+    for (const dateien::Textzeile& e : eingabe)
+        if (e.text.startsWith(QStringLiteral(":61:"))) ++buchungen;
+    z.Importtabelle.ZeilenReservieren(buchungen);
+    z.Zeilen.reserve(z.Zeilen.size() + size_t(buchungen));
     const int splitName = z.SpalteSplitName;
     z.SpalteBetrag = z.SpalteBuchungsdatum = z.SpalteValuta = z.SpalteText1 = z.SpalteText2 = z.SpalteText3 =
         z.SpalteText4 = z.SpalteSplitText = z.SpalteName = 0;

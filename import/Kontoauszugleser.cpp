@@ -105,6 +105,10 @@ bool AuszugsdatumLesen(const QString& text, double& datum) {
     return DatumMitJahr(t) && vb::TextAlsDatum(t, datum);
 }
 
+void Auszugsleser::DatumSetzen(long zeile, double datum) {
+    z.Importtabelle.SetValue(zeile, SpalteDatum, vb::Variant::Datum(std::floor(datum)));
+}
+
 void Auszugsleser::DatumSetzen(long zeile, const QString& text) {
     double d;
     const QString t = text.trimmed();

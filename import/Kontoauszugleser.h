@@ -59,6 +59,8 @@ public:
     // Column 0 from a date text; a text that is no date leaves the cell
     // empty and marks the row.
     void DatumSetzen(long zeile, const QString& text);
+    // Column 0 from a date the reader worked out itself.
+    void DatumSetzen(long zeile, double datum);
     // Column 4: the text cleaned and cut; the search words matched.
     void TextSetzen(long zeile, QString text, const QString& suchtext = {});
     // Column 4: the text as it is, cut and trimmed; the words matched with

@@ -65,7 +65,7 @@ void StammTabellen::exportieren() {
         dao::Recordset kopie;
         schritt([&] { kopie = Data1->Recordset().Clone(); });
         DateiExportZeigen(art == Budget || art == Prognose ? TDBGrid2 : nullptr, liste.Gesamtabfrage,
-                          liste.DatenAusDirektDB, kopie, C1Elastic1->font());
+                          liste.DatenAusDirektDB, kopie, C1Elastic1->font(), TDBGrid1);
     });
     ui::DoEvents();
     fokusZurueck();

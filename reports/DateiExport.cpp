@@ -114,6 +114,15 @@ void DateiExport::GridDaten(ui::TDBGrid* Grid) {
     SSTab1->setTabEnabled(1, false);
 }
 
+void DateiExport::Spaltenformate(ui::TDBGrid& g) {
+    m_formate.clear();
+    for (int i = 0; i < g.Columns().Count(); ++i) {
+        const ui::Column& c = g.Columns(i);
+        if (c.Visible() && !c.DataField().isEmpty() && !c.NumberFormat().trimmed().isEmpty())
+            m_formate[c.DataField().toLower()] = c.NumberFormat();
+    }
+}
+
 void DateiExport::Form_Load() { Combo1->setCurrentIndex(0); }
 
 void DateiExport::Form_Unload(bool& cancel) { (void)cancel; }
@@ -160,18 +169,23 @@ bool DateiExport::Exportieren() {
     dao::Recordset abfrage;  // the list's query, run for the engine formats
     std::vector<dao::Field> felder;
     long zeile = 0;
+    auto listenmaske = [this](const QString& feld) {
+        auto it = m_formate.find(feld.toLower());
+        if (it == m_formate.end() && feld.contains(u'.')) it = m_formate.find(feld.section(u'.', -1).toLower());
+        return it == m_formate.end() ? QString() : it->second;
+    };
     auto ausRecordset = [&](const dao::Recordset& rs) {
         const dao::Felder f = rs.Fields();
         for (int i = 0; i < f.Count(); ++i) {
             const dao::Field fd = f(i);
             if (fd.Type() == dao::dbLongBinary) continue;  // OLE objects leave no place
             felder.push_back(fd);
-            // Amounts as the program shows them: the client's decimals, grouped.
+            // Amounts as the list shows them, else the client's decimals, grouped.
             const int16_t stellen = AktiverMandant().HauptwährungNachkomma < 0 ? int16_t(2) : AktiverMandant().HauptwährungNachkomma;
-            spalten.push_back({fd.Name(), fd.Type(),
-                               fd.Type() == dao::dbCurrency
-                                   ? QStringLiteral("#,##0") + (stellen > 0 ? u'.' + QString(stellen, u'0') : QString())
-                                   : QString()});
+            QString maske = listenmaske(fd.Name());
+            if (maske.isEmpty() && fd.Type() == dao::dbCurrency)
+                maske = QStringLiteral("#,##0") + (stellen > 0 ? u'.' + QString(stellen, u'0') : QString());
+            spalten.push_back({fd.Name(), fd.Type(), maske});
         }
         zeilen = [&felder, q = rs](std::vector<vb::Variant>& werte) mutable {
             if (!q.istOffen() || q.Eof()) return false;
@@ -249,9 +263,11 @@ bool DateiExport::Exportieren() {
     return true;
 }
 
-void DatenexportZeigen(const QString& Sql, bool DirektDB, const dao::Recordset& Daten, ui::TDBGrid* Grid, QWidget* Fenster) {
+void DatenexportZeigen(const QString& Sql, bool DirektDB, const dao::Recordset& Daten, ui::TDBGrid* Grid, QWidget* Fenster,
+                       ui::TDBGrid* Liste) {
     DateiExport d(Fenster);
     if (Grid) d.GridDaten(Grid);
+    if (Liste) d.Spaltenformate(*Liste);
     d.RsDaten(Sql, DirektDB, Daten);
     d.ZeigenModal();
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Fenster.h"
@@ -34,6 +35,10 @@ public:
     void RsDaten(const QString& Sql, bool DirektDB, const dao::Recordset& Daten);
     // The rows of an unbound grid instead of the records; before RsDaten.
     void GridDaten(ui::TDBGrid* Grid);
+    // The list's own grid: a spreadsheet or HTML export shows each field the
+    // list shows in the list's number form ("3.863,50 H"), the value stays
+    // the query's. The fields stay the query's, as the engine export writes.
+    void Spaltenformate(ui::TDBGrid& Liste);
 
     QTabWidget* SSTab1 = nullptr;          // pages "Text" and "Jet-Formate"
     QComboBox* Combo1 = nullptr;           // field separator
@@ -59,10 +64,13 @@ private:
     bool m_direkt = false;
     dao::Recordset m_daten;
     ui::TDBGrid* m_grid = nullptr;
+    std::map<QString, QString> m_formate;  // lower-case field -> the list's mask
     bool m_rechtGeprueft = false;
     bool m_recht = false;
 };
 
 // Shows the window modally over the data and unloads it; what the list
 // window reaches through its hook.
-void DatenexportZeigen(const QString& Sql, bool DirektDB, const dao::Recordset& Daten, ui::TDBGrid* Grid, QWidget* Fenster);
+// Liste (or nullptr): the list's grid that gives the number forms.
+void DatenexportZeigen(const QString& Sql, bool DirektDB, const dao::Recordset& Daten, ui::TDBGrid* Grid, QWidget* Fenster,
+                       ui::TDBGrid* Liste = nullptr);

@@ -281,6 +281,7 @@ void Diagramm::neuZeichnen() {
     }
     a.chart->resize(viewport()->size());
     a.chart->layout()->activate();
+    diagrammintern::beschriftungenEinpassen(a.chart);
     markenSetzen();
     m_veraltet = false;
     ++m_neuzeichnungen;
@@ -297,6 +298,7 @@ QStringList Diagramm::Wertbeschriftungstexte() const {
 
 void Diagramm::resizeEvent(QResizeEvent* e) {
     QChartView::resizeEvent(e);
+    diagrammintern::beschriftungenEinpassen(chart());
     markenSetzen();
 }
 
@@ -319,6 +321,7 @@ QImage Diagramm::Bild() {
         scene()->setSceneRect(QRectF(QPointF(), QSizeF(groesse)));
         c->resize(groesse);
         c->layout()->activate();
+        diagrammintern::beschriftungenEinpassen(c);
         markenSetzen();
     }
     QPainter maler(&bild);

@@ -9,10 +9,13 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHorizontalBarSeries>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -599,6 +602,81 @@ private:
 }  // namespace
 
 Aufbau aufbauen(const Diagrammmodell& m, QChart* bisher) { return Bauer(m).bauen(bisher); }
+
+namespace {
+
+// Qt draws an entry as its marker, a gap and the label; one font height
+// each for marker and gaps, as its legend layout does.
+bool legendeEinpassen(QChart* chart) {
+    QLegend* l = chart->legend();
+    if (!l->isVisible()) return false;
+    const QFontMetricsF fm(l->font());
+    double breite = 0;
+    int eintraege = 0;
+    for (QLegendMarker* e : l->markers()) {
+        if (!e->isVisible()) continue;
+        breite += fm.horizontalAdvance(e->label()) + 2.5 * fm.height();
+        ++eintraege;
+    }
+    const QMargins r = chart->margins();
+    const double platz = chart->size().width() - r.left() - r.right();
+    const Qt::Alignment lage = eintraege > 1 && breite > platz ? Qt::AlignRight : Qt::AlignTop;
+    if (l->alignment() == lage) return false;
+    l->setAlignment(lage);
+    return true;
+}
+
+// Qt Charts keeps this much room beside each axis label.
+constexpr double achsenabstand = 4;
+
+bool kategorienEinpassen(QChart* chart) {
+    bool geaendert = false;
+    const QRectF flaeche = chart->plotArea();
+    for (QAbstractAxis* a : chart->axes(Qt::Horizontal)) {
+        QStringList texte;
+        // Qt shares the width among a category axis' bounds: one more than its labels.
+        qsizetype teile = 0;
+        if (auto* b = qobject_cast<QBarCategoryAxis*>(a)) {
+            texte = b->categories();
+            teile = texte.size();
+        } else if (auto* k = qobject_cast<QCategoryAxis*>(a)) {
+            texte = k->categoriesLabels();
+            teile = texte.size() + 1;
+        } else {
+            continue;
+        }
+        if (texte.isEmpty() || flaeche.width() <= 0) continue;
+        // Measured as Qt draws a label: a text item with its document margins,
+        // and the axis' padding on both sides.
+        QGraphicsTextItem probe;
+        probe.setFont(a->labelsFont());
+        QSizeF groesste;
+        for (const QString& t : texte) {
+            probe.setHtml(t);
+            groesste = groesste.expandedTo(probe.boundingRect().size());
+        }
+        const double platz = flaeche.width() / double(teile) - 2 * achsenabstand - 1;
+        const int winkel = groesste.width() <= platz || groesste.height() > platz ? 0 : -90;
+        if (a->labelsAngle() == winkel) continue;
+        a->setLabelsAngle(winkel);
+        geaendert = true;
+    }
+    return geaendert;
+}
+
+}  // namespace
+
+bool beschriftungenEinpassen(QChart* chart) {
+    if (!chart || chart->chartType() == QChart::ChartTypePolar) return false;
+    chart->layout()->activate();
+    bool geaendert = legendeEinpassen(chart);
+    if (geaendert) chart->layout()->activate();
+    if (kategorienEinpassen(chart)) {
+        chart->layout()->activate();
+        geaendert = true;
+    }
+    return geaendert;
+}
 
 void markenPlatzieren(QChart* chart, std::vector<Marke>& marken) {
     const QRectF flaeche = chart->plotArea();

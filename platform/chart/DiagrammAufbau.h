@@ -41,6 +41,12 @@ struct Aufbau {
 // after clearing it; else into a new one, and the caller drops the old.
 Aufbau aufbauen(const Diagrammmodell& m, QChart* bisher = nullptr);
 
+// Gives the legend and the category labels the room Qt would otherwise cut
+// them to ("W...", "M..."): a legend too wide for one line goes beside the
+// plot, labels too wide for their category stand upright. Lays the chart
+// out; true when something moved.
+bool beschriftungenEinpassen(QChart* chart);
+
 // Places the texts at their points after the chart has laid out its plot.
 void markenPlatzieren(QChart* chart, std::vector<Marke>& marken);
 

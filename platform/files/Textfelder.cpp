@@ -135,8 +135,8 @@ void Feldtrenner::feldEnde(Zustand& z) const {
         const QStringView t = QStringView(z.roh).trimmed();
         if (t.size() >= 2 && t.front() == u'"' && t.back() == u'"') z.feld = t.mid(1, t.size() - 2).toString();
     }
-    z.felder << z.feld;
-    z.feld.clear();
+    z.felder.push_back(std::move(z.feld));
+    z.feld = QString();
     z.roh.clear();
     z.warAnf = false;
     z.leer = true;
@@ -176,7 +176,7 @@ void Feldtrenner::weiter(Zustand& z, QStringView text) const {
         if (j > i) {
             const QStringView stueck = text.mid(i, j - i);
             z.feld += stueck;
-            if (!Anfuehrung) z.roh += stueck;
+            if (!Anfuehrung && AnfuehrungEntfernen) z.roh += stueck;
             if (z.leer)
                 for (QChar c : stueck)
                     if (!c.isSpace()) {

@@ -687,6 +687,33 @@ void Befehlsleiste::SystemmenueEinrichten(QMdiSubWindow* fenster) {
     });
 }
 
+// As in the menus the layouts were made for, an entry without an access key
+// is reached by its first letter: the only one takes it, several take turns.
+static bool AnfangsbuchstabeWaehlen(QMenu& menue, const QKeyEvent& taste) {
+    if (taste.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = taste.text();
+    if (text.size() != 1 || !text[0].isLetterOrNumber()) return false;
+    const QChar c = text[0].toUpper();
+    QList<QAction*> passend;
+    for (QAction* a : menue.actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        // A real access key of that letter is Qt's own.
+        if (QKeySequence::mnemonic(a->text()) == QKeySequence(c.unicode() | Qt::ALT)) return false;
+        const QString t = ohneKuerzelzeichen(a->text()).trimmed();
+        if (a->isEnabled() && !t.isEmpty() && t[0].toUpper() == c) passend << a;
+    }
+    if (passend.isEmpty()) return false;
+    if (passend.size() > 1) {
+        const qsizetype i = passend.indexOf(menue.activeAction());
+        menue.setActiveAction(passend[(i + 1) % passend.size()]);
+        return true;
+    }
+    menue.setActiveAction(passend.front());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&menue, &enter);
+    return true;
+}
+
 bool Befehlsleiste::filterEreignis(QObject* obj, QEvent* ev) {
     if (obj == m_haupt) {
         if (ev->type() != QEvent::StatusTip) return false;
@@ -702,7 +729,9 @@ bool Befehlsleiste::filterEreignis(QObject* obj, QEvent* ev) {
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(ev);
         int code = Tastencode(*ke);
-        return TasteMelden(code, Umschaltstatus(*ke));
+        if (TasteMelden(code, Umschaltstatus(*ke))) return true;
+        auto* menue = qobject_cast<QMenu*>(obj);
+        return menue && AnfangsbuchstabeWaehlen(*menue, *ke);
     }
     case QEvent::ContextMenu:
         if (qobject_cast<QToolBar*>(obj) || qobject_cast<QMenuBar*>(obj)) {

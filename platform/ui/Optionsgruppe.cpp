@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "platform/ui/Tastencode.h"
 #include "platform/vb/Konvertierung.h"
@@ -185,6 +187,33 @@ void Optionsgruppe::gebundenenWertZeigen(const vb::Variant& wert) {
     m_wert = indexVon(wert);
     anzeigen();
     m_geaendert = false;
+}
+
+// The check box's own style: the application's, with the box at a size of its own.
+class Kaestchenstil : public QProxyStyle {
+public:
+    int groesse = 0;
+    int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+        const int eigen = QProxyStyle::pixelMetric(m, o, w);
+        if (m == PM_IndicatorWidth || m == PM_IndicatorHeight) return std::max(eigen, groesse);
+        return eigen;
+    }
+};
+
+int Kontrollkaestchen::KaestchenGroesse() const { return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this); }
+
+void Kontrollkaestchen::setKaestchenGroesse(int pixel) {
+    if (!m_stil) {
+        // A style of its own only for a box larger than the style draws it.
+        if (pixel <= style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)) return;
+        m_stil = new Kaestchenstil;
+        m_stil->setParent(this);
+        setStyle(m_stil);
+    }
+    if (m_stil->groesse == pixel) return;
+    m_stil->groesse = std::max(0, pixel);
+    updateGeometry();
+    update();
 }
 
 Kontrollkaestchen::Kontrollkaestchen(QWidget* parent) : Kontrollkaestchen(QString(), parent) {}

@@ -100,11 +100,17 @@ public:
     bool DataChanged() const override { return m_geaendert; }
     void setDataChanged(bool g) override { m_geaendert = g; }
 
+    // The size of the box drawn before the text, in pixels; 0 the style's.
+    // It never falls below the style's own.
+    int KaestchenGroesse() const;
+    void setKaestchenGroesse(int pixel);
+
     Ereignis<> Click;
 
 private:
     QString m_dataField, m_tag;
     bool m_geaendert = false;
+    class Kaestchenstil* m_stil = nullptr;
 };
 
 }  // namespace ui

@@ -57,6 +57,10 @@ Variant* TabellenArray::ZeileAnhaengen() {
     return &m_werte[m_werte.size() - size_t(m_spalten)];
 }
 
+void TabellenArray::ZeilenReservieren(long zeilen) {
+    if (m_spalten > 0 && zeilen > 0) m_werte.reserve(m_werte.size() + size_t(zeilen) * size_t(m_spalten));
+}
+
 void TabellenArray::Clear() {
     m_zeileVon = m_spalteVon = 0;
     m_zeilen = m_spalten = 0;

@@ -56,6 +56,9 @@ public:
     // One more row of empty cells; its first cell (valid until the next
     // change of the table's size), nullptr when the table has no columns.
     vb::Variant* ZeileAnhaengen();
+    // Room for that many more rows, so a reader that knows its count
+    // appends without moving the table again and again.
+    void ZeilenReservieren(long zeilen);
 
     // dim 1: rows, dim 2: columns. Without rows (or columns) the upper bound
     // is the lower bound - 1.

@@ -31,6 +31,7 @@
 #include "platform/ui/Masse.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Optionsgruppe.h"
+#include "platform/ui/TabellenArray.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
@@ -68,7 +69,9 @@ struct Erfassung : ::testing::Test, Programmlaufumgebung {
                 {vb::Variant(QString::fromUtf8(nr)), vb::Variant(QString::fromUtf8(name)), vb::Variant(QString::fromUtf8(art)),
                  *automatik ? vb::Variant(QString::fromUtf8(automatik)) : vb::Variant::Null(), vb::Variant(int16_t(satz))});
         }
-        KontenwerteErgaenzen(int16_t(jahr));
+        // Their values rows, as the import adds them: the year was checked
+        // already when the client opened.
+        KontenwerteJahrAnlegen(int16_t(jahr));
         lauf.fenster->resize(1400, 900);
         lauf.fenster->show();
         lauf.fenster->activateWindow();
@@ -245,6 +248,20 @@ TEST_F(Erfassung, NeueBuchungGetipptGeaendertUndGeloescht) {
     tippen(QStringLiteral("119,00"));
     EXPECT_EQ(vb::CCur(maske->TDBNumber1[1]->Value()), C("19"));
     EXPECT_EQ(vb::CCur(maske->TDBNumber1[2]->Value()), C("100"));
+    // Both account boxes follow the amount while it is typed, before the save:
+    // the payment leaves the cash account (credit) and goes to the goods (debit).
+    ASSERT_TRUE(maske->TKontoSichtbar);
+    {
+        const auto text = [](const vb::Variant& v) { return v.istNull() || v.istEmpty() ? QString() : vb::CStr(v); };
+        const auto zeile = [&](size_t k, int z) {
+            const ui::TabellenArray& t = maske->TKontoTabellen[k];
+            return (text(t.Value(z, 1)) + u'|' + text(t.Value(z, 2))).toStdString();
+        };
+        EXPECT_EQ(zeile(0, 1), "|119") << "Ausgangs-Kto Buchung";
+        EXPECT_EQ(zeile(0, 2), "|119") << "Ausgangs-Kto Neusaldo";
+        EXPECT_EQ(zeile(1, 1), "100|") << "Gegen-Kto Buchung";
+        EXPECT_EQ(zeile(1, 2), "100|") << "Gegen-Kto Neusaldo";
+    }
     // Enter in the store field saves, and the next booking starts.
     taste(Qt::Key_Return);
     ASSERT_TRUE(maske->Bearbeitung) << "the next booking goes on";

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 
 #include "StartUmgebung.h"
@@ -12,6 +15,7 @@
 #include "app/MDIForm1.h"
 #include "app/Programmteile.h"
 #include "options/Waehrungsangaben.h"
+#include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Fenster.h"
 #include "platform/ui/MsgBox.h"
@@ -42,7 +46,7 @@ struct WaehrungsangabenBefehl : ::testing::Test {
     }
     // Clicks the tool; a window that opens is counted and closed.
     void klick(const QString& name) {
-        QTimer::singleShot(0, [this] { schliessenWennOffen(); });
+        QTimer::singleShot(0, &f, [this] { schliessenWennOffen(); });
         ui::Tool* t = f.ActiveBar21->BibliothekNamens(name);
         if (!t) {
             // The status field, as a tool of that name in a band of its own.
@@ -68,7 +72,7 @@ struct WaehrungsangabenBefehl : ::testing::Test {
             return;
         }
         // Until the click has returned: the window may still come.
-        if (laeuft) QTimer::singleShot(10, [this] { schliessenWennOffen(); });
+        if (laeuft) QTimer::singleShot(10, &f, [this] { schliessenWennOffen(); });
     }
 };
 
@@ -104,6 +108,40 @@ TEST_F(WaehrungsangabenBefehl, RechtUndSchliessfrageVorDemFenster) {
         klick(QStringLiteral("Hauptwährung"));
         EXPECT_EQ(geoeffnet, 1);
     }
+}
+
+// The keyboard way: Alt+O opens the options menu, the entry's letter takes
+// it; behind the same right as the menu entry and the panel.
+TEST_F(WaehrungsangabenBefehl, TastaturwegUeberDasMenue) {
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const auto tastaturweg = [this] {
+        QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+        ui::DoEvents();
+        auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menue, nullptr) << "Alt+O opens the options menu";
+        EXPECT_EQ(menue->title(), QStringLiteral("&Optionen"));
+        QTimer::singleShot(0, &f, [this] { schliessenWennOffen(); });
+        laeuft = true;
+        QTest::keyClick(menue, Qt::Key_W);
+        ui::DoEvents();
+        laeuft = false;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the entry's letter closes the menu";
+    };
+    {
+        zustand.nurRechte({});
+        ui::AntwortSkript skript;
+        ASSERT_NO_FATAL_FAILURE(tastaturweg());
+        ASSERT_EQ(skript.meldungen().size(), 1u);
+        EXPECT_TRUE(skript.meldungen()[0].prompt.startsWith(
+            QStringLiteral("Diese Aktion ist über die Benutzerverwaltung für den angemeldeten Benutzer nicht erlaubt.")));
+        EXPECT_EQ(geoeffnet, 0);
+    }
+    zustand.nurRechte({34});
+    f.activateWindow();
+    ui::DoEvents();
+    ASSERT_NO_FATAL_FAILURE(tastaturweg());
+    EXPECT_EQ(geoeffnet, 1);
 }
 
 }  // namespace

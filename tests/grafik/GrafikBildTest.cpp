@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "GrafikUmgebung.h"
+#include "common/Gekuerzt.h"
 #include "reports/Grafik1.h"
 #include "reports/GrafikEA.h"
 
@@ -94,6 +95,35 @@ TEST_F(GrafikBild, EinnahmenUndAusgaben) {
     f.Form_Activate();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     vergleichen(f, U("grafikea"));
+}
+
+// The expense window at the size it opens with, eight expense accounts of
+// long names: every legend entry and month label is read whole.
+TEST_F(GrafikBild, AchtAufwandskontenInDerStandardgroesse) {
+    const char* namen[] = {"Wareneingang 19 %", "Löhne und Gehälter", "Raumkosten", "Versicherungen",
+                           "Kfz-Kosten", "Werbekosten", "Bürobedarf", "Telefon und Internet"};
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray nr = QByteArray::number(4100 + 10 * i);
+        konto(U(nr.constData()), "A", namen[i]);
+        std::map<int, std::pair<const char*, const char*>> monate;
+        for (int m = 1 + i % 3; m <= 12; m += 3) monate[m] = {i % 2 ? "410" : "975", nullptr};
+        werte(nr.constData(), 2024, monate);
+    }
+    konto(U("8400"), "E", "Erlöse 19 %");
+    std::map<int, std::pair<const char*, const char*>> erloese;
+    for (int m = 1; m <= 12; ++m) erloese[m] = {nullptr, m % 2 ? "2800" : "3900"};
+    werte("8400", 2024, erloese);
+    GrafikEA f;
+    f.Zeigen(nullptr);
+    f.Combo1[1]->setCurrentIndex(1);
+    f.Form_Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QCoreApplication::processEvents();
+    for (ui::Diagramm* d : f.VtChart1) {
+        SCOPED_TRACE(d->TitleText().toStdString());
+        EXPECT_EQ(GekuerzteTexte(d->scene()).join(U(" | ")).toStdString(), "");
+    }
+    vergleichen(f, U("grafikea-standardgroesse"));
 }
 
 }  // namespace

@@ -99,12 +99,14 @@ protected:
         d.SuchwoerterHinzufuegen = [this](ImportKontoauszug&) { ++hinzugefuegt; };
     }
 
-    // Loaded, shown and activated, as the command shows it.
-    Importfenster& oeffnen() {
+    // Loaded, shown and activated, as the command shows it. A forked second
+    // station leaves it hidden: the parent's drawing threads are not in the
+    // child, and a painting that would use them waits for good.
+    Importfenster& oeffnen(bool zeigen = true) {
         fenster = std::make_unique<Importfenster>();
         fenster->resize(1100, 750);
         fenster->Form_Load();
-        fenster->show();
+        if (zeigen) fenster->show();
         QApplication::processEvents();
         return *fenster;
     }

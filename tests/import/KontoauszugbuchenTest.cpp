@@ -36,8 +36,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(inhalt);
     }
-    Importfenster& lesen() {
-        Importfenster& f = fenster ? *fenster : oeffnen();
+    Importfenster& lesen(bool zeigen = true) {
+        Importfenster& f = fenster ? *fenster : oeffnen(zeigen);
         f.File1->Refresh();
         f.File1->setFileName("auszug.sta");
         return f;
@@ -295,8 +295,8 @@ protected:
         for (const Zeilenangaben& a : f.Zustand.Zeilen) s += a.importiert ? u'1' : u'0';
         return s;
     }
-    Importfenster& neuLesen() {
-        Importfenster& f = lesen();
+    Importfenster& neuLesen(bool zeigen = true) {
+        Importfenster& f = lesen(zeigen);
         f.KontoauszugEinlesen();
         return f;
     }
@@ -436,7 +436,7 @@ TEST_F(DublettenTest, ZweiStationenBuchenDenselbenAuszugZugleich) {
     Kindprozess station([&](const Kindprozess::Kanal& k) {
         if (!daten->mandantOeffnen(1)) return k.melden("nicht geöffnet");
         AktiverMandant().AktuellesBuchungsjahr = 2024;
-        Importfenster& f = neuLesen();
+        Importfenster& f = neuLesen(false);
         k.melden("bereit " + std::to_string(f.Zustand.Zeilenanzahl) + ' ' + marken(f).toStdString());
         k.warten();
         k.melden(buchen(f));

@@ -681,6 +681,7 @@ TEST_F(Listenbedienung, OutputToolsHandTheirArguments) {
     EXPECT_FALSE(aufrufe.exporte[0].grid);
     EXPECT_EQ(aufrufe.exporte[0].sql, konten->liste.Gesamtabfrage);
     EXPECT_TRUE(aufrufe.exporte[0].daten);
+    EXPECT_EQ(aufrufe.exporte[0].liste, konten->TDBGrid1) << "the list's grid gives the number forms";
     StammTabellen* budget = oeffnen(709);
     klick(budget, "Export");
     EXPECT_TRUE(aufrufe.exporte.back().grid) << "the evaluation's rows";

@@ -26,6 +26,7 @@ protected:
             QString sql;
             bool direkt;
             bool daten;
+            ui::TDBGrid* liste;
         };
         std::vector<Export> exporte;
         struct Email {
@@ -42,8 +43,9 @@ protected:
         BuchungsmaskeZeigen = [this](int32_t nr) { aufrufe.buchungsmasken.push_back(nr); };
         BuchungsbelegDruckenAufrufen = [this](dao::Recordset&, QWidget*, const QFont&) { ++aufrufe.belegdrucke; };
         KontoblattZeigen = [this](const QString& konto, int16_t) { aufrufe.kontoblaetter.push_back(konto); };
-        DateiExportZeigen = [this](ui::TDBGrid* grid, const QString& sql, bool direkt, dao::Recordset& daten, const QFont&) {
-            aufrufe.exporte.push_back({grid != nullptr, sql, direkt, daten.istOffen()});
+        DateiExportZeigen = [this](ui::TDBGrid* grid, const QString& sql, bool direkt, dao::Recordset& daten, const QFont&,
+                                   ui::TDBGrid* liste) {
+            aufrufe.exporte.push_back({grid != nullptr, sql, direkt, daten.istOffen(), liste});
         };
         EmailVersandZeigen = [this](const QFont&, dao::Recordset&, const QString& adresse, int16_t kontext,
                                     const std::vector<dao::Lesezeichen>& lz, bool selektiv, bool serie, dao::Recordset*) {

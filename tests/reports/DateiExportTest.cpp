@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "core/Mandant.h"
+#include "core/Waehrung.h"
 #include "platform/report/Tabellenexport.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/TabellenArray.h"
@@ -295,6 +296,40 @@ TEST_F(DateiExportTest, RasterMitProzentspalte) {
     d.Text1->setText(dir.filePath(U("raster.txt")));
     ASSERT_TRUE(d.Exportieren());
     EXPECT_EQ(lesen(dir.filePath(U("raster.txt"))), QByteArray("Konto Text;Rest\r\nMiete B\xFCro;15\r\nPorto;50\r\n"));
+}
+
+// Handed the list's grid, the spreadsheet shows an amount in the list's
+// form: a balance as "3.863,50 H" through the three-section mask, the cell
+// keeps the signed number; a field the list hides keeps the export's own form.
+TEST_F(DateiExportTest, XlsxInDerZahlenformDerListe) {
+    AktiverMandant().HauptwährungNachkomma = 2;
+    ZahlenformateSetzen();
+    db().SqliteAusfuehren("UPDATE Ausfuhr SET Betrag = -38635000 WHERE Nr = 1");
+    ui::TDBGrid liste;
+    liste.Columns().Add(0).setDataField(U("Nr"));
+    liste.Columns(0).setNumberFormat(U("0000"));
+    liste.Columns(0).setVisible(false);
+    liste.Columns().Add(1).setDataField(U("betrag"));
+    liste.Columns(1).setNumberFormat(AktiverMandant().Zahlenformate[1]);
+    auto d = fenster_();
+    d->Spaltenformate(liste);
+    d->SSTab1->setCurrentIndex(1);
+    d->Option1[1]->click();
+    d->Text1->setText(dir.filePath(U("EXPORT.XLSX")));
+    ASSERT_TRUE(d->Exportieren());
+    const QString formate = python(U("import sys, openpyxl\n"
+                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "for a in ('A2', 'D2'): print(type(ws[a].value).__name__, ws[a].value, ws[a].number_format)\n"),
+                                   {dir.filePath(U("EXPORT.XLSX"))});
+    const QStringList zeilen = formate.split(u'\n');
+    ASSERT_GE(zeilen.size(), 2) << formate.toStdString();
+    EXPECT_EQ(zeilen[0].toStdString(), "int 1 General");
+    EXPECT_TRUE(zeilen[1].startsWith(U("float -3863.5 "))) << formate.toStdString();
+    const QStringList teile = zeilen[1].section(u' ', 2).split(u';');
+    ASSERT_GE(teile.size(), 2) << formate.toStdString();
+    EXPECT_TRUE(teile[0].endsWith(U("S"))) << formate.toStdString();
+    EXPECT_TRUE(teile[1].endsWith(U("H"))) << formate.toStdString();
+    EXPECT_FALSE(teile[1].contains(u'-')) << "a credit balance shows without its sign";
 }
 
 }  // namespace

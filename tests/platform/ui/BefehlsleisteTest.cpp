@@ -475,3 +475,43 @@ TEST(Befehlsleiste, OffenesMenueBleibtBeimNeuzeichnen) {
     EXPECT_TRUE(offen.isNull());
     EXPECT_EQ(w.menuBar()->actions()[0]->text(), QStringLiteral("&Erfassen"));
 }
+
+// An entry without an access key is reached by its first letter: two
+// entries of one letter take turns being highlighted, the only one of its
+// letter is taken at once; an access key of that letter stays Qt's.
+TEST(Befehlsleiste, AnfangsbuchstabeImMenue) {
+    testApp();
+    QMainWindow w;
+    Befehlsleiste l(&w);
+    aufbauen(l);
+    Band* b = l.BandNamens(QStringLiteral("Buchen"));
+    b->ToolHinzufuegen(190, QStringLiteral("Buchungsjahr"))->setCaption(QStringLiteral("Buchungsjahr"));
+    b->ToolHinzufuegen(191, QStringLiteral("Zinsen"))->setCaption(QStringLiteral("Zinsen"));
+    QStringList geklickt;
+    l.ToolClick = [&](Tool& t) { geklickt << t.Name(); };
+    l.RecalcLayout();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QMenu* menue = w.menuBar()->actions()[0]->menu();
+    const auto oeffnen = [&] {
+        menue->popup(QPoint(10, 10));
+        DoEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), menue);
+    };
+    ASSERT_NO_FATAL_FAILURE(oeffnen());
+    QTest::keyClick(menue, Qt::Key_B);
+    ASSERT_TRUE(menue->activeAction());
+    EXPECT_EQ(menue->activeAction()->text(), QStringLiteral("Bearbeiten"));
+    QTest::keyClick(menue, Qt::Key_B);
+    EXPECT_EQ(menue->activeAction()->text(), QStringLiteral("Buchungsjahr"));
+    EXPECT_TRUE(geklickt.isEmpty()) << "several entries of a letter only move the highlight";
+    QTest::keyClick(menue, Qt::Key_Z);
+    DoEvents();
+    EXPECT_EQ(geklickt, QStringList{QStringLiteral("Zinsen")});
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(oeffnen());
+    QTest::keyClick(menue, Qt::Key_E);
+    DoEvents();
+    EXPECT_EQ(geklickt.back(), QStringLiteral("Ende")) << "the access key";
+}
