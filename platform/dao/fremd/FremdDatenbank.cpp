@@ -299,8 +299,10 @@ void FremdTabelle::zeileLesen() {
     size_t laenge = 0;
     if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &laenge) != 0)
         JetFehler(3049);
-    MdbField felder[256];
-    const int anzahl = mdb_crack_row(t, start & kZeilenOffsetMaske, laenge, felder);
+    // libmdb fills one field per column the table definition names, and a
+    // damaged file may name more than Jet's 255.
+    std::vector<MdbField> felder(std::max<size_t>(1, t->num_cols));
+    const int anzahl = mdb_crack_row(t, start & kZeilenOffsetMaske, laenge, felder.data());
     if (anzahl < 0) JetFehler(3049);
 
     for (size_t i = 0; i < m_werte.size(); ++i) {
