@@ -248,6 +248,11 @@ void ImportKontoauszug::aufbauen() {
         cancel = 1;
         Meldung(grund, knopf::vbOKOnly | knopf::vbExclamation);
     });
+    // The window marks a word when the space bar is released; the list's own
+    // mark on the press would be undone by it, so the press is taken here.
+    connect(TDBList1, &ui::TDBGrid::KeyDown, this, [](int& k, int) {
+        if (k == ui::vbKeySpace) k = 0;
+    });
     connect(TDBList1, &ui::TDBGrid::KeyUp, this, [this](int& k, int sh) { TDBList1_KeyUp(k, sh); });
     connect(TDBList1, &ui::TDBGrid::MouseUp, this, [this](int b, int, double x, double y) { TDBList1_MouseUp(b, x, y); });
     connect(TDBList1, &ui::TDBGrid::PostEvent, this, [this](int m) { TDBList1_PostEvent(m); });

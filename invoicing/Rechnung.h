@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/MenuBar.h"
@@ -91,6 +92,9 @@ public:
     bool Neuanlage = false;
     bool PositionenGeaendert = false;
     double Kurs = 1, Einheit = 1;
+    bool KundeUStPflichtig = false;
+    // The value a look-up combo held when it got the focus or its choice changed.
+    QString AuswahlWert;
     QString RechnungenSql;
     dao::Lesezeichen SuchLesezeichen;
     std::array<QString, 5> RgKonten;
@@ -136,6 +140,11 @@ public:
     // false (reported, nothing changed) when it failed.
     bool ZeilenLoeschen(const std::vector<dao::Lesezeichen>& zeilen);
     void WechselkursPrüfen();
+    // An article chosen in a line: text, unit, both unit prices converted
+    // from its main-currency prices, VAT code; then the line priced.
+    void ArtikelÜbernehmen(const vb::Variant& nr);
+    // A main-currency price in the invoice currency, rounded to nachkomma.
+    vb::Currency InRechnungswährung(vb::Currency haupt, int nachkomma) const;
     // After a currency change: every line priced anew in the new currency
     // from its main-currency unit price, in one transaction; false
     // (reported, the currency put back) when it failed.
@@ -191,6 +200,9 @@ public:
     void TDBGrid1_Error(int DataError, int& Response);
     void TDBGrid1_KeyDown(int& KeyCode, int Shift);
     void Währung_ItemChange();
+    void TDBDate1_KeyDown(int Index, int& KeyCode);
+    // The customer's search name and payment term; true when liable to VAT.
+    bool KundeLesen(const QString& nr, QString& suchname, vb::Variant& zahlungsziel);
 
     // The client database (lines, invoices, customers, articles) and the
     // account database (accounts; the linked one under the direct link).
@@ -203,6 +215,7 @@ protected:
 private:
     void steuerelementeAnlegen();
     void ereignisseVerbinden();
+    void kopfEreignisseVerbinden();
     void listenEinrichten();
     void währungEinrichten();
     void rechnungenÖffnen();
@@ -223,7 +236,15 @@ private:
     struct Hauptpreis {
         vb::Currency haupt, gezeigt;
     };
-    std::map<int16_t, Hauptpreis> m_hauptpreise;
+    std::map<std::pair<int16_t, bool>, Hauptpreis> m_hauptpreise;  // by line and gross
+    // The prices of an article taken over into the current line, kept for
+    // the line once it is stored.
+    struct Übernahme {
+        std::array<Hauptpreis, 2> preise;  // net, gross
+        std::array<bool, 2> da;
+    };
+    std::optional<Übernahme> m_übernahme;
+    void übernahmeVermerken(int16_t zeile);
     QString m_währung;  // the currency the lines are priced in
     bool m_ausführung = false;
     std::vector<std::pair<QString, bool>> m_datenFlags;

@@ -165,6 +165,9 @@ void Rechnung::Neu(bool mitRecht) {
     EreignisseAktiv = false;
     vb::Fehler letzter(0, QString());
     bool gespeichert = false;
+    // A key taken meanwhile is passed over three times; a write lock of
+    // another station is waited for as the save waits for it.
+    int warten = 0;
     for (int runde = 0; runde < 3 && !gespeichert; ++runde) {
         try {
             const vb::Variant nr = NaechsterSchluessel(2003, false);
@@ -188,6 +191,11 @@ void Rechnung::Neu(bool mitRecht) {
             vb::FehlerUebergehen([&] {
                 if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
             });
+            if ((e.Nummer() == 3218 || e.Nummer() == 3260 || e.Nummer() == 3186) && ++warten < 50) {
+                QThread::msleep(20 + 10 * (warten % 5));
+                --runde;
+                continue;
+            }
             if (e.Nummer() != 3022) break;
         }
     }
@@ -219,6 +227,7 @@ void Rechnung::Neu(bool mitRecht) {
     EingabemodusSetzen(false, true);
     TDBText1[1]->setText(BelegnrVorschlag);
     // 17
+    KundeUStPflichtig = false;
     if (!Kunde->BoundText().isEmpty()) Kunde_ItemChange();
     SSDBOptSet1_Click(0);
     SSDBOptSet1_Click(1);
@@ -382,6 +391,11 @@ void Rechnung::Aendern() {
         });
         EingabemodusSetzen(true, false);
         return;
+    }
+    {
+        QString suchname;
+        vb::Variant ziel;
+        KundeUStPflichtig = KundeLesen(Kunde->BoundText(), suchname, ziel);
     }
     // The lines as they are, to put back when the change is cancelled.
     GesicherteZeilen.clear();

@@ -439,6 +439,54 @@ void Rechnung::Command1_Click(int Index) {
     PositionenGeaendert = true;
 }
 
+// --- article take-over ----------------------------------------------------------------
+
+vb::Currency Rechnung::InRechnungswährung(vb::Currency haupt, int nachkomma) const {
+    if (Kurs == 0 || (Kurs == 1 && Einheit == 1)) return haupt;
+    return BetragRundenNachkomma(vb::Variant(haupt.toDouble() * Einheit / Kurs), static_cast<int16_t>(std::clamp(nachkomma, 0, 4)));
+}
+
+void Rechnung::ArtikelÜbernehmen(const vb::Variant& nr) {
+    ui::TDBGrid* g = TDBGrid1;
+    m_übernahme.reset();
+    m_berechnung = true;
+    vb::FehlerUebergehen([&] {
+        if (nr.istNull() || nr.istEmpty() || !ArtikelTabelle.istOffen()) return;
+        double d = 0;
+        if (!vb::TextAlsZahl(vb::CStr(nr).trimmed(), d)) return;
+        ArtikelTabelle.Seek(QStringLiteral("="), vb::Variant(int32_t(d)));
+        if (ArtikelTabelle.NoMatch()) return;
+        const auto feld = [&](const char* f) { return ArtikelTabelle.Wert(QString::fromUtf8(f)); };
+        const auto leer = [](const vb::Variant& v) { return v.istNull() || v.istEmpty() || vb::CStr(v).trimmed().isEmpty(); };
+        zelleSetzen(g, QStringLiteral("Text"), leer(feld("Text")) ? feld("Suchname") : feld("Text"));
+        if (!leer(feld("Mengeneinheit"))) zelleSetzen(g, QStringLiteral("Mengeneinheit"), feld("Mengeneinheit"));
+        // Both unit prices, whatever the mode, converted from the article's
+        // main-currency price; that price is kept for later currency changes.
+        const int stellen = preisstellen().Einzelpreis;
+        std::array<Hauptpreis, 2> preise{};
+        std::array<bool, 2> da{};
+        for (const bool brutto : {false, true}) {
+            const vb::Currency haupt = Zellbetrag(feld(brutto ? "Brutto" : "Netto"));
+            if (haupt.roh() == 0) continue;
+            const vb::Currency gezeigt = InRechnungswährung(haupt, stellen);
+            zelleSetzen(g, kPreisspalten[brutto ? 0 : 2], vb::Variant(gezeigt));
+            preise[brutto] = {haupt, gezeigt};
+            da[brutto] = true;
+        }
+        m_übernahme = Übernahme{preise, da};
+        if (Zellbetrag(feld("UStKuerzel")).roh() != 0) zelleSetzen(g, QStringLiteral("UStKuerzel"), feld("UStKuerzel"));
+    });
+    m_berechnung = false;
+    PositionBerechnen();
+}
+
+void Rechnung::übernahmeVermerken(int16_t zeile) {
+    if (!m_übernahme) return;
+    for (const bool brutto : {false, true})
+        if (m_übernahme->da[brutto]) m_hauptpreise[{zeile, brutto}] = m_übernahme->preise[brutto];
+    m_übernahme.reset();
+}
+
 // --- exchange rate ------------------------------------------------------------------
 
 void Rechnung::WechselkursPrüfen() {
@@ -501,7 +549,7 @@ bool Rechnung::PositionenUmrechnen(double altKurs, double altEinheit) {
             // The main-currency price: kept from this edit unless the value
             // was changed since, else converted back once.
             vb::Currency haupt;
-            auto it = neuePreise.find(zeile);
+            auto it = neuePreise.find({zeile, brutto});
             if (it != neuePreise.end() && it->second.gezeigt == gezeigt) {
                 haupt = it->second.haupt;
             } else {
@@ -533,7 +581,7 @@ bool Rechnung::PositionenUmrechnen(double altKurs, double altEinheit) {
             setzen(kPreisspalten[2], z.EinzelpreisNetto);
             setzen(kPreisspalten[3], z.GesamtpreisNetto);
             k.Update();
-            neuePreise[zeile] = {haupt, neu};
+            neuePreise[{zeile, brutto}] = {haupt, neu};
         }
     });
     if (!ok) {

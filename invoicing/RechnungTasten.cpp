@@ -11,6 +11,8 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
+#include "framework/Fensterhilfen.h"
+#include "framework/clsTDBDropDown.h"
 #include "framework/Fenstertasten.h"
 #include "framework/GridSpaltenbreiten.h"
 #include "framework/Hauptfensterdienste.h"
@@ -92,6 +94,7 @@ void Rechnung::ereignisseVerbinden() {
     connect(TDBGrid1, &ui::TDBGrid::KeyDown, this, [this](int& k, int s) { TDBGrid1_KeyDown(k, s); });
     for (int i = 0; i < 2; ++i) Command1[static_cast<size_t>(i)]->Click = [this, i] { Command1_Click(i); };
     ElasticOne1->installEventFilter(this);
+    kopfEreignisseVerbinden();
 }
 
 bool Rechnung::eventFilter(QObject* o, QEvent* e) { return ui::Arbeitsfenster::eventFilter(o, e); }
@@ -215,7 +218,10 @@ void Rechnung::SSDBOptSet1_Click(int Index) {
     if (Index == 0) {
         const int art = SSDBOptSet1[0]->Value();
         const char* titel[] = {"Bemerkung", "Scheck-Nr", "Karten-Nr", "Zahlungsziel"};
-        if (art >= 0 && art <= 3) ElasticOne1->setKindBeschriftung(TDBText1[3], QString::fromUtf8(titel[art]));
+        if (art >= 0 && art <= 3) {
+            ElasticOne1->setKindBeschriftung(TDBText1[3], QString::fromUtf8(titel[art]));
+            ui::TagSetzen(TDBText1[3], QString::fromUtf8(titel[art]));
+        }
         if (Eingabemodus && art >= 0 && art <= 3 && !RgKonten[static_cast<size_t>(art)].trimmed().isEmpty()) {
             Konto[0]->setBoundText(RgKonten[static_cast<size_t>(art)].trimmed());
             Konto[0]->setDataChanged(true);
@@ -233,32 +239,13 @@ void Rechnung::SSDBOptSet1_Click(int Index) {
     });
 }
 
-void Rechnung::Kunde_ItemChange() {
-    if (!EreignisseAktiv) return;
-    const QString nr = Kunde->BoundText();
-    if (nr.isEmpty()) return;
-    vb::FehlerUebergehen([&] {
-        if (!KundenTabelle.istOffen()) return;
-        KundenTabelle.Seek(QStringLiteral("="), vb::Variant(int32_t(vb::CLng(vb::Variant(nr)))));
-        if (KundenTabelle.NoMatch()) return;
-        KdSuchname->setText(vb::CStr(KundenTabelle.Wert(QStringLiteral("Suchname"))));
-        ui::GebundenGeaendertSetzen(KdSuchname, true);
-        if (TDBText1[3]->Text().trimmed().isEmpty()) {
-            const vb::Variant ziel = KundenTabelle.Wert(QStringLiteral("Zahlungsziel"));
-            if (!ziel.istNull()) {
-                TDBText1[3]->setText(vb::CStr(ziel));
-                ui::GebundenGeaendertSetzen(TDBText1[3], true);
-            }
-        }
-    });
-}
-
 void Rechnung::TDBNumber1_Change(int Index) {
     const auto betrag = [&](size_t i) { return Zellbetrag(TDBNumber1[i]->Value()); };
     if (Index == 0 || Index == 2) TDBNumber1[1]->setValue(vb::Variant(betrag(2) - betrag(0)));
     if (Index == 0 || Index == 2 || Index == 3) {
         const vb::Variant z = TDBNumber1[3]->Value();
-        TDBNumber1[4]->setValue(z.istNull() || z.istEmpty() ? vb::Variant::Null() : vb::Variant(betrag(3) - betrag(2)));
+        // no change to give without a payment
+        TDBNumber1[4]->setValue(betrag(3).roh() == 0 ? vb::Variant::Null() : vb::Variant(betrag(3) - betrag(2)));
     }
     for (size_t i : {size_t(1), size_t(4)}) TDBNumber1[i]->setDataChanged(false);
 }
@@ -272,29 +259,7 @@ void Rechnung::TDBGrid1_AfterColUpdate(int ColIndex) {
                                             QStringLiteral("EinzelpreisNetto"), QStringLiteral("UStKuerzel"),
                                             QStringLiteral("GesamtpreisBrutto"), QStringLiteral("GesamtpreisNetto")};
     if (f.compare(QStringLiteral("ArtikelNr"), Qt::CaseInsensitive) == 0) {
-        m_berechnung = true;
-        vb::FehlerUebergehen([&] {
-            const vb::Variant nr = c->Value();
-            if (nr.istNull() || nr.istEmpty() || !ArtikelTabelle.istOffen()) return;
-            double d = 0;
-            if (!vb::TextAlsZahl(vb::CStr(nr).trimmed(), d)) return;
-            ArtikelTabelle.Seek(QStringLiteral("="), vb::Variant(int32_t(d)));
-            if (ArtikelTabelle.NoMatch()) return;
-            ui::TDBGrid& g = *TDBGrid1;
-            const auto setzen = [&](const char* feld, const vb::Variant& w) {
-                if (ui::Column* s = g.Columns().Item(QString::fromUtf8(feld))) s->setValue(w);
-            };
-            setzen("Text", ArtikelTabelle.Wert(QStringLiteral("Text")));
-            setzen("Mengeneinheit", ArtikelTabelle.Wert(QStringLiteral("Mengeneinheit")));
-            const bool netto = SSDBOptSet1[1]->Value() == 1;
-            vb::Currency preis = Zellbetrag(ArtikelTabelle.Wert(netto ? QStringLiteral("Netto") : QStringLiteral("Brutto")));
-            if (Kurs != 0 && (Kurs != 1 || Einheit != 1))
-                preis = vb::Currency::ausDouble(preis.toDouble() * Einheit / Kurs);
-            setzen(netto ? "EinzelpreisNetto" : "EinzelpreisBrutto", vb::Variant(preis));
-            setzen("UStKuerzel", ArtikelTabelle.Wert(QStringLiteral("UStKuerzel")));
-        });
-        m_berechnung = false;
-        PositionBerechnen();
+        ArtikelÜbernehmen(c->Value());
         return;
     }
     if (preisfelder.contains(f, Qt::CaseInsensitive)) PositionBerechnen();
@@ -313,10 +278,13 @@ void Rechnung::TDBGrid1_BeforeUpdate(int& Cancel) {
                 z->setValue(vb::Variant(int16_t(g.Zeilenzahl() + 1)));
             if (ui::Column* u = g.Columns().Item(QStringLiteral("UStKuerzel"))) {
                 const vb::Variant v = u->Value();
-                if ((v.istNull() || v.istEmpty()) && VorgabeUStKürzel > 0) u->setValue(vb::Variant(VorgabeUStKürzel));
+                if ((v.istNull() || v.istEmpty()) && KundeUStPflichtig && VorgabeUStKürzel >= 0)
+                    u->setValue(vb::Variant(VorgabeUStKürzel));
             }
         }
+        if (ui::Column* z = g.Columns().Item(QStringLiteral("Zeile"))) übernahmeVermerken(static_cast<int16_t>(vb::CInt(z->Value())));
     });
+    m_übernahme.reset();
     m_berechnung = false;
     PositionenGeaendert = true;
     PositionBerechnen();
@@ -350,13 +318,22 @@ void Rechnung::TDBGrid1_Error(int DataError, int& Response) {
 
 void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
     ui::TDBGrid& g = *TDBGrid1;
+    const bool umschaltStrg = Shift & (ui::vbShiftMask | ui::vbCtrlMask);
+    ui::Column* spalte = g.Columns().Item(g.Col());
+    const QString feld = spalte ? spalte->DataField() : QString();
+    const bool neueZeile = g.AktuelleZeile() < 0 || g.AktuelleZeile() >= g.Zeilenzahl();
     if (KeyCode == ui::vbKeyEscape && Eingabemodus) {
         for (ui::TDBDropDown* d : TDBDropDown1)
             if (d->IsOpen()) return;
-        if (!g.DataChanged()) return;
-        const bool neu = g.AktuelleZeile() >= g.Zeilenzahl();
+        if (!g.DataChanged()) {
+            // nothing of the line to discard: Esc cancels the input
+            KeyCode = 0;
+            WerkzeugAusführen(QStringLiteral("Schließen"));
+            return;
+        }
         g.CancelUpdate();
-        if (neu) {
+        m_übernahme.reset();
+        if (neueZeile) {
             RechnungSummieren(vb::Variant(), false);
         } else {
             PositionBerechnen();
@@ -373,11 +350,71 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         KeyCode = 0;
         return;
     }
-    if (KeyCode == ui::vbKeyInsert && (Shift & (ui::vbShiftMask | ui::vbCtrlMask)) && Eingabemodus) {
-        if (g.AktuelleZeile() < 0 || g.AktuelleZeile() >= g.Zeilenzahl()) return;
+    if (KeyCode == ui::vbKeyDelete && umschaltStrg && Eingabemodus) {
+        KeyCode = 0;
+        if (neueZeile) return;
+        g.SelBookmarks().Clear();
+        ZeilenLoeschen({g.Bookmark()});
+        return;
+    }
+    if (KeyCode == ui::vbKeyInsert && umschaltStrg && Eingabemodus) {
+        if (neueZeile) return;
         int16_t z = 0;
         vb::FehlerUebergehen([&] { z = vb::CInt(g.Columns(QStringLiteral("Zeile")).Value()); });
         if (z > 0) ZeileEinfügen(z);
+        KeyCode = 0;
+        return;
+    }
+    // Enter in the last price cell of the empty new line moves on.
+    if (KeyCode == ui::vbKeyReturn && Eingabemodus && !umschaltStrg && neueZeile && !g.DataChanged()) {
+        const bool netto = SSDBOptSet1[1]->Value() == 1;
+        if (feld.compare(netto ? QStringLiteral("GesamtpreisNetto") : QStringLiteral("GesamtpreisBrutto"), Qt::CaseInsensitive) == 0) {
+            TabulatorSenden();
+            KeyCode = 0;
+            return;
+        }
+    }
+    if ((KeyCode == ui::vbKeyLeft || KeyCode == ui::vbKeyRight) && Eingabemodus && spalte && !g.EditActive() &&
+        !spalte->Text().isEmpty()) {
+        const int ende = static_cast<int>(spalte->Text().size());
+        g.setEditActive(true);
+        g.setSelStart(KeyCode == ui::vbKeyLeft ? 0 : ende);
+        KeyCode = 0;
+        return;
+    }
+    // F6: the cell of the line above, as if typed.
+    if (KeyCode == ui::vbKeyF6) {
+        KeyCode = 0;
+        if (!Eingabemodus || !spalte || g.AktuelleZeile() <= 0) return;
+        // the cell's update prices the line or takes the article over
+        vb::FehlerUebergehen([&] { spalte->setValue(spalte->CellValue(g.RowBookmark(g.AktuelleZeile() - 1))); });
+        ui::DoEvents();
+        return;
+    }
+    // Down, F4 and the search keys in a column with a list.
+    const bool liste = spalte && spalte->Button() && spalte->DropDown();
+    if (!liste) return;
+    const bool suche = KeyCode == 114 || KeyCode == 116;
+    if (KeyCode != ui::vbKeyDown && KeyCode != 115 && !(suche && Eingabemodus)) return;
+    ui::TDBDropDown* dd = spalte->DropDown();
+    if (dd == TDBDropDown1[0] && ArtikelListe) {
+        // The article found goes into the cell, whose update takes it over.
+        if (KeyCode == 115 && !g.EditActive()) g.setEditActive(true);
+        ArtikelListe->pCombo_KeyDown(KeyCode, Shift);
+        if (suche) {
+            KeyCode = 0;
+            g.setFocus();
+        }
+        return;
+    }
+    // The VAT-code list: F4 opens and closes it, a search key only closes it.
+    if (KeyCode == 115) {
+        if (!g.EditActive()) g.setEditActive(true);
+        if (dd->IsOpen()) dd->Schliessen();
+        else dd->Oeffnen();
+        KeyCode = 0;
+    } else if (suche) {
+        if (dd->IsOpen()) dd->Schliessen();
         KeyCode = 0;
     }
 }

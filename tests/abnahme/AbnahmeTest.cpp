@@ -12,6 +12,7 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("5b Offene Posten", &Abnahme::offenePosten);
     stufe("6 Kontoauszug", &Abnahme::kontoauszug);
     stufe("7 Listen", &Abnahme::listen);
+    stufe("7b USt und Kassenbuch", &Abnahme::ustUndKassenbuch);
     stufe("8 Zweiter Arbeitsplatz", &Abnahme::zweiterArbeitsplatz);
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
     stufe("9 Datensicherung", &Abnahme::sicherung);

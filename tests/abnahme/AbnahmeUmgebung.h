@@ -81,6 +81,8 @@ public:
     QString listeAusgeben(const QString& befehlsname, const QString& datei, int format);
     // The open list window printed so.
     QString listeDrucken(StammTabellen* w, const QString& datei, int format);
+    // What the print command drucken prints, through the print dialog to a file.
+    QString alsDateiDrucken(const std::function<void()>& drucken, const QString& datei, int format);
 
     // Runs one stage with its name on every failure and its time on stdout.
     void stufe(const char* name, void (Abnahme::*lauf)());
@@ -135,6 +137,8 @@ public:
         QString betrag;
     };
     void journal();
+    // Every window closed, then the one the command opens, activated.
+    QWidget* alleinOeffnen(const QString& befehlsname);
     // The financial account shown, typed into the window's selector.
     void journalKonto(BuchungsTabelle* j, const QString& konto);
     // Typed into the open new row by the Enter walk and saved by Enter in the last column.
@@ -154,6 +158,9 @@ public:
     static void ordnerWaehlen(QWidget* dialog, const QString& ordner);
     // The booking mask out of its entry (the next booking it went on to, nothing typed).
     void maskeOhneEingabe(Buchungsmaske* b);
+
+    // --- stage 7b: the VAT accounts' list and the cash book, read back from PDF
+    void ustUndKassenbuch();
 
     // --- what is read back
     dao::Database& db() { return m.MandantDatenbank; }

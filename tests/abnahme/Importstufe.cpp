@@ -42,8 +42,9 @@ const Suchwort Suchwoerter[] = {
     {"8400,1776", "Kartenzahlungen", ""},
     {"1400", "Rechnung", ""},
     {"3400,1576", "Großhandel", ""},
-    {"4970", "Kontoführung", ""},
 };
+// ... and one taken from a row's own words, its account typed into the row.
+const Suchwort AusDerZeile = {"4970", "Kontoführung", ""};
 
 std::vector<Auszugszeile> auszug(int jahr) {
     std::vector<Auszugszeile> z;
@@ -134,6 +135,42 @@ void Abnahme::kontoauszug() {
     const long journalVorher = anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal"));
     const long ersteNr = anzahl(QStringLiteral("SELECT Max(LfdNr) FROM Journal")) + 1;
 
+    // A bank fee row: its account typed into the row, then "Zu Suchliste
+    // hinzufügen" for a new entry (the word grid on its new row), the word
+    // marked with the space bar in the row's single words and added by F9.
+    const auto wortAusDerZeile = [&](ImportKontoauszug* f) {
+        const ui::TabellenArray& t = f->Zustand.Importtabelle;
+        long zeile = 0;
+        for (long r = t.LowerBound(1); r <= t.UpperBound(1) && !zeile; ++r)
+            if (zelltext(t, r, SpalteText).contains(QString::fromUtf8(AusDerZeile.woerter))) zeile = r;
+        ASSERT_GT(zeile, 0);
+        f->TDBGrid1->setFocus();
+        f->TDBGrid1->setBookmark(ui::ArrayLesezeichen(zeile));
+        ui::DoEvents();
+        ASSERT_NO_FATAL_FAILURE(gridZelle(f->TDBGrid1, "GegKto", QString::fromUtf8(AusDerZeile.konten)));
+        f->TDBGrid2->setFocus();
+        f->TDBGrid2->setAktuelleZeile(f->TDBGrid2->Zeilenzahl());
+        ui::DoEvents();
+        klicken(f->Command1[3]);
+        // The button takes the row's input first.
+        ASSERT_EQ(zelltext(t, zeile, SpalteGegKto), QString::fromUtf8(AusDerZeile.konten));
+        ASSERT_TRUE(f->TDBList1->isVisible());
+        long wort = 0;
+        for (long r = f->Einzelwoerter.LowerBound(1); r <= f->Einzelwoerter.UpperBound(1) && !wort; ++r)
+            if (zelltext(f->Einzelwoerter, r, 1) == QString::fromUtf8(AusDerZeile.woerter)) wort = r;
+        ASSERT_GT(wort, 0) << "the word among the row's single words";
+        f->TDBList1->setBookmark(ui::ArrayLesezeichen(wort));
+        ui::DoEvents();
+        ASSERT_TRUE(f->TDBList1->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f->TDBList1);
+        taste(Qt::Key_Space);
+        taste(Qt::Key_F9);
+        ui::DoEvents();
+        EXPECT_FALSE(f->TDBList1->isVisible());
+        const ui::TabellenArray& liste = f->Zustand.Suchwortliste;
+        ASSERT_EQ(liste.Count(1), long(std::size(Suchwoerter)) + 1);
+        EXPECT_EQ(zelltext(liste, liste.UpperBound(1), 0), QString::fromUtf8(AusDerZeile.konten));
+        EXPECT_EQ(zelltext(liste, liste.UpperBound(1), 1), QString::fromUtf8(AusDerZeile.woerter));
+    };
     // The file in the window by its folder, format and list; the bank
     // account; the search words typed; read again, posted.
     auto dateiWaehlen = [](ImportKontoauszug* f, const QString& name = QStringLiteral("UMSATZ.STA")) {
@@ -184,7 +221,8 @@ void Abnahme::kontoauszug() {
                            }
                            ASSERT_TRUE(g->Update());
                        }
-                       EXPECT_EQ(f->Zustand.Suchwortliste.Count(1), long(std::size(Suchwoerter)));
+                       ASSERT_EQ(f->Zustand.Suchwortliste.Count(1), long(std::size(Suchwoerter)));
+                       ASSERT_NO_FATAL_FAILURE(wortAusDerZeile(f));
                        // Read again: every row has its accounts from the words.
                        klicken(f->Command1[2]);
                        const ui::TabellenArray& t = f->Zustand.Importtabelle;
@@ -255,7 +293,7 @@ void Abnahme::kontoauszug() {
             EXPECT_EQ(QDir::cleanPath(f->File1->Path()), QDir::cleanPath(ordner));
             EXPECT_EQ(f->Importformat->currentIndex(), 6);
             EXPECT_EQ(f->Finanzkonto->BoundText(), QStringLiteral("1200"));
-            EXPECT_EQ(f->Zustand.Suchwortliste.Count(1), long(std::size(Suchwoerter)));
+            EXPECT_EQ(f->Zustand.Suchwortliste.Count(1), long(std::size(Suchwoerter)) + 1);
             ASSERT_NO_FATAL_FAILURE(dateiWaehlen(f));
             const ui::TabellenArray& t = f->Zustand.Importtabelle;
             ASSERT_EQ(t.Count(1), 30);

@@ -57,10 +57,11 @@ void Abnahme::journalBuchen(BuchungsTabelle* j, const Journalzeile& z) {
                 taste(Qt::Key_Home);
                 taste(Qt::Key_End, Qt::ShiftModifier);
             }
-            for (const QChar c : it->second) {
-                zeichen(QApplication::focusWidget(), QString(c));
-                ui::DoEvents();
-            }
+            // The first key opens the cell's editor, the rest goes there.
+            zeichen(QApplication::focusWidget(), it->second.left(1));
+            ui::DoEvents();
+            zeichen(QApplication::focusWidget(), it->second.mid(1));
+            ui::DoEvents();
             felder.erase(it);
         }
         const bool letzte = titel == QStringLiteral("Ausgabe");
@@ -85,14 +86,20 @@ void Abnahme::journalBuchen(BuchungsTabelle* j, const Journalzeile& z) {
     gebuchtNr.push_back(lfd);
 }
 
-void Abnahme::journal() {
+QWidget* Abnahme::alleinOeffnen(const QString& befehlsname) {
     befehl(QStringLiteral("miAlleschließen"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    befehl(QStringLiteral("BuchenTabelle"));
-    auto* j = fenster<BuchungsTabelle>();
-    ASSERT_TRUE(j);
-    j->activateWindow();
+    befehl(befehlsname);
+    QMdiSubWindow* s = lauf.fenster->arbeitsbereich()->activeSubWindow();
+    QWidget* w = s ? s->widget() : nullptr;
+    if (w) w->activateWindow();
     ui::DoEvents();
+    return w;
+}
+
+void Abnahme::journal() {
+    auto* j = qobject_cast<BuchungsTabelle*>(alleinOeffnen(QStringLiteral("BuchenTabelle")));
+    ASSERT_TRUE(j);
     const long vorher = anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr > 0 AND Neubuchung = 0"));
     // Ten bookings of the till, ten of the bank: sales and purchases at both rates, rent and fees without VAT.
     const struct Art {

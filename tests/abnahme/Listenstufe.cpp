@@ -33,6 +33,13 @@ QString Abnahme::listeAusgeben(const QString& befehlsname, const QString& datei,
 }
 
 QString Abnahme::listeDrucken(StammTabellen* w, const QString& datei, int format) {
+    ui::Tool* t = w->Werkzeugband ? w->Werkzeugband->ToolNamens(QStringLiteral("Drucken")) : nullptr;
+    EXPECT_TRUE(t);
+    if (!t) return {};
+    return alsDateiDrucken([&] { w->ActiveBar21_ToolClick(*t); }, datei, format);
+}
+
+QString Abnahme::alsDateiDrucken(const std::function<void()>& drucken, const QString& datei, int format) {
     const QString pfad = QDir(programm.ordner.path()).filePath(datei);
     {
         Meldungen m({});
@@ -45,10 +52,7 @@ QString Abnahme::listeDrucken(StammTabellen* w, const QString& datei, int format
             ASSERT_NO_FATAL_FAILURE(tippen(dlg->Exportdatei, pfad));
             klicken(dlg->commask[1]);
         }});
-        ui::Tool* t = w->Werkzeugband ? w->Werkzeugband->ToolNamens(QStringLiteral("Drucken")) : nullptr;
-        EXPECT_TRUE(t);
-        if (!t) return {};
-        w->ActiveBar21_ToolClick(*t);
+        drucken();
         ui::DoEvents();
     }
     // the output may write the extension its own way

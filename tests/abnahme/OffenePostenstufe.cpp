@@ -33,10 +33,7 @@ QString geld(const vb::Currency& c) { return vb::Format(vb::Variant(c), QStringL
 }  // namespace
 
 QString Abnahme::offenePostenDrucken(bool neueSuche, const QString& datei) {
-    befehl(QStringLiteral("miAlleschließen"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    befehl(QStringLiteral("RodezuzRechnungsliste"));
-    auto* w = fenster<StammTabellen>();
+    auto* w = qobject_cast<StammTabellen*>(alleinOeffnen(QStringLiteral("RodezuzRechnungsliste")));
     EXPECT_TRUE(w);
     if (!w) return {};
     {

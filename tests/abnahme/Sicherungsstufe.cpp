@@ -157,6 +157,10 @@ void Abnahme::sicherung() {
             ASSERT_EQ(w->objectName(), QStringLiteral("ZipSicherungNeu"));
             EXPECT_EQ(w->windowTitle(), QStringLiteral("Rück-Sicherung"));
             EXPECT_EQ(laufwerk(w), QDir::cleanPath(ordner)) << "the folder of the backup";
+            auto* sicherheitskopie = teil<QCheckBox>(w, "DiskAufteilungSicherungskopie");
+            ASSERT_TRUE(sicherheitskopie);
+            EXPECT_EQ(sicherheitskopie->text(), QStringLiteral("Sicherungskopie erzeugen"));
+            EXPECT_TRUE(sicherheitskopie->isChecked());
             klicken(teil<QRadioButton>(w, "Sicherungssatz(1)"));
             klicken(teil<QRadioButton>(w, "Vorbelegung(1)"));
             // Of the two copies of the client in the archive, the newer.
@@ -167,6 +171,23 @@ void Abnahme::sicherung() {
         befehl(QStringLiteral("OptionenDatenrücksicherung"));
     }
     ASSERT_FALSE(QApplication::activeModalWidget());
+    // The file the restore replaced, kept in the data folder's "Backup".
+    const QString kopie = QDir(m.Datenverzeichnis).filePath(QStringLiteral("Backup/") + mandantDatei);
+    EXPECT_TRUE(QFileInfo(kopie).isFile() && QFileInfo(kopie).size() > 0) << kopie.toStdString();
+    {
+        // ... as it was before the restore: without the deleted booking.
+        QProcess leser;
+        leser.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys, sqlite3\n"
+                                    "db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                                    "print(db.execute('SELECT COUNT(*) FROM Journal').fetchone()[0],"
+                                    " db.execute('SELECT COUNT(*) FROM Journal WHERE LfdNr = ?', (int(sys.argv[2]),)).fetchone()[0])\n"),
+                     kopie, QString::number(weg)});
+        ASSERT_TRUE(leser.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(leser.readAllStandardOutput()).trimmed(), QStringLiteral("%1 0").arg(buchungen - 1))
+            << leser.readAllStandardError().toStdString();
+    }
     // The program works on the restored file: the booking is back.
     ASSERT_TRUE(db().istOffen()) << "the client is open again";
     EXPECT_EQ(m.AktiveMandantNr, 0);

@@ -12,6 +12,7 @@
 #include "core/Oberflaeche.h"
 #include "journal/BuchungsTabelle.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Ereignisse.h"
@@ -142,6 +143,19 @@ void Abnahme::zweiterArbeitsplatz() {
     ASSERT_GE(m.ZeitraumEnde, vb::DateSerial(jahr, 11, 30));
     const long vorher = zeilen();
 
+    // The first station begins a booking of its own and keeps it open while
+    // the other books: its new row stays held under its record lock.
+    const auto werkzeug = [&](const char* name) {
+        ui::Tool* t = journal->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QString::fromUtf8(name));
+        ASSERT_TRUE(t && t->Enabled() && t->Visible()) << name;
+        journal->ActiveBar21_ToolClick(*t);
+        ui::DoEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(werkzeug("Neu"));
+    ASSERT_TRUE(journal->Zustand().Eingabemodus);
+    ASSERT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Neubuchung <> 0")), 1);
+    const long eigene = anzahl(QStringLiteral("SELECT Max(LfdNr) FROM Journal WHERE Neubuchung <> 0"));
+
     std::vector<long> neu;
     {
         Kindprozess kind([monat](const Kindprozess::Kanal& k) { zweiteStation(k, monat); });
@@ -164,7 +178,18 @@ void Abnahme::zweiterArbeitsplatz() {
         gebucht.push_back(g);
         gebuchtNr.push_back(neu[i]);
         EXPECT_EQ(wert(QStringLiteral("SELECT Buchungstext FROM Journal WHERE LfdNr = %1").arg(neu[i])), QString::fromUtf8(z.text));
+        EXPECT_NE(neu[i], eigene) << "the first station's new booking keeps its number";
     }
+
+    // The other station's start cleaned up no booking still being typed here.
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Neubuchung <> 0 AND LfdNr = %1").arg(eigene)), 1);
+    // The first station gives up its booking; nothing of it stays.
+    {
+        Meldungen m({});
+        ASSERT_NO_FATAL_FAILURE(werkzeug("Schließen"));
+    }
+    ASSERT_FALSE(journal->Zustand().Eingabemodus);
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Neubuchung <> 0")), 0);
 
     // The refresh the user asks for with Ctrl+R.
     journal->TDBGrid1->setFocus();
@@ -172,5 +197,15 @@ void Abnahme::zweiterArbeitsplatz() {
     taste(Qt::Key_R, Qt::ControlModifier);
     for (size_t i = 0; i < neu.size(); ++i) EXPECT_TRUE(gezeigt(neu[i])) << "after the refresh: " << zweitbuchungen[i].text;
     EXPECT_EQ(zeilen(), vorher + long(neu.size()));
+    // The till's running balance after the last row is its balance of the year.
+    vb::Currency kasse;
+    for (const auto& [k, betrag] : referenz())
+        if (std::get<0>(k) == QStringLiteral("1000") && std::get<1>(k) == jahr)
+            (std::get<2>(k).endsWith(QStringLiteral("Soll")) ? kasse += betrag : kasse -= betrag);
+    journal->TDBGrid1->ZeilenzahlErmitteln();
+    const long letzte = journal->TDBGrid1->Zeilenzahl() - 1;
+    ASSERT_GE(letzte, 0);
+    EXPECT_EQ(vb::CStr(vb::Variant(journal->BestandAn(letzte).value_or(vb::Currency::ausGanzzahl(-999999)))),
+              vb::CStr(vb::Variant(kasse)));
     schliessen(journal);
 }

@@ -2,7 +2,10 @@
 
 #include "ImportUmgebung.h"
 #include "button/QXXPButton.h"
+#include <QTest>
+
 #include "platform/ui/Liste.h"
+#include "platform/ui/GridIntern.h"
 #include "platform/ui/Tastencode.h"
 
 namespace {
@@ -95,4 +98,20 @@ TEST_F(SuchwortTest, EinzelwortlisteMarkierenUndSchliessen) {
     f.TDBGrid1_KeyDown(f7, 0);
     EXPECT_EQ(wortlisten, 2);
     EXPECT_TRUE(f.TDBList1->isVisible());
+}
+
+TEST_F(SuchwortTest, LeertasteMarkiertEinWortEinmal) {
+    // The real key, press and release, as the user types it.
+    Importfenster& f = mitListe();
+    QApplication::setActiveWindow(&f);
+    f.TDBGrid2->setAktuelleZeile(f.TDBGrid2->Zeilenzahl());
+    f.Command1_Click(3);
+    ASSERT_TRUE(f.TDBList1->isVisible());
+    f.TDBList1->setBookmark(ui::ArrayLesezeichen(2));
+    QWidget* ansicht = f.TDBList1->ansicht();
+    for (const int erwartet : {1, 0, 1}) {
+        QTest::keyClick(ansicht, Qt::Key_Space);
+        EXPECT_EQ(marken(f), erwartet);
+    }
+    EXPECT_EQ(f.TDBList1->SelBookmarks().Item(0), ui::ArrayLesezeichen(2));
 }

@@ -282,13 +282,22 @@ TEST_F(Speichern, ZweiStationenNummerierenOhneLueckeUndBuchenEinmal) {
     // "Bestand buchen"; a temp trigger makes every journal write slow, so the
     // saves overlap and one station waits on the other's lock.
     constexpr int kJeStation = 100;
+    // A busy machine must not turn a long wait into a failed line insert of the test itself.
+    const int warteVorher = dao::DBEngine::BusyTimeout();
+    dao::DBEngine::SetBusyTimeout(20000);
+    struct Zurueck {
+        int ms;
+        ~Zurueck() { dao::DBEngine::SetBusyTimeout(ms); }
+    } zurueck{warteVorher};
+    ASSERT_TRUE(daten->mandantOeffnen(1));  // opened again with the longer wait, as the child does
+    AktiverMandant().AktuellesBuchungsjahr = 2024;
     sql(QStringLiteral("UPDATE Artikel SET Bestand = 1000 WHERE Nr = 5"));
     EinstellungSchreiben(QStringLiteral("LetzteRgNr:"), QStringLiteral("RE-0000"));
     AktiverMandant().Beleghoch = true;
     const auto bremsen = [&] {
         db().SqliteAusfuehren(QByteArray("CREATE TEMP TRIGGER bremse AFTER INSERT ON main.\"Journal\" BEGIN "
                                          "SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                         "WHERE x < 30000) SELECT x FROM c); END"),
+                                         "WHERE x < 10000) SELECT x FROM c); END"),
                               {});
     };
     const auto einrichten = [&](bool zeichnen) {

@@ -17,6 +17,7 @@ protected:
     std::vector<int> hilfe;              // context numbers asked for
     std::vector<bool> rechner;           // the calculator's take-over flag per call
     std::vector<SuchlisteF5Angaben> suchen;
+    std::function<dao::Lesezeichen(const SuchlisteF5Angaben&)> suchwahl;
     int werte = 0;                       // value lists of F6
 
     void SetUp() override {
@@ -27,7 +28,7 @@ protected:
         RechnerAufrufen = [this](bool u) { rechner.push_back(u); };
         SuchlisteF5Zeigen = [this](const SuchlisteF5Angaben& a) {
             suchen.push_back(a);
-            return dao::Lesezeichen();
+            return suchwahl ? suchwahl(a) : dao::Lesezeichen();
         };
         vorherWerte = WertlisteZeigen;
         WertlisteZeigen = [this](dao::Recordset&, const QFont&) -> std::optional<QString> {
@@ -104,7 +105,7 @@ TEST_F(RechnungTasten, TastentabelleWirktJeTasteEinmal) {
         {"Enter in einem anderen Feld", Qt::Key_Return, N, true, Zahlungsziel, false, {}, {}, 0, 0, true, true, 0, 0},
         {"Enter beim Blättern", Qt::Key_Return, N, false, Raster, false, {}, {}, 0, 0, false, true, 0, 0},
         {"Esc im Kopf bricht ab", Qt::Key_Escape, N, true, Betreff, false, {}, {}, 0, 0, false, true, 0, 0},
-        {"Esc im Raster bricht nicht ab", Qt::Key_Escape, N, true, Raster, false, {}, {}, 0, 0, true, true, 0, 0},
+        {"Esc im Raster ohne Zeilenänderung bricht ab", Qt::Key_Escape, N, true, Raster, false, {}, {}, 0, 0, false, true, 0, 0},
         {"Esc beim Blättern schließt", Qt::Key_Escape, N, false, Raster, false, {}, {}, 0, 0, false, false, 0, 0},
     };
     int naechste = 10;
@@ -144,6 +145,76 @@ TEST_F(RechnungTasten, TastentabelleWirktJeTasteEinmal) {
         if (!fenster) continue;
         EXPECT_EQ(fenster->Eingabemodus, f.eingabeDanach);
         EXPECT_EQ(gezeigt() - gezeigtVorher, f.gezeigtMehr);
+    }
+    if (fenster && fenster->Eingabemodus) fenster->Abbrechen();
+}
+
+TEST_F(RechnungTasten, RastertastenAlsTabelle) {
+    sql(QStringLiteral("INSERT INTO Artikel (Nr, Suchname, Text, Netto, Brutto, UStKuerzel) VALUES (5, 'Stift', 'Stift blau', 10, 11.9, 1)"));
+    sql(QStringLiteral("INSERT INTO Vorgangszeilen (RgNr, Zeile, Text) VALUES (1, 3, 'Zeile 3')"));
+    suchwahl = [](const SuchlisteF5Angaben& a) {
+        dao::Recordset k = a.RecSet.Clone();
+        k.FindFirst(QStringLiteral("Nr = 5"));
+        return k.Bookmark();
+    };
+    const QStringList stand = {"1:Zeile 1", "2:Zeile 2", "3:Zeile 3"};
+    struct Fall {
+        const char* name;
+        Qt::Key taste;
+        Qt::KeyboardModifiers mod;
+        bool bearbeiten;
+        int zeile;           // -1: the new-line row
+        const char* spalte;
+        const char* getippt; // typed into the cell first, or nullptr
+        // effect
+        QStringList zeilen;  // stored lines afterwards
+        bool eingabeDanach;
+        const char* zelle;   // the cell's text afterwards, or nullptr
+        const char* textDanach;  // the current line's text afterwards, or nullptr
+        int suchen;
+    };
+    const auto S = Qt::ShiftModifier, C = Qt::ControlModifier, N = Qt::NoModifier;
+    const Fall faelle[] = {
+        {"Esc ohne Änderung bricht ab", Qt::Key_Escape, N, true, 0, "Text", nullptr, stand, false, nullptr, nullptr, 0},
+        {"Esc verwirft nur die Zeile", Qt::Key_Escape, N, true, 0, "Text", "X", stand, true, "Zeile 1", nullptr, 0},
+        {"Strg+Entf löscht die Zeile", Qt::Key_Delete, C, true, 1, "Text", nullptr, {"1:Zeile 1", "2:Zeile 3"}, true, nullptr,
+         nullptr, 0},
+        {"Umschalt+Entf in der neuen Zeile", Qt::Key_Delete, S, true, -1, "Text", nullptr, stand, true, nullptr, nullptr, 0},
+        {"Umschalt+Einfg fügt davor ein", Qt::Key_Insert, S, true, 1, "Text", nullptr, {"1:Zeile 1", "2:", "3:Zeile 2", "4:Zeile 3"},
+         true, nullptr, nullptr, 0},
+        {"Strg+Einfg beim Blättern", Qt::Key_Insert, C, false, 1, "Text", nullptr, stand, false, nullptr, nullptr, 0},
+        {"F6 nimmt die Zelle darüber", Qt::Key_F6, N, true, 1, "Text", nullptr, stand, true, "Zeile 1", nullptr, 0},
+        {"F6 beim Blättern", Qt::Key_F6, N, false, 1, "Text", nullptr, stand, false, "Zeile 2", nullptr, 0},
+        {"F5 sucht den Artikel und übernimmt ihn", Qt::Key_F5, N, true, -1, "ArtikelNr", nullptr, stand, true, "5", "Stift blau", 1},
+        {"F3 in der Kürzelspalte sucht nicht", Qt::Key_F3, N, true, 0, "UStKuerzel", nullptr, stand, true, nullptr, nullptr, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (!fenster) oeffnen();
+        if (fenster->Eingabemodus) fenster->Abbrechen();
+        ASSERT_EQ(texte(1), stand);
+        fenster->SuchNr(1);
+        if (f.bearbeiten) {
+            fenster->Aendern();
+            ASSERT_TRUE(fenster->Eingabemodus);
+        }
+        ui::TDBGrid& g = *fenster->TDBGrid1;
+        ASSERT_EQ(g.Zeilenzahl(), 3);
+        g.setFocus();
+        QApplication::processEvents();
+        g.setAktuelleZeile(f.zeile < 0 ? g.Zeilenzahl() : f.zeile);
+        ui::Column& spalte = g.Columns(QString::fromUtf8(f.spalte));
+        g.setCol(spalte.ColIndex());
+        if (f.getippt) spalte.setValue(vb::Variant(QString::fromUtf8(f.getippt)));
+        suchen.clear();
+        taste(g.isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : &g, f.taste, f.mod);
+        EXPECT_EQ(texte(1), f.zeilen);
+        EXPECT_EQ(fenster->Eingabemodus, f.eingabeDanach);
+        if (f.zelle) EXPECT_EQ(spalte.Text(), QString::fromUtf8(f.zelle));
+        if (f.textDanach) EXPECT_EQ(g.Columns(QStringLiteral("Text")).Text(), QString::fromUtf8(f.textDanach));
+        ASSERT_EQ(static_cast<int>(suchen.size()), f.suchen);
+        if (f.suchen) EXPECT_EQ(suchen[0].StammArt, 2002);
+        if (g.DataChanged()) g.CancelUpdate();
     }
     if (fenster && fenster->Eingabemodus) fenster->Abbrechen();
 }

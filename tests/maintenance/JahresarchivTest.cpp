@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <poll.h>
@@ -411,6 +412,7 @@ TEST_F(JahresarchivTest, AnsichtZeigtDasJahrSchreibgeschuetzt) {
         EXPECT_TRUE(schirm->meldungen.empty());
     }
     EXPECT_EQ(hash(pfad), vorher);
+    EXPECT_EQ(archivOrdner(), QStringList{QFileInfo(pfad).fileName()});
 }
 
 TEST_F(JahresarchivTest, AnsichtOhneOderMitKaputtemArchivSagtEs) {
