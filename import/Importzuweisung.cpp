@@ -4,6 +4,7 @@
 #include "platform/files/Textdatei.h"
 #include "platform/ini/Kodierung.h"
 #include "platform/vb/Cp1252.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
 
 namespace {
@@ -39,7 +40,16 @@ QStringList ZuweisungsdateiZeilen(const QByteArray& bytes) {
     return zeilen;
 }
 
-bool ZuweisungsdateiSchalter(const QString& zeile) { return vb::Val(vb::Variant(zeile)) != 0; }
+bool ZuweisungsdateiSchalter(const QString& zeile) {
+    // A hand-edited line may hold a number beyond a Double: not 0, so set,
+    // rather than an overflow that stops reading the file.
+    try {
+        return vb::Val(vb::Variant(zeile)) != 0;
+    } catch (const vb::Fehler& e) {
+        if (e.Nummer() != vb::vbUeberlauf) throw;
+        return true;
+    }
+}
 
 QStringList ZuweisungenAusZeile(const QString& zeile) {
     QStringList liste;
