@@ -11,6 +11,15 @@ namespace {
 
 QString schalter(bool an) { return an ? QStringLiteral(" 1 ") : QStringLiteral(" 0 "); }
 
+// Blanks and byte order marks at a line's ends: a mark left where two files
+// were joined would turn into the file's own mark when written back first.
+QString zeileSaeubern(QString t) {
+    qsizetype a = 0, e = t.size();
+    while (a < e && (t[a].isSpace() || t[a] == QChar(0xFEFF))) ++a;
+    while (e > a && (t[e - 1].isSpace() || t[e - 1] == QChar(0xFEFF))) --e;
+    return t.mid(a, e - a);
+}
+
 }  // namespace
 
 QByteArray ZuweisungsdateiText(const Importzuweisung& z) {
@@ -33,7 +42,7 @@ QStringList ZuweisungsdateiZeilen(const QByteArray& bytes) {
     for (qsizetype i = 0; i <= text.size() && zeilen.size() < 11; ++i) {
         if (i < text.size() && text[i] != u'\n' && text[i] != u'\r') continue;
         if (i == text.size() && anfang == i) break;  // nothing after the last line end
-        zeilen << text.mid(anfang, i - anfang).trimmed();
+        zeilen << zeileSaeubern(text.mid(anfang, i - anfang));
         if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
         anfang = i + 1;
     }

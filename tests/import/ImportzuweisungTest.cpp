@@ -36,6 +36,8 @@ TEST(Importzuweisung, ElfZeilenHinUndZurueck) {
               (QStringList{QStringLiteral("A = B"), QStringLiteral("C = D")}));
     // Lines after the eleventh are not read; missing ones are missing.
     EXPECT_EQ(ZuweisungsdateiZeilen(b + "zwölfte\r\n").size(), 11);
+    // A byte order mark out of place is no part of the line.
+    EXPECT_EQ(ZuweisungsdateiZeilen("\t\xEF\xBB\xBF Textformat \xEF\xBB\xBF\r\n"), QStringList{QStringLiteral("Textformat")});
     EXPECT_EQ(ZuweisungsdateiZeilen("dBase III\r\n/x").size(), 2);
 }
 
