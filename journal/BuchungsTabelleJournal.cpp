@@ -8,6 +8,7 @@
 #include "core/Zeitraum.h"
 #include "journal/BuchungsTabelle.h"
 #include "journal/Journalabfrage.h"
+#include "platform/dao/EndeZuerst.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Grid.h"
@@ -126,6 +127,8 @@ void BuchungsTabelle::BestaendeBerechnen() {
             FeldAusgangskonto = BestandsKlon.Fields(QStringLiteral("Ausgangskonto"));
             FeldGegenkonto = BestandsKlon.Fields(QStringLiteral("Gegenkonto"));
             m_betragsKlon = rs.Clone();
+            // It is moved to the end for the count only.
+            dao::EndeZuerstLesen(m_betragsKlon, true);
             const char* namen[] = {"EA", "Brutto", "Netto", "Ausgangskonto", "Gegenkonto"};
             for (size_t i = 0; i < m_betragsfelder.size(); ++i)
                 m_betragsfelder[i] = m_betragsKlon.Fields(QString::fromLatin1(namen[i]));

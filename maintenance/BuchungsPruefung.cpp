@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Masse.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Tastencode.h"
@@ -206,11 +208,16 @@ void BuchungsPrüfung::spaltenbreitenSetzen(int k) {
     ui::TDBGrid* g = TDBGrid1[static_cast<size_t>(k)];
     const double breite = g->Breite();
     if (breite <= 0) return;
+    const QFontMetrics fm(g->font());
     for (int s = 0; s < g->Columns().Count(); ++s) {
         const double a = anteile[k][s];
         // The status and error columns are given a hundredth; at least wide
-        // enough to read their text.
-        g->Columns(s).setWidth(std::max(a * breite / 100.0, a > 0 ? 600.0 : 0.0));
+        // enough to read their caption and their text.
+        int kopf = 0;
+        for (const QString& zeile : g->Columns(s).Caption().split(CRLF))
+            kopf = std::max(kopf, fm.horizontalAdvance(zeile));
+        const double mindestens = a > 0 ? std::max(600.0, ui::PixelZuTwipsX(kopf + 12)) : 0.0;
+        g->Columns(s).setWidth(std::max(a * breite / 100.0, mindestens));
     }
 }
 

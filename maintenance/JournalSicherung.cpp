@@ -424,7 +424,15 @@ void JournalSicherung::SicherungslisteLaden() {
             if (LayoutFehlt) {
                 schritt([&] {
                     ListenSpaltenziel ziel(*TDBGrid1, true);
+                    // The load runs before the window is shown: the widths are
+                    // shares of the grid as laid out now, kept for the size it
+                    // is shown at.
+                    if (layout()) layout()->activate();
                     GridSpaltenEinrichten(404, rs, ziel, SortFeld, SortRichtung, false, false);
+                    const double breite = TDBGrid1->Breite();
+                    Spaltenanteile.clear();
+                    for (int i = 0; breite > 0 && i < TDBGrid1->Columns().Count(); ++i)
+                        Spaltenanteile.push_back(float(TDBGrid1->Columns(i).Width() * 100.0 / breite));
                 });
             }
             schritt([&] {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Farben.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Masse.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
@@ -388,6 +390,17 @@ void OptionenAllgemeines::SchriftInfoAnzeigen() {
     }
 }
 
+
+namespace {
+
+// A date with its time in full ("dd.mm.yyyy hh:nn:ss"), at least the design width.
+double zeitspaltenbreite(const ui::TDBGrid& g, double twips) {
+    const int pixel = QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 12;
+    return std::max(twips, ui::PixelZuTwipsX(pixel));
+}
+
+}  // namespace
+
 void OptionenAllgemeines::tabellenLesen() {
     DatenbankTabellen.ReDim(0, -1, 0, 2);
     const MandantZustand& m = AktiverMandant();
@@ -407,7 +420,7 @@ void OptionenAllgemeines::tabellenLesen() {
     const double breiten1[3] = {2600, 2000, 1200};
     for (int i = 0; i < 3; ++i) {
         TDBGrid1->Columns().Add(i).setCaption(QString::fromUtf8(titel[i]));
-        TDBGrid1->Columns(i).setWidth(breiten1[i]);
+        TDBGrid1->Columns(i).setWidth(i == 1 ? zeitspaltenbreite(*TDBGrid1, breiten1[i]) : breiten1[i]);
     }
     TDBGrid1->Columns(1).setNumberFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
     TDBGrid1->HoldFields();
@@ -430,7 +443,7 @@ void OptionenAllgemeines::aktionsprotokollLesen() {
     const double breiten2[3] = {2400, 3600, 4400};
     for (int i = 0; i < 3; ++i) {
         TDBGrid2->Columns().Add(i).setCaption(QString::fromUtf8(titel[i]));
-        TDBGrid2->Columns(i).setWidth(breiten2[i]);
+        TDBGrid2->Columns(i).setWidth(i == 0 ? zeitspaltenbreite(*TDBGrid2, breiten2[i]) : breiten2[i]);
     }
     TDBGrid2->Columns(0).setNumberFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
     TDBGrid2->HoldFields();

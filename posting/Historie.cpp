@@ -126,7 +126,8 @@ void binden(dao::Anweisung& a, int position, const Variant& wert, const Spalte& 
 
 // Adds one copy; its number is the highest in use + 1, drawn by the insert
 // itself so that the statement takes the write lock before it reads.
-// Returns the number.
+// Returns the number for a deletion copy (its older copies point to it),
+// else 0.
 int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Variant(const Spalte&)>& wert,
                      const Variant& aenderung, const Variant& loeschung, bool mitLfdNr, bool loeschNummer) {
     int n = 0;
@@ -149,9 +150,6 @@ int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Varia
                  (loeschNummer ? naechste : QByteArray("NULL"));
         text = "INSERT INTO " + t + " (" + spalten + ") VALUES (" + werte + ")";
     }
-    QByteArray& hoechste = z.hoechsteNummer;
-    if (hoechste.isEmpty())
-        hoechste = "SELECT MAX(" + rohsql::Bezeichner(feldNummer) + ") FROM " + rohsql::Tabelle(db, historieName);
     dao::Anweisung a(db, text, true);
     int p = 0;
     for (const Spalte& s : z.spalten) {
@@ -161,6 +159,10 @@ int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Varia
     a.Binden(n + 1, aenderung, dao::dbDate);
     a.Binden(n + 2, loeschung, dao::dbDate);
     a.Schritt();
+    if (!loeschNummer) return 0;
+    QByteArray& hoechste = z.hoechsteNummer;
+    if (hoechste.isEmpty())
+        hoechste = "SELECT MAX(" + rohsql::Bezeichner(feldNummer) + ") FROM " + rohsql::Tabelle(db, historieName);
     dao::Anweisung nr(db, hoechste, true);
     nr.Schritt();
     const Variant v = nr.Spalte(0);
@@ -237,6 +239,11 @@ void JournalHistorieLoeschkopien(double von, double bisVor) {
 }
 
 std::vector<Variant> FeldwerteMerken(const dao::Recordset& Buchung) {
+    // All at once; only when a field fails, one by one with Null for it.
+    try {
+        return Buchung.Werte();
+    } catch (const vb::Fehler&) {
+    }
     std::vector<Variant> werte;
     try {
         const dao::Felder f = Buchung.Fields();

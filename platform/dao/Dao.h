@@ -350,6 +350,9 @@ public:
     Felder Fields() const;
     Field Fields(const QString& name) const;
     Field Fields(int ordinal) const;
+    // Every field's value of the current row in field order, as
+    // Fields(i).Value() gives them one by one.
+    std::vector<Variant> Werte() const;
     // Shorthands for Fields(x).Value() / SetValue.
     Variant Wert(const QString& feld) const { return Fields(feld).Value(); }
     Variant Wert(int ordinal) const { return Fields(ordinal).Value(); }

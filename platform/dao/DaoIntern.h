@@ -539,6 +539,8 @@ public:
     virtual void finden(Suche, const QString&) { JetFehler(3251); }
     // OpenRecordset on this recordset: its rows with filter and sortierung.
     virtual std::shared_ptr<RecordsetKern> oeffnen(int, long) { JetFehler(3251); }
+    // Dynasets: MoveLast counts and reads only the end (EndeZuerst.h).
+    virtual void endeZuerstSetzen(bool) {}
     QString filter;
     QString sortierung;
 

@@ -263,8 +263,11 @@ public:
         pruefeOffen();
         auto k = std::make_shared<DynasetRecordset>(m_db, m_plan, m_optionen, m_menge);
         k->setzeSperrModus(m_sperrModus);
+        k->m_endeZuerst = m_endeZuerst;
         return k;
     }
+
+    void endeZuerstSetzen(bool an) override { m_endeZuerst = an; }
 
     void requery() override {
         pruefeOffen();
@@ -587,7 +590,7 @@ private:
     // Every position known to exist, the count exact: the keys in between
     // may still be unread (see endeLesen).
     void allesLesen() {
-        if (!m_menge->vollstaendig && !endeLesen()) abschnittLesen(-1);
+        if (!m_menge->vollstaendig && !(m_endeZuerst && endeLesen())) abschnittLesen(-1);
     }
 
     // Every key read.
@@ -1054,6 +1057,7 @@ private:
     Lesestand m_bearbeitet;  // when Edit read the row
     std::shared_ptr<const Plan> m_plan;
     long m_optionen;
+    bool m_endeZuerst = false;  // MoveLast: count and the end's keys only
     std::shared_ptr<Schluesselmenge> m_menge;
     std::vector<std::shared_ptr<uint64_t>> m_staende;
     std::vector<char> m_primaer;

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/dao/DaoIntern.h"
+#include "platform/dao/EndeZuerst.h"
 #include "platform/vb/Textvergleich.h"
 
 namespace dao {
@@ -334,5 +335,18 @@ Field Recordset::Fields(const QString& name) const {
 }
 
 Field Recordset::Fields(int ordinal) const { return k().feld(ordinal); }
+
+void EndeZuerstLesen(Recordset& rs, bool an) {
+    if (rs.kern()) rs.kern()->endeZuerstSetzen(an);
+}
+
+std::vector<Variant> Recordset::Werte() const {
+    auto& r = k();
+    const size_t n = r.feldMeta().size();
+    std::vector<Variant> werte;
+    werte.reserve(n);
+    for (size_t i = 0; i < n; ++i) werte.push_back(r.wert(static_cast<int>(i)));
+    return werte;
+}
 
 }  // namespace dao

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dao/EndeZuerst.h"
 #include "platform/ui/TabellenArray.h"
 #include "platform/vb/Textvergleich.h"
 
@@ -187,6 +188,9 @@ void RecordsetQuelle::leserOeffnen() {
     } catch (...) {
         m_leser = m_rs;
     }
+    // The grid asks the count and the last screen: MoveLast need not read
+    // the rows between.
+    dao::EndeZuerstLesen(m_leser, true);
     m_absolut = false;
     try {
         if (m_leser.istOffen()) {

@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 
 #include "StartUmgebung.h"
+#include "common/Zweitstation.h"
 #include "app/MDIForm1.h"
 #include "app/passwort.h"
 #include "button/QXXPButton.h"
 #include "core/Benutzerrechte.h"
 #include "core/Testumgebung.h"
+#include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -187,4 +190,95 @@ TEST_F(Anmeldung, AbfrageZeigtTitelUndMandantUnterDemEntwurfstext) {
     p.ZeigenModal();
     EXPECT_EQ(text, QStringLiteral("Bitte geben Sie das Passwort ein, um die folgenden Aktionen durchführen zu "
                                    "können\r\n\r\nHaupt-Passwort Mandanten-Aktivierung / Mandant-Nr: 3"));
+}
+
+namespace {
+
+// A new user record exactly as given (Wert the scrambled name, Memowert as stored).
+void rohsatzAnlegen(int16_t nummer, const QString& name, const QString& memo) {
+    AktiverMandant().MandantDatenbank.SqliteAusfuehren(
+        "INSERT INTO Einstellungen (Einstellung, Wert, Memowert) VALUES (?1, ?2, ?3)",
+        {vb::Variant(BenutzerSchluessel(nummer)), vb::Variant(TextVerschluesseln(name)), vb::Variant(memo)});
+}
+
+QString memowert(int16_t nummer) {
+    dao::Anweisung a(AktiverMandant().MandantDatenbank, "SELECT Memowert FROM Einstellungen WHERE Einstellung = ?");
+    a.Binden(1, vb::Variant(BenutzerSchluessel(nummer)));
+    return a.Schritt() ? a.Spalte(0).textWert() : QStringLiteral("<fehlt>");
+}
+
+const QString FalschFrage = QStringLiteral(
+    "Leider wurde nicht das richtige Passwort eingegeben!\rDie Benutzeranmeldung kann daher nicht durchgeführt "
+    "werden.\r\rOhne das korrekte Passwort erfolgt die Anmeldung als Gast\rmit eingeschränkten "
+    "Zugriffsrechten.\r\rMöchten Sie das Passwort korrigieren?");
+
+}  // namespace
+
+// Whatever was wrong, the login window gives one answer: the same question,
+// and after "Nein" the guest with the guest's rights.
+TEST_F(Anmeldung, FalschesPasswortHatImFensterEineAntwort) {
+    const QString alt = TextVerschluesseln(QStringLiteral("alt12"));
+    rohsatzAnlegen(8, QStringLiteral("Kaputt"), QString(99, u'1') + QStringLiteral(";$argon2id$kaputt"));
+    rohsatzAnlegen(10, QStringLiteral("Alt"), QString(99, u'1') + u';' + alt);
+    std::optional<Kindprozess> halter;
+    struct Fall {
+        const char* name;
+        const char* eintrag;
+        const char* eingabe;
+        // Runs in the open window before the entry is typed.
+        std::function<void()> vorher;
+    };
+    const Fall faelle[] = {
+        {"falscher Text", "Benutzer 3 [Meier]", "schlecht", {}},
+        {"leere Eingabe", "Benutzer 3 [Meier]", "", {}},
+        {"Satz inzwischen gelöscht", "Benutzer 3 [Meier]", "abc",
+         [] {
+             AktiverMandant().MandantDatenbank.Execute(
+                 QStringLiteral("DELETE FROM Einstellungen WHERE Einstellung = 'FormZustandA04'"), dao::dbFailOnError);
+         }},
+        {"kaputter Hash", "Benutzer 7 [Kaputt]", "x", {}},
+        {"falsch gegen alten Wert", "Benutzer 9 [Alt]", "alt13", {}},
+        {"falsch, Satz an einer zweiten Station in Bearbeitung", "Benutzer 9 [Alt]", "alt13",
+         [&] {
+             halter.emplace(EinstellungHalten(AktiverMandant().MandantDatenbank.Name(), BenutzerSchluessel(10)));
+             ASSERT_EQ(halter->hoeren(), "gesperrt");
+         }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        AktiverMandant().AktuellerBenutzer.Rechte.fill(true);
+        AktiverMandant().AdministratorAngemeldet = true;
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbNo);
+        Dialogfolge folge({[&](QWidget* w) {
+            if (f.vorher) f.vorher();
+            anmelden(w, QString::fromUtf8(f.eintrag), QString::fromUtf8(f.eingabe));
+        }});
+        BenutzerAnmeldungAusfuehren();
+        EXPECT_EQ(folge.erledigt(), 1u);
+        ASSERT_EQ(skript.meldungen().size(), 1u);
+        EXPECT_EQ(skript.meldungen()[0].prompt, FalschFrage);
+        EXPECT_EQ(skript.meldungen()[0].buttons, ui::vbYesNo + ui::vbQuestion);
+        const MandantZustand& m = AktiverMandant();
+        EXPECT_EQ(m.AktuellerBenutzer.Name, QStringLiteral("Gast"));
+        for (int r = 0; r < Benutzer::AnzahlRechte; ++r)
+            EXPECT_EQ(m.AktuellerBenutzer.Rechte[size_t(r)], gast[size_t(r)]) << r;
+        EXPECT_FALSE(m.AdministratorAngemeldet);
+    }
+    // The damaged and the old values stay as they were.
+    EXPECT_EQ(memowert(8), QString(99, u'1') + QStringLiteral(";$argon2id$kaputt"));
+    EXPECT_EQ(memowert(10), QString(99, u'1') + u';' + alt);
+
+    // While the record is held elsewhere the right old password still logs
+    // in; the hash replaces the old value at a later login.
+    ui::AntwortSkript skript;
+    Dialogfolge folge({[&](QWidget* w) { anmelden(w, QStringLiteral("Benutzer 9 [Alt]"), QStringLiteral("alt12")); }});
+    BenutzerAnmeldungAusfuehren();
+    EXPECT_TRUE(skript.meldungen().empty());
+    EXPECT_EQ(AktiverMandant().AktuellerBenutzer.Name, QStringLiteral("Benutzer 9 [Alt]"));
+    EXPECT_EQ(memowert(10), QString(99, u'1') + u';' + alt);
+    halter->sagen("ende");
+    EXPECT_EQ(halter->beenden(), 0);
+    ASSERT_TRUE(BenutzerAnmelden(10, QStringLiteral("alt12")));
+    EXPECT_TRUE(IstPasswortHash(memowert(10).mid(100)));
 }

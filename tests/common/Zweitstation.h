@@ -6,7 +6,9 @@
 // "zu".
 
 #include <QString>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/Kindprozess.h"
 #include "platform/dao/Dao.h"
@@ -40,4 +42,23 @@ inline Kindprozess OeffnungsVersuch(const QString& pfad) {
             k.melden("verweigert " + std::to_string(e.Nummer()));
         }
     });
+}
+
+// The steps of a station that holds the settings row schluessel in edit,
+// reports "gesperrt" and lets it go when told anything.
+inline std::function<void(const Kindprozess::Kanal&)> EinstellungHalten(const QString& pfad, const QString& schluessel) {
+    return [pfad, schluessel](const Kindprozess::Kanal& k) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database db = ws.OpenDatabase(pfad);
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("Einstellungen"), dao::dbOpenTable);
+        rs.SetIndex(QStringLiteral("PrimaryKey"));
+        rs.Seek(QStringLiteral("="), std::vector<vb::Variant>{vb::Variant(schluessel)});
+        rs.Edit();
+        k.melden("gesperrt");
+        k.warten();
+        rs.CancelUpdate();
+        rs.Close();
+        db.Close();
+        ws.Close();
+    };
 }

@@ -14,6 +14,7 @@
 #include "framework/Fensterhilfen.h"
 #include "platform/vb/Datum.h"
 #include "maintenance/BuchungsPruefung.h"
+#include "platform/ui/Masse.h"
 #include "platform/report/Druckhilfen.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/Befehlsleiste.h"
@@ -308,3 +309,21 @@ TEST_F(PruefungDruck, JahreswerteUndEinzelpruefung) {
 }
 
 }  // namespace
+
+// The narrow status and error columns still show their whole caption
+// ("St..." was all a user saw of "Status").
+TEST_F(PruefungFenster, SchmaleSpaltenZeigenIhreUeberschrift) {
+    oeffnen();
+    for (int tab = 0; tab < 3; ++tab) {
+        fenster->VideoSoftIndexTab1->setTab(tab);
+        QApplication::processEvents();
+        ui::TDBGrid* g = fenster->TDBGrid1[static_cast<size_t>(tab)];
+        const QFontMetrics fm(g->font());
+        for (int s = 0; s < g->Columns().Count(); ++s) {
+            if (!g->Columns(s).Visible()) continue;
+            for (const QString& zeile : g->Columns(s).Caption().split(QStringLiteral("\r\n")))
+                EXPECT_GE(ui::TwipsZuPixelX(g->Columns(s).Width()), fm.horizontalAdvance(zeile) + 8)
+                    << "tab " << tab << " column " << zeile.toStdString();
+        }
+    }
+}

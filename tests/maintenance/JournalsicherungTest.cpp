@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "button/QXXPButton.h"
 #include "common/Bildordner.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Masse.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Tastencode.h"
 #include "platform/ui/Textfeld.h"
@@ -726,6 +728,44 @@ TEST_F(SicherungFenster, BildBeiderModi) {
             EXPECT_TRUE(rot);
         }
         schliessen();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Opened as the main window opens it (loaded before it is shown): every
+// column of the list wide enough to read, together most of the grid (they
+// were all squeezed into the grid's first hundred pixels).
+TEST_F(SicherungFenster, AufgerufenSindDieSpaltenLesbar) {
+    const QString pfad = datei("JOUR0001.MDB");
+    ASSERT_TRUE(JournalSichern(pfad, true, QString()));
+    EinstellungSchreiben(U("JournalSicherungsdatei"), pfad);
+    QWidget haupt;
+    haupt.resize(1200, 800);
+    haupt.show();
+    for (bool sichern : {true, false}) {
+        SCOPED_TRACE(sichern);
+        bool gesehen = false;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<JournalSicherung*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(w);
+            gesehen = true;
+            QApplication::processEvents();
+            int summe = 0;
+            for (int i = 0; i < w->TDBGrid1->Columns().Count(); ++i) {
+                const ui::Column& c = w->TDBGrid1->Columns(i);
+                if (!c.Visible()) continue;
+                const int px = ui::TwipsZuPixelX(c.Width());
+                EXPECT_GE(px, w->TDBGrid1->fontMetrics().horizontalAdvance(U("Kto")) + 8) << c.Caption().toStdString();
+                summe += px;
+            }
+            EXPECT_GT(summe, w->TDBGrid1->width() / 2);
+            w->Command1_Click(0);
+        });
+        JournalSicherungZeigen(sichern, &haupt);
+        EXPECT_TRUE(gesehen);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "platform/objects/Objekte.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Masse.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
@@ -341,3 +342,24 @@ TEST_F(Optionsfenster, InfoseiteUndBilder) {
         }
     });
 }
+
+namespace {
+
+// Page 5: the change times of the tables and the action dates are shown in
+// full, seconds included ("28.12.2026 11:43:..." before).
+TEST_F(Optionsfenster, InfoseiteZeigtZeitpunkteGanz) {
+    ASSERT_TRUE(AktionProtokollieren(QStringLiteral("Test"), QStringLiteral("Eintrag")));
+    oeffnen([&](OptionenAllgemeines* f) {
+        f->C1Tab1->setTab(4);
+        QApplication::processEvents();
+        for (auto [g, spalte] : {std::pair{f->TDBGrid1, 1}, std::pair{f->TDBGrid2, 0}}) {
+            ASSERT_GT(g->Zeilenzahl(), 0);
+            const QString text = g->Zelltext(0, spalte);
+            EXPECT_EQ(text.size(), 19) << text.toStdString();
+            EXPECT_GE(ui::TwipsZuPixelX(g->Columns(spalte).Width()), g->fontMetrics().horizontalAdvance(text) + 8)
+                << text.toStdString();
+        }
+    });
+}
+
+}  // namespace

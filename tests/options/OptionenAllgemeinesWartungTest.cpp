@@ -21,7 +21,7 @@
 
 #include "button/QXXPButton.h"
 #include "common/Druckprobe.h"
-#include "common/Kindprozess.h"
+#include "common/Zweitstation.h"
 #include "common/Testanwendung.h"
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
@@ -360,20 +360,7 @@ TEST_F(OptionenWartung, GesperrteZeileLaesstAllesWieEsWar) {
     ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("FormZustand"), QStringLiteral("0")));
     AktiverMandant().GoBDProtokoll = 0;
     const QString pfad = daten.mandantPfad(1);
-    Kindprozess halter([pfad](const Kindprozess::Kanal& k) {
-        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
-        dao::Database db = ws.OpenDatabase(pfad);
-        dao::Recordset rs = db.OpenRecordset(QStringLiteral("Einstellungen"), dao::dbOpenTable);
-        rs.SetIndex(QStringLiteral("PrimaryKey"));
-        rs.Seek(QStringLiteral("="), std::vector<vb::Variant>{vb::Variant(QStringLiteral("GoBDProtokoll"))});
-        rs.Edit();
-        k.melden("gesperrt");
-        k.warten();
-        rs.CancelUpdate();
-        rs.Close();
-        db.Close();
-        ws.Close();
-    });
+    Kindprozess halter(EinstellungHalten(pfad, QStringLiteral("GoBDProtokoll")));
     ASSERT_EQ(halter.hoeren(), "gesperrt");
     const long zeilen = protokollzeilen();
     oeffnen([&](OptionenAllgemeines* f) {

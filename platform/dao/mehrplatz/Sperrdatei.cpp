@@ -388,10 +388,9 @@ struct Registrierung {
     void eimerLoesen(int64_t eimer) {
         if (eimerBelegt(eimer)) return;
         gehalten.erase(eimer);
-        if (gueltig()) {
-            entsperren(fd, eimer + 1 + slot);
-            entsperren(fd, eimer);
-        }
+        // One call frees the bucket byte and our marker: the bytes between
+        // are other slots' markers, which this descriptor never holds.
+        if (gueltig()) entsperren(fd, eimer, slot >= 0 ? slot + 2 : 1);
     }
     // Takes a parked key back; false when it is not parked.
     bool zurueckholen(int64_t eimer, const std::string& k) {
@@ -680,11 +679,14 @@ Satzsperre Anmeldung::sperreNehmen(int64_t eimer, std::string k, Sperrzweck zwec
     auto& keys = r.gehalten[eimer];
     if (std::find(keys.begin(), keys.end(), k) != keys.end()) gesperrtFehler(zweck, stationsAngabe(r.eigen));
     if (!r.zurueckholen(eimer, k) && !r.eimerBelegt(eimer)) {
-        if (!sperren(r.fd, F_WRLCK, eimer)) {
+        // Slot 0's marker lies beside the bucket byte: one call takes both
+        // (nobody else ever holds that marker).
+        const bool zusammen = r.slot == 0;
+        if (!sperren(r.fd, F_WRLCK, eimer, zusammen ? 2 : 1)) {
             r.gehalten.erase(eimer);
             gesperrtFehler(zweck, r.halterVon(eimer));
         }
-        sperren(r.fd, F_WRLCK, eimer + 1 + r.slot);
+        if (!zusammen) sperren(r.fd, F_WRLCK, eimer + 1 + r.slot);
     }
     keys.push_back(k);
     Satzsperre s;

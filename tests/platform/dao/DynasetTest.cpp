@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "DaoTestHilfe.h"
+#include "platform/dao/EndeZuerst.h"
 #include "platform/vb/Konvertierung.h"
 
 using namespace daotest;
@@ -613,12 +614,15 @@ namespace {
 const char* sortiertFolge = "SELECT LfdNr FROM Journal ORDER BY Belegdatum, Belegnummer COLLATE JETTEXT, LfdNr";
 }  // namespace
 
-// MoveLast of a long query reaches the end without reading the rows between:
-// the count is exact at once, and every way of going back into the middle
-// finds the rows of the query's order there.
+// MoveLast of a long query reaches the end without reading the rows between
+// (when switched on; else it reads them all): the count is exact at once,
+// and every way of going back into the middle finds the rows of the query's
+// order there.
 TEST_F(DaoDynaset, EndeZuerstDannDieMitte) {
     vieleBuchungen(6000);
     const std::vector<long> soll = folge(sortiertFolge);
+    for (bool endeZuerst : {true, false}) {
+    SCOPED_TRACE(endeZuerst ? "Ende zuerst" : "alle Schlüssel");
     struct Fall {
         const char* name;
         std::function<void(Recordset&)> tun;
@@ -635,6 +639,7 @@ TEST_F(DaoDynaset, EndeZuerstDannDieMitte) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+        EndeZuerstLesen(rs, endeZuerst);
         rs.MoveLast();
         EXPECT_EQ(rs.RecordCount(), 6000);
         EXPECT_EQ(lfd(rs), soll.back());
@@ -652,6 +657,7 @@ TEST_F(DaoDynaset, EndeZuerstDannDieMitte) {
 
     // Owner and clone see one key set: every row once, in order, both ways.
     Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+    EndeZuerstLesen(rs, endeZuerst);
     Recordset klon = rs.Clone();
     klon.MoveLast();
     std::vector<long> rueckwaerts;
@@ -668,6 +674,7 @@ TEST_F(DaoDynaset, EndeZuerstDannDieMitte) {
             QStringLiteral("SELECT j.LfdNr, j.Belegdatum FROM Journal AS j WHERE j.LfdNr IN (SELECT TOP 5000 LfdNr FROM "
                            "Journal ORDER BY LfdNr) ORDER BY j.Belegdatum DESC, j.LfdNr"),
             dbOpenDynaset);
+        EndeZuerstLesen(a, endeZuerst);
         const std::vector<long> sollA =
             folge("SELECT LfdNr FROM Journal WHERE LfdNr <= 5000 ORDER BY Belegdatum DESC, LfdNr");
         a.MoveLast();
@@ -681,9 +688,36 @@ TEST_F(DaoDynaset, EndeZuerstDannDieMitte) {
     rs.SetFilter(QStringLiteral("LfdNr > 5000"));
     rs.SetSort(QStringLiteral("LfdNr DESC"));
     Recordset gefiltert = rs.OpenRecordset();
+    EndeZuerstLesen(gefiltert, endeZuerst);
     gefiltert.MoveLast();
     EXPECT_EQ(gefiltert.RecordCount(), 1000);
     EXPECT_EQ(lfd(gefiltert), 5001);
+    }
+}
+
+// Without the switch MoveLast takes the whole key set, so a row another
+// station adds afterwards is not among the rows walked; with it the middle
+// is read later and the new row comes at the end.
+TEST_F(DaoDynaset, MoveLastLiestAlleSchluesselOhneSchalter) {
+    vieleBuchungen(6000);
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database dort = ws.OpenDatabase(db.Name());
+    for (bool endeZuerst : {false, true}) {
+        SCOPED_TRACE(endeZuerst);
+        Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+        EndeZuerstLesen(rs, endeZuerst);
+        rs.MoveLast();
+        EXPECT_EQ(rs.RecordCount(), 6000);
+        dort.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer) VALUES (9000, 45003, 'neu')"),
+                     dbFailOnError);
+        long zeilen = 0;
+        bool neu = false;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++zeilen) neu = neu || lfd(rs) == 9000;
+        EXPECT_EQ(neu, endeZuerst);
+        EXPECT_EQ(zeilen, endeZuerst ? 6001 : 6000);
+        dort.Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr = 9000"), dbFailOnError);
+    }
+    ws.Close();
 }
 
 // Changes between MoveLast and the first visit of the middle: by another
@@ -697,6 +731,7 @@ TEST_F(DaoDynaset, AenderungenZwischenEndeUndMitte) {
     for (bool vorher : {false, true}) {
         SCOPED_TRACE(vorher ? "vor MoveLast unter den gelesenen Zeilen" : "nach MoveLast");
         Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+        EndeZuerstLesen(rs, true);
         const std::vector<long> davor = folge(sortiertFolge);
         if (vorher) dort.Execute(QStringLiteral("INSERT INTO Journal (Belegdatum, Belegnummer) VALUES (40000, 'A')"), dbFailOnError);
         rs.MoveLast();
@@ -757,6 +792,7 @@ TEST_F(DaoDynaset, EndeInnerhalbEinerTransaktion) {
                    dbFailOnError);
     {
         Recordset rs = db.OpenRecordset(sortiert, dbOpenDynaset);
+        EndeZuerstLesen(rs, true);
         rs.MoveLast();
         EXPECT_EQ(rs.RecordCount(), 6002);
         EXPECT_EQ(rs.Wert(QStringLiteral("Belegnummer")).textWert(), QStringLiteral("zz2"));

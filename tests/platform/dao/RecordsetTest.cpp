@@ -1,4 +1,5 @@
 #include "DaoTestHilfe.h"
+#include "platform/vb/Konvertierung.h"
 
 using namespace daotest;
 
@@ -143,4 +144,39 @@ TEST_F(DaoRecordset, AbfrageAlsSchnappschuss) {
     EXPECT_EQ(db.RecordsAffected(), 1);
     rs.MoveFirst();
     EXPECT_EQ(rs.Fields(0).Value().ganzWert(), 3);  // a fixed copy
+}
+
+// All values at once are what the fields give one by one: on a row, in an
+// edit (the pending value), on each kind of recordset; no row is 3021.
+TEST_F(DaoRecordset, WerteWieDieFelderEinzeln) {
+    hinzu("eins");
+    hinzu("zwei");
+    auto einzeln = [](const Recordset& r) {
+        std::vector<Variant> w;
+        for (int i = 0; i < r.Fields().Count(); ++i) w.push_back(r.Fields(i).Value());
+        return w;
+    };
+    auto gleich = [](const std::vector<Variant>& a, const std::vector<Variant>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].istNull() != b[i].istNull() || (!a[i].istNull() && vb::CStr(a[i]) != vb::CStr(b[i]))) return false;
+        return true;
+    };
+    for (int typ : {dbOpenTable, dbOpenDynaset, dbOpenSnapshot}) {
+        SCOPED_TRACE(typ);
+        Recordset r = db.OpenRecordset(QStringLiteral("Aktionsprotokoll"), typ);
+        r.MoveLast();
+        ASSERT_EQ(r.Werte().size(), 2u);
+        EXPECT_TRUE(gleich(r.Werte(), einzeln(r)));
+        EXPECT_EQ(r.Werte()[1].textWert(), QStringLiteral("zwei"));
+        if (typ != dbOpenSnapshot) {
+            r.Edit();
+            r.Fields(1).SetValue(Variant("zwei neu"));
+            EXPECT_EQ(r.Werte()[1].textWert(), QStringLiteral("zwei neu"));
+            EXPECT_TRUE(gleich(r.Werte(), einzeln(r)));
+            r.CancelUpdate();
+        }
+        r.MoveNext();
+        EXPECT_EQ(fehlerNr([&] { r.Werte(); }), 3021);
+    }
 }
