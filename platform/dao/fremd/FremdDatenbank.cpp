@@ -372,9 +372,11 @@ void FremdTabelle::zeileLesen() {
             continue;
         }
         if (feld.is_null) continue;
+        // A value reaching beyond the page is damage; libmdb would read past its buffer.
+        if (feld.start < 0 || feld.siz < 0 || feld.start + feld.siz > static_cast<int>(sizeof mdb->pg_buf))
+            JetFehler(3049);
         const unsigned char* p = mdb->pg_buf + feld.start;
-        const bool passt = feld.start >= 0 && feld.start + feld.siz <= static_cast<int>(sizeof mdb->pg_buf);
-        auto fest = [&](int bytes) { return passt && feld.siz >= bytes; };
+        auto fest = [&](int bytes) { return feld.siz >= bytes; };
         switch (col->col_type) {
         case MDB_BYTE:
             if (fest(1)) w = vb::Variant(static_cast<int16_t>(p[0]));
@@ -437,7 +439,7 @@ void FremdTabelle::zeileLesen() {
             break;
         }
         case MDB_BINARY:
-            if (passt) m_binaer[static_cast<size_t>(i)] = QByteArray(reinterpret_cast<const char*>(p), feld.siz);
+            m_binaer[static_cast<size_t>(i)] = QByteArray(reinterpret_cast<const char*>(p), feld.siz);
             break;
         case MDB_OLE: {
             size_t groesse = 0;
