@@ -175,7 +175,10 @@ void Buchungsmaske::VorlageNr_ItemChange() {
         Bearbeitung = false;
     });
     // Gross, net, VAT; a template without an amount keeps the typed one.
-    for (auto [feld, name] : {std::pair{size_t(0), "Brutto"}, std::pair{size_t(2), "Netto"}, std::pair{size_t(1), "UStBetrag"}}) {
+    for (const auto& paar : {std::pair{size_t(0), "Brutto"}, std::pair{size_t(2), "Netto"}, std::pair{size_t(1), "UStBetrag"}}) {
+        // plain names: clang 14 cannot capture structured bindings
+        const size_t feld = paar.first;
+        const char* const name = paar.second;
         vb::FehlerUebergehen([&] {
             const vb::Currency betrag = vb::CCur(VariantText(wert(name)));
             if (betrag != vb::Currency()) {

@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     if (seeds.empty()) seeds.emplace_back();
     for (auto& s : seeds) LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 
+    // FUZZ_LETZTE names a file that holds each input before it runs, so a
+    // hang can be taken up where it stopped.
+    const char* letzte = std::getenv("FUZZ_LETZTE");
     const char* env = std::getenv("FUZZ_RUNS");
     long runs = env ? std::atol(env) : 3000;
     std::mt19937 rng(12345);
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
             case 4: if (pos < s.size()) s.insert(pos, s.substr(pos, 1 + rng() % 8)); break;
             }
         }
+        if (letzte) std::ofstream(letzte, std::ios::binary | std::ios::trunc).write(s.data(), std::streamsize(s.size()));
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size());
     }
     std::printf("%zu seeds, %ld mutations: no crash\n", seeds.size(), runs);

@@ -2,6 +2,7 @@
 // 3049, never read past the buffer. The bytes after the marker "DBTMEMO" are
 // the memo file.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/dao/DaoError.h"
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (++n > d->Satzanzahl()) std::abort();
         }
     } catch (const vb::Fehler& e) {
-        if (e.Nummer() != 3049) std::abort();
+        if (e.Nummer() != 3049) {
+            std::fprintf(stderr, "Fehler %ld: %s\n", e.Nummer(), qPrintable(e.Beschreibung()));
+            std::abort();
+        }
     }
     return 0;
 }

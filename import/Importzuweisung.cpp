@@ -4,11 +4,21 @@
 #include "platform/files/Textdatei.h"
 #include "platform/ini/Kodierung.h"
 #include "platform/vb/Cp1252.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
 
 namespace {
 
 QString schalter(bool an) { return an ? QStringLiteral(" 1 ") : QStringLiteral(" 0 "); }
+
+// Blanks and byte order marks at a line's ends: a mark left where two files
+// were joined would turn into the file's own mark when written back first.
+QString zeileSaeubern(QString t) {
+    qsizetype a = 0, e = t.size();
+    while (a < e && (t[a].isSpace() || t[a] == QChar(0xFEFF))) ++a;
+    while (e > a && (t[e - 1].isSpace() || t[e - 1] == QChar(0xFEFF))) --e;
+    return t.mid(a, e - a);
+}
 
 }  // namespace
 
@@ -32,14 +42,23 @@ QStringList ZuweisungsdateiZeilen(const QByteArray& bytes) {
     for (qsizetype i = 0; i <= text.size() && zeilen.size() < 11; ++i) {
         if (i < text.size() && text[i] != u'\n' && text[i] != u'\r') continue;
         if (i == text.size() && anfang == i) break;  // nothing after the last line end
-        zeilen << text.mid(anfang, i - anfang).trimmed();
+        zeilen << zeileSaeubern(text.mid(anfang, i - anfang));
         if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
         anfang = i + 1;
     }
     return zeilen;
 }
 
-bool ZuweisungsdateiSchalter(const QString& zeile) { return vb::Val(vb::Variant(zeile)) != 0; }
+bool ZuweisungsdateiSchalter(const QString& zeile) {
+    // A hand-edited line may hold a number beyond a Double: not 0, so set,
+    // rather than an overflow that stops reading the file.
+    try {
+        return vb::Val(vb::Variant(zeile)) != 0;
+    } catch (const vb::Fehler& e) {
+        if (e.Nummer() != vb::vbUeberlauf) throw;
+        return true;
+    }
+}
 
 QStringList ZuweisungenAusZeile(const QString& zeile) {
     QStringList liste;

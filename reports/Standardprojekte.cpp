@@ -253,7 +253,9 @@ std::pair<size_t, size_t> sollHaben(const std::vector<Spalte>& spalten) {
 
 void saldozeile(Tabelle& t, std::vector<Tabellenzeile>& ziel, const std::vector<Spalte>& spalten, const QString& soll,
                 const QString& haben) {
-    const auto [is, ih] = sollHaben(spalten);
+    // plain names: clang 14 cannot capture structured bindings
+    const auto paar = sollHaben(spalten);
+    const size_t is = paar.first, ih = paar.second;
     const QString saldo = u'(' + soll + QStringLiteral(") - (") + haben + u')';
     Tabellenzeile z = summenzeile(U("Saldo"), U("\"Saldo\""), spalten, [&](size_t i) {
         if (i == is) return QStringLiteral("Wenn(") + saldo + QStringLiteral(" >= 0, ") + betrag(saldo) + QStringLiteral(", \"\")");
@@ -271,7 +273,8 @@ void kontoblatt(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) 
     // @Summe01 and @Summe02: debit and credit of the sheet, set to 0 by the caller for every account.
     summenAnlegen(b, s.spalten, false);
     Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + Kopfhoehe, m.unten, m.breite);
-    const auto [is, ih] = sollHaben(s.spalten);
+    const auto paar = sollHaben(s.spalten);
+    const size_t is = paar.first, ih = paar.second;
     const QString soll = vortrag(true) + QStringLiteral(" + @Summe01"), haben = vortrag(false) + QStringLiteral(" + @Summe02");
     auto stand = [&](size_t i) { return betrag(i == is ? soll : haben); };
     t.kopfzeilen.push_back(summenzeile(U("Vortrag"), U("Wenn(Seite() = 1, \"Saldovortrag\", \"Übertrag\")"), s.spalten, stand));
@@ -295,7 +298,8 @@ void kassenbuch(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) 
     // @Summe01 and @Summe02: receipts and payments of the sheet, set to 0 by the caller for every account.
     summenAnlegen(b, s.spalten, false);
     Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + Kopfhoehe, m.unten, m.breite);
-    const auto [is, ih] = sollHaben(s.spalten);
+    const auto paar = sollHaben(s.spalten);
+    const size_t is = paar.first, ih = paar.second;
     const QString anfang = u'(' + vortrag(true) + QStringLiteral(") - (") + vortrag(false) + u')';
     const QString stand = anfang + QStringLiteral(" + @Summe01 - @Summe02");
     auto summen = [&](size_t i) {
@@ -342,7 +346,8 @@ void endlos(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     // Debit and credit of the account, started again with every account.
     summenAnlegen(b, s.spalten, false, Ruecksetzung::Gruppe);
     Tabelle& t = tabelleAnlegen(b, s.spalten, RandOben + Kopfhoehe, m.unten, m.breite);
-    const auto [is, ih] = sollHaben(s.spalten);
+    const auto paar = sollHaben(s.spalten);
+    const size_t is = paar.first, ih = paar.second;
     Gruppe g;
     g.schluessel = Formeltext(U("Konten.KontoNr"));
     Tabellenzeile konto = zeile(U("Konto"), {U("\"Konto \" & Konten.KontoNr & \"  \" & Konten.Bezeichnung")}, {}, true);

@@ -77,6 +77,30 @@ TEST(Dbase, AlleFeldtypenMitMemoUndGeloeschtenSaetzen) {
     EXPECT_FALSE(d->Naechste());
 }
 
+// A whole-number field holds at most nine digits, but a damaged file may put
+// an exponent there: a number beyond a Long reads as Null, like the writer's
+// overflow mark, instead of an overflow error out of the import.
+TEST(Dbase, GanzzahlUeberLongIstNull) {
+    DbaseAufbau a;
+    a.version = 0x03;
+    a.felder = {{"NR", 'N', 9}};
+    const std::vector<std::pair<QByteArray, std::optional<int32_t>>> faelle = {
+        {"9e99", std::nullopt},       {"-9e99", std::nullopt},      {"*********", std::nullopt},
+        {"3e9", std::nullopt},        {"2.14e9", 2140000000},       {"-2.147e9", -2147000000},
+        {"42", 42},
+    };
+    for (const auto& [roh, erwartet] : faelle) a.saetze.push_back({roh});
+    a.geloescht.assign(faelle.size(), false);
+    auto d = DbaseDatei::AusBytes(DbaseBauen(a), std::nullopt, false);
+    for (const auto& [roh, erwartet] : faelle) {
+        ASSERT_TRUE(d->Naechste());
+        if (erwartet)
+            EXPECT_TRUE(d->Wert(0).identisch(vb::Variant(*erwartet))) << roh.constData();
+        else
+            EXPECT_TRUE(d->Wert(0).istNull()) << roh.constData();
+    }
+}
+
 // The language byte chooses the code page; without one the box does.
 TEST(Dbase, SprachbyteWaehltDieCodepage) {
     const QByteArray roh("\x84\xD5\xE4");

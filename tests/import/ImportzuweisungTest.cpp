@@ -27,11 +27,17 @@ TEST(Importzuweisung, ElfZeilenHinUndZurueck) {
     EXPECT_EQ(zeilen[7], QString());
     EXPECT_TRUE(ZuweisungsdateiSchalter(zeilen[3]));
     EXPECT_FALSE(ZuweisungsdateiSchalter(zeilen[5]));
+    // Hand-edited switches: a number beyond a Double is set, a tiny one is 0.
+    for (const auto& [zeile, an] : std::vector<std::pair<const char*, bool>>{
+             {"1e99999", true}, {"-1e99999", true}, {"1e-99999", false}, {"", false}, {"ja", false}})
+        EXPECT_EQ(ZuweisungsdateiSchalter(QString::fromUtf8(zeile)), an) << zeile;
     EXPECT_EQ(ZuweisungenAusZeile(zeilen[10]), z.zuweisungen);
     EXPECT_EQ(ZuweisungenAusZeile(QStringLiteral("A = B@@ C = D @")),
               (QStringList{QStringLiteral("A = B"), QStringLiteral("C = D")}));
     // Lines after the eleventh are not read; missing ones are missing.
     EXPECT_EQ(ZuweisungsdateiZeilen(b + "zwölfte\r\n").size(), 11);
+    // A byte order mark out of place is no part of the line.
+    EXPECT_EQ(ZuweisungsdateiZeilen("\t\xEF\xBB\xBF Textformat \xEF\xBB\xBF\r\n"), QStringList{QStringLiteral("Textformat")});
     EXPECT_EQ(ZuweisungsdateiZeilen("dBase III\r\n/x").size(), 2);
 }
 

@@ -222,7 +222,11 @@ vb::Variant DbaseDatei::wertLesen(const Feld& f, const char* p) const {
         bool ok = false;
         const double d = z.toDouble(&ok);
         if (!ok) return vb::Variant::Null();  // "*****": the writer's overflow mark
-        if (f.typ == 'N' && f.nachkomma == 0 && f.laenge <= 9) return vb::Variant::Long(static_cast<int64_t>(d));
+        if (f.typ == 'N' && f.nachkomma == 0 && f.laenge <= 9) {
+            // nine digits always fit a Long, an exponent ("9e99") of a damaged file need not
+            if (!(d > -2147483649.0 && d < 2147483648.0)) return vb::Variant::Null();
+            return vb::Variant::Long(static_cast<int64_t>(d));
+        }
         return vb::Variant(d);
     }
     case 'D': {

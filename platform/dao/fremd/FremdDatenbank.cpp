@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dao/DaoError.h"
@@ -91,6 +93,45 @@ int64_t le64(const unsigned char* p) {
     return static_cast<int64_t>(w);
 }
 
+// The user objects of MSysObjects into mdb->catalog as libmdb's own catalogue
+// read does, but without the property blobs: on a damaged blob libmdb's
+// property parser never ends and eats memory, and no property is used here.
+bool katalogLesen(MdbHandle* mdb) {
+    if (mdb->catalog) mdb_free_catalog(mdb);
+    mdb->catalog = g_ptr_array_new();
+    mdb->num_catalog = 0;
+    MdbCatalogEntry msys{};
+    msys.mdb = mdb;
+    msys.object_type = MDB_TABLE;
+    msys.table_pg = 2;
+    std::strcpy(msys.object_name, "MSysObjects");
+    MdbTableDef* t = mdb_read_table(&msys);
+    if (!t) return false;
+    const size_t groesse = std::max<size_t>(mdb->bind_size, MDB_BIND_SIZE) + 1;
+    std::vector<char> id(groesse), name(groesse), typ(groesse), flags(groesse);
+    char kId[] = "Id", kName[] = "Name", kTyp[] = "Type", kFlags[] = "Flags";
+    const bool gebunden = mdb_read_columns(t) && mdb_bind_column_by_name(t, kId, id.data(), nullptr) != -1 &&
+                          mdb_bind_column_by_name(t, kName, name.data(), nullptr) != -1 &&
+                          mdb_bind_column_by_name(t, kTyp, typ.data(), nullptr) != -1;
+    if (gebunden) {
+        mdb_bind_column_by_name(t, kFlags, flags.data(), nullptr);
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t)) {
+            if (std::atoi(typ.data()) != MDB_TABLE) continue;
+            auto* e = g_new0(MdbCatalogEntry, 1);
+            e->mdb = mdb;
+            std::snprintf(e->object_name, sizeof e->object_name, "%s", name.data());
+            e->object_type = MDB_TABLE;
+            e->table_pg = static_cast<unsigned long>(std::atol(id.data()) & 0x00ffffff);
+            e->flags = static_cast<int>(std::atol(flags.data()));
+            g_ptr_array_add(mdb->catalog, e);
+            ++mdb->num_catalog;
+        }
+    }
+    mdb_free_tabledef(t);
+    return gebunden;
+}
+
 }  // namespace
 
 struct FremdDatenbank::Handle {
@@ -103,6 +144,7 @@ struct FremdDatenbank::Handle {
 struct FremdTabelle::Cursor {
     MdbHandle* mdb = nullptr;  // a clone of its own: every cursor has its own page buffer
     MdbTableDef* tabelle = nullptr;
+    MdbCatalogEntry eintrag{};  // the table definition points here
     bool jet3 = false;
     // libmdb reads OLE objects in chunks through the column's bound buffer.
     std::vector<std::vector<char>> olePuffer;
@@ -128,7 +170,7 @@ std::unique_ptr<FremdDatenbank> FremdDatenbank::Oeffnen(const QString& pfad) {
     db->m_pfad = pfad;
     db->m_h = std::make_unique<Handle>();
     db->m_h->mdb = mdb_open(QFile::encodeName(pfad).constData(), MDB_NOFLAGS);
-    if (!db->m_h->mdb || !mdb_read_catalog(db->m_h->mdb, MDB_TABLE)) JetFehler(3049, pfad);
+    if (!db->m_h->mdb || !katalogLesen(db->m_h->mdb)) JetFehler(3049, pfad);
     return db;
 }
 
@@ -175,8 +217,18 @@ std::unique_ptr<FremdTabelle> FremdDatenbank::TabelleOeffnen(const QString& tabe
     c.mdb = mdb_clone_handle(m_h->mdb);
     if (!c.mdb) JetFehler(3049, m_pfad);
     c.jet3 = IS_JET3(c.mdb);
-    QByteArray utf8 = name.toUtf8();
-    c.tabelle = mdb_read_table_by_name(c.mdb, utf8.data(), MDB_TABLE);
+    // By our own catalogue: libmdb's lookup by name reads its catalogue again.
+    const QByteArray utf8 = name.toUtf8();
+    for (unsigned int i = 0; i < m_h->mdb->num_catalog; ++i) {
+        const auto* e = static_cast<const MdbCatalogEntry*>(g_ptr_array_index(m_h->mdb->catalog, i));
+        if (e->object_type == MDB_TABLE && utf8 == e->object_name) {
+            c.eintrag = *e;
+            c.eintrag.mdb = c.mdb;
+            c.eintrag.props = nullptr;
+            c.tabelle = mdb_read_table(&c.eintrag);
+            break;
+        }
+    }
     if (!c.tabelle || !mdb_read_columns(c.tabelle)) JetFehler(3049, m_pfad);
     for (unsigned int i = 0; i < c.tabelle->num_cols; ++i) {
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(c.tabelle->columns, i));
@@ -299,8 +351,10 @@ void FremdTabelle::zeileLesen() {
     size_t laenge = 0;
     if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &laenge) != 0)
         JetFehler(3049);
-    MdbField felder[256];
-    const int anzahl = mdb_crack_row(t, start & kZeilenOffsetMaske, laenge, felder);
+    // libmdb fills one field per column the table definition names, and a
+    // damaged file may name more than Jet's 255.
+    std::vector<MdbField> felder(std::max<size_t>(1, t->num_cols));
+    const int anzahl = mdb_crack_row(t, start & kZeilenOffsetMaske, laenge, felder.data());
     if (anzahl < 0) JetFehler(3049);
 
     for (size_t i = 0; i < m_werte.size(); ++i) {
@@ -318,9 +372,11 @@ void FremdTabelle::zeileLesen() {
             continue;
         }
         if (feld.is_null) continue;
+        // A value reaching beyond the page is damage; libmdb would read past its buffer.
+        if (feld.start < 0 || feld.siz < 0 || feld.start + feld.siz > static_cast<int>(sizeof mdb->pg_buf))
+            JetFehler(3049);
         const unsigned char* p = mdb->pg_buf + feld.start;
-        const bool passt = feld.start >= 0 && feld.start + feld.siz <= static_cast<int>(sizeof mdb->pg_buf);
-        auto fest = [&](int bytes) { return passt && feld.siz >= bytes; };
+        auto fest = [&](int bytes) { return feld.siz >= bytes; };
         switch (col->col_type) {
         case MDB_BYTE:
             if (fest(1)) w = vb::Variant(static_cast<int16_t>(p[0]));
@@ -383,7 +439,7 @@ void FremdTabelle::zeileLesen() {
             break;
         }
         case MDB_BINARY:
-            if (passt) m_binaer[static_cast<size_t>(i)] = QByteArray(reinterpret_cast<const char*>(p), feld.siz);
+            m_binaer[static_cast<size_t>(i)] = QByteArray(reinterpret_cast<const char*>(p), feld.siz);
             break;
         case MDB_OLE: {
             size_t groesse = 0;

@@ -2,6 +2,7 @@
 // tables and Jet types, for table recordsets, snapshots and queries.
 
 #include "DaoTestHilfe.h"
+#include "platform/dao/fremd/FremdDatenbank.h"
 
 using namespace daotest;
 
@@ -74,4 +75,21 @@ TEST_F(DaoTest, FremdeJetDateiNebenEigenerDatei) {
     fremd.Close();
     eigene.Execute(QStringLiteral("INSERT INTO T (Nr) VALUES (1)"), dbFailOnError);
     EXPECT_EQ(eigene.RecordsAffected(), 1);
+}
+
+// A damaged property blob of one object (a record of length 0) once kept the
+// catalogue read looping and eating memory; the properties are not needed,
+// so the file opens with the tables of the undamaged one.
+TEST_F(DaoTest, FremdeJetDateiMitKaputtenEigenschaften) {
+    const QString kaputt = QStringLiteral(TALDRIN_SOURCE_DIR "/fuzz/fremdjet_seeds/eigenschaften_endlos.mdb");
+    auto heil = dao::fremd::FremdDatenbank::Oeffnen(datumstest);
+    auto db = dao::fremd::FremdDatenbank::Oeffnen(kaputt);
+    ASSERT_FALSE(heil->Tabellen().isEmpty());
+    EXPECT_EQ(db->Tabellen(), heil->Tabellen());
+    for (const QString& t : db->Tabellen()) {
+        auto tabelle = db->TabelleOeffnen(t);
+        EXPECT_EQ(tabelle->Felder().size(), heil->Felder(t).size()) << t.toStdString();
+        while (tabelle->Naechste()) {
+        }
+    }
 }

@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_fremdjet fremdjet.cpp CORPUS fremdjet_seeds LIBS taldrin_platform)
