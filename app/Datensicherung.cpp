@@ -2,12 +2,14 @@
 
 #include "app/Hauptfensterumgebung.h"
 #include "app/MDIForm1.h"
+#include "app/Versionsschalter.h"
 #include "core/Mandant.h"
 #include "core/Mandantendatei.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Masse.h"
+#include "platform/ui/MsgBox.h"
 
 Sicherungsauftrag SicherungsauftragBauen(const MDIForm1& f, bool sichern) {
     const MandantZustand& m = AktiverMandant();
@@ -39,4 +41,14 @@ Sicherungsauftrag SicherungsauftragBauen(const MDIForm1& f, bool sichern) {
     a.mHilfeContextId = sichern ? 450 : 460;
     a.mVariableFontGroesse = o.VariableFontGröße;
     return a;
+}
+
+void SicherungFehltMelden(bool sichern) {
+    QString grund = BibliothekLadefehler(corvexa::Bibliothek);
+    // loadable, yet it gave no backup object
+    if (grund.isEmpty()) grund = QStringLiteral("Die Bibliothek ") + corvexa::Bibliothek + QStringLiteral(" fehlt.");
+    ui::MsgBox((sichern ? QStringLiteral("Die Datensicherung ist nicht verfügbar.")
+                        : QStringLiteral("Die Datenrücksicherung ist nicht verfügbar.")) +
+                   u'\r' + grund,
+               ui::vbOKOnly | ui::vbExclamation);
 }

@@ -13,3 +13,7 @@ Sicherungsauftrag SicherungsauftragBauen(const MDIForm1& fenster, bool sichern);
 // Whether a restore replaced what the program writes at its end: its INI
 // file or the toolbar layouts (*.cb2, *.chg).
 bool EinstellungenErsetzt(const QStringList& ersetzt);
+
+// Says why backup (sichern true) or restore cannot run: the library Corvexa
+// did not load.
+void SicherungFehltMelden(bool sichern);

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "app/Befehlstabelle.h"
+#include "app/Datensicherung.h"
 #include "app/MDIForm1.h"
 #include "app/Programmteile.h"
 #include "app/about.h"
@@ -32,7 +33,14 @@ void MDIForm1::BefehlAustragen(const QString& name) {
 
 void MDIForm1::ActiveBar21_ToolClick(ui::Tool& tool) {
     const QString name = tool.Name();
-    if (!BefehlErlaubt(name)) return;
+    if (!BefehlErlaubt(name)) {
+        // Backup and restore without their library: say why rather than nothing.
+        const Befehlszeile* z = BefehlSuchen(name);
+        if (z && z->teil && u(z->teil) == QLatin1String("Sichern") && !ProgrammteilVorhanden(u(z->teil)) &&
+            !(Direktverbindung() && UnterDirektverbindungGesperrt(name)))
+            SicherungFehltMelden(name == QLatin1String("OptionenDatensicherung"));
+        return;
+    }
     const Befehlszeile* zeile = BefehlSuchen(name);
     if (zeile && !wacheErfuellt(*zeile)) return;
     if (auto it = m_befehle.find(name); it != m_befehle.end()) {

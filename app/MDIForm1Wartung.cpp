@@ -259,6 +259,10 @@ void MDIForm1::wartungsbefehleEintragen() {
     auto sicherung = [this](ui::Tool& t) {
         const bool sichern = t.Name() == QLatin1String("OptionenDatensicherung");
         Sicherungsroutine routine = SicherungsroutineVon();
+        if (!routine) {
+            SicherungFehltMelden(sichern);
+            return;
+        }
         MandantSchliessen();
         SicherungsoptionenSchreiben(Hauptversion());
         const QStringList ersetzt = routine ? routine(SicherungsauftragBauen(*this, sichern)) : QStringList();

@@ -11,8 +11,9 @@
 
 namespace {
 
-// Why the library is not the release's own, or empty when it is.
-QString bibliothekPruefen(const QString& name, const QString& version) {
+// Where the library lies; its handle is left loaded.
+QString bibliothekLaden(const QString& name, void*& h) {
+    h = nullptr;
     const QString datei = QStringLiteral("lib") + name + QStringLiteral(".so");
     QString pfad;
     for (const QString& ordner : objekte::Bibliotheksordner()) {
@@ -22,10 +23,17 @@ QString bibliothekPruefen(const QString& name, const QString& version) {
         }
     }
     if (pfad.isEmpty()) return QStringLiteral("Die Bibliothek ") + name + QStringLiteral(" fehlt.");
-    void* h = ::dlopen(pfad.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    h = ::dlopen(pfad.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!h)
         return QStringLiteral("Die Bibliothek ") + name + QStringLiteral(" kann nicht geladen werden: ") +
                QString::fromLocal8Bit(::dlerror());
+    return {};
+}
+
+// Why the library is not the release's own, or empty when it is.
+QString bibliothekPruefen(const QString& name, const QString& version) {
+    void* h = nullptr;
+    if (QString fehler = bibliothekLaden(name, h); !fehler.isEmpty()) return fehler;
     using Fn = const char* (*)();
     auto fn = reinterpret_cast<Fn>(::dlsym(h, "TaldrinBibliotheksversion"));
     const QString ihre = fn ? QString::fromUtf8(fn()) : QString();
@@ -37,6 +45,11 @@ QString bibliothekPruefen(const QString& name, const QString& version) {
 }
 
 }  // namespace
+
+QString BibliothekLadefehler(const QString& name) {
+    void* h = nullptr;
+    return bibliothekLaden(name, h);
+}
 
 int VersionsschalterAusfuehren() {
     const QString version = Versionstext();

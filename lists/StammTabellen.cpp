@@ -172,7 +172,10 @@ void StammTabellen::steuerelementeAnlegen() {
     Command1->setToolTip(QStringLiteral("Für alle Dauerbuchungen den Gebucht-Status zurücksetzen"));
     Command1->hide();
     Command1->Click.verbinden([this] { Command1_Click(); });
-    m_panel->addWidget(Command1, 3, 0);
+    // Below the selections, over two columns: alone in the first it would
+    // make the panel wider than a window in the work area often is, and
+    // squeezed it wraps its caption.
+    m_panel->addWidget(Command1, 3, 0, 1, 2);
     const char* comboTag[] = {"\\2Allg. Selektion", "\\2Spezielle Selektion"};
     const char* comboTip[] = {"Allgemeine Selektion auswählen", "Spezielle Selektion auswählen"};
     for (int i = 0; i < 2; ++i) {

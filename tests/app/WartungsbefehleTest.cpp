@@ -174,6 +174,31 @@ TEST_F(Wartungsbefehle, RuecksicherungFaelltAufMandantNullZurueck) {
     EXPECT_TRUE(offen(5));
 }
 
+TEST_F(Wartungsbefehle, OhneBibliothekSagenSicherungUndRuecksicherungWarum) {
+    // No backup routine: the library Corvexa did not load.
+    ProgrammteileLeeren();
+    const struct {
+        const char* befehl;
+        const char* kopf;
+    } faelle[] = {{"OptionenDatensicherung", "Die Datensicherung ist nicht verfügbar."},
+                  {"OptionenDatenrücksicherung", "Die Datenrücksicherung ist nicht verfügbar."}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.befehl);
+        const dao::Database vorher = AktiverMandant().MandantDatenbank;
+        ui::AntwortSkript skript;
+        klick(QString::fromUtf8(fall.befehl));
+        ASSERT_EQ(skript.meldungen().size(), 1u);
+        const QString text = skript.meldungen()[0].prompt;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(fall.kopf) + u'\r')) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Die Bibliothek Corvexa "))) << text.toStdString();
+        // the client stays open as it was, not closed and reopened
+        EXPECT_TRUE(offen(1));
+        EXPECT_TRUE(AktiverMandant().MandantDatenbank.istOffen());
+        EXPECT_EQ(AktiverMandant().MandantDatenbank.sqliteHandle(), vorher.sqliteHandle());
+        EXPECT_TRUE(f.isVisible());
+    }
+}
+
 TEST_F(Wartungsbefehle, ZurueckgesicherteEinstellungenBeendenDasProgrammOhneSchreiben) {
     const QByteArray zurueck = "[AlleMandanten]\r\nZurueckgesichert=1\r\n";
     SicherungsroutineEintragen([&](const Sicherungsauftrag&) {

@@ -817,3 +817,42 @@ TEST_F(Listenbedienung, PictureOfThePanelAtTwoSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The standing bookings' panel: the reset button's caption on one line and
+// the voucher-cycle check box not cut, at the window's usual sizes.
+TEST_F(Listenbedienung, StandingBookingsPanelGivesItsControlsRoom) {
+    // one window through the sizes: the panel rescales what it placed before
+    StammTabellen* w = oeffnen(802);
+    w->show();
+    for (const QSize groesse : {QSize(1000, 600), QSize(1400, 800), QSize(1100, 650), QSize(980, 560), QSize(880, 520)}) {
+        SCOPED_TRACE(groesse.width());
+        // held at the size, as the work area holds a window smaller than it would like
+        w->setFixedSize(groesse);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QWidget* knopf = w->Command1;
+        ASSERT_TRUE(knopf->isVisible());
+        const QFontMetrics fm(knopf->font());
+        const QString text = QStringLiteral("Gebucht-Status zurücksetzen");
+        EXPECT_LE(fm.horizontalAdvance(text) + 8, knopf->width()) << "the caption would wrap";
+        EXPECT_GE(knopf->height(), fm.height() + 4);
+        ui::Kontrollkaestchen* k = w->Mh3dCheck1[0];
+        ASSERT_TRUE(k->isVisible());
+        EXPECT_EQ(k->text(), QStringLiteral("Belegkreislauf aktualisieren"));
+        EXPECT_LE(k->sizeHint().width(), k->width()) << "the check box is cut";
+        EXPECT_LE(k->sizeHint().height(), k->height());
+        // both lie wholly within the panel
+        for (QWidget* c : {knopf, static_cast<QWidget*>(k)}) {
+            const QRect r(c->mapTo(w->C1Elastic2, QPoint(0, 0)), c->size());
+            EXPECT_TRUE(w->C1Elastic2->rect().contains(r)) << c->objectName().toStdString();
+        }
+        const QByteArray ziel = qgetenv("TALDRIN_BILDSCHIRMFOTO_LISTEN");
+        if (!ziel.isEmpty())
+            w->grab().toImage().save(
+                QDir(QString::fromLocal8Bit(ziel)).filePath(QStringLiteral("liste802_%1.png").arg(groesse.width())));
+    }
+    schliessen(w);
+}
+
+}  // namespace
