@@ -61,16 +61,8 @@ protected:
     }
     // A new invoice with the lines, saved and booked through the window.
     void speichern(const std::vector<Posten>& zeilen) {
-        fenster->Neu(false);
-        ASSERT_TRUE(fenster->Eingabemodus);
-        fenster->Konto[0]->setBoundText(QStringLiteral("1000"));
-        fenster->Konto[0]->setDataChanged(true);
-        fenster->Konto[1]->setBoundText(QStringLiteral("4400"));
-        fenster->Konto[1]->setDataChanged(true);
-        fenster->Kunde->setBoundText(QStringLiteral("7"));
-        fenster->Kunde->setDataChanged(true);
-        fenster->TDBDate1[0]->setValue(vb::Variant::Datum(45366));  // 15 March 2024
-        fenster->TDBDate1[0]->setDataChanged(true);
+        neuerKopf();
+        if (HasFatalFailure()) return;
         const int32_t rg = vb::CLng(fenster->Data1->Recordset().Wert(QStringLiteral("RgNr")));
         int z = 0;
         for (const Posten& p : zeilen)

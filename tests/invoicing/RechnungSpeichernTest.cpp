@@ -37,16 +37,8 @@ protected:
     int32_t aktuelleNr() { return vb::CLng(fenster->Data1->Recordset().Wert(QStringLiteral("RgNr"))); }
     // A new invoice for the customer with the accounts, lines as (net, VAT code, article, quantity).
     void neueRechnung(std::initializer_list<std::tuple<int, int, int, int>> zeilen = {}) {
-        fenster->Neu(false);
-        ASSERT_TRUE(fenster->Eingabemodus);
-        fenster->Konto[0]->setBoundText(QStringLiteral("1000"));
-        fenster->Konto[0]->setDataChanged(true);
-        fenster->Konto[1]->setBoundText(QStringLiteral("4400"));
-        fenster->Konto[1]->setDataChanged(true);
-        fenster->Kunde->setBoundText(QStringLiteral("7"));
-        fenster->Kunde->setDataChanged(true);
-        fenster->TDBDate1[0]->setValue(vb::Variant::Datum(45366));  // 15 March 2024
-        fenster->TDBDate1[0]->setDataChanged(true);
+        neuerKopf();
+        if (HasFatalFailure()) return;
         int z = 0;
         for (const auto& [netto, code, artikel, menge] : zeilen) {
             const double satz = code == 1 ? 19 : code == 2 ? 7 : 0;

@@ -118,5 +118,18 @@ protected:
         return n;
     }
     vb::Currency betrag(int i) { return vb::CCur(fenster->TDBNumber1[static_cast<size_t>(i)]->Value()); }
+    // "Neu" and the header a new invoice needs: till against revenue, customer 7, 15 March 2024.
+    void neuerKopf() {
+        fenster->Neu(false);
+        ASSERT_TRUE(fenster->Eingabemodus);
+        fenster->Konto[0]->setBoundText(QStringLiteral("1000"));
+        fenster->Konto[0]->setDataChanged(true);
+        fenster->Konto[1]->setBoundText(QStringLiteral("4400"));
+        fenster->Konto[1]->setDataChanged(true);
+        fenster->Kunde->setBoundText(QStringLiteral("7"));
+        fenster->Kunde->setDataChanged(true);
+        fenster->TDBDate1[0]->setValue(vb::Variant::Datum(45366));
+        fenster->TDBDate1[0]->setDataChanged(true);
+    }
 };
 
