@@ -39,6 +39,24 @@ void schreiben(const QString& pfad, const QByteArray& inhalt) {
     f.write(inhalt);
 }
 
+// The backup options of client 1 under the data folder, the program folder's files beside it.
+corvexa::SicherungOptionenWerte optionen(bool sichern, const QString& hauptdatei, const QString& maske,
+                                         const QString& daten, const QString& prog, const QString& ini) {
+    corvexa::SicherungOptionenWerte w;
+    w.Sichern = sichern;
+    w.HauptDatei = hauptdatei;
+    w.SicherungsMaske = maske;
+    w.ZipDateiname = QStringLiteral("TaldrinSicherung");
+    w.AktuellesDatenlaufwerk = daten;
+    w.ReportVerzeichnis = prog;
+    w.AktuellerMandant = 1;
+    w.IniDatei = ini;
+    w.IniAnwendung = QStringLiteral("Taldrin");
+    w.IniAbschnitt = QStringLiteral("AlleMandanten");
+    w.MandantMaske = QStringLiteral("TLDN");
+    return w;
+}
+
 // The big client in a data folder of its own, closed; a program folder with
 // reports and layouts.
 struct Grossmandant {
@@ -95,20 +113,10 @@ struct Grossmandant {
         schreiben(prog + QStringLiteral("Taldrin.INI"), "[AlleMandanten]\r\n");
     }
     corvexa::SicherungOptionenWerte werte(bool sichern) const {
-        corvexa::SicherungOptionenWerte w;
-        w.Sichern = sichern;
-        w.HauptDatei = daten.mandantPfad(1);
-        w.SicherungsMaske = daten.pfad() + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") + prog +
-                            QStringLiteral("*.INI;") + prog + QStringLiteral("*.cb2");
-        w.ZipDateiname = QStringLiteral("TaldrinSicherung");
-        w.AktuellesDatenlaufwerk = daten.pfad();
-        w.ReportVerzeichnis = prog;
-        w.AktuellerMandant = 1;
-        w.IniDatei = dir.filePath(QStringLiteral("Bench.INI"));
-        w.IniAnwendung = QStringLiteral("Taldrin");
-        w.IniAbschnitt = QStringLiteral("AlleMandanten");
-        w.MandantMaske = QStringLiteral("TLDN");
-        return w;
+        return optionen(sichern, daten.mandantPfad(1),
+                        daten.pfad() + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") + prog +
+                            QStringLiteral("*.INI;") + prog + QStringLiteral("*.cb2"),
+                        daten.pfad(), prog, dir.filePath(QStringLiteral("Bench.INI")));
     }
     QString alles() const { return ziel + QStringLiteral("TaldrinSicherungAlles.ZIP"); }
 };
@@ -135,21 +143,11 @@ struct Vieldateien {
                       QByteArray(2000, char('a' + i % 26)));
     }
     corvexa::SicherungOptionenWerte werte(bool sichern, const QString& maske2 = {}) const {
-        corvexa::SicherungOptionenWerte w;
-        w.Sichern = sichern;
-        w.HauptDatei = daten + QStringLiteral("TLDN001.MDB");
-        w.SicherungsMaske = daten + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") + prog +
+        return optionen(sichern, daten + QStringLiteral("TLDN001.MDB"),
+                        daten + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") + prog +
                             QStringLiteral("*.INI;") + prog + QStringLiteral("*.GRD;") + prog + QStringLiteral("*.cb2") +
-                            maske2;
-        w.ZipDateiname = QStringLiteral("TaldrinSicherung");
-        w.AktuellesDatenlaufwerk = daten;
-        w.ReportVerzeichnis = prog;
-        w.AktuellerMandant = 1;
-        w.IniDatei = dir.filePath(QStringLiteral("Bench.INI"));
-        w.IniAnwendung = QStringLiteral("Taldrin");
-        w.IniAbschnitt = QStringLiteral("AlleMandanten");
-        w.MandantMaske = QStringLiteral("TLDN");
-        return w;
+                            maske2,
+                        daten, prog, dir.filePath(QStringLiteral("Bench.INI")));
     }
 };
 

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include "common/Programmumgebung.h"
+
 namespace {
 
 QString lesen(const QString& pfad) {
@@ -58,14 +60,7 @@ TEST(Installation, InstallierterStartMitHilfeUndDesktopEintrag) {
         skript.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1.neu\" && mv \"%1.neu\" \"%1\"\n").arg(geoeffnet).toUtf8());
         skript.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("TALDRIN_PROGRAMMVERZEICHNIS"), programm.path());
-    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), laufzeit.path());
-    e.insert(QStringLiteral("XDG_DATA_HOME"), benutzer.path());
-    e.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    e.insert(QStringLiteral("TALDRIN_TESTLAUF"), QStringLiteral("1500"));
+    QProcessEnvironment e = Programmumgebung(programm.path(), laufzeit.path(), benutzer.path(), 1500);
     e.insert(QStringLiteral("TALDRIN_TESTLAUF_HILFE"), QStringLiteral("1"));
     e.insert(QStringLiteral("PATH"), werkzeug.path() + u':' + e.value(QStringLiteral("PATH")));
     QProcess taldrin;

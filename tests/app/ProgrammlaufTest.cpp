@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "common/Programmumgebung.h"
 #include "platform/ini/Profildatei.h"
 
 namespace {
@@ -16,15 +17,7 @@ struct Programm {
     QTemporaryDir programm, laufzeit, benutzer;
 
     QProcessEnvironment umgebung(int testlaufMs) const {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("TALDRIN_PROGRAMMVERZEICHNIS"), programm.path());
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), laufzeit.path());
-        e.insert(QStringLiteral("XDG_DATA_HOME"), benutzer.path());
-        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-        e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        e.insert(QStringLiteral("TALDRIN_TESTLAUF"), QString::number(testlaufMs));
-        return e;
+        return Programmumgebung(programm.path(), laufzeit.path(), benutzer.path(), testlaufMs);
     }
     void starten(QProcess& p, int testlaufMs, const QStringList& argumente = {}) const {
         p.setProcessEnvironment(umgebung(testlaufMs));

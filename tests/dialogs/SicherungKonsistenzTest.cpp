@@ -143,12 +143,7 @@ TEST(SicherungKonsistenz, BuchendeStationWaehrendDerSicherung) {
     {
         Testdatenverzeichnis frisch;
         skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
-        fenster(werte(false, frisch.pfad(), prog, ziel), ziel, [&](corvexa::ZipSicherungNeu* w) {
-            w->Sicherungssatz[1]->click();
-            w->Vorbelegung[0]->click();
-            ASSERT_EQ(w->Dateien.GewaehlteDateien, 1);
-            w->commask[1]->setValue(true);
-        });
+        fenster(werte(false, frisch.pfad(), prog, ziel), ziel, sicherungstest::ersterSatzZuruecksichern);
         ASSERT_EQ(skript.meldungen().size(), 2u);
         EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
         ASSERT_TRUE(frisch.mandantOeffnen(1));

@@ -5,12 +5,16 @@
 // engine's integrity check.
 
 #include <QFile>
+#include <QRadioButton>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "button/QXXPButton.h"
+#include "dialogs/ZipSicherungNeu.h"
+#include "platform/dao/Dao.h"
 #include "platform/zip/ZipSteuerung.h"
 
 namespace sicherungstest {
@@ -56,6 +60,25 @@ inline QString integritaet(const QString& datei) {
     }
     sqlite3_close(roh);
     return ergebnis;
+}
+
+// The client file as a real database with one account; its path.
+inline QString mandantMitKonto(const QString& datei) {
+    QFile::remove(datei);
+    dao::Database db = dao::DBEngine::CreateDatabase(datei);
+    db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
+    db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
+    db.Close();
+    return datei;
+}
+
+// In the restore window: the first set, its newest copy preselected as the
+// only file, restored.
+inline void ersterSatzZuruecksichern(corvexa::ZipSicherungNeu* w) {
+    w->Sicherungssatz[1]->click();
+    w->Vorbelegung[0]->click();
+    ASSERT_EQ(w->Dateien.GewaehlteDateien, 1);
+    w->commask[1]->setValue(true);
 }
 
 }  // namespace sicherungstest

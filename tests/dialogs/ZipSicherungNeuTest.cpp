@@ -261,15 +261,7 @@ protected:
     }
 
     // TLDN001.MDB as a real database with one account.
-    QString datenbankAnlegen() {
-        const QString mandant = daten + QStringLiteral("TLDN001.MDB");
-        QFile::remove(mandant);
-        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
-        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
-        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
-        db.Close();
-        return mandant;
-    }
+    QString datenbankAnlegen() { return sicherungstest::mandantMitKonto(daten + QStringLiteral("TLDN001.MDB")); }
 
     QTemporaryDir dir;
     QString daten, prog, ziel, ini;
@@ -860,12 +852,7 @@ TEST_F(SicherungsFenster, HeissesJournalVorDerRuecksicherung) {
     ASSERT_TRUE(QFileInfo::exists(mandant + QStringLiteral("-journal")));
     ui::AntwortSkript skript;
     skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
-    oeffnen(false, [&](ZipSicherungNeu* w) {
-        w->Sicherungssatz[1]->click();
-        w->Vorbelegung[0]->click();
-        ASSERT_EQ(w->Dateien.GewaehlteDateien, 1);
-        w->commask[1]->setValue(true);
-    });
+    oeffnen(false, sicherungstest::ersterSatzZuruecksichern);
     ASSERT_EQ(skript.meldungen().size(), 2u);
     EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
     EXPECT_FALSE(QFileInfo::exists(mandant + QStringLiteral("-journal")));
@@ -947,12 +934,7 @@ TEST_F(SicherungsFenster, StationOeffnetWaehrendDesEntpackens) {
     corvexa::SicherungsNaht().vorEntpacken = [&](const QString&) { antwort = station(); };
     ui::AntwortSkript skript;
     skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
-    oeffnen(false, [&](ZipSicherungNeu* w) {
-        w->Sicherungssatz[1]->click();
-        w->Vorbelegung[0]->click();
-        ASSERT_EQ(w->Dateien.GewaehlteDateien, 1);
-        w->commask[1]->setValue(true);
-    });
+    oeffnen(false, sicherungstest::ersterSatzZuruecksichern);
     corvexa::SicherungsNaht() = {};
     EXPECT_EQ(antwort, "abgewiesen");
     ASSERT_EQ(skript.meldungen().size(), 2u);

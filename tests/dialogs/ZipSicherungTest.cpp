@@ -121,15 +121,7 @@ protected:
     }
 
     // TLDN001.MDB as a real database with one account.
-    QString datenbankAnlegen() {
-        const QString mandant = daten + QStringLiteral("TLDN001.MDB");
-        QFile::remove(mandant);
-        dao::Database db = dao::DBEngine::CreateDatabase(mandant);
-        db.Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT, Bezeichnung TEXT)"), dao::dbFailOnError);
-        db.Execute(QStringLiteral("INSERT INTO Konten VALUES ('1200', 'Bank')"), dao::dbFailOnError);
-        db.Close();
-        return mandant;
-    }
+    QString datenbankAnlegen() { return sicherungstest::mandantMitKonto(daten + QStringLiteral("TLDN001.MDB")); }
 
     QTemporaryDir dir;
     QString daten, prog, prog2, ziel, ini, maske;

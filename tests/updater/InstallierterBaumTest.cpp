@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "Releasehilfen.h"
+#include "common/Programmumgebung.h"
 #include "platform/freigabe/Releasearchiv.h"
 #include "platform/freigabe/Releaseliste.h"
 #include "platform/freigabe/Signatur.h"
@@ -123,14 +124,7 @@ struct Programmlauf {
     QTemporaryDir daten, laufzeit, benutzer;
     QProcess p;
     void starten(const QString& programm, int millisekunden) {
-        QProcessEnvironment e = ohneLecksuche();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("TALDRIN_PROGRAMMVERZEICHNIS"), daten.path());
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), laufzeit.path());
-        e.insert(QStringLiteral("XDG_DATA_HOME"), benutzer.path());
-        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-        e.insert(QStringLiteral("TALDRIN_TESTLAUF"), QString::number(millisekunden));
-        p.setProcessEnvironment(e);
+        p.setProcessEnvironment(Programmumgebung(daten.path(), laufzeit.path(), benutzer.path(), millisekunden));
         p.start(programm, {});
     }
     // Waits until the library loaded on demand is mapped from below ordner.
