@@ -84,15 +84,11 @@ void Abnahme::rechnungen() {
     // dialog and sent with it to the customer by mail (the tests' server).
     const QString pdf = QDir(programm.ordner.path()).filePath(QStringLiteral("Rechnung-5.pdf"));
     QTemporaryDir post;
-    QString zertifikat, schluessel;
-    ASSERT_TRUE(testmail::SmtpTestserver::ZertifikatErzeugen(post.path(), &zertifikat, &schluessel));
-    testmail::SmtpVerhalten verhalten;
-    verhalten.starttls = true;
-    verhalten.zertifikat = zertifikat;
-    verhalten.schluessel = schluessel;
+    const testmail::SmtpVerhalten verhalten = testmail::StarttlsVerhalten(post.path());
+    ASSERT_FALSE(verhalten.zertifikat.isEmpty());
     testmail::SmtpTestserver server(verhalten);
     mail::MailIniDateiSetzen(post.filePath(QStringLiteral("Mail.ini")));
-    mail::MailTestZertifikatSetzen(zertifikat);
+    mail::MailTestZertifikatSetzen(verhalten.zertifikat);
     mail::MailEinstellungen e;
     e.Server = QStringLiteral("127.0.0.1");
     e.Port = server.port();

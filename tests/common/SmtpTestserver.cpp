@@ -92,6 +92,13 @@ bool SmtpTestserver::ZertifikatErzeugen(const QString& ordner, QString* zertifik
     return testhilfen::ZertifikatErzeugen(ordner, zertifikat, schluessel, QStringLiteral("zertifikat"));
 }
 
+SmtpVerhalten StarttlsVerhalten(const QString& ordner) {
+    SmtpVerhalten v;
+    v.starttls = true;
+    if (!SmtpTestserver::ZertifikatErzeugen(ordner, &v.zertifikat, &v.schluessel)) v.zertifikat.clear();
+    return v;
+}
+
 void SmtpTestserver::Schleife() {
     while (!ende_) {
         pollfd p{lauscher_, POLLIN, 0};

@@ -61,6 +61,10 @@ private:
     std::thread faden_;
 };
 
+// A server speaking STARTTLS with a certificate made in ordner; the
+// certificate's path stays empty when it could not be made.
+SmtpVerhalten StarttlsVerhalten(const QString& ordner);
+
 // The body of a MIME part whose headers name the file, base64-decoded.
 QByteArray AnhangAusNachricht(const QByteArray& nachricht, const QString& dateiname);
 // DATA with dot-stuffing undone.

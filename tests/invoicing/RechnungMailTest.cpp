@@ -21,15 +21,11 @@ TEST_F(RechnungTest, PdfPerMailAnDenKunden) {
     ASSERT_TRUE(GelieferteProjekteKopieren(Programmverzeichnis, {QStringLiteral("RG*.LST")}, QStringLiteral("RG1.LST")));
     std::optional<Reportzustand> zustand;
     zustand.emplace();
-    QString zertifikat, schluessel;
-    ASSERT_TRUE(testmail::SmtpTestserver::ZertifikatErzeugen(ordner.path(), &zertifikat, &schluessel));
-    testmail::SmtpVerhalten v;
-    v.starttls = true;
-    v.zertifikat = zertifikat;
-    v.schluessel = schluessel;
+    const testmail::SmtpVerhalten v = testmail::StarttlsVerhalten(ordner.path());
+    ASSERT_FALSE(v.zertifikat.isEmpty());
     testmail::SmtpTestserver server(v);
     mail::MailIniDateiSetzen(ordner.filePath(QStringLiteral("Mail.ini")));
-    mail::MailTestZertifikatSetzen(zertifikat);
+    mail::MailTestZertifikatSetzen(v.zertifikat);
     mail::MailEinstellungen e;
     e.Server = QStringLiteral("127.0.0.1");
     e.Port = server.port();
