@@ -519,10 +519,9 @@ TEST_F(Speichern, KopfVonAndererStationGeaendertWirdNichtUeberschrieben) {
         int nr;
         bool verbucht;
         const char* feld;
-        const char* eingabe;
-        const char* gespeichert;
+        const char* eingabe;  // as stored
     };
-    const Fall faelle[] = {{1, false, "Betreff", "Neuer Betreff", "Neuer Betreff"}, {2, true, "Zahlungsbetrag", "12,5", "12,5"}};
+    const Fall faelle[] = {{1, false, "Betreff", "Neuer Betreff"}, {2, true, "Zahlungsbetrag", "12,5"}};
     for (const Fall& f : faelle) {
         rechnung(f.nr, 2);
         if (f.verbucht) sql(QStringLiteral("UPDATE Vorgang SET Verbucht = True WHERE RgNr = %1").arg(f.nr));
@@ -574,7 +573,7 @@ TEST_F(Speichern, KopfVonAndererStationGeaendertWirdNichtUeberschrieben) {
         schirm->meldungen.clear();
         EXPECT_TRUE(fenster->Speichern()) << (schirm->meldungen.empty() ? "" : schirm->meldungen.back().text.toStdString());
         EXPECT_FALSE(fenster->Eingabemodus);
-        EXPECT_EQ(gespeichert(f.feld), QString::fromUtf8(f.gespeichert));
+        EXPECT_EQ(gespeichert(f.feld), QString::fromUtf8(f.eingabe));
         EXPECT_EQ(gespeichert("Zahlungsziel"), QStringLiteral("Von Station 2"));
         EXPECT_EQ(texte(f.nr), zeilenVorher);
     }
