@@ -382,6 +382,57 @@ TEST_F(ReleaseDownload, FehlerhafteArchiveAlsTabelle) {
     }
 }
 
+// The server goes away after it offered the release: the download fails
+// with a German message, the window stays for another try, and the
+// installation, its link and the INI file stay as they were.
+TEST_F(ReleaseDownload, ServerWegNachDemAngebot) {
+    const auto [zip, sig] = gepackt();
+    anbieten(zip, sig);
+    const QString vorher = inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")});
+    ui::AntwortSkript skript;
+    QString beschriftung;
+    bool offenGeblieben = false;
+    auto objekt = erzeugen<corvexa::UpdateWeb>("UpdateWeb");
+    ASSERT_TRUE(objekt);
+    wennOffen<QDialog>([&](QDialog* d) {
+        auto* w = dynamic_cast<WebUpdate*>(d);
+        w->QXXPButton1[1]->setValue(true);
+        if (!QTest::qWaitFor([&] { return w->QXXPButton1[2]->Enabled(); }, 10000)) {
+            ADD_FAILURE() << "kein Angebot: " << w->Fortschritt->Caption().toStdString();
+            w->QXXPButton1[0]->setValue(true);
+            return;
+        }
+        server.reset();
+        QPointer<QDialog> offen(d);
+        w->QXXPButton1[2]->setValue(true);
+        (void)QTest::qWaitFor(
+            [&] {
+                return !offen || w->Fortschritt->Caption().startsWith(QStringLiteral("Updatedownload")) ||
+                       !skript.meldungen().empty();
+            },
+            30000);
+        offenGeblieben = offen && offen->isVisible();
+        if (offen) {
+            beschriftung = w->Fortschritt->Caption();
+            w->QXXPButton1[0]->setValue(true);
+        }
+    });
+    objekt->Daten(QStringLiteral("Taldrin"), QStringLiteral("Rodezuz"), inst->wurzel + u'/', QStringLiteral("Taldrin"),
+                  QStringLiteral("Taldrin Rodezuz"), 13, 7, QStringLiteral("Taldrin13.Txt"), ini, QStringLiteral("Taldrin"),
+                  9000, 12000, 0, 0, false, 488, false, {});
+    EXPECT_TRUE(offenGeblieben);
+    QStringList texte{beschriftung};
+    for (const auto& m : skript.meldungen()) texte << m.prompt;
+    const QString alle = texte.join(u'\n');
+    EXPECT_TRUE(alle.contains(QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!"))) << alle.toStdString();
+    for (const char* englisch : {"Connection", "refused", "Error", "failed", "Host"})
+        EXPECT_FALSE(alle.contains(QString::fromUtf8(englisch))) << alle.toStdString();
+    EXPECT_EQ(dateiAktion(), QString());
+    EXPECT_EQ(inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")}), vorher);
+    EXPECT_EQ(inst->aktuellesZiel(), inst->pfad(QStringLiteral("TaldrinV13R7")));
+    EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"));
+}
+
 TEST_F(ReleaseDownload, UnsichereEintraegeWerdenNieGeschrieben) {
     for (const char* name : {"../x", "a/../../x", "/tmp/x", "bin\\x", "bin//x", "link"}) {
         server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);
