@@ -182,7 +182,17 @@ Reportdesigner::Reportdesigner(const Druckwerk& werk, QWidget* fenster, const QS
         for (const Druckwerk::Definition& d : *liste) m_feldnamen << d.name;
     m_pruefer.bekannteSetzen(m_feldnamen);
     aufbauen();
-    resize(1200, 800);
+    // Wide enough for the whole tool bar: behind its extension button the
+    // last tools, "Speichern" among them, would be hidden.
+    int breite = 1200;
+    if (auto* leiste = findChild<QToolBar*>(QStringLiteral("Werkzeuge"))) {
+        int noetig = 0;
+        for (QAction* a : leiste->actions())
+            if (QWidget* w = leiste->widgetForAction(a)) noetig += w->sizeHint().width() + leiste->layout()->spacing();
+        const QMargins rand = layout()->contentsMargins() + leiste->contentsMargins() + leiste->layout()->contentsMargins();
+        breite = std::max(breite, noetig + rand.left() + rand.right() + 24);
+    }
+    resize(breite, 800);
 }
 
 Reportdesigner::~Reportdesigner() {

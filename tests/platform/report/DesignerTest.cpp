@@ -657,3 +657,24 @@ TEST_F(Designer, TextobjektUeberSeinFormular) {
     o.absaetze.push_back(a);
     EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(gelesen(d))), QString::fromUtf8(ProjektAlsJson(soll)));
 }
+
+namespace {
+
+// Opened at its own size the designer shows every tool: behind the tool bar's
+// extension button "Speichern" and "Hilfe" would be hidden from a new user.
+TEST_F(Designer, OeffnetMitDerGanzenWerkzeugleiste) {
+    ui::AntwortSkript antworten;
+    ASSERT_TRUE(bearbeiten(job, datei(), [&](Reportdesigner& w) {
+        QApplication::processEvents();
+        auto* leiste = kind<QToolBar>(w, "Werkzeuge");
+        ASSERT_NE(leiste, nullptr);
+        for (QAction* a : leiste->actions())
+            if (!a->isSeparator()) EXPECT_TRUE(leiste->widgetForAction(a)->isVisible()) << a->text().toStdString();
+        const QRect r(leiste->mapTo(&w, QPoint(0, 0)), leiste->size());
+        EXPECT_TRUE(w.rect().contains(r));
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }));
+    EXPECT_TRUE(antworten.meldungen().empty());
+}
+
+}  // namespace
