@@ -508,7 +508,17 @@ void Reportdesigner::hilfe() {
 void Reportdesigner::keyPressEvent(QKeyEvent* e) {
     const bool strg = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
-    case Qt::Key_Delete: loeschen(); return;
+    case Qt::Key_Delete: {
+        // Entf deletes the page's objects, not from a list in the forms or the
+        // field list, where it means the paragraph, row or entry under the cursor.
+        const QWidget* f = focusWidget();
+        if (f && (m_reiter->isAncestorOf(f) || m_feldliste->isAncestorOf(f) || f == m_feldliste)) {
+            e->ignore();
+            return;
+        }
+        loeschen();
+        return;
+    }
     case Qt::Key_F1: hilfe(); return;
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_Z: if (strg) { m_entwurf.rueckgaengig(); return; } break;

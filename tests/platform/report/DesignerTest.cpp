@@ -678,3 +678,30 @@ TEST_F(Designer, OeffnetMitDerGanzenWerkzeugleiste) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entf in the paragraph list or the field list leaves the chosen object; on
+// the page it deletes it.
+TEST_F(Designer, EntfLoeschtNurAufDerSeite) {
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbNo);
+    ASSERT_TRUE(bearbeiten(job, datei(), [&](Reportdesigner& w) {
+        const size_t anzahl = w.entwurf().projekt().objekte.size();
+        objektKlicken(w, 0);
+        ASSERT_EQ(w.entwurf().auswahl(), std::vector<int>{0});
+        for (const char* name : {"Absaetze", "Feldliste"}) {
+            auto* liste = kind<QAbstractItemView>(w, name);
+            ASSERT_NE(liste, nullptr);
+            liste->setFocus();
+            QTest::keyClick(liste, Qt::Key_Delete);
+            EXPECT_EQ(w.entwurf().projekt().objekte.size(), anzahl) << name;
+        }
+        w.flaeche()->setFocus();
+        QTest::keyClick(w.flaeche(), Qt::Key_Delete);
+        EXPECT_EQ(w.entwurf().projekt().objekte.size(), anzahl - 1);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }));
+}
+
+}  // namespace
