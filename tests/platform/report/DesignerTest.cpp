@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -700,6 +701,29 @@ TEST_F(Designer, EntfLoeschtNurAufDerSeite) {
         w.flaeche()->setFocus();
         QTest::keyClick(w.flaeche(), Qt::Key_Delete);
         EXPECT_EQ(w.entwurf().projekt().objekte.size(), anzahl - 1);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }));
+}
+
+}  // namespace
+
+namespace {
+
+// The table's grid shows each column's heading whole, with its width in mm.
+TEST_F(Designer, TabellenrasterZeigtDieSpaltenkoepfeGanz) {
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbNo);
+    ASSERT_TRUE(bearbeiten(job, datei(), [&](Reportdesigner& w) {
+        objektKlicken(w, 2);
+        QApplication::processEvents();
+        auto* raster = kind<QTableWidget>(w, "Tabellenraster");
+        ASSERT_NE(raster, nullptr);
+        QHeaderView* kopf = raster->horizontalHeader();
+        ASSERT_EQ(raster->columnCount(), 1);
+        EXPECT_EQ(raster->horizontalHeaderItem(0)->text(), U("1 (175,0 mm)"));
+        QFont f = kopf->font();
+        f.setBold(true);  // the style draws the heading of the current column bold
+        EXPECT_GE(kopf->sectionSize(0), QFontMetrics(f).horizontalAdvance(raster->horizontalHeaderItem(0)->text()) + 8);
         QTest::keyClick(&w, Qt::Key_Escape);
     }));
 }
