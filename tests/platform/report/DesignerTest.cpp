@@ -729,3 +729,36 @@ TEST_F(Designer, TabellenrasterZeigtDieSpaltenkoepfeGanz) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form shorter than its tab stands at the top, its rows close together:
+// the sums' heading is not pushed into the middle, nor the buttons away from
+// their list.
+TEST_F(Designer, FormulareStehenObenOhneLuecken) {
+    ui::AntwortSkript antworten;
+    antworten.msgBox(ui::vbNo);
+    ASSERT_TRUE(bearbeiten(job, datei(), [&](Reportdesigner& w) {
+        auto* reiter = kind<QTabWidget>(w, "Eigenschaftsreiter");
+        ASSERT_NE(reiter, nullptr);
+        reiter->setCurrentIndex(2);
+        QApplication::processEvents();
+        auto* liste = kind<QListWidget>(w, "Summenliste");
+        auto* neu = kind<QPushButton>(w, "SummeNeu");
+        ASSERT_TRUE(liste && neu);
+        QLabel* titel = nullptr;
+        for (QLabel* l : liste->parentWidget()->findChildren<QLabel*>())
+            if (l->text().contains(U("Summenvariablen"))) titel = l;
+        ASSERT_NE(titel, nullptr);
+        QWidget* seite = reiter->currentWidget();
+        const int oben = titel->mapTo(seite, QPoint(0, 0)).y();
+        const int listeOben = liste->mapTo(seite, QPoint(0, 0)).y();
+        const int knopfOben = neu->mapTo(seite, QPoint(0, 0)).y();
+        EXPECT_LT(oben, 30);
+        EXPECT_LT(listeOben - (oben + titel->height()), 20);
+        EXPECT_LT(knopfOben - (listeOben + liste->height()), 20);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }));
+}
+
+}  // namespace
