@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "Designerhilfen.h"
+#include "common/Bildordner.h"
 #include "platform/report/DesignerFormular.h"
 #include "platform/report/Projektdatei.h"
 #include "platform/report/Projektdateien.h"
@@ -757,6 +758,8 @@ TEST_F(Designer, FormulareStehenObenOhneLuecken) {
         EXPECT_LT(oben, 30);
         EXPECT_LT(listeOben - (oben + titel->height()), 20);
         EXPECT_LT(knopfOben - (listeOben + liste->height()), 20);
+        // At its opening size, with the whole tool bar.
+        EXPECT_TRUE(w.grab().save(Bildordner() + U("/report_designer_summen.png")));
         QTest::keyClick(&w, Qt::Key_Escape);
     }));
 }
