@@ -236,7 +236,7 @@ private:
     std::map<int, std::array<bool, 12>> m_sperren;
 };
 
-void textLesen(const Fremdimportauftrag& a, Textquelle& q, Lauf& lauf) {
+void textLesen(const Fremdimportauftrag& a, Textquelle& q, Lauf& lauf, const std::vector<Zuweisung>& zuweisungen) {
     QStringList felder;
     auto lesen = [&] {
         const Textquelle::Stand s = q.Naechster(felder);
@@ -247,6 +247,14 @@ void textLesen(const Fremdimportauftrag& a, Textquelle& q, Lauf& lauf) {
     if (a.feldnamen && !lesen()) return;
     while (lesen()) {
         if (felder.size() == 1 && felder.front().isEmpty()) continue;  // an empty line is no record
+        // A line short of an assigned field is cut off (a truncated file, a
+        // lost separator): its booking would arrive half.
+        for (const Zuweisung& z : zuweisungen)
+            if (z.spalte > felder.size())
+                throw Abbruch{QStringLiteral("Zeile ") + QString::number(q.Zeile()) + QStringLiteral(": Die Zeile hat nur ") +
+                              QString::number(felder.size()) + QStringLiteral(" Felder, das Quellfeld \"") + z.quelle +
+                              QStringLiteral("\" für ") + z.ziel + QStringLiteral(" ist Feld ") + QString::number(z.spalte) +
+                              QStringLiteral(". Die Datei ist unvollständig oder ein Trennzeichen fehlt.")};
         lauf.zeile(
             [&](const Zuweisung& z) {
                 return z.spalte >= 1 && z.spalte <= felder.size() ? Variant(felder[z.spalte - 1]) : Variant::Null();
@@ -310,6 +318,10 @@ Fremdimportergebnis ImportDurchführen(const Fremdimportauftrag& a) {
         Meldung(e.meldung, knopf::vbOKOnly);
         return e;
     }
+    // A file that cannot be read has no fields: say so, not that every field is missing.
+    Textquelle text;
+    if (a.art == Quellart::Text && !text.Oeffnen(a.pfad, a.text))
+        return abbrechen(e, QStringLiteral("Fehler beim Lesen der Textdatei: ") + text.Meldung());
     const QStringList ungueltig = UngueltigeZuweisungen(a, ziel);
     if (!ungueltig.isEmpty()) {
         e.meldung = QStringLiteral("Die folgenden Zuweisungen können nicht ausgeführt werden, weil das Zielfeld in der "
@@ -321,10 +333,6 @@ Fremdimportergebnis ImportDurchführen(const Fremdimportauftrag& a) {
     // The reposting that follows a journal import needs the client to itself.
     if (journal && ReorganisationVerweigert()) return e;
 
-    Textquelle text;
-    if (a.art == Quellart::Text && !text.Oeffnen(a.pfad, a.text))
-        return abbrechen(e, QStringLiteral("Fehler beim Lesen der Textdatei: ") + text.Meldung());
-
     std::vector<Zuweisung> zuweisungen = zuweisungenLesen(a, ziel);
     Sanduhr(true);
     Hilfetext(QStringLiteral("Bitte warten! Import wird durchgeführt..."));
@@ -334,7 +342,7 @@ Fremdimportergebnis ImportDurchführen(const Fremdimportauftrag& a) {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
         Lauf lauf(a, ziel, zuweisungen);
         try {
-            if (a.art == Quellart::Text) textLesen(a, text, lauf);
+            if (a.art == Quellart::Text) textLesen(a, text, lauf, zuweisungen);
             else datenbankLesen(a, lauf);
             if (!text.Unveraendert()) throw Abbruch{QStringLiteral("Die Importdatei wurde während des Imports geändert.")};
             e.bearbeitet = lauf.bearbeitet;

@@ -319,6 +319,7 @@ bool Quelldatei::Oeffnen(const QString& pfad, vb::ErrObjekt& fehler) {
     Schliessen();
     MandantZustand& m = AktiverMandant();
     dao::Workspace& ws = rohsql::Arbeitsbereich();
+    QString kopie;
     bool ok = vb::Versuchen(fehler, [&] {
         if (!istSqliteDatei(pfad)) {
             m_db = ws.OpenDatabase(pfad, false, true);
@@ -326,7 +327,7 @@ bool Quelldatei::Oeffnen(const QString& pfad, vb::ErrObjekt& fehler) {
         }
         auto ordner = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/taldrin-import-XXXXXX"));
         if (!ordner->isValid()) throw vb::Fehler(3044, QStringLiteral("Der temporäre Ordner konnte nicht angelegt werden."));
-        const QString kopie = ordner->filePath(QStringLiteral("Quelle.MDB"));
+        kopie = ordner->filePath(QStringLiteral("Quelle.MDB"));
         // The active client's own file is copied through its open connection.
         const bool eigene = m.MandantDatenbank.istOffen() &&
                             QFileInfo(m.MandantDatenbank.Name()).canonicalFilePath() == QFileInfo(pfad).canonicalFilePath();
@@ -347,11 +348,12 @@ bool Quelldatei::Oeffnen(const QString& pfad, vb::ErrObjekt& fehler) {
         m_db = ws.OpenDatabase(kopie, false, true);
     });
     // A file that is no database at all shows itself at the first read.
-    if (ok && !vb::Versuchen(fehler, [&] { (void)m_db.TableDefs().Count(); })) {
+    if (ok && !vb::Versuchen(fehler, [&] { (void)m_db.TableDefs().Count(); })) ok = false;
+    if (!ok) {
+        // The user knows the file chosen, not the private copy read in its place.
+        if (!kopie.isEmpty()) fehler.Description.replace(kopie, pfad);
         Schliessen();
-        return false;
     }
-    if (!ok) Schliessen();
     return ok;
 }
 

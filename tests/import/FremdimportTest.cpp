@@ -324,3 +324,46 @@ TEST_F(FremdimportTest, JournalOhneBelegdatum) {
     EXPECT_FALSE(e.reorganisiert);
     EXPECT_EQ(anzahl("Journal"), 0);
 }
+
+// A line cut short (a truncated file, a lost separator) and a file that is
+// no text stop the run before anything is stored; a longer line is fine.
+TEST_F(FremdimportTest, KurzeZeilenUndUnlesbareDateien) {
+    const QByteArray kopf = journalKopf.toUtf8() + "\r\n";
+    const QByteArray gut = "05.01.2024;1;1000;4400;10;10;B;gut\r\n";
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : journalKopf + QStringLiteral("\r\n05.01.2024;1;1000;4400;10;10;B;x\r\n"))
+        utf16 += char(c.unicode() & 0xff), utf16 += char(c.unicode() >> 8);
+    struct Fall {
+        const char* was;
+        QByteArray inhalt;
+        QString grund;  // empty: imported
+    } faelle[] = {
+        {"abgeschnittenes Ende", kopf + gut + "05.01.2024;2;1000;44",
+         QStringLiteral("Zeile 3: Die Zeile hat nur 4 Felder, das Quellfeld \"Brutto\" für Brutto ist Feld 5. Die Datei ist "
+                        "unvollständig oder ein Trennzeichen fehlt.")},
+        {"Trennzeichen fehlt", kopf + gut + "05.01.2024;2;1000;4400;10;10;B x\r\n" + gut,
+         QStringLiteral("Zeile 3: Die Zeile hat nur 7 Felder, das Quellfeld \"Text\" für Buchungstext ist Feld 8. Die Datei "
+                        "ist unvollständig oder ein Trennzeichen fehlt.")},
+        {"UTF-16", utf16, QStringLiteral("Fehler beim Lesen der Textdatei: Die Datei ist keine Textdatei")},
+        // Last: it is the one that stores.
+        {"Felder über den Kopf hinaus", kopf + gut + "05.01.2024;2;1000;4400;10;10;B;y;mehr;\r\n", {}},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const QString pfad = datei(QStringLiteral("kurz%1.txt").arg(n++), f.inhalt);
+        Fremdimportauftrag a = textAuftrag(pfad, "Journal", journalZuweisungen);
+        // The fields as the window read them from a good file of the same kind.
+        a.quellfelder = journalKopf.split(u';');
+        const Fremdimportergebnis e = ImportDurchführen(a);
+        if (f.grund.isEmpty()) {
+            EXPECT_TRUE(e.festgeschrieben) << e.meldung.toStdString();
+            EXPECT_EQ(anzahl("Journal"), 2);
+            continue;
+        }
+        EXPECT_FALSE(e.festgeschrieben);
+        EXPECT_EQ(e.meldung, QStringLiteral("Der Import wurde abgebrochen, es wurden keine Daten importiert.\r\r") + f.grund);
+        EXPECT_EQ(anzahl("Journal"), 0);
+    }
+    summenStimmen();
+}

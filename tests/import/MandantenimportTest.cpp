@@ -508,3 +508,51 @@ TEST_F(Mandantenimport, EineZweiteStationSpeichertWaehrendDesImports) {
     quelle.Schliessen();
     EXPECT_FALSE(QFile::exists(kopie));
 }
+
+// A damaged client file in the data folder: the open error names the file
+// chosen, nothing arrives.
+TEST_F(Mandantenimport, BeschaedigteMandantendateienNennenDieGewaehlteDatei) {
+    const QString pfad = quellmandant(5);
+    {
+        Quelldaten q(pfad);
+        for (int32_t i = 1; i <= 400; ++i) q.buchung(buchung(i, 1 + i % 12));
+    }
+    const auto ueberschreiben = [](QFile& f, qint64 wo, const QByteArray& was) {
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(wo < 0 ? f.size() / 2 : wo);
+        f.write(was);
+        f.close();
+    };
+    const std::pair<const char*, std::function<void(QFile&)>> faelle[] = {
+        {"halb abgeschnitten", [](QFile& f) { f.resize(f.size() / 2); }},
+        {"leer", [](QFile& f) { f.resize(0); }},
+        {"Kopf zerstört", [&](QFile& f) { ueberschreiben(f, 0, "kein Mandant"); }},
+        {"Mitte zerstört", [&](QFile& f) { ueberschreiben(f, -1, QByteArray(8192, 'x')); }},
+    };
+    int nr = 6;
+    for (const auto& [was, beschaedigen] : faelle) {
+        SCOPED_TRACE(was);
+        const QString kaputt = daten->pfad(QStringLiteral("TLDN%1.MDB").arg(nr, 3, 10, QChar(u'0')));
+        ASSERT_TRUE(QFile::copy(pfad, kaputt));
+        QFile datei(kaputt);
+        beschaedigen(datei);
+        schirm->meldungen.clear();
+        Morbekfenster& f = oeffnen();
+        f.Combo1->setCurrentIndex(eintrag(QStringLiteral("Mandant-Nr: %1").arg(nr, 4, 10, QChar(u'0'))));
+        f.Check1[artJournal]->setChecked(true);
+        schirm->antworte(knopf::vbYes);
+        f.Command1_Click(1);
+        const QString kopf = QStringLiteral("Fehler beim Öffnen der Mandanten-Datenbank:\r\r") + kaputt + QStringLiteral("\r\rNr: ");
+        bool gezeigt = false;
+        for (const auto& m : schirm->meldungen)
+            if (m.text.startsWith(kopf)) {
+                gezeigt = true;
+                EXPECT_FALSE(m.text.contains(QStringLiteral("taldrin-import-"))) << m.text.toStdString();
+            }
+        EXPECT_TRUE(gezeigt) << (schirm->meldungen.empty() ? std::string() : schirm->meldungen.back().text.toStdString());
+        EXPECT_EQ(zeilen("Journal"), 0);
+        fenster.reset();
+        ++nr;
+    }
+    summenStimmen();
+}
