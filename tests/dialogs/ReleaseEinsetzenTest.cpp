@@ -153,7 +153,8 @@ protected:
     }
     // Checks, downloads and waits for the window to close itself.
     // Returns the progress caption last seen.
-    QString durchlaufen(bool schliesstSich = true) {
+    // vorDemDownload runs once the release is offered.
+    QString durchlaufen(bool schliesstSich = true, const std::function<void()>& vorDemDownload = {}) {
         QString beschriftung;
         auto objekt = erzeugen<corvexa::UpdateWeb>("UpdateWeb");
         if (!objekt) {
@@ -168,6 +169,7 @@ protected:
                 w->QXXPButton1[0]->setValue(true);
                 return;
             }
+            if (vorDemDownload) vorDemDownload();
             QPointer<QDialog> offen(d);
             w->QXXPButton1[2]->setValue(true);
             if (!schliesstSich) {
@@ -390,37 +392,7 @@ TEST_F(ReleaseDownload, ServerWegNachDemAngebot) {
     anbieten(zip, sig);
     const QString vorher = inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")});
     ui::AntwortSkript skript;
-    QString beschriftung;
-    bool offenGeblieben = false;
-    auto objekt = erzeugen<corvexa::UpdateWeb>("UpdateWeb");
-    ASSERT_TRUE(objekt);
-    wennOffen<QDialog>([&](QDialog* d) {
-        auto* w = dynamic_cast<WebUpdate*>(d);
-        w->QXXPButton1[1]->setValue(true);
-        if (!QTest::qWaitFor([&] { return w->QXXPButton1[2]->Enabled(); }, 10000)) {
-            ADD_FAILURE() << "kein Angebot: " << w->Fortschritt->Caption().toStdString();
-            w->QXXPButton1[0]->setValue(true);
-            return;
-        }
-        server.reset();
-        QPointer<QDialog> offen(d);
-        w->QXXPButton1[2]->setValue(true);
-        (void)QTest::qWaitFor(
-            [&] {
-                return !offen || w->Fortschritt->Caption().startsWith(QStringLiteral("Updatedownload")) ||
-                       !skript.meldungen().empty();
-            },
-            30000);
-        offenGeblieben = offen && offen->isVisible();
-        if (offen) {
-            beschriftung = w->Fortschritt->Caption();
-            w->QXXPButton1[0]->setValue(true);
-        }
-    });
-    objekt->Daten(QStringLiteral("Taldrin"), QStringLiteral("Rodezuz"), inst->wurzel + u'/', QStringLiteral("Taldrin"),
-                  QStringLiteral("Taldrin Rodezuz"), 13, 7, QStringLiteral("Taldrin13.Txt"), ini, QStringLiteral("Taldrin"),
-                  9000, 12000, 0, 0, false, 488, false, {});
-    EXPECT_TRUE(offenGeblieben);
+    const QString beschriftung = durchlaufen(false, [&] { server.reset(); });
     QStringList texte{beschriftung};
     for (const auto& m : skript.meldungen()) texte << m.prompt;
     const QString alle = texte.join(u'\n');
