@@ -165,19 +165,35 @@ void MandantAnlegen(int16_t nummer, int16_t jahr, const QString& hauptwaehrung, 
         if (antwort != knopf::vbYes) return;
         Sanduhr(true);
         Hilfetext(QStringLiteral("Bitte warten! Datenbank wird repariert..."));
+        // The caller gets no client either way; the user learns what the
+        // repair did, or why it failed.
+        QString ergebnis;
         try {
-            dao::RepairDatabase(VorhandeneDatei(pfad));
-        } catch (const vb::Fehler&) {
+            ergebnis = dao::RepairDatabase(VorhandeneDatei(pfad)).Text();
+        } catch (const vb::Fehler& e) {
+            ergebnis = QStringLiteral("Fehler bei der Reparatur der Datenbank!") + u'\r' + u'\r' + QStringLiteral("Nr: ") +
+                       QString::number(e.Nummer()) + u'\r' + QStringLiteral("Beschreibung: ") + e.Beschreibung();
         }
         Sanduhr(false);
         Hilfetext(QString());
+        Meldung(ergebnis + u'\r' + u'\r' + QStringLiteral("Es wurde kein neuer Mandant angelegt."));
         return;
     }
 
+    // A session of its own: on the active client's workspace the new file
+    // would share its connection, and every step on it could meet the lock
+    // of a station saving into the active client meanwhile.
+    dao::Workspace ws;
     dao::Database db;
     try {
-        db = MandantArbeitsbereich().CreateDatabase(pfad, QString::fromLatin1(dao::dbLangGeneral));
+        ws = dao::DBEngine::CreateWorkspace();
+        db = ws.CreateDatabase(pfad, QString::fromLatin1(dao::dbLangGeneral));
         for (int16_t t = 1; t <= AnzahlTabellen; ++t) TabelleErzeugen(t, db);
+        // A table that could not be made (reported by TabelleErzeugen) would
+        // leave a client without it.
+        const dao::Tabellendefinitionen tabellen = db.TableDefs();
+        for (int16_t t = 1; t <= AnzahlTabellen; ++t)
+            if (!tabellen.Enthaelt(TabellenName(t))) dao::JetFehler(3078, TabellenName(t));
         dao::Recordset rs = db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);
         rs.AddNew();
         rs.SetzeWert(QStringLiteral("MandantNr"), vb::Variant(nummer));
@@ -198,6 +214,11 @@ void MandantAnlegen(int16_t nummer, int16_t jahr, const QString& hauptwaehrung, 
     } catch (const vb::Fehler&) {
     }
     db = dao::Database();
+    try {
+        if (ws.kern()) ws.Close();
+    } catch (const vb::Fehler&) {
+    }
+    ws = dao::Workspace();
     // A half-made file would pass for a client without its client row: it
     // goes again, so the number stays free for the next attempt.
     if (!erfolg && QFileInfo(pfad).isFile()) QFile::remove(pfad);
