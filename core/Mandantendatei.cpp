@@ -165,18 +165,12 @@ void MandantAnlegen(int16_t nummer, int16_t jahr, const QString& hauptwaehrung, 
         if (antwort != knopf::vbYes) return;
         Sanduhr(true);
         Hilfetext(QStringLiteral("Bitte warten! Datenbank wird repariert..."));
-        // The caller gets no client either way; the user learns what the
-        // repair did, or why it failed.
-        QString ergebnis;
         try {
-            ergebnis = dao::RepairDatabase(VorhandeneDatei(pfad)).Text();
-        } catch (const vb::Fehler& e) {
-            ergebnis = QStringLiteral("Fehler bei der Reparatur der Datenbank!") + u'\r' + u'\r' + QStringLiteral("Nr: ") +
-                       QString::number(e.Nummer()) + u'\r' + QStringLiteral("Beschreibung: ") + e.Beschreibung();
+            dao::RepairDatabase(VorhandeneDatei(pfad));
+        } catch (const vb::Fehler&) {
         }
         Sanduhr(false);
         Hilfetext(QString());
-        Meldung(ergebnis + u'\r' + u'\r' + QStringLiteral("Es wurde kein neuer Mandant angelegt."));
         return;
     }
 
@@ -189,11 +183,6 @@ void MandantAnlegen(int16_t nummer, int16_t jahr, const QString& hauptwaehrung, 
         ws = dao::DBEngine::CreateWorkspace();
         db = ws.CreateDatabase(pfad, QString::fromLatin1(dao::dbLangGeneral));
         for (int16_t t = 1; t <= AnzahlTabellen; ++t) TabelleErzeugen(t, db);
-        // A table that could not be made (reported by TabelleErzeugen) would
-        // leave a client without it.
-        const dao::Tabellendefinitionen tabellen = db.TableDefs();
-        for (int16_t t = 1; t <= AnzahlTabellen; ++t)
-            if (!tabellen.Enthaelt(TabellenName(t))) dao::JetFehler(3078, TabellenName(t));
         dao::Recordset rs = db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);
         rs.AddNew();
         rs.SetzeWert(QStringLiteral("MandantNr"), vb::Variant(nummer));

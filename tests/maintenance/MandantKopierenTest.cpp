@@ -29,11 +29,16 @@ protected:
     const int wartezeitVorher = dao::DBEngine::BusyTimeout();
     static void sql(dao::Database& db, const QString& text) { db.Execute(text, dao::dbFailOnError); }
     // A second station that holds the file's write lock, as in the middle of
-    // its commit: released after haltenMs, or when told (haltenMs < 0).
-    static Kindprozess sperrendeStation(const QString& pfad, int haltenMs) {
-        return Kindprozess([pfad, haltenMs](const Kindprozess::Kanal& k) {
+    // its commit: taken at once or when told (aufZuruf), released after
+    // haltenMs or when told (haltenMs < 0).
+    static Kindprozess sperrendeStation(const QString& pfad, int haltenMs, bool aufZuruf = false) {
+        return Kindprozess([pfad, haltenMs, aufZuruf](const Kindprozess::Kanal& k) {
             dao::Workspace ws = dao::DBEngine::CreateWorkspace();
             dao::Database d = ws.OpenDatabase(pfad);
+            if (aufZuruf) {
+                k.melden("offen");
+                k.warten();
+            }
             sqlite3* roh = nullptr;
             const bool gesperrt = sqlite3_open_v2(QFile::encodeName(pfad).constData(), &roh, SQLITE_OPEN_READWRITE,
                                                   nullptr) == SQLITE_OK &&
@@ -350,6 +355,33 @@ TEST_F(Kopieren, EineKurzeSperreWirdAbgewartetEineLangeLaesstNichtsZurueck) {
     ASSERT_TRUE(offen(3));
     MandantSchliessen();
     EXPECT_EQ(inhalt(daten->mandantPfad(3)).at(QStringLiteral("Journal")), vorher.at(QStringLiteral("Journal")));
+}
+
+TEST_F(Kopieren, DieArbeitseinstellungenDerQuelleWartenAufEineKurzeSperre) {
+    dao::DBEngine::SetBusyTimeout(250);
+    MandantSchliessen();
+    ASSERT_TRUE(daten->mandantOeffnen(1));
+    const QString quelle = daten->mandantPfad(1);
+    // A working setting changed since the open: closing the source for the
+    // copy stores it, while the other station holds the file for a moment.
+    AktiverMandant().AktuellerZeitraum = 7;
+    Kindprozess kind = sperrendeStation(quelle, 1500, true);
+    ASSERT_EQ(kind.hoeren(), "offen");
+    MandantKopierenNachTabelle = [&](const QString&, int k) {
+        if (k != 1) return;
+        kind.sagen("los");
+        ASSERT_EQ(kind.hoeren(), "gesperrt");
+    };
+    kopieren(QStringLiteral("3"));
+    EXPECT_EQ(kind.hoeren(), "frei");
+    EXPECT_EQ(kind.beenden(), 0);
+    ASSERT_EQ(schirm->meldungen.size(), 1u) << meldungen();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Der neue Mandant wurde angelegt, aktiviert und umkopiert.")));
+    ASSERT_TRUE(offen(3));
+    MandantSchliessen();
+    const auto einstellungen = inhalt(quelle).at(QStringLiteral("Einstellungen"));
+    EXPECT_TRUE(einstellungen.contains(QStringLiteral("Einstellung=AktuellerZeitraum|Wert=7|Memowert=<Null>")))
+        << einstellungen.join(u'\n').toStdString();
 }
 
 }  // namespace
