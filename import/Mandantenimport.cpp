@@ -253,6 +253,19 @@ private:
     int m_neubuchung = -2;
 };
 
+// The main currency of a source client, empty when the source names none
+// (a Morbek file, an older client file).
+QString quellwaehrung(const Auftrag& a) {
+    QString w;
+    if (!a.quelle || !a.quelle->istOffen()) return w;
+    vb::FehlerUebergehen([&] {
+        dao::Recordset rs =
+            a.quelle->OpenRecordset(QStringLiteral("SELECT Hauptwährung FROM Mandant"), dao::dbOpenSnapshot, dao::dbReadOnly);
+        if (!rs.Eof()) w = text(rs.Wert(0)).trimmed();
+    });
+    return w;
+}
+
 dao::Recordset quelleOeffnen(const Auftrag& a, int art) {
     switch (art) {
         case artKonten:
@@ -363,10 +376,19 @@ Ergebnis Kopieren(const Auftrag& a, const Beobachter& b) {
     dao::Workspace& ws = rohsql::Arbeitsbereich();
     rohsql::Transaktion lauf(ws);
     bool weiter = true;
+    // Amounts of another main currency would be taken as this client's own.
+    const QString fremd = quellwaehrung(a), eigen = m.Hauptwährung.trimmed();
+    const bool andereWaehrung = !fremd.isEmpty() && !eigen.isEmpty() && fremd.compare(eigen, Qt::CaseInsensitive) != 0;
     for (int art = 0; art < AnzahlArten; ++art) {
         if (!a.arten[size_t(art)]) continue;
         if (!weiter) {
             e.ausgang[size_t(art)] = Ausgang::Fehler;
+            continue;
+        }
+        if (andereWaehrung && art != artKonten) {
+            e.ausgang[size_t(art)] = Ausgang::Waehrung;
+            e.quellwaehrung = fremd;
+            e.zielwaehrung = eigen;
             continue;
         }
         dao::Recordset quelle, ziel;
@@ -446,8 +468,13 @@ QString Schlussmeldung(const Auftrag& a, const Ergebnis& e) {
             case Ausgang::Quellfehler: s += QStringLiteral("nicht importiert (Quelldaten nicht lesbar)"); break;
             case Ausgang::Zielfehler: s += QStringLiteral("nicht importiert (Zieldaten nicht lesbar)"); break;
             case Ausgang::NichtGewaehlt: s += QStringLiteral("nicht importiert"); break;
+            case Ausgang::Waehrung: s += QStringLiteral("nicht importiert (andere Hauptwährung)"); break;
         }
     }
+    if (!e.quellwaehrung.isEmpty())
+        s += QString(CR) + CR + QStringLiteral("Die Beträge des Quellmandanten lauten auf ") + e.quellwaehrung +
+             QStringLiteral(", die dieses Mandanten auf ") + e.zielwaehrung +
+             QStringLiteral(". Bitte stellen Sie zuerst bei einem der beiden Mandanten die Hauptwährung um.");
     if (e.fehler) {
         s += QString(CR) + CR + QStringLiteral("Fehler beim Import der Daten: ") + ArtName(e.fehlerArt) + CR + QStringLiteral("Nr: ") +
              QString::number(e.fehler.Number) + CR + QStringLiteral("Beschreibung: ") + e.fehler.Description;

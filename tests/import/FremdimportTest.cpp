@@ -130,6 +130,26 @@ TEST_F(FremdimportTest, JournalAndereWaehrungUndGesperrterMonat) {
     summenStimmen();
 }
 
+// Rows passed over for a date that is none or a locked month are counted
+// and the first of each named, so that the user finds them in the file.
+TEST_F(FremdimportTest, UebergangeneZeilenWerdenGenannt) {
+    EinstellungSchreiben(QStringLiteral("MonatSperre2024"), QStringLiteral("0;0;1;0;0;0;0;0;0;0;0;0;"));
+    const QString pfad = datei("journal.txt", zeilen({journalKopf, "05.01.2024;1;1000;4400;10;10;B;gut",
+                                                      "31.02.2024;2;1000;4400;10;10;B;kein Tag",
+                                                      "10.03.2024;3;1000;4400;10;10;B;gesperrt",
+                                                      "30.02.2024;4;1000;4400;10;10;B;auch keiner",
+                                                      ";5;1000;4400;10;10;B;ohne Datum",
+                                                      "06.01.2024;6;1000;4400;10;10;B;gut"}));
+    const Fremdimportergebnis e = ImportDurchführen(textAuftrag(pfad, "Journal", journalZuweisungen));
+    ASSERT_TRUE(e.festgeschrieben) << e.meldung.toStdString();
+    EXPECT_EQ(e.meldung, QStringLiteral("Bearbeitete Datensätze: 6\rImportierte Datensätze: 2\r\r"
+                                        "Ohne gültiges Belegdatum nicht übernommen: 2, zuerst Zeile 3 (\"31.02.2024\")\r"
+                                        "Im gesperrten Monat nicht übernommen: 1, zuerst Zeile 4"));
+    EXPECT_EQ(anzahl("Journal"), 2);
+    EXPECT_EQ(anzahl("Journal", "Buchungstext = 'gut'"), 2);
+    summenStimmen();
+}
+
 // Runs that end before their end change nothing at all.
 TEST_F(FremdimportTest, AbgebrocheneLaeufeAendernNichts) {
     sql("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, Brutto, Netto, EA) "
