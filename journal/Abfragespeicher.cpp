@@ -1,34 +1,10 @@
 #include "journal/Abfragespeicher.h"
 
-#include <sqlite3.h>
-
+#include "platform/dao/Dateistand.h"
 #include "posting/Abfrage.h"
 
-Abfragespeicher::Datenstand Abfragespeicher::standVon(const dao::Database& db) {
-    Datenstand s;
-    if (!db.istOffen()) return s;
-    sqlite3* h = db.sqliteHandle();
-    // Inside a transaction what is read may still be rolled back, which
-    // neither number shows afterwards.
-    if (!h || !sqlite3_get_autocommit(h)) return s;
-    try {
-        // The statement itself starts a read, so that another station's
-        // commit since the last one is seen.
-        QByteArray schema = db.schemaName().toUtf8();
-        schema.replace('"', "\"\"");
-        dao::Anweisung v(db, "PRAGMA \"" + schema + "\".data_version", true);
-        if (!v.Schritt()) return {};
-        s.datenversion = sqlite3_column_int64(v.handle(), 0);
-        v.Zuruecksetzen();
-    } catch (...) {
-        return {};  // not known: nothing kept counts as current
-    }
-    s.aenderungen = sqlite3_total_changes64(h);
-    return s;
-}
-
 long Abfragespeicher::Stand(const dao::Database& db) {
-    const Datenstand jetzt = standVon(db);
+    const Datenstand jetzt = dao::DateistandLesen(db);
     const std::shared_ptr<dao::detail::DatenbankKern> kern = m_kern.lock();
     if (jetzt.datenversion < 0 || !(jetzt == m_stand) || !kern || kern != db.kernPtr()) {
         m_eintraege.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/Dateistand.h"
 #include "platform/dao/Nebenabfrage.h"
 #include "platform/vb/Variant.h"
 
@@ -46,11 +47,7 @@ public:
     long nebenbeiGelesen() const { return m_nebenbei; }
 
 private:
-    struct Datenstand {
-        int64_t datenversion = -1, aenderungen = -1;
-        bool operator==(const Datenstand&) const = default;
-    };
-    static Datenstand standVon(const dao::Database& db);
+    using Datenstand = dao::Dateistand;
 
     size_t m_grenze;
     std::weak_ptr<dao::detail::DatenbankKern> m_kern;  // the database the rows are of

@@ -4,7 +4,6 @@
 #include <array>
 #include <QSet>
 #include <cmath>
-#include <sqlite3.h>
 #include <unordered_map>
 
 #include "core/Hilfsfunktionen.h"
@@ -19,6 +18,7 @@
 #include "posting/KontenwertePruefung.h"
 #include "posting/Reorganisation.h"
 #include "posting/Rohsql.h"
+#include "platform/dao/Dateistand.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
@@ -160,41 +160,14 @@ void jahresjournal(dao::Database& db, const Jahresgrenzen& g, F&& f) {
     }
 }
 
-// What the file holds: the commits of other stations (data_version) and
-// the program's own changes. A check that compares two reads reads again
-// when this moved between them; invalid when it cannot be read.
-struct Dateistand {
-    int64_t version = -1, eigene = -1;
-    bool operator==(const Dateistand&) const = default;
-    bool gueltig() const { return version >= 0; }
-};
-
-Dateistand stand(const dao::Database& db) {
-    Dateistand s;
-    sqlite3* h = db.istOffen() ? db.sqliteHandle() : nullptr;
-    if (!h || !sqlite3_get_autocommit(h)) return s;
-    try {
-        QByteArray schema = db.schemaName().toUtf8();
-        schema.replace('"', "\"\"");
-        dao::Anweisung v(db, "PRAGMA \"" + schema + "\".data_version", true);
-        if (!v.Schritt()) return {};
-        s.version = sqlite3_column_int64(v.handle(), 0);
-        v.Zuruecksetzen();
-    } catch (...) {
-        return {};
-    }
-    s.eigene = sqlite3_total_changes64(h);
-    return s;
-}
-
 // Runs lesen until the file stayed the same through it (at most three
 // times: under steady booking the last read stands); lesen returns false
 // on a read error, which ends the repeats.
 template <class F>
 void einheitlichLesen(const dao::Database& db, F&& lesen) {
     for (int versuch = 0; versuch < 3; ++versuch) {
-        const Dateistand vorher = stand(db);
-        if (!lesen() || !vorher.gueltig() || stand(db) == vorher) return;
+        const dao::Dateistand vorher = dao::DateistandLesen(db);
+        if (!lesen() || !vorher.gueltig() || dao::DateistandLesen(db) == vorher) return;
     }
 }
 

@@ -2,8 +2,10 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dao/DaoIntern.h"
+#include "platform/dao/Dateistand.h"
 #include "platform/dao/Wartung.h"
 #include "platform/dao/fremd/FremdDatenbank.h"
 #include "platform/dao/jetsql/JetAusfuehrung.h"
@@ -29,6 +31,8 @@ Motor& motor() {
 }
 
 int jetTextVergleich(void*, int la, const void* a, int lb, const void* b) {
+    // The same bytes are the same text: the common case of a condition on a key.
+    if (la == lb && std::memcmp(a, b, static_cast<size_t>(la)) == 0) return 0;
     return vb::TextVergleichenUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
 }
 
@@ -893,6 +897,27 @@ bool AbbildSchreiben(const QString& datenbank, const QString& ziel, const Kopiee
     } catch (const vb::Fehler&) {
     }
     return ok;
+}
+
+Dateistand DateistandLesen(const Database& db) {
+    Dateistand s;
+    if (!db.istOffen()) return s;
+    sqlite3* h = db.sqliteHandle();
+    if (!h || !sqlite3_get_autocommit(h)) return s;
+    try {
+        // The statement itself starts a read, so that another station's
+        // commit since the last one is seen.
+        QByteArray schema = db.schemaName().toUtf8();
+        schema.replace('"', "\"\"");
+        Anweisung v(db, "PRAGMA \"" + schema + "\".data_version", true);
+        if (!v.Schritt()) return {};
+        s.datenversion = sqlite3_column_int64(v.handle(), 0);
+        v.Zuruecksetzen();
+    } catch (...) {
+        return {};
+    }
+    s.aenderungen = sqlite3_total_changes64(h);
+    return s;
 }
 
 }  // namespace dao

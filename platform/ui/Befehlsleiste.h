@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QIcon>
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -329,6 +330,7 @@ private:
     void symbolleisteZeichnen(Band* b);
     void statusleisteZeichnen(Band* b, bool nurTexte);
     void kuerzelZeichnen();
+    bool tasteBelegt(const QKeySequence& folge) const;
     void aktionAusgeloest(quint64 nr);
     void popupOeffnen(QMenu* menue, Band* band, int tiefe);
     QMenu* untermenue(QWidget* eltern, Band* band, int tiefe);

@@ -445,6 +445,12 @@ void Befehlsleiste::symbolleisteZeichnen(Band* b) {
         }
         auto* k = new Knopf(this, t->m_nummer, b->m_name, int(i));
         k->setText(t->d.caption);
+        // A caption's marked letter that is also a key of the commands ("&Reparatur"
+        // and Alt+R): Qt fires neither of two shortcuts on one key, so the
+        // command's own key stays alone.
+        if (const QKeySequence buchstabe = QKeySequence::mnemonic(t->d.caption);
+            !buchstabe.isEmpty() && tasteBelegt(buchstabe))
+            k->setShortcut(QKeySequence());
         k->setIcon(t->d.bild);
         k->setIconSize(tb->iconSize());
         k->setFont(m_font);
@@ -555,6 +561,14 @@ void Befehlsleiste::statusleisteZeichnen(Band* b, bool nurTexte) {
         feld->repaint();
     }
     m_statusleiste->setVisible(b->m_visible);
+}
+
+bool Befehlsleiste::tasteBelegt(const QKeySequence& folge) const {
+    for (const auto& b : m_baender)
+        for (const auto& t : b->m_tools)
+            for (const QString& text : t->d.shortcuts)
+                if (TastenkuerzelLesen(text) == folge) return true;
+    return false;
 }
 
 void Befehlsleiste::kuerzelZeichnen() {

@@ -140,6 +140,28 @@ TEST_F(Kopieren, AntwortenOhneGueltigeFreieNummerAendernNichts) {
     }
 }
 
+TEST_F(Kopieren, OhneAktivenMandantenOderOhneAktivierungSagtSieWarum) {
+    // The finished copy is not activated (its password, the source's, is
+    // cancelled): said so, the copy kept, the source active again.
+    passwortSetzen(1, QStringLiteral("geheim"));
+    prompt->passwoerter = {std::nullopt, QStringLiteral("geheim")};
+    kopieren(QStringLiteral("3"));
+    EXPECT_TRUE(gemeldet(QStringLiteral("Der neue Mandant 3 wurde angelegt und umkopiert, aber nicht aktiviert.")))
+        << meldungen();
+    EXPECT_TRUE(offen(1));
+    EXPECT_TRUE(QFile::exists(daten->mandantPfad(3)));
+
+    // No client active: said so before anything is asked.
+    MandantSchliessen();
+    AktiverMandant().AktiveMandantNr = -1;
+    schirm->meldungen.clear();
+    ui::AntwortSkript skript;
+    MandantKopieren();
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_EQ(schirm->meldungen.front().text, QStringLiteral("Es ist kein Mandant aktiv, dessen Daten umkopiert werden könnten."));
+    EXPECT_TRUE(skript.meldungen().empty());
+}
+
 TEST_F(Kopieren, JedeTabelleZeileFuerZeileMitFeldUeberschussUndFehlendemFeld) {
     dao::Database& db = AktiverMandant().MandantDatenbank;
     // The source has a field the structure lacks, and lacks one it has.

@@ -3,6 +3,7 @@
 #include <QStatusTipEvent>
 #include <QStatusBar>
 
+#include <QApplication>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -514,4 +515,32 @@ TEST(Befehlsleiste, AnfangsbuchstabeImMenue) {
     QTest::keyClick(menue, Qt::Key_E);
     DoEvents();
     EXPECT_EQ(geklickt.back(), QStringLiteral("Ende")) << "the access key";
+}
+
+// A toolbar button whose marked letter is also a command's own key: the key
+// clicks the command once instead of nothing (two shortcuts on one key).
+TEST(Befehlsleiste, BeschriftungsbuchstabeGleichEigenerTaste) {
+    testApp();
+    QMainWindow w;
+    Befehlsleiste l(&w);
+    Band* tb = l.BandHinzufuegen(QStringLiteral("mtb"));
+    tb->setCaption(QStringLiteral("Funktionsleiste"));
+    Tool* reparatur = tb->ToolHinzufuegen(200, QStringLiteral("Reparatur"));
+    reparatur->setCaption(QStringLiteral("&Reparatur"));
+    reparatur->setShortcuts({QStringLiteral("ALT+R")});
+    Tool* drucken = tb->ToolHinzufuegen(201, QStringLiteral("Drucken"));
+    drucken->setCaption(QStringLiteral("&Drucken"));  // no key of its own: the letter works
+    QStringList geklickt;
+    l.ToolClick = [&](Tool& t) { geklickt << t.Name(); };
+    l.RecalcLayout();
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    DoEvents();
+    QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
+    DoEvents();
+    QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+    QTest::qWait(300);  // a button's letter clicks it animated
+    DoEvents();
+    EXPECT_EQ(geklickt, (QStringList{QStringLiteral("Reparatur"), QStringLiteral("Drucken")}));
 }
