@@ -265,21 +265,14 @@ void BM_TKontoAktualisieren(benchmark::State& state) {
             state.PauseTiming();
             u.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Buchungstext = Buchungstext WHERE LfdNr = 477000");
             state.ResumeTiming();
-        } else if (state.range(0) == 4) {
+        } else if (state.range(0) == 4 || state.range(0) == 5) {
             state.PauseTiming();
-            // A text that differs, or SQLite leaves the page as it is.
-            if (sqlite3_exec(andereStation(u),
-                             "UPDATE Journal SET Buchungstext = IIF(Buchungstext = 'Buchung', 'Buchung 1', 'Buchung') WHERE LfdNr = 1",
-                             nullptr, nullptr, nullptr) != SQLITE_OK) {
-                state.SkipWithError(sqlite3_errmsg(andereStation(u)));
-                break;
-            }
-            state.ResumeTiming();
-        } else if (state.range(0) == 5) {
-            state.PauseTiming();
-            if (sqlite3_exec(andereStation(u),
-                             "UPDATE Journal SET Netto = IIF(Netto % 2 = 0, Netto + 1, Netto - 1) WHERE LfdNr = 477000",
-                             nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // A text that differs (or SQLite leaves the page as it is), or an amount.
+            const char* sql =
+                state.range(0) == 4
+                    ? "UPDATE Journal SET Buchungstext = IIF(Buchungstext = 'Buchung', 'Buchung 1', 'Buchung') WHERE LfdNr = 1"
+                    : "UPDATE Journal SET Netto = IIF(Netto % 2 = 0, Netto + 1, Netto - 1) WHERE LfdNr = 477000";
+            if (sqlite3_exec(andereStation(u), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
                 state.SkipWithError(sqlite3_errmsg(andereStation(u)));
                 break;
             }

@@ -73,6 +73,21 @@ protected:
             for (int c = 1; c <= 4; ++c) t << zellText(fenster->Zustand().TKontoWerte.Value(r, c));
         return t.join(u'|');
     }
+    // After a change: the journal loaded again, row 13's panel refreshed with
+    // the day queries given, both its accounts as the journal has them, and a
+    // second refresh reads nothing.
+    void nachAenderungPruefen(long abfragen, const char* fall) {
+        fenster->JournalLaden();
+        QApplication::processEvents();
+        const long vorher = fenster->Tagesabfragen();
+        zeileWaehlen(13);
+        EXPECT_EQ(fenster->Tagesabfragen() - vorher, abfragen) << fall;
+        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 13, false)) << fall;
+        EXPECT_EQ(saldo(0, 3), referenz(QStringLiteral("4400"), 13, false)) << fall;
+        const long danach = fenster->Tagesabfragen();
+        fenster->TKontoAktualisieren();
+        EXPECT_EQ(fenster->Tagesabfragen(), danach) << fall;
+    }
     vb::Currency saldo(int r, int soll) {
         const auto w = [&](int c) {
             const vb::Variant v = fenster->Zustand().TKontoWerte.Value(r, c);
@@ -376,17 +391,7 @@ TEST_F(SaldenTest, EigeneAenderungLiestNurIhreTageNeu) {
             else
                 db().SqliteAusfuehren(sql);
         }
-        fenster->JournalLaden();
-        QApplication::processEvents();
-        const long vorher = fenster->Tagesabfragen();
-        zeileWaehlen(13);
-        EXPECT_EQ(fenster->Tagesabfragen() - vorher, f.abfragen) << f.fall;
-        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 13, false)) << f.fall;
-        EXPECT_EQ(saldo(0, 3), referenz(QStringLiteral("4400"), 13, false)) << f.fall;
-        // Nothing changed: nothing read.
-        const long danach = fenster->Tagesabfragen();
-        fenster->TKontoAktualisieren();
-        EXPECT_EQ(fenster->Tagesabfragen(), danach) << f.fall;
+        nachAenderungPruefen(f.abfragen, f.fall);
     }
 }
 
@@ -431,16 +436,7 @@ TEST_F(SaldenTest, AenderungEinerAnderenStationLiestNurIhreKontotage) {
     };
     for (const auto& f : faelle) {
         andereStation(f.sql);
-        fenster->JournalLaden();
-        QApplication::processEvents();
-        const long vorher = fenster->Tagesabfragen();
-        zeileWaehlen(13);
-        EXPECT_EQ(fenster->Tagesabfragen() - vorher, f.abfragen) << f.fall;
-        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 13, false)) << f.fall;
-        EXPECT_EQ(saldo(0, 3), referenz(QStringLiteral("4400"), 13, false)) << f.fall;
-        const long danach = fenster->Tagesabfragen();
-        fenster->TKontoAktualisieren();
-        EXPECT_EQ(fenster->Tagesabfragen(), danach) << f.fall;
+        nachAenderungPruefen(f.abfragen, f.fall);
     }
     // The record keeps only its newest rows.
     Abfrage a(db(), QStringLiteral("SELECT count(*) FROM [") + JournalaenderungenTabelle + u']');
@@ -470,13 +466,7 @@ TEST_F(SaldenTest, OhneVollstaendigesProtokollWirdAllesGelesen) {
     };
     for (const auto& f : faelle) {
         for (const QByteArray& sql : f.sql) andereStation(sql);
-        fenster->JournalLaden();
-        QApplication::processEvents();
-        const long vorher = fenster->Tagesabfragen();
-        zeileWaehlen(13);
-        EXPECT_EQ(fenster->Tagesabfragen() - vorher, 2) << f.fall;  // each account's month in one span
-        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 13, false)) << f.fall;
-        EXPECT_EQ(saldo(0, 3), referenz(QStringLiteral("4400"), 13, false)) << f.fall;
+        nachAenderungPruefen(2, f.fall);  // each account's month in one span
     }
     // The next opening puts the trigger back; the record serves again.
     JournalaenderungenAnlegen(db());
