@@ -149,6 +149,15 @@ public:
 
     long bearbeitet = 0;
     long importiert = 0;
+    // Journal rows passed over, for the closing message: how many, the first one's place.
+    struct Ausgelassen {
+        long anzahl = 0;
+        QString erste;
+        void zaehlen(const QString& ort) {
+            if (anzahl++ == 0) erste = ort;
+        }
+    };
+    Ausgelassen ohneDatum, gesperrt;
 
     // One source record: source(z) gives the raw value of an assignment.
     template <class Quelle>
@@ -171,6 +180,7 @@ public:
             } catch (const vb::Fehler&) {
                 // A journal row without a date is the row check's: not stored, counted.
                 if (m_journal && z.ziel.compare(QStringLiteral("Belegdatum"), Qt::CaseInsensitive) == 0) {
+                    if (gueltig) ohneDatum.zaehlen(ort + QStringLiteral(" (\"") + textVon(roh) + QStringLiteral("\")"));
                     gueltig = false;
                     continue;
                 }
@@ -178,7 +188,7 @@ public:
                               QStringLiteral("\" lässt sich nicht in den Feldtyp umwandeln.")};
             }
         }
-        if (m_journal && gueltig) gueltig = journalVervollstaendigen();
+        if (m_journal && gueltig) gueltig = journalVervollstaendigen(ort);
         if (!gueltig) {
             m_ziel.CancelUpdate();
             return;
@@ -211,13 +221,16 @@ private:
         return it->second[static_cast<size_t>(vb::Month(tag) - 1)];
     }
 
-    bool journalVervollstaendigen() {
+    bool journalVervollstaendigen(const QString& ort) {
         setzen("LfdNr", Variant(m_lfd));
         setzen("HistorieVorhanden", Variant(false));
         setzen("Neubuchung", Variant(false));
         const Variant datum = wert("Belegdatum");
         if (datum.istNull() || datum.istEmpty()) return false;
-        if (monatGesperrt(vb::CDate(datum))) return false;
+        if (monatGesperrt(vb::CDate(datum))) {
+            gesperrt.zaehlen(ort);
+            return false;
+        }
         const Variant waehrung = wert("Währung");
         if (!waehrung.istNull() && textVon(waehrung).trimmed().compare(m_hw, Qt::CaseInsensitive) == 0 &&
             wert("Währungsbetrag").istNull())
@@ -236,7 +249,7 @@ private:
     std::map<int, std::array<bool, 12>> m_sperren;
 };
 
-void textLesen(const Fremdimportauftrag& a, Textquelle& q, Lauf& lauf) {
+void textLesen(const Fremdimportauftrag& a, Textquelle& q, Lauf& lauf, const std::vector<Zuweisung>& zuweisungen) {
     QStringList felder;
     auto lesen = [&] {
         const Textquelle::Stand s = q.Naechster(felder);
@@ -247,6 +260,14 @@ void textLesen(const Fremdimportauftrag& a, Textquelle& q, Lauf& lauf) {
     if (a.feldnamen && !lesen()) return;
     while (lesen()) {
         if (felder.size() == 1 && felder.front().isEmpty()) continue;  // an empty line is no record
+        // A line short of an assigned field is cut off (a truncated file, a
+        // lost separator): its booking would arrive half.
+        for (const Zuweisung& z : zuweisungen)
+            if (z.spalte > felder.size())
+                throw Abbruch{QStringLiteral("Zeile ") + QString::number(q.Zeile()) + QStringLiteral(": Die Zeile hat nur ") +
+                              QString::number(felder.size()) + QStringLiteral(" Felder, das Quellfeld \"") + z.quelle +
+                              QStringLiteral("\" für ") + z.ziel + QStringLiteral(" ist Feld ") + QString::number(z.spalte) +
+                              QStringLiteral(". Die Datei ist unvollständig oder ein Trennzeichen fehlt.")};
         lauf.zeile(
             [&](const Zuweisung& z) {
                 return z.spalte >= 1 && z.spalte <= felder.size() ? Variant(felder[z.spalte - 1]) : Variant::Null();
@@ -270,6 +291,18 @@ void datenbankLesen(const Fremdimportauftrag& a, Lauf& lauf) {
         if (a.fortschritt)
             a.fortschritt(lauf.bearbeitet, static_cast<int>(100 - ((gesamt - lauf.bearbeitet) * 100 / gesamt)));
     }
+}
+
+// Why journal rows were passed over, so that the user finds them in the file.
+QString ausgelassenText(const Lauf& lauf) {
+    QString t;
+    if (lauf.ohneDatum.anzahl > 0)
+        t += QStringLiteral("\rOhne gültiges Belegdatum nicht übernommen: ") + QString::number(lauf.ohneDatum.anzahl) +
+             QStringLiteral(", zuerst ") + lauf.ohneDatum.erste;
+    if (lauf.gesperrt.anzahl > 0)
+        t += QStringLiteral("\rIm gesperrten Monat nicht übernommen: ") + QString::number(lauf.gesperrt.anzahl) +
+             QStringLiteral(", zuerst ") + lauf.gesperrt.erste;
+    return t.isEmpty() ? t : u'\r' + t;
 }
 
 Fremdimportergebnis abbrechen(Fremdimportergebnis e, const QString& grund) {
@@ -310,6 +343,10 @@ Fremdimportergebnis ImportDurchführen(const Fremdimportauftrag& a) {
         Meldung(e.meldung, knopf::vbOKOnly);
         return e;
     }
+    // A file that cannot be read has no fields: say so, not that every field is missing.
+    Textquelle text;
+    if (a.art == Quellart::Text && !text.Oeffnen(a.pfad, a.text))
+        return abbrechen(e, QStringLiteral("Fehler beim Lesen der Textdatei: ") + text.Meldung());
     const QStringList ungueltig = UngueltigeZuweisungen(a, ziel);
     if (!ungueltig.isEmpty()) {
         e.meldung = QStringLiteral("Die folgenden Zuweisungen können nicht ausgeführt werden, weil das Zielfeld in der "
@@ -321,24 +358,21 @@ Fremdimportergebnis ImportDurchführen(const Fremdimportauftrag& a) {
     // The reposting that follows a journal import needs the client to itself.
     if (journal && ReorganisationVerweigert()) return e;
 
-    Textquelle text;
-    if (a.art == Quellart::Text && !text.Oeffnen(a.pfad, a.text))
-        return abbrechen(e, QStringLiteral("Fehler beim Lesen der Textdatei: ") + text.Meldung());
-
     std::vector<Zuweisung> zuweisungen = zuweisungenLesen(a, ziel);
     Sanduhr(true);
     Hilfetext(QStringLiteral("Bitte warten! Import wird durchgeführt..."));
     Reorganisationsbericht bericht;
-    QString grund;
+    QString grund, ausgelassen;
     try {
         rohsql::Transaktion t(rohsql::Arbeitsbereich());
         Lauf lauf(a, ziel, zuweisungen);
         try {
-            if (a.art == Quellart::Text) textLesen(a, text, lauf);
+            if (a.art == Quellart::Text) textLesen(a, text, lauf, zuweisungen);
             else datenbankLesen(a, lauf);
             if (!text.Unveraendert()) throw Abbruch{QStringLiteral("Die Importdatei wurde während des Imports geändert.")};
             e.bearbeitet = lauf.bearbeitet;
             e.importiert = lauf.importiert;
+            ausgelassen = ausgelassenText(lauf);
             if (journal && lauf.importiert > 0) {
                 bericht = BuchungsreorganisationStill(true);
                 e.reorganisiert = true;
@@ -365,7 +399,7 @@ Fremdimportergebnis ImportDurchführen(const Fremdimportauftrag& a) {
     }
     if (e.reorganisiert) ReorganisationsberichtMelden(bericht);
     e.meldung = QStringLiteral("Bearbeitete Datensätze: ") + QString::number(e.bearbeitet) +
-                QStringLiteral("\rImportierte Datensätze: ") + QString::number(e.importiert);
+                QStringLiteral("\rImportierte Datensätze: ") + QString::number(e.importiert) + ausgelassen;
     Meldung(e.meldung, knopf::vbOKOnly);
     return e;
 }

@@ -253,6 +253,19 @@ private:
     int m_neubuchung = -2;
 };
 
+// The main currency of a source client, empty when the source names none
+// (a Morbek file, an older client file).
+QString quellwaehrung(const Auftrag& a) {
+    QString w;
+    if (!a.quelle || !a.quelle->istOffen()) return w;
+    vb::FehlerUebergehen([&] {
+        dao::Recordset rs =
+            a.quelle->OpenRecordset(QStringLiteral("SELECT Hauptwährung FROM Mandant"), dao::dbOpenSnapshot, dao::dbReadOnly);
+        if (!rs.Eof()) w = text(rs.Wert(0)).trimmed();
+    });
+    return w;
+}
+
 dao::Recordset quelleOeffnen(const Auftrag& a, int art) {
     switch (art) {
         case artKonten:
@@ -319,6 +332,7 @@ bool Quelldatei::Oeffnen(const QString& pfad, vb::ErrObjekt& fehler) {
     Schliessen();
     MandantZustand& m = AktiverMandant();
     dao::Workspace& ws = rohsql::Arbeitsbereich();
+    QString kopie;
     bool ok = vb::Versuchen(fehler, [&] {
         if (!istSqliteDatei(pfad)) {
             m_db = ws.OpenDatabase(pfad, false, true);
@@ -326,7 +340,7 @@ bool Quelldatei::Oeffnen(const QString& pfad, vb::ErrObjekt& fehler) {
         }
         auto ordner = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/taldrin-import-XXXXXX"));
         if (!ordner->isValid()) throw vb::Fehler(3044, QStringLiteral("Der temporäre Ordner konnte nicht angelegt werden."));
-        const QString kopie = ordner->filePath(QStringLiteral("Quelle.MDB"));
+        kopie = ordner->filePath(QStringLiteral("Quelle.MDB"));
         // The active client's own file is copied through its open connection.
         const bool eigene = m.MandantDatenbank.istOffen() &&
                             QFileInfo(m.MandantDatenbank.Name()).canonicalFilePath() == QFileInfo(pfad).canonicalFilePath();
@@ -347,11 +361,12 @@ bool Quelldatei::Oeffnen(const QString& pfad, vb::ErrObjekt& fehler) {
         m_db = ws.OpenDatabase(kopie, false, true);
     });
     // A file that is no database at all shows itself at the first read.
-    if (ok && !vb::Versuchen(fehler, [&] { (void)m_db.TableDefs().Count(); })) {
+    if (ok && !vb::Versuchen(fehler, [&] { (void)m_db.TableDefs().Count(); })) ok = false;
+    if (!ok) {
+        // The user knows the file chosen, not the private copy read in its place.
+        if (!kopie.isEmpty()) fehler.Description.replace(kopie, pfad);
         Schliessen();
-        return false;
     }
-    if (!ok) Schliessen();
     return ok;
 }
 
@@ -361,10 +376,19 @@ Ergebnis Kopieren(const Auftrag& a, const Beobachter& b) {
     dao::Workspace& ws = rohsql::Arbeitsbereich();
     rohsql::Transaktion lauf(ws);
     bool weiter = true;
+    // Amounts of another main currency would be taken as this client's own.
+    const QString fremd = quellwaehrung(a), eigen = m.Hauptwährung.trimmed();
+    const bool andereWaehrung = !fremd.isEmpty() && !eigen.isEmpty() && fremd.compare(eigen, Qt::CaseInsensitive) != 0;
     for (int art = 0; art < AnzahlArten; ++art) {
         if (!a.arten[size_t(art)]) continue;
         if (!weiter) {
             e.ausgang[size_t(art)] = Ausgang::Fehler;
+            continue;
+        }
+        if (andereWaehrung && art != artKonten) {
+            e.ausgang[size_t(art)] = Ausgang::Waehrung;
+            e.quellwaehrung = fremd;
+            e.zielwaehrung = eigen;
             continue;
         }
         dao::Recordset quelle, ziel;
@@ -444,8 +468,13 @@ QString Schlussmeldung(const Auftrag& a, const Ergebnis& e) {
             case Ausgang::Quellfehler: s += QStringLiteral("nicht importiert (Quelldaten nicht lesbar)"); break;
             case Ausgang::Zielfehler: s += QStringLiteral("nicht importiert (Zieldaten nicht lesbar)"); break;
             case Ausgang::NichtGewaehlt: s += QStringLiteral("nicht importiert"); break;
+            case Ausgang::Waehrung: s += QStringLiteral("nicht importiert (andere Hauptwährung)"); break;
         }
     }
+    if (!e.quellwaehrung.isEmpty())
+        s += QString(CR) + CR + QStringLiteral("Die Beträge des Quellmandanten lauten auf ") + e.quellwaehrung +
+             QStringLiteral(", die dieses Mandanten auf ") + e.zielwaehrung +
+             QStringLiteral(". Bitte stellen Sie zuerst bei einem der beiden Mandanten die Hauptwährung um.");
     if (e.fehler) {
         s += QString(CR) + CR + QStringLiteral("Fehler beim Import der Daten: ") + ArtName(e.fehlerArt) + CR + QStringLiteral("Nr: ") +
              QString::number(e.fehler.Number) + CR + QStringLiteral("Beschreibung: ") + e.fehler.Description;

@@ -73,7 +73,8 @@ struct Auslassung {
     QString art, schluessel, spalte;
 };
 
-enum class Ausgang { NichtGewaehlt, Importiert, Abgebrochen, Fehler, Quellfehler, Zielfehler };
+// Waehrung: the source client keeps its amounts in another main currency.
+enum class Ausgang { NichtGewaehlt, Importiert, Abgebrochen, Fehler, Quellfehler, Zielfehler, Waehrung };
 
 struct Ergebnis {
     std::array<long, AnzahlArten> quellzeilen{-1, -1, -1};  // -1: source not opened
@@ -83,6 +84,7 @@ struct Ergebnis {
     std::vector<Auslassung> ausgelassen;
     int fehlerArt = -1;
     vb::ErrObjekt fehler;  // of the kind that failed, or of opening its source or target
+    QString quellwaehrung, zielwaehrung;  // set when a kind was refused for them
 };
 
 // What the window shows while a run goes on.

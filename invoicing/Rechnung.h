@@ -91,6 +91,11 @@ public:
     bool Eingabemodus = false;
     bool Neuanlage = false;
     bool PositionenGeaendert = false;
+    // A booked invoice is being changed: only its payment amount can be
+    // typed and saved, the rest must keep matching its bookings.
+    bool NurZahlung = false;
+    // The lines and the header's other fields take input.
+    bool PositionenOffen() const { return Eingabemodus && !NurZahlung; }
     double Kurs = 1, Einheit = 1;
     bool KundeUStPflichtig = false;
     // The value a look-up combo held when it got the focus or its choice changed.

@@ -250,13 +250,20 @@ void Rechnung::bearbeitungOeffnen() {
 bool Rechnung::Speichern() {
     MandantZustand& m = AktiverMandant();
     const bool neu = Neuanlage;
+    const bool nurZahlung = NurZahlung;
     int32_t rgNr = 0;
     vb::FehlerUebergehen([&] { rgNr = vb::CLng(Data1->Recordset().Wert(QStringLiteral("RgNr"))); });
-    // The pending line edit first, so that the totals and the booking see it.
-    vb::FehlerUebergehen([&] {
-        if (TDBGrid1->DataChanged()) TDBGrid1->Update();
-    });
-    RechnungSummieren(vb::Variant(), false);
+    if (nurZahlung) {
+        // A booked invoice: nothing but the payment amount is written.
+        for (QWidget* w : ElasticOne1->findChildren<QWidget*>())
+            if (w != TDBNumber1[3] && !ui::DataField(w).isEmpty()) ui::GebundenGeaendertSetzen(w, false);
+    } else {
+        // The pending line edit first, so that the totals and the booking see it.
+        vb::FehlerUebergehen([&] {
+            if (TDBGrid1->DataChanged()) TDBGrid1->Update();
+        });
+        RechnungSummieren(vb::Variant(), false);
+    }
     // A typed number in use is refused before anything is written.
     const QString feld = TDBText1[0]->Text().trimmed();
     if (neu && feld != RgNrVorschlag && !feld.isEmpty() && RechnungsnummerVergeben(feld, rgNr)) {
@@ -265,7 +272,8 @@ bool Rechnung::Speichern() {
         return false;
     }
     // The booking's checks: a failed one saves the invoice unbooked.
-    const bool buchen = (Mh3dCheck1[0]->Value() == 1 || Mh3dCheck1[2]->Value() == 1) && Mh3dCheck1[3]->Value() != 1;
+    const bool buchen =
+        !nurZahlung && (Mh3dCheck1[0]->Value() == 1 || Mh3dCheck1[2]->Value() == 1) && Mh3dCheck1[3]->Value() != 1;
     const bool verbuchen = buchen && VerbuchungPruefen(true);
     // Which controls held edits, to mark them again when the save is undone.
     std::vector<QWidget*> geaendert;
@@ -358,8 +366,8 @@ bool Rechnung::Speichern() {
     });
     EingabemodusSetzen(true, false);
     Data1_Reposition();
-    // after the commit
-    if (Mh3dCheck1[1]->Value() == 1) RechnungDrucken(true);
+    // after the commit; a recorded payment does not print the invoice again
+    if (!nurZahlung && Mh3dCheck1[1]->Value() == 1) RechnungDrucken(true);
     if (neu && RgOptionen().RgNeueingabeFortsetzen) {
         Neu(false);
         return true;
@@ -372,12 +380,16 @@ bool Rechnung::Speichern() {
 
 void Rechnung::Aendern() {
     if (!HatRechnungen()) return;
-    if (verbucht(Data1->Recordset())) {
+    // A booked invoice must keep matching its bookings: only what was paid
+    // can still change, and without the payment field nothing can.
+    const bool gebucht = verbucht(Data1->Recordset());
+    if (gebucht && !RgOptionen().RgZahlungsbetragAnzeigen) {
         Meldung(QStringLiteral("Die Rechnung ist bereits verbucht und kann nicht mehr geändert werden!\r"
                                "Bitte erstellen Sie eine Gutschrift."));
         return;
     }
     PositionenGeaendert = false;
+    NurZahlung = gebucht;
     EingabemodusSetzen(false, false);
     // 3: the header as it is now; storing it fails when another station
     // changed it meanwhile.
@@ -390,6 +402,11 @@ void Rechnung::Aendern() {
             if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
         });
         EingabemodusSetzen(true, false);
+        return;
+    }
+    if (gebucht) {
+        Meldung(QStringLiteral("Die Rechnung ist bereits verbucht.\rGeändert werden kann nur noch der Zahlungsbetrag."));
+        TDBNumber1[3]->setFocus();
         return;
     }
     {

@@ -113,8 +113,11 @@ void Rechnung::kopfEreignisseVerbinden() {
             EingabefeldAktiviert(z);
             faerben(z, true);
         };
-        z->LostFocus = [z] {
+        z->LostFocus = [this, z] {
             if (!z->ReadOnly()) faerben(z, false);
+            // A typed payment is taken on leaving, after its last Change:
+            // the change to give follows it only now.
+            if (z == TDBNumber1[3]) TDBNumber1_Change(3);
         };
         z->KeyPress = enterAlsTab;
         z->installEventFilter(filter);
@@ -206,7 +209,7 @@ bool Rechnung::KundeLesen(const QString& nr, QString& suchname, vb::Variant& zah
 }
 
 void Rechnung::Kunde_ItemChange() {
-    if (!EreignisseAktiv || !Eingabemodus) return;
+    if (!EreignisseAktiv || !PositionenOffen()) return;
     AuswahlWert = Kunde->BoundText();
     QString suchname;
     vb::Variant ziel;

@@ -118,27 +118,29 @@ void Rechnung::EingabemodusSetzen(bool Sperren, bool neuanlage) {
     }
     // 4
     Neuanlage = neuanlage;
+    if (Sperren || neuanlage) NurZahlung = false;
     m_hauptpreise.clear();
     Eingabemodus = !Sperren;
+    const bool zeilen = PositionenOffen();
     // 5
-    DatenfelderSperren(this, Sperren);
+    DatenfelderSperren(this, Sperren || NurZahlung);
     // 6
     ui::TDBGrid& g = *TDBGrid1;
     vb::FehlerUebergehen([&] {
-        g.setAllowAddNew(Eingabemodus);
-        g.setAllowDelete(Eingabemodus);
-        g.setAllowUpdate(Eingabemodus);
+        g.setAllowAddNew(zeilen);
+        g.setAllowDelete(zeilen);
+        g.setAllowUpdate(zeilen);
         for (int i = 0; i < g.Columns().Count(); ++i) {
             ui::Column& c = g.Columns(i);
             if (!c.Visible()) continue;
             const bool zeile = c.DataField().compare(QStringLiteral("Zeile"), Qt::CaseInsensitive) == 0;
-            c.setAllowFocus(Eingabemodus && !zeile);
-            if (c.DropDown()) c.setButton(Eingabemodus);
+            c.setAllowFocus(zeilen && !zeile);
+            if (c.DropDown()) c.setButton(zeilen);
         }
-        g.setMarqueeStyle(Eingabemodus ? ui::dbgFloatingEditor : ui::dbgHighlightRow);
+        g.setMarqueeStyle(zeilen ? ui::dbgFloatingEditor : ui::dbgHighlightRow);
     });
     // 7
-    if (Eingabemodus && !Neuanlage) {
+    if (zeilen && !Neuanlage) {
         vb::FehlerUebergehen([&] {
             if (g.Zeilenzahl() > 0) g.setAktuelleZeile(0);
             if (ui::Column* a = g.Columns().Item(QStringLiteral("ArtikelNr"))) g.setCol(a->ColIndex());
@@ -147,12 +149,12 @@ void Rechnung::EingabemodusSetzen(bool Sperren, bool neuanlage) {
     // 8
     vb::FehlerUebergehen([&] { g.Refresh(); });
     // 9: the totals are computed from the lines; only the payment is typed
-    TDBText1[1]->setEnabled(Eingabemodus);
-    SSDBOptSet1[1]->setEnabled(true);
+    TDBText1[1]->setEnabled(zeilen);
+    SSDBOptSet1[1]->setEnabled(!NurZahlung);
     Mh3dCheck1[3]->setEnabled(false);
     SSDBData1->setEnabled(!Eingabemodus);
-    for (QWidget* k : {static_cast<QWidget*>(Command1[0]), static_cast<QWidget*>(Command1[1])}) k->setEnabled(Eingabemodus);
-    for (ui::Zahlenfeld* z : TDBNumber1) z->setEnabled(Eingabemodus);
+    for (QWidget* k : {static_cast<QWidget*>(Command1[0]), static_cast<QWidget*>(Command1[1])}) k->setEnabled(zeilen);
+    for (size_t i = 0; i < TDBNumber1.size(); ++i) TDBNumber1[i]->setEnabled(zeilen || (NurZahlung && i >= 3));
     // 10
     if (Sperren) {
         SSDBData1->setCaption(QStringLiteral("Blättern in den Rechnungen"));
@@ -161,7 +163,8 @@ void Rechnung::EingabemodusSetzen(bool Sperren, bool neuanlage) {
     } else {
         WechselkursPrüfen();
         m_währung = Währung->Text().trimmed();
-        Kunde->setFocus();
+        if (NurZahlung) TDBNumber1[3]->setFocus();
+        else Kunde->setFocus();
         SSDBData1->setCaption(Neuanlage ? QStringLiteral("Neue Rechnung eingeben") : QStringLiteral("Vorhandene Rechnung ändern"));
     }
     // 11
@@ -310,11 +313,12 @@ void Rechnung::Data1_Validate(int& Action, int& Save) {
             });
             ui::GebundenGeaendertSetzen(w, false);
         };
-        if (EreignisseAktiv) {
+        // Of a booked invoice only the payment is written.
+        if (EreignisseAktiv && !NurZahlung) {
             const vb::Variant l = TDBDate1[1]->Value();
             if (l.istNull() || l.istEmpty()) nullSetzen(TDBDate1[1]);
         }
-        if (Kunde->Text().trimmed().isEmpty()) nullSetzen(Kunde);
+        if (!NurZahlung && Kunde->Text().trimmed().isEmpty()) nullSetzen(Kunde);
         const vb::Variant z = TDBNumber1[3]->Value();
         if (z.istNull() || z.istEmpty()) nullSetzen(TDBNumber1[3]);
     }

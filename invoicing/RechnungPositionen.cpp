@@ -222,7 +222,7 @@ void Rechnung::PositionBerechnen() {
 }
 
 void Rechnung::RechnungSummieren(const vb::Variant& Zeile, bool Nummerieren) {
-    if (!Eingabemodus) return;
+    if (!PositionenOffen()) return;
     ui::TDBGrid* g = TDBGrid1;
     vb::Currency netto, brutto;
     const bool leer = Zeile.istNull() || Zeile.istEmpty();
@@ -295,7 +295,7 @@ void ZeilenNummerieren(dao::Recordset& k) {
 }
 
 bool Rechnung::ZeilenLoeschen(const std::vector<dao::Lesezeichen>& zeilen) {
-    if (!Eingabemodus || zeilen.empty()) return false;
+    if (!PositionenOffen() || zeilen.empty()) return false;
     vb::FehlerUebergehen([&] { TDBGrid1->CancelUpdate(); });
     EreignisseAktiv = false;
     const bool ok = zeilenTransaktion([&](dao::Recordset& k) {
@@ -346,7 +346,7 @@ bool Rechnung::zeilenTransaktion(const std::function<void(dao::Recordset&)>& sch
 }
 
 bool Rechnung::ZeileEinfügen(int16_t Zeile) {
-    if (!Eingabemodus) return false;
+    if (!PositionenOffen()) return false;
     vb::Variant nr;
     vb::FehlerUebergehen([&] { nr = RgNr->Value(); });
     if (nr.istNull() || nr.istEmpty()) vb::FehlerUebergehen([&] { nr = Data1->Recordset().Wert(QStringLiteral("RgNr")); });
@@ -387,7 +387,7 @@ bool Rechnung::ZeileEinfügen(int16_t Zeile) {
 }
 
 void Rechnung::Command1_Click(int Index) {
-    if (!Eingabemodus) return;
+    if (!PositionenOffen()) return;
     ui::TDBGrid* g = TDBGrid1;
     dao::Recordset rs = Data2->Recordset();
     if (!rs.istOffen()) return;

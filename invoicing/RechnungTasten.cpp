@@ -222,7 +222,7 @@ void Rechnung::SSDBOptSet1_Click(int Index) {
             ElasticOne1->setKindBeschriftung(TDBText1[3], QString::fromUtf8(titel[art]));
             ui::TagSetzen(TDBText1[3], QString::fromUtf8(titel[art]));
         }
-        if (Eingabemodus && art >= 0 && art <= 3 && !RgKonten[static_cast<size_t>(art)].trimmed().isEmpty()) {
+        if (PositionenOffen() && art >= 0 && art <= 3 && !RgKonten[static_cast<size_t>(art)].trimmed().isEmpty()) {
             Konto[0]->setBoundText(RgKonten[static_cast<size_t>(art)].trimmed());
             Konto[0]->setDataChanged(true);
         }
@@ -251,7 +251,7 @@ void Rechnung::TDBNumber1_Change(int Index) {
 }
 
 void Rechnung::TDBGrid1_AfterColUpdate(int ColIndex) {
-    if (m_berechnung || !Eingabemodus) return;
+    if (m_berechnung || !PositionenOffen()) return;
     const ui::Column* c = TDBGrid1->Columns().Item(ColIndex);
     if (!c) return;
     const QString f = c->DataField();
@@ -266,7 +266,10 @@ void Rechnung::TDBGrid1_AfterColUpdate(int ColIndex) {
 }
 
 void Rechnung::TDBGrid1_BeforeUpdate(int& Cancel) {
-    (void)Cancel;
+    if (!PositionenOffen()) {
+        Cancel = 1;
+        return;
+    }
     ui::TDBGrid& g = *TDBGrid1;
     m_berechnung = true;
     vb::FehlerUebergehen([&] {
@@ -343,21 +346,21 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         return;
     }
     // Several selected lines are deleted together.
-    if (KeyCode == ui::vbKeyDelete && Eingabemodus && g.AllowDelete() && g.SelBookmarks().Count() >= 2) {
+    if (KeyCode == ui::vbKeyDelete && PositionenOffen() && g.AllowDelete() && g.SelBookmarks().Count() >= 2) {
         std::vector<dao::Lesezeichen> zeilen;
         for (int i = 0; i < g.SelBookmarks().Count(); ++i) zeilen.push_back(g.SelBookmarks().Item(i));
         ZeilenLoeschen(zeilen);
         KeyCode = 0;
         return;
     }
-    if (KeyCode == ui::vbKeyDelete && umschaltStrg && Eingabemodus) {
+    if (KeyCode == ui::vbKeyDelete && umschaltStrg && PositionenOffen()) {
         KeyCode = 0;
         if (neueZeile) return;
         g.SelBookmarks().Clear();
         ZeilenLoeschen({g.Bookmark()});
         return;
     }
-    if (KeyCode == ui::vbKeyInsert && umschaltStrg && Eingabemodus) {
+    if (KeyCode == ui::vbKeyInsert && umschaltStrg && PositionenOffen()) {
         if (neueZeile) return;
         int16_t z = 0;
         vb::FehlerUebergehen([&] { z = vb::CInt(g.Columns(QStringLiteral("Zeile")).Value()); });
@@ -366,7 +369,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         return;
     }
     // Enter in the last price cell of the empty new line moves on.
-    if (KeyCode == ui::vbKeyReturn && Eingabemodus && !umschaltStrg && neueZeile && !g.DataChanged()) {
+    if (KeyCode == ui::vbKeyReturn && PositionenOffen() && !umschaltStrg && neueZeile && !g.DataChanged()) {
         const bool netto = SSDBOptSet1[1]->Value() == 1;
         if (feld.compare(netto ? QStringLiteral("GesamtpreisNetto") : QStringLiteral("GesamtpreisBrutto"), Qt::CaseInsensitive) == 0) {
             TabulatorSenden();
@@ -374,7 +377,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
             return;
         }
     }
-    if ((KeyCode == ui::vbKeyLeft || KeyCode == ui::vbKeyRight) && Eingabemodus && spalte && !g.EditActive() &&
+    if ((KeyCode == ui::vbKeyLeft || KeyCode == ui::vbKeyRight) && PositionenOffen() && spalte && !g.EditActive() &&
         !spalte->Text().isEmpty()) {
         const int ende = static_cast<int>(spalte->Text().size());
         g.setEditActive(true);
@@ -385,7 +388,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
     // F6: the cell of the line above, as if typed.
     if (KeyCode == ui::vbKeyF6) {
         KeyCode = 0;
-        if (!Eingabemodus || !spalte || g.AktuelleZeile() <= 0) return;
+        if (!PositionenOffen() || !spalte || g.AktuelleZeile() <= 0) return;
         // the cell's update prices the line or takes the article over
         vb::FehlerUebergehen([&] { spalte->setValue(spalte->CellValue(g.RowBookmark(g.AktuelleZeile() - 1))); });
         ui::DoEvents();
@@ -395,7 +398,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
     const bool liste = spalte && spalte->Button() && spalte->DropDown();
     if (!liste) return;
     const bool suche = KeyCode == 114 || KeyCode == 116;
-    if (KeyCode != ui::vbKeyDown && KeyCode != 115 && !(suche && Eingabemodus)) return;
+    if (KeyCode != ui::vbKeyDown && KeyCode != 115 && !(suche && PositionenOffen())) return;
     ui::TDBDropDown* dd = spalte->DropDown();
     if (dd == TDBDropDown1[0] && ArtikelListe) {
         // The article found goes into the cell, whose update takes it over.
@@ -420,7 +423,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
 }
 
 void Rechnung::Währung_ItemChange() {
-    if (!EreignisseAktiv || !Eingabemodus) return;
+    if (!EreignisseAktiv || !PositionenOffen()) return;
     const double altKurs = Kurs, altEinheit = Einheit;
     WechselkursPrüfen();
     PositionenUmrechnen(altKurs, altEinheit);

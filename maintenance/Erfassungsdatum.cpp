@@ -6,6 +6,7 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
@@ -83,47 +84,72 @@ Korrekturergebnis ErfassungsdatumKorrigieren(const Erfassungsangaben& angaben) {
     MandantZustand& m = AktiverMandant();
     dao::Database& db = m.MandantDatenbank;
     dao::Workspace& ws = rohsql::Arbeitsbereich();
+    const QString journal = QStringLiteral("Journal");
     Sanduhr(true);
     try {
         rohsql::Transaktion lauf(ws);
-        JournalHistorieLauf historie;
         Bereichszustand zustand;
         const double heute = vb::Date();
-        // The rows in order first; then each one through the table, where
-        // the booking's history copy is taken from.
-        std::vector<std::pair<vb::Variant, vb::Variant>> zeilen;
+        const QByteArray tabelle = rohsql::Tabelle(db, journal);
+        // The rows in order first, with what decides their copies.
+        struct Zeile {
+            int64_t rowid;
+            vb::Variant belegdatum;
+            bool kopien;
+            bool markiert;  // HistorieVorhanden set: the booking has copies already
+        };
+        std::vector<Zeile> zeilen;
         {
-            dao::Anweisung a(db, "SELECT LfdNr, Belegdatum FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) +
+            const auto lesen = [](const dao::Anweisung& a, int spalte, int typ) {
+                try {
+                    return a.Spalte(spalte, typ);
+                } catch (const vb::Fehler&) {
+                    return vb::Variant();
+                }
+            };
+            dao::Anweisung a(db, "SELECT rowid, Belegdatum, Festschreibungsdatum, HistorieVorhanden FROM " + tabelle +
                                      " WHERE Erfassungsdatum IS NULL ORDER BY Belegdatum, LfdNr");
-            while (a.Schritt()) zeilen.emplace_back(a.Spalte(0), a.Spalte(1, dao::dbDate));
-        }
-        dao::Recordset rs = db.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable, 0, m.Satzsperre);
-        rs.SetIndex(QStringLiteral("PrimaryKey"));
-        for (size_t zeile = 0; zeile < zeilen.size(); ++zeile) {
-            if (haken()) haken()(int(zeile));
-            const std::optional<double> datum = ErfassungsdatumBerechnen(zeilen[zeile].second, angaben, zustand, heute);
-            if (!datum) continue;
-            // One row: its entry date and its history copy, or neither.
-            rohsql::Transaktion satz(ws);
-            try {
-                rs.Seek(QStringLiteral("="), zeilen[zeile].first);
-                if (rs.NoMatch()) throw vb::Fehler(3021, QString());
-                const std::vector<vb::Variant> alt = FeldwerteMerken(rs);
-                rs.Edit();
-                rs.SetzeWert(QStringLiteral("Erfassungsdatum"), vb::Variant::Datum(*datum));
-                // The history mark goes with the date: one write of the row.
-                const bool marke = HistorieMarkeMitsetzen(rs);
-                rs.Update();
-                if (!JournalHistorieSpeichern(alt, rs, false, marke)) throw vb::Fehler(3043, QString());
-                satz.Festschreiben();
-                ++e.korrigiert;
-            } catch (const vb::Fehler&) {
-                vb::FehlerUebergehen([&] { if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate(); });
-                satz.Zuruecknehmen();
-                ++e.fehler;
+            while (a.Schritt()) {
+                const vb::Variant marke = lesen(a, 3, dao::dbBoolean);
+                zeilen.push_back({static_cast<int64_t>(vb::CDbl(a.Spalte(0))), a.Spalte(1, dao::dbDate),
+                                  JournalHistorieFeldkopien::Gefuehrt(lesen(a, 2, dao::dbDate)),
+                                  !leer(marke) && vb::alsBool(marke).value_or(false)});
             }
         }
-        rs.Close();
+        std::optional<JournalHistorieFeldkopien> kopien;
+        if (m.GoBDProtokoll != 0) kopien.emplace(db, QStringLiteral("Erfassungsdatum"));
+        // The date alone, or with the history mark: one write of the row.
+        const int typ = db.TableDefs(journal).Fields(QStringLiteral("Erfassungsdatum")).Type();
+        dao::Anweisung datum(db, "UPDATE " + tabelle + " SET Erfassungsdatum = ?1 WHERE rowid = ?2");
+        dao::Anweisung mitMarke(db, "UPDATE " + tabelle + " SET Erfassungsdatum = ?1, HistorieVorhanden = ?3 WHERE rowid = ?2");
+
+        // One row: its copies first, then its date; false when it was skipped
+        // (another station holds it, or a write failed: nothing of it stays).
+        // Throws when the run cannot go on.
+        const auto korrigieren = [&](const Zeile& z, const vb::Variant& wert) {
+            if (dao::ZeileGesperrt(db, journal, z.rowid)) return false;
+            const bool mitKopien = kopien && z.kopien;
+            if (mitKopien && !kopien->Schreiben(z.rowid, wert, !z.markiert)) return false;
+            dao::Anweisung& a = mitKopien && !z.markiert ? mitMarke : datum;
+            try {
+                a.Binden(1, wert, typ);
+                a.Binden(2, vb::Variant::Long(z.rowid));
+                if (&a == &mitMarke) a.Binden(3, vb::Variant(true), dao::dbBoolean);
+                a.Schritt();
+                return true;
+            } catch (const vb::Fehler&) {
+                if (!dao::TransaktionBesteht(ws)) throw;
+            }
+            if (mitKopien) kopien->Verwerfen();
+            return false;
+        };
+        for (size_t zeile = 0; zeile < zeilen.size(); ++zeile) {
+            if (haken()) haken()(int(zeile));
+            const std::optional<double> d = ErfassungsdatumBerechnen(zeilen[zeile].belegdatum, angaben, zustand, heute);
+            if (!d) continue;
+            if (korrigieren(zeilen[zeile], vb::Variant::Datum(*d))) ++e.korrigiert;
+            else ++e.fehler;
+        }
         lauf.Festschreiben();
         e.ausgefuehrt = true;
     } catch (const std::exception& x) {

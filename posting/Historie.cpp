@@ -7,6 +7,7 @@
 #include "core/Oberflaeche.h"
 #include "posting/Abfrage.h"
 #include "posting/Rohsql.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Konvertierung.h"
 
@@ -170,6 +171,24 @@ int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Varia
     return vb::CLng(v);
 }
 
+// The copied columns as raw SQL over the booking row "k": the history's
+// names and the expressions of their values, each followed by ", ". A text
+// longer than the copy's field stays empty there; the booking field at
+// position ersetzt takes the expression ersatz instead of its own value.
+void kopieSpalten(const Ziel& z, bool mitLfdNr, QByteArray& spalten, QByteArray& ausdruecke, int ersetzt = -1,
+                  const QByteArray& ersatz = {}) {
+    for (const Spalte& sp : z.spalten) {
+        if (!mitLfdNr && sp.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
+        const QByteArray b = rohsql::Bezeichner(sp.name);
+        const QByteArray wert = sp.position == ersetzt ? ersatz : "k." + b;
+        spalten += b + ", ";
+        ausdruecke += sp.typ == dao::dbText && sp.groesse > 0
+                          ? "CASE WHEN length(" + wert + ") > " + QByteArray::number(qlonglong(sp.groesse)) +
+                                " THEN NULL ELSE " + wert + " END, "
+                          : wert + ", ";
+    }
+}
+
 void melden(const QString& satz, const vb::Fehler& e) {
     Meldung(rohsql::Fehlerzeilen(satz, e, QStringLiteral("Fehler: ")), knopf::vbOKOnly);
 }
@@ -221,21 +240,94 @@ void JournalHistorieLoeschkopien(double von, double bisVor) {
                         werte);
     const Ziel z = zielSpalten(db, db.TableDefs(QStringLiteral("Journal")).Fields());
     QByteArray spalten, ausdruecke;
-    for (const Spalte& sp : z.spalten) {
-        if (sp.name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) continue;
-        const QByteArray b = rohsql::Bezeichner(sp.name);
-        spalten += b + ", ";
-        // A text longer than the copy's field stays empty there.
-        ausdruecke += sp.typ == dao::dbText && sp.groesse > 0
-                          ? "CASE WHEN length(k." + b + ") > " + QByteArray::number(qlonglong(sp.groesse)) + " THEN NULL ELSE k." + b +
-                                " END, "
-                          : "k." + b + ", ";
-    }
+    kopieSpalten(z, false, spalten, ausdruecke);
     db.SqliteAusfuehren("INSERT INTO " + h + " (" + spalten + rohsql::Bezeichner(feldAenderung) + ", " +
                             rohsql::Bezeichner(feldLoeschung) + ", " + rohsql::Bezeichner(feldNummer) + ", " +
                             rohsql::Bezeichner(feldNummerLoeschung) + ") SELECT " + ausdruecke + "NULL, ?3, k.Neu, k.Neu FROM (" +
                             nummern + ") AS k ORDER BY k.Neu",
                         werte);
+}
+
+struct JournalHistorieFeldkopien::Daten {
+    std::optional<dao::Anweisung> mitUrsprung, ohneUrsprung, verwerfen, hoechste;
+    int typ = dao::dbText;          // the changed field's type in the copies
+    int32_t naechste = -1;          // the next number; -1: not read yet
+    int32_t letzteVon = 0, letzteBis = -1;
+};
+
+JournalHistorieFeldkopien::JournalHistorieFeldkopien(const dao::Database& db, const QString& feld)
+    : d(std::make_unique<Daten>()) {
+    dao::Database& h = BuchungsDatenbank();
+    const dao::Felder felder = db.TableDefs(QStringLiteral("Journal")).Fields();
+    const Ziel z = zielSpalten(h, felder);
+    int position = -1;
+    for (int i = 0; i < felder.Count() && position < 0; ++i)
+        if (felder(i).Name().compare(feld, Qt::CaseInsensitive) == 0) position = i;
+    for (const Spalte& s : z.spalten)
+        if (s.position == position) d->typ = s.typ;
+    // ?1 the row, ?2 the new value, ?3 and ?5 the numbers, ?4 today.
+    QByteArray spalten, alt, neu, nichts;
+    kopieSpalten(z, true, spalten, alt);
+    kopieSpalten(z, true, nichts, neu, position, "?2");
+    // The old state's copy is dated with the booking's entry date after the change.
+    const QByteArray erfasst = z.erfassung < 0           ? QByteArray("NULL")
+                               : z.erfassung == position ? QByteArray("?2")
+                                                         : "k." + rohsql::Bezeichner(felder(z.erfassung).Name());
+    const QByteArray von = " FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) + " AS k WHERE k.rowid = ?1";
+    const QByteArray t = rohsql::Tabelle(h, historieName);
+    const QByteArray ziel = "INSERT INTO " + t + " (" + spalten + rohsql::Bezeichner(feldAenderung) + ", " +
+                            rohsql::Bezeichner(feldLoeschung) + ", " + rohsql::Bezeichner(feldNummer) + ", " +
+                            rohsql::Bezeichner(feldNummerLoeschung) + ") ";
+    const QByteArray neuSelect = "SELECT " + neu + "?4, NULL, ?5, NULL" + von;
+    d->mitUrsprung.emplace(h, ziel + "SELECT " + alt + erfasst + ", NULL, ?3, NULL" + von + " UNION ALL " + neuSelect);
+    d->ohneUrsprung.emplace(h, ziel + neuSelect);
+    d->verwerfen.emplace(h, "DELETE FROM " + t + " WHERE " + rohsql::Bezeichner(feldNummer) + " BETWEEN ?1 AND ?2");
+    d->hoechste.emplace(h, "SELECT COALESCE(MAX(" + rohsql::Bezeichner(feldNummer) + "), 0) FROM " + t);
+}
+
+JournalHistorieFeldkopien::~JournalHistorieFeldkopien() = default;
+
+bool JournalHistorieFeldkopien::Gefuehrt(const Variant& festschreibungsdatum) {
+    const int16_t modus = AktiverMandant().GoBDProtokoll;
+    return modus == 2 || (modus == 1 && enthaeltDatum(festschreibungsdatum));
+}
+
+bool JournalHistorieFeldkopien::Schreiben(int64_t rowid, const Variant& wert, bool ursprung) {
+    dao::Anweisung& a = ursprung ? *d->mitUrsprung : *d->ohneUrsprung;
+    try {
+        if (d->naechste < 0) {
+            d->hoechste->Schritt();
+            d->naechste = vb::CLng(d->hoechste->Spalte(0)) + 1;
+            d->hoechste->Zuruecksetzen();
+        }
+        const int32_t n = d->naechste;
+        a.Binden(1, Variant::Long(rowid));
+        binden(a, 2, wert, Spalte{-1, {}, d->typ, 0});
+        a.Binden(3, Variant(n), dao::dbLong);
+        a.Binden(4, Variant::Datum(vb::Date()), dao::dbDate);
+        a.Binden(5, Variant(ursprung ? n + 1 : n), dao::dbLong);
+        // One statement: both copies or neither.
+        a.Schritt();
+        d->letzteVon = n;
+        d->letzteBis = ursprung ? n + 1 : n;
+        d->naechste = d->letzteBis + 1;
+        return true;
+    } catch (const vb::Fehler& e) {
+        if (!dao::TransaktionBesteht(rohsql::Arbeitsbereich())) throw;
+        melden(ursprung ? QStringLiteral("Fehler beim Speichern der Ursprungsbuchung für die Journalhistorie!")
+                        : QStringLiteral("Fehler beim Speichern der Tabellendaten für die Journalhistorie!"),
+               e);
+        return false;
+    }
+}
+
+void JournalHistorieFeldkopien::Verwerfen() {
+    if (d->letzteBis < d->letzteVon) return;
+    d->verwerfen->Binden(1, Variant(d->letzteVon), dao::dbLong);
+    d->verwerfen->Binden(2, Variant(d->letzteBis), dao::dbLong);
+    d->verwerfen->Schritt();
+    d->naechste = d->letzteVon;
+    d->letzteBis = d->letzteVon - 1;
 }
 
 std::vector<Variant> FeldwerteMerken(const dao::Recordset& Buchung) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/dao/Dao.h"
@@ -50,6 +52,39 @@ public:
 
 private:
     bool m_aussen = false;
+};
+
+// The history copies of a run that changes one field of many bookings by
+// SQL inside one transaction (the entry-date correction). Each booking's
+// copies are written from its row before the change, the same ones
+// JournalHistorieSpeichern makes after the change through a recordset: the
+// copy of the old state (unless the booking has copies already), then the
+// copy of the new state; numbered on from the highest in use at the first
+// copy. Nothing else may write copies while it lives.
+class JournalHistorieFeldkopien {
+public:
+    // db: the database of the journal rows; feld: the field that changes.
+    // Throws vb::Fehler when the tables cannot be read.
+    JournalHistorieFeldkopien(const dao::Database& db, const QString& feld);
+    ~JournalHistorieFeldkopien();
+    JournalHistorieFeldkopien(const JournalHistorieFeldkopien&) = delete;
+    JournalHistorieFeldkopien& operator=(const JournalHistorieFeldkopien&) = delete;
+
+    // Whether a booking with this Festschreibungsdatum gets copies under the
+    // client's GoBDProtokoll (as HistorieWirdGefuehrt).
+    static bool Gefuehrt(const vb::Variant& festschreibungsdatum);
+    // The copies of the booking row rowid, whose field is about to become
+    // wert; ursprung: with the copy of its old state. False when they could
+    // not be stored: the message was shown, none of them remains. Throws
+    // when the transaction itself was lost.
+    bool Schreiben(int64_t rowid, const vb::Variant& wert, bool ursprung);
+    // Removes the copies of the last Schreiben, when the change itself could
+    // not be written. Throws vb::Fehler (the run must stop then).
+    void Verwerfen();
+
+private:
+    struct Daten;
+    std::unique_ptr<Daten> d;
 };
 
 // The deletion copies of every journal booking with von <= Belegdatum <

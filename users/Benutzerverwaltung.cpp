@@ -15,6 +15,7 @@
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/FensterPosition.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridIntern.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/MsgBox.h"
@@ -140,6 +141,14 @@ Benutzerverwaltung::Benutzerverwaltung(QWidget* parent)
         b->Click.verbinden([this, i] { MButton1_Click(i); });
         MButton1[size_t(i)] = b;
     }
+
+    // Tab walks the window as it is laid out: user, name, password, rights,
+    // the buttons from left to right. In the rights the arrow keys move, and
+    // Tab leaves them, or the buttons could not be reached by the keyboard.
+    TDBGrid1->ansicht()->setTabKeyNavigation(false);
+    const std::array<QWidget*, 7> folge{Combo1, MskText[1], MskText[0], TDBGrid1->ansicht(),
+                                        MButton1[1], MButton1[2], MButton1[0]};
+    for (size_t i = 1; i < folge.size(); ++i) setTabOrder(folge[i - 1], folge[i]);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
     connect(TDBGrid1, &ui::TDBGrid::AfterUpdate, this, [this] { TDBGrid1_AfterUpdate(); });

@@ -510,9 +510,32 @@ private:
         abschnittLesen(ersterAbschnitt);
     }
 
+    // A key column: a rowid, or keinSchluessel for Null (its type asked
+    // only when the value reads 0).
+    static int64_t schluesselWert(sqlite3_stmt* s, int spalte) {
+        const int64_t v = sqlite3_column_int64(s, spalte);
+        return v == 0 && sqlite3_column_type(s, spalte) == SQLITE_NULL ? keinSchluessel : v;
+    }
+
     void schluesselLesen(sqlite3_stmt* s, int erste, int64_t* k) const {
-        for (int j = 0; j < m_plan->breite; ++j)
-            k[j] = sqlite3_column_type(s, erste + j) == SQLITE_NULL ? keinSchluessel : sqlite3_column_int64(s, erste + j);
+        for (int j = 0; j < m_plan->breite; ++j) k[j] = schluesselWert(s, erste + j);
+    }
+
+    // How many more keys the rest of the query may bring: the rowid span of
+    // its first table (a single table's rows cannot be more), so that the
+    // key set grows once; 0 when unknown.
+    size_t restSchaetzen() {
+        const auto& meta = m_plan->tabellen[0].meta;
+        if (!meta) return 0;
+        // One look-up each: max and min in one SELECT would scan the table.
+        Stmt& s = anweisung("spanne", [&] {
+            return "SELECT (SELECT max(rowid) FROM " + meta->sqlName + ") - (SELECT min(rowid) FROM " + meta->sqlName + ") + 1";
+        });
+        Zuruecksetzer z{s.get()};
+        if (!schritt(m_h, s.get())) return 0;
+        const int64_t n = (sqlite3_column_int64(s.get(), 0) - m_menge->zeilen()) * m_plan->breite;
+        constexpr int64_t hoechstens = int64_t(1) << 24;  // 128 MiB of keys at most, and only reserved
+        return n > 0 ? static_cast<size_t>(std::min(n, hoechstens)) : 0;
     }
 
     // Reads up to limit more keys (-1: all the rest), continuing after the
@@ -550,11 +573,30 @@ private:
             }
             if (q == letzte) break;
         }
-        while (schritt(m_h, s.get())) {
-            schluesselLesen(s.get(), 0, k.data());
-            m.anfuegen(k.data());
-            ++gelesen;
+        // Straight into the key set; the deleted marks follow once at the end.
+        const int breite = m_plan->breite;
+        if (limit < 0) {
+            const size_t rest = restSchaetzen();
+            if (rest > 0) m.k.reserve(m.k.size() + rest);
         }
+        // Whole rows only, each with its mark, also when a step fails.
+        const auto abschliessen = [&] {
+            const size_t zeilen = m.k.size() / static_cast<size_t>(breite);
+            m.k.resize(zeilen * static_cast<size_t>(breite));
+            m.weg.resize(zeilen, 0);
+        };
+        try {
+            while (schritt(m_h, s.get())) {
+                for (int j = 0; j < breite; ++j) m.k.push_back(schluesselWert(s.get(), j));
+                ++gelesen;
+            }
+        } catch (...) {
+            abschliessen();
+            throw;
+        }
+        abschliessen();
+        // A guess far above what came: not kept for the dynaset's life.
+        if (m.k.capacity() > 2 * m.k.size() + 4096) m.k.shrink_to_fit();
         if (limit < 0 || gelesen < limit) m.vollstaendig = true;
     }
 

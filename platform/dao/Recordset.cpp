@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoIntern.h"
 #include "platform/dao/EndeZuerst.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/vb/Textvergleich.h"
 
 namespace dao {
@@ -338,6 +339,18 @@ Field Recordset::Fields(int ordinal) const { return k().feld(ordinal); }
 
 void EndeZuerstLesen(Recordset& rs, bool an) {
     if (rs.kern()) rs.kern()->endeZuerstSetzen(an);
+}
+
+bool ZeileGesperrt(const Database& db, const QString& tabelle, int64_t rowid) {
+    detail::DatenbankKern* d = db.kern();
+    if (!d) JetFehler(3420);
+    d->pruefeOffen();
+    return d->anmeldung && d->anmeldung->SatzGesperrt(tabelle, rowid);
+}
+
+bool TransaktionBesteht(const Workspace& ws) {
+    const detail::WorkspaceKern* w = ws.kern();
+    return w && w->v && w->v->tiefe > 0 && w->v->db && !sqlite3_get_autocommit(w->v->db);
 }
 
 std::vector<Variant> Recordset::Werte() const {

@@ -182,7 +182,17 @@ Reportdesigner::Reportdesigner(const Druckwerk& werk, QWidget* fenster, const QS
         for (const Druckwerk::Definition& d : *liste) m_feldnamen << d.name;
     m_pruefer.bekannteSetzen(m_feldnamen);
     aufbauen();
-    resize(1200, 800);
+    // Wide enough for the whole tool bar: behind its extension button the
+    // last tools, "Speichern" among them, would be hidden.
+    int breite = 1200;
+    if (auto* leiste = findChild<QToolBar*>(QStringLiteral("Werkzeuge"))) {
+        int noetig = 0;
+        for (QAction* a : leiste->actions())
+            if (QWidget* w = leiste->widgetForAction(a)) noetig += w->sizeHint().width() + leiste->layout()->spacing();
+        const QMargins rand = layout()->contentsMargins() + leiste->contentsMargins() + leiste->layout()->contentsMargins();
+        breite = std::max(breite, noetig + rand.left() + rand.right() + 24);
+    }
+    resize(breite, 800);
 }
 
 Reportdesigner::~Reportdesigner() {
@@ -498,7 +508,17 @@ void Reportdesigner::hilfe() {
 void Reportdesigner::keyPressEvent(QKeyEvent* e) {
     const bool strg = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
-    case Qt::Key_Delete: loeschen(); return;
+    case Qt::Key_Delete: {
+        // Entf deletes the page's objects, not from a list in the forms or the
+        // field list, where it means the paragraph, row or entry under the cursor.
+        const QWidget* f = focusWidget();
+        if (f && (m_reiter->isAncestorOf(f) || m_feldliste->isAncestorOf(f) || f == m_feldliste)) {
+            e->ignore();
+            return;
+        }
+        loeschen();
+        return;
+    }
     case Qt::Key_F1: hilfe(); return;
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_Z: if (strg) { m_entwurf.rueckgaengig(); return; } break;

@@ -221,6 +221,9 @@ Wechselformular::Wechselformular(Reportdesigner& d, QWidget* eltern) : QWidget(e
     m_rahmen->setContentsMargins(0, 0, 0, 0);
     // The scroll area around a form that wraps its labels goes by the minimum size set.
     m_rahmen->setSizeConstraint(QLayout::SetMinimumSize);
+    // The form stands at the top; a taller tab's room stays below it, not
+    // between its rows.
+    m_rahmen->addStretch(1);
     connect(&d.entwurf(), &Entwurf::veraendert, this, &Wechselformular::aktualisieren);
     connect(&d.entwurf(), &Entwurf::auswahlGeaendert, this, &Wechselformular::aktualisieren);
 }

@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -184,6 +185,15 @@ void Tabelleneditor::rasterFuellen(QTableWidget* raster) const {
     for (size_t c = 0; c < t.spalten.size(); ++c)
         kopf << QStringLiteral("%1 (%2 mm)").arg(c + 1).arg(QLocale(QLocale::German).toString(t.spalten[c], 'f', 1));
     raster->setHorizontalHeaderLabels(kopf);
+    // A column is at least as wide as its heading, bold as the current one
+    // is drawn, or "(175,0 mm)" is cut.
+    QHeaderView* oben = raster->horizontalHeader();
+    QFont fett = oben->font();
+    fett.setBold(true);
+    const int rand = 2 * oben->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, oben) + 4;
+    for (int c = 0; c < raster->columnCount(); ++c)
+        raster->setColumnWidth(c, std::max({oben->defaultSectionSize(), oben->sectionSizeHint(c),
+                                            QFontMetrics(fett).horizontalAdvance(kopf[c]) + rand}));
     QStringList seiten;
     for (const Zeilenort& o : orte) seiten << Zeilenbezeichnung(o);
     raster->setVerticalHeaderLabels(seiten);

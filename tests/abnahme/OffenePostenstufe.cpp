@@ -1,7 +1,8 @@
 // Stage 5b: the open invoices as the program lists them (the invoice list
 // under a saved search on what is still unpaid), and one invoice paid
 // through the bank by a booking that names the invoice as the open item it
-// pays (F7 in the booking mask).
+// pays (F7 in the booking mask), its amount paid then entered on the
+// invoice, which leaves the list.
 #include "AbnahmeUmgebung.h"
 
 #include <QComboBox>
@@ -11,15 +12,20 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "common/Druckprobe.h"
 #include "framework/datsuche.h"
 #include "entry/OPEGFenster.h"
+#include "invoicing/Rechnung.h"
 #include "lists/StammTabellen.h"
 #include "platform/report/Druckhilfen.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/Navigator.h"
+#include "platform/ui/Textfeld.h"
+#include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Format.h"
 
 namespace {
@@ -55,9 +61,11 @@ QString Abnahme::offenePostenDrucken(bool neueSuche, const QString& datei) {
             } else {
                 const int i = s->Suchanfrage->findText(Suchname);
                 ASSERT_GT(i, 0) << "saved search";
+                // Chosen by the keyboard, as a user picks it from the list.
                 s->Suchanfrage->setFocus();
-                s->Suchanfrage->setCurrentIndex(i);
+                for (int k = s->Suchanfrage->currentIndex(); k < i; ++k) QTest::keyClick(s->Suchanfrage, Qt::Key_Down);
                 ui::DoEvents();
+                ASSERT_EQ(s->Suchanfrage->currentText(), Suchname);
                 EXPECT_EQ(s->Text2->toPlainText(), Bedingung);
             }
             klicken(s->commask[1]);
@@ -145,6 +153,45 @@ void Abnahme::offenePosten() {
         taste(Qt::Key_Escape);
     }
 
+    // The payment entered on the invoice itself: the invoice window, the
+    // navigator to invoice 3, "Ändern" (a booked invoice takes only its
+    // payment), the amount paid typed, F9.
+    befehl(QStringLiteral("miAlleschließen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const long buchungenVorher = anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal"));
+    befehl(QStringLiteral("RodezuzRechnung"));
+    auto* r = fenster<Rechnung>();
+    ASSERT_TRUE(r);
+    r->activateWindow();
+    ui::DoEvents();
+    const auto navigator = [&](const QString& text) {
+        for (QToolButton* k : r->SSDBData1->findChildren<QToolButton*>())
+            if (k->text() == text) return k;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    klicken(navigator(QStringLiteral("|\u25C0")));
+    for (int i = 0; i < 5 && r->TDBText1[0]->Text().trimmed() != rg; ++i) klicken(navigator(QStringLiteral("\u25B6")));
+    ASSERT_EQ(r->TDBText1[0]->Text().trimmed(), rg) << "the navigator reaches the invoice";
+    {
+        Meldungen m({{QStringLiteral("Die Rechnung ist bereits verbucht.\rGeändert werden kann nur noch der Zahlungsbetrag."), ui::vbOK}});
+        ui::Tool* t = r->Werkzeug(QStringLiteral("Ändern"));
+        ASSERT_TRUE(t && t->Enabled() && t->Visible());
+        r->ActiveBar21_ToolClick(*t);
+        ui::DoEvents();
+    }
+    ASSERT_TRUE(r->Eingabemodus && r->NurZahlung) << "the payment of the booked invoice opened";
+    r->activateWindow();
+    ui::DoEvents();
+    ASSERT_NO_FATAL_FAILURE(tippen(r->TDBNumber1[3], brutto));
+    taste(Qt::Key_F9);
+    ASSERT_FALSE(r->Eingabemodus) << "F9 saves the payment";
+    EXPECT_EQ(feld("Zahlungsbetrag"), feld("Brutto"));
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), buchungenVorher) << "nothing booked again";
+    befehl(QStringLiteral("miAlleschließen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Paid in full, invoice 3 leaves the open items.
+    ASSERT_NO_FATAL_FAILURE(offenePostenPruefen(offenePostenDrucken(false, QStringLiteral("offen-4.pdf")), {1, 2, 4, 5}));
     befehl(QStringLiteral("miAlleschließen"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -130,6 +130,26 @@ TEST_F(FremdimportTest, JournalAndereWaehrungUndGesperrterMonat) {
     summenStimmen();
 }
 
+// Rows passed over for a date that is none or a locked month are counted
+// and the first of each named, so that the user finds them in the file.
+TEST_F(FremdimportTest, UebergangeneZeilenWerdenGenannt) {
+    EinstellungSchreiben(QStringLiteral("MonatSperre2024"), QStringLiteral("0;0;1;0;0;0;0;0;0;0;0;0;"));
+    const QString pfad = datei("journal.txt", zeilen({journalKopf, "05.01.2024;1;1000;4400;10;10;B;gut",
+                                                      "31.02.2024;2;1000;4400;10;10;B;kein Tag",
+                                                      "10.03.2024;3;1000;4400;10;10;B;gesperrt",
+                                                      "30.02.2024;4;1000;4400;10;10;B;auch keiner",
+                                                      ";5;1000;4400;10;10;B;ohne Datum",
+                                                      "06.01.2024;6;1000;4400;10;10;B;gut"}));
+    const Fremdimportergebnis e = ImportDurchführen(textAuftrag(pfad, "Journal", journalZuweisungen));
+    ASSERT_TRUE(e.festgeschrieben) << e.meldung.toStdString();
+    EXPECT_EQ(e.meldung, QStringLiteral("Bearbeitete Datensätze: 6\rImportierte Datensätze: 2\r\r"
+                                        "Ohne gültiges Belegdatum nicht übernommen: 2, zuerst Zeile 3 (\"31.02.2024\")\r"
+                                        "Im gesperrten Monat nicht übernommen: 1, zuerst Zeile 4"));
+    EXPECT_EQ(anzahl("Journal"), 2);
+    EXPECT_EQ(anzahl("Journal", "Buchungstext = 'gut'"), 2);
+    summenStimmen();
+}
+
 // Runs that end before their end change nothing at all.
 TEST_F(FremdimportTest, AbgebrocheneLaeufeAendernNichts) {
     sql("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, Brutto, Netto, EA) "
@@ -323,4 +343,47 @@ TEST_F(FremdimportTest, JournalOhneBelegdatum) {
     EXPECT_EQ(e.meldung, QStringLiteral("Bearbeitete Datensätze: 1\rImportierte Datensätze: 0"));
     EXPECT_FALSE(e.reorganisiert);
     EXPECT_EQ(anzahl("Journal"), 0);
+}
+
+// A line cut short (a truncated file, a lost separator) and a file that is
+// no text stop the run before anything is stored; a longer line is fine.
+TEST_F(FremdimportTest, KurzeZeilenUndUnlesbareDateien) {
+    const QByteArray kopf = journalKopf.toUtf8() + "\r\n";
+    const QByteArray gut = "05.01.2024;1;1000;4400;10;10;B;gut\r\n";
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : journalKopf + QStringLiteral("\r\n05.01.2024;1;1000;4400;10;10;B;x\r\n"))
+        utf16 += char(c.unicode() & 0xff), utf16 += char(c.unicode() >> 8);
+    struct Fall {
+        const char* was;
+        QByteArray inhalt;
+        QString grund;  // empty: imported
+    } faelle[] = {
+        {"abgeschnittenes Ende", kopf + gut + "05.01.2024;2;1000;44",
+         QStringLiteral("Zeile 3: Die Zeile hat nur 4 Felder, das Quellfeld \"Brutto\" für Brutto ist Feld 5. Die Datei ist "
+                        "unvollständig oder ein Trennzeichen fehlt.")},
+        {"Trennzeichen fehlt", kopf + gut + "05.01.2024;2;1000;4400;10;10;B x\r\n" + gut,
+         QStringLiteral("Zeile 3: Die Zeile hat nur 7 Felder, das Quellfeld \"Text\" für Buchungstext ist Feld 8. Die Datei "
+                        "ist unvollständig oder ein Trennzeichen fehlt.")},
+        {"UTF-16", utf16, QStringLiteral("Fehler beim Lesen der Textdatei: Die Datei ist keine Textdatei")},
+        // Last: it is the one that stores.
+        {"Felder über den Kopf hinaus", kopf + gut + "05.01.2024;2;1000;4400;10;10;B;y;mehr;\r\n", {}},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const QString pfad = datei(QStringLiteral("kurz%1.txt").arg(n++), f.inhalt);
+        Fremdimportauftrag a = textAuftrag(pfad, "Journal", journalZuweisungen);
+        // The fields as the window read them from a good file of the same kind.
+        a.quellfelder = journalKopf.split(u';');
+        const Fremdimportergebnis e = ImportDurchführen(a);
+        if (f.grund.isEmpty()) {
+            EXPECT_TRUE(e.festgeschrieben) << e.meldung.toStdString();
+            EXPECT_EQ(anzahl("Journal"), 2);
+            continue;
+        }
+        EXPECT_FALSE(e.festgeschrieben);
+        EXPECT_EQ(e.meldung, QStringLiteral("Der Import wurde abgebrochen, es wurden keine Daten importiert.\r\r") + f.grund);
+        EXPECT_EQ(anzahl("Journal"), 0);
+    }
+    summenStimmen();
 }

@@ -508,3 +508,103 @@ TEST_F(Mandantenimport, EineZweiteStationSpeichertWaehrendDesImports) {
     quelle.Schliessen();
     EXPECT_FALSE(QFile::exists(kopie));
 }
+
+// A client of another main currency gives its accounts, but not the amounts
+// of its templates and bookings: they would count as this client's own.
+TEST_F(Mandantenimport, AndereHauptwaehrungGibtNurDieKonten) {
+    struct Waehrung {
+        QString vorher = AktiverMandant().Hauptwährung;
+        ~Waehrung() { AktiverMandant().Hauptwährung = vorher; }
+    } zurueck;
+    AktiverMandant().Hauptwährung = QStringLiteral("EUR");
+    const QString pfad = quellmandant(2);
+    {
+        Quelldaten q(pfad);
+        q.konto("9000", "Neu");
+        q.vorlage(7, "Strom", 1);
+        for (int32_t i = 1; i <= 3; ++i) q.buchung(buchung(i));
+    }
+    for (const char* waehrung : {"CHF", " eur "}) {
+        SCOPED_TRACE(waehrung);
+        {
+            Quelldaten q(pfad);
+            q.db.Execute(QStringLiteral("UPDATE Mandant SET Hauptwährung = '%1'").arg(U(waehrung)), dao::dbFailOnError);
+        }
+        Quelldatei quelle;
+        vb::ErrObjekt fehler;
+        ASSERT_TRUE(quelle.Oeffnen(pfad, fehler)) << fehler.Description.toStdString();
+        Auftrag a;
+        a.arten = {true, true, true};
+        a.quelle = &quelle.Datenbank();
+        a.von = Tag(2024, 1, 1);
+        a.bis = Tag(2024, 12, 31);
+        const Ergebnis e = Kopieren(a);
+        EXPECT_EQ(e.ausgang[artKonten], Ausgang::Importiert);
+        EXPECT_EQ(bezeichnung("9000"), "Neu");
+        if (QByteArray(waehrung) == " eur ") {
+            // The same currency, written otherwise: everything comes.
+            EXPECT_EQ(e.ausgang[artVorlagen], Ausgang::Importiert);
+            EXPECT_EQ(e.ausgang[artJournal], Ausgang::Importiert);
+            EXPECT_EQ(zeilen("Journal"), 3);
+            continue;
+        }
+        EXPECT_EQ(e.ausgang[artVorlagen], Ausgang::Waehrung);
+        EXPECT_EQ(e.ausgang[artJournal], Ausgang::Waehrung);
+        EXPECT_EQ(zeilen("Journal"), 0);
+        EXPECT_EQ(zeilen("Buchungsvorlagen"), 0);
+        EXPECT_EQ(Schlussmeldung(a, e),
+                  U("Der Import ist beendet.\r\rKonten: importiert, 1 Datensätze geschrieben\r"
+                    "Vorlagen: nicht importiert (andere Hauptwährung)\rJournal: nicht importiert (andere Hauptwährung)"
+                    "\r\rDie Beträge des Quellmandanten lauten auf CHF, die dieses Mandanten auf EUR. Bitte stellen Sie "
+                    "zuerst bei einem der beiden Mandanten die Hauptwährung um."));
+    }
+    summenStimmen();
+}
+
+// A damaged client file in the data folder: the open error names the file
+// chosen, nothing arrives.
+TEST_F(Mandantenimport, BeschaedigteMandantendateienNennenDieGewaehlteDatei) {
+    const QString pfad = quellmandant(5);
+    {
+        Quelldaten q(pfad);
+        for (int32_t i = 1; i <= 400; ++i) q.buchung(buchung(i, 1 + i % 12));
+    }
+    const auto ueberschreiben = [](QFile& f, qint64 wo, const QByteArray& was) {
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(wo < 0 ? f.size() / 2 : wo);
+        f.write(was);
+        f.close();
+    };
+    const std::pair<const char*, std::function<void(QFile&)>> faelle[] = {
+        {"halb abgeschnitten", [](QFile& f) { f.resize(f.size() / 2); }},
+        {"leer", [](QFile& f) { f.resize(0); }},
+        {"Kopf zerstört", [&](QFile& f) { ueberschreiben(f, 0, "kein Mandant"); }},
+        {"Mitte zerstört", [&](QFile& f) { ueberschreiben(f, -1, QByteArray(8192, 'x')); }},
+    };
+    int nr = 6;
+    for (const auto& [was, beschaedigen] : faelle) {
+        SCOPED_TRACE(was);
+        const QString kaputt = daten->pfad(QStringLiteral("TLDN%1.MDB").arg(nr, 3, 10, QChar(u'0')));
+        ASSERT_TRUE(QFile::copy(pfad, kaputt));
+        QFile datei(kaputt);
+        beschaedigen(datei);
+        schirm->meldungen.clear();
+        Morbekfenster& f = oeffnen();
+        f.Combo1->setCurrentIndex(eintrag(QStringLiteral("Mandant-Nr: %1").arg(nr, 4, 10, QChar(u'0'))));
+        f.Check1[artJournal]->setChecked(true);
+        schirm->antworte(knopf::vbYes);
+        f.Command1_Click(1);
+        const QString kopf = QStringLiteral("Fehler beim Öffnen der Mandanten-Datenbank:\r\r") + kaputt + QStringLiteral("\r\rNr: ");
+        bool gezeigt = false;
+        for (const auto& m : schirm->meldungen)
+            if (m.text.startsWith(kopf)) {
+                gezeigt = true;
+                EXPECT_FALSE(m.text.contains(QStringLiteral("taldrin-import-"))) << m.text.toStdString();
+            }
+        EXPECT_TRUE(gezeigt) << (schirm->meldungen.empty() ? std::string() : schirm->meldungen.back().text.toStdString());
+        EXPECT_EQ(zeilen("Journal"), 0);
+        fenster.reset();
+        ++nr;
+    }
+    summenStimmen();
+}

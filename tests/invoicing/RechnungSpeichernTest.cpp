@@ -4,9 +4,14 @@
 
 #include "RechnungUmgebung.h"
 #include "common/Kindprozess.h"
+#include "common/Tabellenabbild.h"
 
+#include <QLineEdit>
 #include <QSet>
+#include <QTest>
+#include "button/QXXPButton.h"
 #include "core/Rechnungsoptionen.h"
+#include "platform/ui/GridIntern.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "reports/ReportEinstellungen.h"
 
@@ -152,14 +157,130 @@ TEST_F(Speichern, VerbuchungMitBestandUndUmsatz) {
         KontenwertePruefen(QString::fromUtf8(konto), 2024, false, text);
         EXPECT_TRUE(text.isEmpty()) << konto << ": " << text.toStdString();
     }
-    // A booked invoice is neither changed nor deleted.
+}
+
+TEST_F(Speichern, GebuchteRechnungNimmtNurNochDenZahlungsbetrag) {
+    // A booked invoice opens on "Ändern" for its payment only: the rest
+    // stays locked and nothing of its booking, stock or turnover moves.
+    oeffnen();
+    fenster->Mh3dCheck1[0]->setValue(1);
+    fenster->Mh3dCheck1[2]->setValue(1);
+    neueRechnung({{10, 1, 5, 3}, {20, 2, 0, 1}});
+    ASSERT_TRUE(fenster->Speichern());
+    ASSERT_EQ(anzahl(QStringLiteral("Vorgang"), QStringLiteral("Verbucht = True")), 1);
+    ASSERT_GT(anzahl(QStringLiteral("Journal")), 0);
+    const int32_t rg = aktuelleNr();
+    const vb::Currency brutto = betrag(2);
+    // "Auto-Drucken" on: recording a payment prints nothing.
+    int drucke = 0;
+    RechnungReportAuswahl = [&](const QString&, bool& abbruch, const QFont&) {
+        ++drucke;
+        abbruch = true;
+    };
+    RechnungReportAusgeben = [&](auto&&...) { ++drucke; };
+    EinstellungSchreiben(QStringLiteral("VorgabeRPTRG"), QString());
+    fenster->Mh3dCheck1[1]->setValue(1);
+    const auto vorher = Tabellenabbild(db());
+    const auto unveraendert = [&](const char* wann) {
+        const auto jetzt = Tabellenabbild(db());
+        for (const auto& [tabelle, zeilen] : vorher)
+            EXPECT_EQ(jetzt.at(tabelle).join(u'\n').toStdString(), zeilen.join(u'\n').toStdString()) << wann << ": " << tabelle.toStdString();
+    };
+    const auto zahlung = [&] {
+        dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT Zahlungsbetrag FROM Vorgang WHERE RgNr = %1").arg(rg), dao::dbOpenSnapshot);
+        return rs.Wert(0).istNull() ? QStringLiteral("<null>") : vb::CCur(rs.Wert(0)).toInvariantString();
+    };
+    ASSERT_EQ(zahlung(), QStringLiteral("<null>"));
+    const auto tippen = [](QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    ui::TDBGrid& g = *fenster->TDBGrid1;
+
+    // Without the payment field nothing could change: the refusal as before.
+    RgOptionen().RgZahlungsbetragAnzeigen = false;
     schirm->meldungen.clear();
     fenster->Aendern();
     EXPECT_FALSE(fenster->Eingabemodus);
     EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Die Rechnung ist bereits verbucht und kann nicht mehr geändert werden!")));
+    RgOptionen().RgZahlungsbetragAnzeigen = true;
+
+    for (const bool speichern : {false, true}) {
+        SCOPED_TRACE(speichern ? "saved" : "cancelled");
+        schirm->meldungen.clear();
+        fenster->Aendern();
+        ASSERT_TRUE(fenster->Eingabemodus);
+        // Told once, when the change starts.
+        ASSERT_EQ(schirm->meldungen.size(), 1u);
+        EXPECT_EQ(schirm->meldungen[0].text,
+                  QStringLiteral("Die Rechnung ist bereits verbucht.\rGeändert werden kann nur noch der Zahlungsbetrag."));
+        const QWidget* gesperrt[] = {fenster->Kunde,          fenster->Konto[0],       fenster->Konto[1],   fenster->Währung,
+                                     fenster->SSDBOptSet1[0], fenster->SSDBOptSet1[1], fenster->TDBDate1[0], fenster->TDBDate1[1],
+                                     fenster->TDBText1[0],    fenster->TDBText1[1],    fenster->TDBText1[2], fenster->TDBText1[3],
+                                     fenster->Command1[0],    fenster->Command1[1],    fenster->Mh3dCheck1[3]};
+        for (const QWidget* w : gesperrt) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_TRUE(fenster->TDBNumber1[3]->isEnabled());
+        EXPECT_FALSE(g.AllowAddNew() || g.AllowUpdate() || g.AllowDelete());
+        // Typed into header fields and lines, line keys and commands: nothing takes it.
+        tippen(fenster->TDBText1[2]->zeile(), QStringLiteral("Neuer Betreff"));
+        tippen(fenster->Kunde->zeile(), QStringLiteral("9"));
+        g.setFocus();
+        g.setAktuelleZeile(0);
+        if (ui::Column* c = g.Columns().Item(QStringLiteral("Menge"))) g.setCol(c->ColIndex());
+        g.setEditActive(true);
+        QTest::keyClicks(g.ansicht(), QStringLiteral("7"));
+        QTest::keyClick(g.ansicht(), Qt::Key_Return);
+        QTest::keyClick(g.ansicht(), Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(g.ansicht(), Qt::Key_Insert, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(fenster->ZeileEinfügen(1));
+        EXPECT_FALSE(fenster->ZeilenLoeschen({g.Bookmark()}));
+        fenster->Command1_Click(0);
+        EXPECT_TRUE(fenster->Eingabemodus);
+        unveraendert("while changed");
+        // Not even a header field a handler marked is written.
+        fenster->TDBText1[2]->setText(QStringLiteral("Von Hand"));
+        ui::GebundenGeaendertSetzen(fenster->TDBText1[2], true);
+        // The payment: the gross and 5 more, the change computed from it.
+        ui::Zahlenfeld* z = fenster->TDBNumber1[3];
+        tippen(z->zeile(), (brutto + vb::CCur(vb::Variant(5))).toInvariantString().replace(u'.', z->DecimalPoint()));
+        g.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(z->ValueDouble(), (brutto + vb::CCur(vb::Variant(5))).toDouble());
+        ASSERT_FALSE(fenster->TDBNumber1[4]->Value().istNull());
+        EXPECT_EQ(betrag(4).toInvariantString(), QStringLiteral("5"));
+        EXPECT_EQ(schirm->meldungen.size(), 1u);
+        if (!speichern) {
+            fenster->Abbrechen();
+            EXPECT_FALSE(fenster->Eingabemodus);
+            EXPECT_TRUE(fenster->TDBNumber1[3]->Value().istNull());
+            unveraendert("cancelled");
+            continue;
+        }
+        ASSERT_TRUE(fenster->Speichern()) << (schirm->meldungen.empty() ? "" : schirm->meldungen.back().text.toStdString());
+        EXPECT_FALSE(fenster->Eingabemodus);
+        EXPECT_EQ(zahlung(), (brutto + vb::CCur(vb::Variant(5))).toInvariantString());
+        EXPECT_EQ(drucke, 0);
+        // Nothing else written: no new booking, stock, turnover, lines or header field.
+        sql(QStringLiteral("UPDATE Vorgang SET Zahlungsbetrag = Null WHERE RgNr = %1").arg(rg));
+        unveraendert("saved");
+    }
+    QString text;
+    for (const char* konto : {"1000", "4400", "1776", "1771"}) {
+        KontenwertePruefen(QString::fromUtf8(konto), 2024, false, text);
+        EXPECT_TRUE(text.isEmpty()) << konto << ": " << text.toStdString();
+    }
+    // Deleting stays refused.
     fenster->Loeschen();
     EXPECT_TRUE(schirm->gemeldet(QStringLiteral("Die Rechnung ist bereits verbucht und kann nicht mehr gelöscht werden!")));
     EXPECT_EQ(anzahl(QStringLiteral("Vorgang")), 1);
+    // The lock does not outlast the change: a new invoice takes input everywhere.
+    fenster->Mh3dCheck1[1]->setValue(0);
+    fenster->Neu(false);
+    ASSERT_TRUE(fenster->Eingabemodus);
+    EXPECT_TRUE(fenster->Kunde->isEnabled() && fenster->TDBText1[2]->isEnabled() && g.AllowUpdate() && g.AllowAddNew());
+    fenster->Abbrechen();
 }
 
 TEST_F(Speichern, FehlgeschlagenePruefungSpeichertUnverbucht) {
@@ -392,42 +513,68 @@ TEST_F(Speichern, ZweiStationenNummerierenOhneLueckeUndBuchenEinmal) {
 TEST_F(Speichern, KopfVonAndererStationGeaendertWirdNichtUeberschrieben) {
     // Another station changes the header while this one edits it: the save
     // is refused with the program's message, edit mode and input stay, the
-    // other station's value stays stored.
-    rechnung(1, 2);
-    const QStringList zeilenVorher = texte(1);
-    oeffnen();
-    fenster->Aendern();
-    ASSERT_TRUE(fenster->Eingabemodus);
-    fenster->TDBText1[2]->setText(QStringLiteral("Neuer Betreff"));
-    ui::GebundenGeaendertSetzen(fenster->TDBText1[2], true);
-    Kindprozess kind([&](const Kindprozess::Kanal& k) {
-        if (!daten->mandantOeffnen(1)) return k.melden("nicht geöffnet");
-        db().SqliteAusfuehren(QByteArray("UPDATE Vorgang SET Zahlungsziel = 'Von Station 2' WHERE RgNr = 1"), {});
-        k.melden("geändert");
-    });
-    ASSERT_EQ(kind.hoeren(), "geändert");
-    EXPECT_EQ(kind.beenden(), 0);
-    const auto gespeichert = [&](const char* feld) {
-        dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(feld) + QStringLiteral(" FROM Vorgang WHERE RgNr = 1"),
-                                               dao::dbOpenSnapshot);
-        return rs.Wert(0).istNull() ? QString() : vb::CStr(rs.Wert(0));
+    // other station's value stays stored. The same for the payment of a
+    // booked invoice, the one field it still takes.
+    struct Fall {
+        int nr;
+        bool verbucht;
+        const char* feld;
+        const char* eingabe;  // as stored
     };
-    schirm->meldungen.clear();
-    EXPECT_FALSE(fenster->Speichern());
-    ASSERT_FALSE(schirm->meldungen.empty());
-    EXPECT_TRUE(schirm->meldungen.front().text.startsWith(QStringLiteral("Fehler beim Speichern der Daten!\rNr: 3197")))
-        << schirm->meldungen.front().text.toStdString();
-    EXPECT_EQ(schirm->meldungen.size(), 1u);
-    EXPECT_TRUE(fenster->Eingabemodus);
-    EXPECT_EQ(fenster->TDBText1[2]->Text(), QStringLiteral("Neuer Betreff"));
-    EXPECT_EQ(gespeichert("Zahlungsziel"), QStringLiteral("Von Station 2"));
-    EXPECT_EQ(gespeichert("Betreff"), QString());
-    EXPECT_EQ(texte(1), zeilenVorher);
-    // Saved again, the input goes in beside the other station's value.
-    schirm->meldungen.clear();
-    EXPECT_TRUE(fenster->Speichern()) << (schirm->meldungen.empty() ? "" : schirm->meldungen.back().text.toStdString());
-    EXPECT_FALSE(fenster->Eingabemodus);
-    EXPECT_EQ(gespeichert("Betreff"), QStringLiteral("Neuer Betreff"));
-    EXPECT_EQ(gespeichert("Zahlungsziel"), QStringLiteral("Von Station 2"));
-    EXPECT_EQ(texte(1), zeilenVorher);
+    const Fall faelle[] = {{1, false, "Betreff", "Neuer Betreff"}, {2, true, "Zahlungsbetrag", "12,5"}};
+    for (const Fall& f : faelle) {
+        rechnung(f.nr, 2);
+        if (f.verbucht) sql(QStringLiteral("UPDATE Vorgang SET Verbucht = True WHERE RgNr = %1").arg(f.nr));
+    }
+    oeffnen();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        const QStringList zeilenVorher = texte(f.nr);
+        fenster->SuchNr(f.nr);
+        ASSERT_EQ(aktuelleNr(), f.nr);
+        fenster->Aendern();
+        ASSERT_TRUE(fenster->Eingabemodus);
+        EXPECT_EQ(fenster->NurZahlung, f.verbucht);
+        QWidget* w = f.verbucht ? static_cast<QWidget*>(fenster->TDBNumber1[3]) : fenster->TDBText1[2];
+        if (f.verbucht)
+            fenster->TDBNumber1[3]->setValue(vb::Variant(12.5));
+        else
+            fenster->TDBText1[2]->setText(QString::fromUtf8(f.eingabe));
+        ui::GebundenGeaendertSetzen(w, true);
+        Kindprozess kind([&](const Kindprozess::Kanal& k) {
+            if (!daten->mandantOeffnen(1)) return k.melden("nicht geöffnet");
+            db().SqliteAusfuehren(QByteArray("UPDATE Vorgang SET Zahlungsziel = 'Von Station 2' WHERE RgNr = ") +
+                                      QByteArray::number(f.nr),
+                                  {});
+            k.melden("geändert");
+        });
+        ASSERT_EQ(kind.hoeren(), "geändert");
+        EXPECT_EQ(kind.beenden(), 0);
+        const auto gespeichert = [&](const char* feld) {
+            dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(feld) +
+                                                       QStringLiteral(" FROM Vorgang WHERE RgNr = %1").arg(f.nr),
+                                                   dao::dbOpenSnapshot);
+            return rs.Wert(0).istNull() ? QString() : vb::CStr(rs.Wert(0));
+        };
+        schirm->meldungen.clear();
+        EXPECT_FALSE(fenster->Speichern());
+        ASSERT_FALSE(schirm->meldungen.empty());
+        EXPECT_TRUE(schirm->meldungen.front().text.startsWith(QStringLiteral("Fehler beim Speichern der Daten!\rNr: 3197")))
+            << schirm->meldungen.front().text.toStdString();
+        EXPECT_EQ(schirm->meldungen.size(), 1u);
+        EXPECT_TRUE(fenster->Eingabemodus);
+        EXPECT_EQ(fenster->NurZahlung, f.verbucht);
+        if (!f.verbucht) EXPECT_EQ(fenster->TDBText1[2]->Text(), QString::fromUtf8(f.eingabe));
+        if (f.verbucht) EXPECT_EQ(fenster->TDBNumber1[3]->ValueDouble(), 12.5);
+        EXPECT_EQ(gespeichert("Zahlungsziel"), QStringLiteral("Von Station 2"));
+        EXPECT_EQ(gespeichert(f.feld), QString());
+        EXPECT_EQ(texte(f.nr), zeilenVorher);
+        // Saved again, the input goes in beside the other station's value.
+        schirm->meldungen.clear();
+        EXPECT_TRUE(fenster->Speichern()) << (schirm->meldungen.empty() ? "" : schirm->meldungen.back().text.toStdString());
+        EXPECT_FALSE(fenster->Eingabemodus);
+        EXPECT_EQ(gespeichert(f.feld), QString::fromUtf8(f.eingabe));
+        EXPECT_EQ(gespeichert("Zahlungsziel"), QStringLiteral("Von Station 2"));
+        EXPECT_EQ(texte(f.nr), zeilenVorher);
+    }
 }

@@ -224,15 +224,46 @@ TEST_F(Erfassungskorrektur, MarkeMitDerAenderungGleicheKopien) {
     }
 }
 
+// Row 2's copies or its change fail: the row stays empty with no copy of
+// it, the others are done. A failure that ends the transaction itself
+// stops the run with nothing changed.
 TEST_F(Erfassungskorrektur, MisslungeneKopieZaehltAlsFehler) {
+    struct Fall {
+        const char* ausloeser;
+        bool ausgefuehrt;
+    };
+    const Fall faelle[] = {
+        {"BEFORE INSERT ON JournalHistorie WHEN NEW.LfdNr = 2 BEGIN SELECT RAISE(ABORT, 'voll'); END", true},
+        // the copy of the new state alone: the old state's copy goes with it
+        {"BEFORE INSERT ON JournalHistorie WHEN NEW.LfdNr = 2 AND NEW.Erfassungsdatum IS NOT NULL "
+         "BEGIN SELECT RAISE(ABORT, 'voll'); END",
+         true},
+        // the change after its copies: the copies are taken back
+        {"BEFORE UPDATE ON Journal WHEN NEW.LfdNr = 2 BEGIN SELECT RAISE(ABORT, 'voll'); END", true},
+        {"BEFORE INSERT ON JournalHistorie WHEN NEW.LfdNr = 2 BEGIN SELECT RAISE(ROLLBACK, 'weg'); END", false},
+        {"BEFORE UPDATE ON Journal WHEN NEW.LfdNr = 2 BEGIN SELECT RAISE(ROLLBACK, 'weg'); END", false},
+    };
     AktiverMandant().GoBDProtokoll = 2;
-    db().SqliteAusfuehren("CREATE TRIGGER voll BEFORE INSERT ON JournalHistorie WHEN NEW.LfdNr = 2 "
-                          "BEGIN SELECT RAISE(ABORT, 'voll'); END");
-    const Korrekturergebnis e = ErfassungsdatumKorrigieren(regel(Erfassungsregel::Plus, 1));
-    EXPECT_EQ(e.korrigiert, 2);
-    EXPECT_EQ(e.fehler, 1);
-    EXPECT_EQ(erfasst(), (QStringList{"06.03.2024", "-", "08.03.2024", "03.04.2024"}));
-    EXPECT_EQ(historie(), (QStringList{"1|-", "1|06.03.2024", "4|-", "4|03.04.2024"}));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.ausloeser);
+        db().Execute(QStringLiteral("UPDATE Journal SET Erfassungsdatum = Null, HistorieVorhanden = False WHERE LfdNr <> 3"),
+                     dao::dbFailOnError);
+        db().Execute(QStringLiteral("DELETE * FROM JournalHistorie"), dao::dbFailOnError);
+        db().SqliteAusfuehren(QByteArray("CREATE TRIGGER voll ") + f.ausloeser);
+        const Korrekturergebnis e = ErfassungsdatumKorrigieren(regel(Erfassungsregel::Plus, 1));
+        db().SqliteAusfuehren("DROP TRIGGER voll");
+        EXPECT_EQ(e.ausgefuehrt, f.ausgefuehrt);
+        if (f.ausgefuehrt) {
+            EXPECT_EQ(e.korrigiert, 2);
+            EXPECT_EQ(e.fehler, 1);
+            EXPECT_EQ(erfasst(), (QStringList{"06.03.2024", "-", "08.03.2024", "03.04.2024"}));
+            EXPECT_EQ(historie(), (QStringList{"1|-", "1|06.03.2024", "4|-", "4|03.04.2024"}));
+        } else {
+            EXPECT_EQ(erfasst(), (QStringList{"-", "-", "08.03.2024", "-"}));
+            EXPECT_TRUE(historie().isEmpty());
+            EXPECT_TRUE(gemeldet(QStringLiteral("Das Erfassungsdatum konnte nicht korrigiert werden")));
+        }
+    }
 }
 
 TEST_F(Erfassungskorrektur, FehlerMittenImLaufAendertNichts) {

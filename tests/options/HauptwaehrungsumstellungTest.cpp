@@ -393,4 +393,27 @@ TEST_F(UmstellungTest, EinMittenDrinBeendeterProzessLaesstDenMandantenUnveraende
     EXPECT_EQ(m.Hauptwährung.trimmed(), QStringLiteral("EUR"));
 }
 
+// A file that cannot grow (a full disk): the engine's own failure, in
+// German, and every table as before.
+TEST_F(UmstellungTest, VollerDatentraegerNimmtAllesZurueck) {
+    alles();
+    // Bookings the changeover completes: each row grows.
+    for (int i = 0; i < 1000; ++i)
+        ausfuehren("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, EA, Ausgangskonto, Gegenkonto, Brutto, Netto)"
+                   " VALUES (?, ?, ?, 0, '1000', '8400', 10000, 10000)",
+                   {Variant(int32_t(100 + i)), Variant::Datum(D(2022, 3, 1)), Variant(QString::number(100 + i))});
+    ausfuehren("VACUUM");
+    const auto vorher = Tabellenabbild(db());
+    const Speicher imSpeicher = speicher();
+    zeilen("PRAGMA max_page_count = " + zeilen("PRAGMA page_count").front().toUtf8());
+    antworten();
+    EXPECT_FALSE(HauptwaehrungUmstellen(QStringLiteral("CHF"), 2));
+    zeilen("PRAGMA max_page_count = 1073741823");
+    EXPECT_EQ(Tabellenabbild(db()), vorher);
+    EXPECT_TRUE(speicher() == imSpeicher);
+    ASSERT_FALSE(anzeige.meldungen.empty());
+    EXPECT_EQ(anzeige.meldungen.back().text,
+              Fehlschlag + QStringLiteral("\r\rNr: 3026\rBeschreibung: Nicht genügend Speicherplatz auf dem Datenträger."));
+}
+
 }  // namespace

@@ -276,6 +276,38 @@ TEST_F(Mandant, OhneRecordsetNurLesen) {
     EXPECT_EQ(satz(2).first, QStringLiteral("<fehlt>"));
 }
 
+// Tab goes as the window is laid out, name before password, and leaves the
+// rights again, so that the buttons are reached without the mouse.
+TEST_F(Mandant, TabfolgeWieAngeordnetUndDieKnoepfeErreichbar) {
+    satzSetzen(0, QString(), u';' + kennwort::PasswortHashBilden(QStringLiteral("chef")));
+    oeffnen([&](Benutzerverwaltung* f) {
+        f->Combo1->setFocus();
+        QApplication::processEvents();
+        auto name = [f] {
+            QWidget* w = f->focusWidget();
+            if (w && f->TDBGrid1->isAncestorOf(w)) return QStringLiteral("Rechte");
+            return w ? w->objectName() : QStringLiteral("<keiner>");
+        };
+        QStringList vor, zurueck;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+            vor << name();
+        }
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(f->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            zurueck.prepend(name());
+        }
+        EXPECT_EQ(vor.join(u' ').toStdString(), "MskText1 MskText0 Rechte MButton1_1 MButton1_2 MButton1_0 Combo1");
+        EXPECT_EQ(zurueck.join(u' ').toStdString(), "Combo1 MskText1 MskText0 Rechte MButton1_1 MButton1_2 MButton1_0");
+        // In the rights the arrow keys go from row to row.
+        f->TDBGrid1->setFocus();
+        f->TDBGrid1->setAktuelleZeile(0);
+        QTest::keyClick(f->focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(f->TDBGrid1->AktuelleZeile(), 1);
+        f->MButton1[0]->click();
+    });
+}
+
 TEST_F(Mandant, F1NurMitChmHilfe) {
     satzSetzen(0, QString(), u';' + kennwort::PasswortHashBilden(QStringLiteral("chef")));
     struct Aufruf {

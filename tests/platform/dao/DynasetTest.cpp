@@ -556,6 +556,23 @@ TEST_F(DaoDynaset, AeussererVerbund) {
     EXPECT_EQ(rs.Wert(QStringLiteral("Text")).textWert(), QStringLiteral("A"));
 }
 
+// A row the condition cannot evaluate stops MoveLast's read of every key;
+// the keys read before it stay whole rows of the key set, so that once the
+// row is mended the read goes on with every row once, in order.
+TEST_F(DaoDynaset, FehlerMittenImLesenLaesstGanzeZeilen) {
+    vieleBuchungen(3000);
+    db.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'Text x' WHERE LfdNr = 2000"), dbFailOnError);
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT * FROM Journal WHERE CLng(Mid(Buchungstext, 6)) > 0 ORDER BY LfdNr"), dbOpenDynaset);
+    EXPECT_NE(fehlerNr([&] { rs.MoveLast(); }), 0);
+    db.Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'Text 2000' WHERE LfdNr = 2000"), dbFailOnError);
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), 3000);
+    long erwartet = 0;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) ASSERT_EQ(lfd(rs), ++erwartet);
+    EXPECT_EQ(erwartet, 3000);
+}
+
 // TOP: the condition decides which rows are the first ones; a row edited
 // out of the condition stays in view.
 TEST_F(DaoDynaset, TopMitBedingung) {

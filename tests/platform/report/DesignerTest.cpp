@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 
 #include "Designerhilfen.h"
+#include "common/Bildordner.h"
 #include "platform/report/DesignerFormular.h"
 #include "platform/report/Projektdatei.h"
 #include "platform/report/Projektdateien.h"
@@ -33,6 +35,15 @@ protected:
     QString datei(const char* name = "Neu.LST") const { return dir.filePath(U(name)); }
     bool nichtsGeschrieben(const QString& d) const {
         return !QFile::exists(d) && !QFile::exists(Vorgaengerdatei(d)) && !QFile::exists(Skizzendatei(d));
+    }
+    // The new list looked at in the designer and left by Esc without saving.
+    void ansehen(const std::function<void(Reportdesigner&)>& f) {
+        ui::AntwortSkript antworten;
+        antworten.msgBox(ui::vbNo);
+        ASSERT_TRUE(bearbeiten(job, datei(), [&](Reportdesigner& w) {
+            f(w);
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }));
     }
     void aktion(Reportdesigner& d, const char* name) {
         auto* a = d.findChild<QAction*>(QString::fromUtf8(name));
@@ -657,3 +668,85 @@ TEST_F(Designer, TextobjektUeberSeinFormular) {
     o.absaetze.push_back(a);
     EXPECT_EQ(QString::fromUtf8(ProjektAlsJson(gelesen(d))), QString::fromUtf8(ProjektAlsJson(soll)));
 }
+
+namespace {
+
+// Opened at its own size the designer shows every tool: behind the tool bar's
+// extension button "Speichern" and "Hilfe" would be hidden from a new user.
+TEST_F(Designer, OeffnetMitDerGanzenWerkzeugleiste) {
+    ansehen([&](Reportdesigner& w) {
+        QApplication::processEvents();
+        auto* leiste = kind<QToolBar>(w, "Werkzeuge");
+        ASSERT_NE(leiste, nullptr);
+        for (QAction* a : leiste->actions())
+            if (!a->isSeparator()) EXPECT_TRUE(leiste->widgetForAction(a)->isVisible()) << a->text().toStdString();
+        const QRect r(leiste->mapTo(&w, QPoint(0, 0)), leiste->size());
+        EXPECT_TRUE(w.rect().contains(r));
+    });
+}
+
+// Entf in the paragraph list or the field list leaves the chosen object; on
+// the page it deletes it.
+TEST_F(Designer, EntfLoeschtNurAufDerSeite) {
+    ansehen([&](Reportdesigner& w) {
+        const size_t anzahl = w.entwurf().projekt().objekte.size();
+        objektKlicken(w, 0);
+        ASSERT_EQ(w.entwurf().auswahl(), std::vector<int>{0});
+        for (const char* name : {"Absaetze", "Feldliste"}) {
+            auto* liste = kind<QAbstractItemView>(w, name);
+            ASSERT_NE(liste, nullptr);
+            liste->setFocus();
+            QTest::keyClick(liste, Qt::Key_Delete);
+            EXPECT_EQ(w.entwurf().projekt().objekte.size(), anzahl) << name;
+        }
+        w.flaeche()->setFocus();
+        QTest::keyClick(w.flaeche(), Qt::Key_Delete);
+        EXPECT_EQ(w.entwurf().projekt().objekte.size(), anzahl - 1);
+    });
+}
+
+// The table's grid shows each column's heading whole, with its width in mm.
+TEST_F(Designer, TabellenrasterZeigtDieSpaltenkoepfeGanz) {
+    ansehen([&](Reportdesigner& w) {
+        objektKlicken(w, 2);
+        QApplication::processEvents();
+        auto* raster = kind<QTableWidget>(w, "Tabellenraster");
+        ASSERT_NE(raster, nullptr);
+        QHeaderView* kopf = raster->horizontalHeader();
+        ASSERT_EQ(raster->columnCount(), 1);
+        EXPECT_EQ(raster->horizontalHeaderItem(0)->text(), U("1 (175,0 mm)"));
+        QFont f = kopf->font();
+        f.setBold(true);  // the style draws the heading of the current column bold
+        EXPECT_GE(kopf->sectionSize(0), QFontMetrics(f).horizontalAdvance(raster->horizontalHeaderItem(0)->text()) + 8);
+    });
+}
+
+// A form shorter than its tab stands at the top, its rows close together:
+// the sums' heading is not pushed into the middle, nor the buttons away from
+// their list.
+TEST_F(Designer, FormulareStehenObenOhneLuecken) {
+    ansehen([&](Reportdesigner& w) {
+        auto* reiter = kind<QTabWidget>(w, "Eigenschaftsreiter");
+        ASSERT_NE(reiter, nullptr);
+        reiter->setCurrentIndex(2);
+        QApplication::processEvents();
+        auto* liste = kind<QListWidget>(w, "Summenliste");
+        auto* neu = kind<QPushButton>(w, "SummeNeu");
+        ASSERT_TRUE(liste && neu);
+        QLabel* titel = nullptr;
+        for (QLabel* l : liste->parentWidget()->findChildren<QLabel*>())
+            if (l->text().contains(U("Summenvariablen"))) titel = l;
+        ASSERT_NE(titel, nullptr);
+        QWidget* seite = reiter->currentWidget();
+        const int oben = titel->mapTo(seite, QPoint(0, 0)).y();
+        const int listeOben = liste->mapTo(seite, QPoint(0, 0)).y();
+        const int knopfOben = neu->mapTo(seite, QPoint(0, 0)).y();
+        EXPECT_LT(oben, 30);
+        EXPECT_LT(listeOben - (oben + titel->height()), 20);
+        EXPECT_LT(knopfOben - (listeOben + liste->height()), 20);
+        // At its opening size, with the whole tool bar.
+        EXPECT_TRUE(w.grab().save(Bildordner() + U("/report_designer_summen.png")));
+    });
+}
+
+}  // namespace
