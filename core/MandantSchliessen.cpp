@@ -5,7 +5,9 @@
 
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
+#include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
+#include "core/Sperrwarten.h"
 #include "platform/vb/Fehler.h"
 
 namespace {
@@ -54,8 +56,19 @@ bool MandantSchliessen() {
             {QStringLiteral("VersionsInfo"), ProgrammVersionsText()},
         };
         for (const auto& [schluessel, wert] : werte) {
-            vb::ErrObjekt e;
-            if (!EinstellungSchreiben(schluessel, wert, false, &e)) merken(erster, e.Number, e.Description);
+            // A value stored as it is needs no write, and meets no other
+            // station's lock.
+            if (EinstellungLesen(schluessel, vb::Variant(QString())) == wert) continue;
+            try {
+                BeiSperreWiederholen(MandantArbeitsbereich(), [&] {
+                    vb::ErrObjekt e;
+                    if (!EinstellungSchreiben(schluessel, wert, false, &e)) throw vb::Fehler(e.Number, e.Description);
+                });
+            } catch (const vb::Fehler& e) {
+                merken(erster, e.Nummer(), e.Beschreibung());
+                // The next values would only wait for the same lock.
+                if (IstSperrfehler(e.Nummer())) break;
+            }
         }
     }
 

@@ -174,9 +174,14 @@ void MandantAnlegen(int16_t nummer, int16_t jahr, const QString& hauptwaehrung, 
         return;
     }
 
+    // A session of its own: on the active client's workspace the new file
+    // would share its connection, and every step on it could meet the lock
+    // of a station saving into the active client meanwhile.
+    dao::Workspace ws;
     dao::Database db;
     try {
-        db = MandantArbeitsbereich().CreateDatabase(pfad, QString::fromLatin1(dao::dbLangGeneral));
+        ws = dao::DBEngine::CreateWorkspace();
+        db = ws.CreateDatabase(pfad, QString::fromLatin1(dao::dbLangGeneral));
         for (int16_t t = 1; t <= AnzahlTabellen; ++t) TabelleErzeugen(t, db);
         dao::Recordset rs = db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);
         rs.AddNew();
@@ -198,6 +203,11 @@ void MandantAnlegen(int16_t nummer, int16_t jahr, const QString& hauptwaehrung, 
     } catch (const vb::Fehler&) {
     }
     db = dao::Database();
+    try {
+        if (ws.kern()) ws.Close();
+    } catch (const vb::Fehler&) {
+    }
+    ws = dao::Workspace();
     // A half-made file would pass for a client without its client row: it
     // goes again, so the number stays free for the next attempt.
     if (!erfolg && QFileInfo(pfad).isFile()) QFile::remove(pfad);

@@ -347,6 +347,16 @@ Fremdimportergebnis ImportDurchführen(const Fremdimportauftrag& a) {
     Textquelle text;
     if (a.art == Quellart::Text && !text.Oeffnen(a.pfad, a.text))
         return abbrechen(e, QStringLiteral("Fehler beim Lesen der Textdatei: ") + text.Meldung());
+    // The assignments name columns of the field list the window read: a file
+    // changed since, or a separator typed but not chosen, would shift them.
+    if (a.art == Quellart::Text && !a.quellfelder.isEmpty()) {
+        const QStringList jetzt = TextquelleFelder(text, a.feldnamen);
+        text.Zuruecksetzen();
+        if (jetzt != a.quellfelder)
+            return abbrechen(e, QStringLiteral("Die Felder der Importdatei passen nicht mehr zur Liste der Quellfelder "
+                                               "(die Datei oder das Feldtrennzeichen wurde geändert). Bitte wählen Sie die "
+                                               "Datei erneut aus."));
+    }
     const QStringList ungueltig = UngueltigeZuweisungen(a, ziel);
     if (!ungueltig.isEmpty()) {
         e.meldung = QStringLiteral("Die folgenden Zuweisungen können nicht ausgeführt werden, weil das Zielfeld in der "

@@ -34,6 +34,11 @@ public:
     // The next record's fields. Fehler: the file ends inside a quoted field,
     // or a read error; Meldung() says which.
     Stand Naechster(QStringList& felder);
+    // Back to the first record.
+    void Zuruecksetzen() {
+        m_naechste = 0;
+        m_zeile = 0;
+    }
     // The file's line number of the record given last (from 1).
     long Zeile() const { return m_zeile; }
     // How much of the file the records so far took, 0..100.

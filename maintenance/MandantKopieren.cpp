@@ -8,6 +8,7 @@
 #include "core/MandantAktivieren.h"
 #include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
+#include "core/Sperrwarten.h"
 #include "platform/dao/Wartung.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/ui/MsgBox.h"
@@ -74,6 +75,22 @@ void zeilenKopieren(dao::Database& ziel, const dao::Database& quelle, const QStr
                           " FROM " + rohsql::Tabelle(quelle, tabelle));
 }
 
+// A failed copy: what failed, why (a lock names the station holding the
+// source), what was left behind.
+void fehlschlagMelden(const QString& kopf, long nummer, const QString& beschreibung, const QString& quelle,
+                      const QString& rest) {
+    QString t = kopf + CR + CR;
+    if (IstSperrfehler(nummer)) {
+        const QString andere = AndereStationen(quelle);
+        t += QStringLiteral("Die Daten des aktuellen Mandanten sind gerade an einem anderen Arbeitsplatz gesperrt") +
+             (andere.isEmpty() ? QString() : QStringLiteral(" (") + andere + u')') + QStringLiteral(".") + CR +
+             QStringLiteral("Bitte wiederholen Sie das Umkopieren, wenn dort gespeichert wurde.") + CR + CR;
+    }
+    t += QStringLiteral("Nr: ") + QString::number(nummer) + CR + QStringLiteral("Beschreibung: ") + beschreibung + CR + CR +
+         (rest.isEmpty() ? QStringLiteral("Es wurde kein neuer Mandant angelegt.") : rest);
+    Meldung(t);
+}
+
 struct Dateien {
     QString neu;       // the new client's file
     QString abbild;    // the source's committed state
@@ -104,6 +121,11 @@ struct Dateien {
 
 void MandantKopieren() {
     MandantZustand& m = AktiverMandant();
+    const int16_t vorher = m.AktiveMandantNr;
+    if (vorher < 0 || !m.MandantDatenbank.istOffen()) {
+        Meldung(QStringLiteral("Es ist kein Mandant aktiv, dessen Daten umkopiert werden könnten."));
+        return;
+    }
     // 1
     const QString antwort = ui::InputBox(QStringLiteral("Bitte geben Sie die Mandant-Nr an, in den die") + CR +
                                          QStringLiteral("vorhandenen Daten des aktuellen Mandanten") + CR +
@@ -112,8 +134,7 @@ void MandantKopieren() {
     const int eingabe = nummerAusAntwort(antwort);
     if (eingabe < 0) return;
     const auto nr = int16_t(eingabe);
-    const int16_t vorher = m.AktiveMandantNr;
-    if (vorher < 0 || !m.MandantDatenbank.istOffen()) return;
+    const QString quelle = m.MandantDatenbank.Name();
 
     Dateien d;
     d.neu = PfadNormalisieren(m.Datenverzeichnis + MandantDateiname(nr));
@@ -123,17 +144,19 @@ void MandantKopieren() {
                 QStringLiteral("Bitte wiederholen Sie die Aktion und geben eine") + CR + QStringLiteral("neue Mandant-Nr an."));
         return;
     }
-    // 3
+    // 3: MandantAnlegen says itself why it made no client.
     bool erfolg = false;
     MandantAnlegen(nr, m.AktuellesBuchungsjahr, m.Hauptwährung, m.HauptwährungNachkomma, erfolg, suchnameDesAktiven());
     if (!erfolg) return;
     MandantenlisteVeraltet = true;
 
-    auto neueDateiEntfernen = [&] {
+    // Empty when the new file went again, else why it stayed.
+    auto neueDateiEntfernen = [&]() -> QString {
         d.schliessen();
         long nummer = 0;
         QString text;
-        MandantDateiEntfernen(d.neu, nummer, text);
+        if (MandantDateiEntfernen(d.neu, nummer, text)) return {};
+        return QStringLiteral("Die angelegte Datei ") + d.neu + QStringLiteral(" konnte nicht entfernt werden:") + CR + text;
     };
 
     // The source as one committed state, while other stations keep saving.
@@ -142,12 +165,12 @@ void MandantKopieren() {
     d.abbildEntfernen();
     Sanduhr(true);
     try {
-        m.MandantDatenbank.KonsistenteKopie(d.abbild);
+        BeiSperreWiederholen(MandantArbeitsbereich(), [&] { m.MandantDatenbank.KonsistenteKopie(d.abbild); });
     } catch (const vb::Fehler& e) {
         Sanduhr(false);
-        neueDateiEntfernen();
-        Meldung(QStringLiteral("Fehler beim Öffnen der Quell-Datenbank!") + CR + QStringLiteral("Nr: ") +
-                QString::number(e.Nummer()) + CR + QStringLiteral("Beschreibung: ") + e.Beschreibung());
+        const QString rest = neueDateiEntfernen();
+        fehlschlagMelden(QStringLiteral("Fehler beim Öffnen der Quell-Datenbank!"), e.Nummer(), e.Beschreibung(), quelle,
+                         rest);
         Hilfetext(QString());
         return;
     }
@@ -185,10 +208,10 @@ void MandantKopieren() {
         t.Festschreiben();
     } catch (const vb::Fehler& e) {
         Sanduhr(false);
-        neueDateiEntfernen();
-        Meldung(QStringLiteral("Fehler beim Umkopieren der Mandanten-Datenbank!") + CR + CR + QStringLiteral("Tabelle: ") +
-                tabelle + CR + QStringLiteral("Nr: ") + QString::number(e.Nummer()) + CR + QStringLiteral("Beschreibung: ") +
-                e.Beschreibung());
+        const QString rest = neueDateiEntfernen();
+        fehlschlagMelden(QStringLiteral("Fehler beim Umkopieren der Mandanten-Datenbank!") + CR + CR +
+                             QStringLiteral("Tabelle: ") + tabelle,
+                         e.Nummer(), e.Beschreibung(), quelle, rest);
         Hilfetext(QString());
         return;
     }
@@ -202,7 +225,10 @@ void MandantKopieren() {
     bool aktiviert = false;
     MandantAktivieren(nr, aktiviert, true);
     if (!aktiviert) {
+        // The activation has said why; the copy itself is complete.
         MandantWiederAktivieren(vorher);
+        Meldung(QStringLiteral("Der neue Mandant ") + QString::number(nr) +
+                QStringLiteral(" wurde angelegt und umkopiert, aber nicht aktiviert."));
         return;
     }
     Meldung(QStringLiteral("Der neue Mandant wurde angelegt, aktiviert und umkopiert."));

@@ -7,6 +7,7 @@
 #include "core/Einstellungen.h"
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
+#include "core/Sperrwarten.h"
 #include "posting/Abfrage.h"
 #include "posting/Rohsql.h"
 #include "platform/dao/DaoError.h"
@@ -66,8 +67,6 @@ void merken(const Kreislaeufe& k) {
     geladen = {true, m.AktuellesBuchungsjahr, m.MandantDatenbank.istOffen() ? m.MandantDatenbank.Name() : QString(), k};
 }
 
-bool sperrfehler(long nummer) { return nummer == 3218 || nummer == 3260 || nummer == 3186; }
-
 // Runs schritt on the freshly stored cycles inside a transaction that holds
 // the database's write lock from its first statement on, so that two
 // stations cannot read the same entry before either stored it. schritt
@@ -92,7 +91,7 @@ bool unterSperre(const std::function<bool(Kreislaeufe&)>& schritt, vb::ErrObjekt
             return true;
         } catch (const vb::Fehler& e) {
             // Inside a caller's transaction the lock cannot be waited for here.
-            if (sperrfehler(e.Nummer()) && aussen && versuch < 50) {
+            if (IstSperrfehler(e.Nummer()) && aussen && versuch < 50) {
                 QThread::msleep(20 + 10 * (versuch % 5));
                 continue;
             }

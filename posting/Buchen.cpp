@@ -8,6 +8,7 @@
 
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
+#include "core/Sperrwarten.h"
 #include "posting/KontenSql.h"
 #include "posting/Zeitbezug.h"
 #include "platform/vb/Datum.h"
@@ -203,9 +204,6 @@ void slotBuchen(dao::Recordset& rs, const BuchungsWerte& w, bool umkehren) {
 
 const QString satzVerbuchen = QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!");
 
-// A row or the file held by another station.
-bool gesperrt(long nummer) { return nummer == 3218 || nummer == 3260 || nummer == 3186; }
-
 // Both slots into the account rows; throws on any failure, inside a write
 // unit of the caller.
 void verbuchen(const BuchungsWerteFeld& werte) {
@@ -269,7 +267,7 @@ bool BuchungSchreibenUndVerbuchen(const BuchungsWerteFeld& werte, bool meldung, 
                 // takes a moment: tried again while nothing of the caller's is
                 // touched and no transaction of the caller keeps what that
                 // station waits for.
-                if (gesperrt(e.Nummer()) && t.tiefe == 0 && versuch < 50) {
+                if (IstSperrfehler(e.Nummer()) && t.tiefe == 0 && versuch < 50) {
                     zuruecknehmen(t.ws, t.tiefe);
                     QThread::msleep(20 + 10 * (versuch % 5));
                     continue;

@@ -81,7 +81,11 @@ QString ReportFehlermeldung(int32_t ergebnis, const QString& detail) {
         break;
     default: t += QStringLiteral("Der Fehler Nummer: %1 ist aufgetreten!").arg(ergebnis); break;
     }
-    if (!detail.isEmpty()) t += QStringLiteral("\r\r") + detail;
+    // The engine's detail may open with the sentence said above already.
+    QString rest = detail;
+    for (const QString& satz : t.split(u'\r', Qt::SkipEmptyParts))
+        if (satz.size() > 1 && rest.startsWith(satz)) rest = rest.mid(satz.size()).trimmed();
+    if (!rest.isEmpty()) t += QStringLiteral("\r\r") + rest;
     return t;
 }
 

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dao/DaoIntern.h"
 #include "platform/dao/Wartung.h"
@@ -29,6 +30,8 @@ Motor& motor() {
 }
 
 int jetTextVergleich(void*, int la, const void* a, int lb, const void* b) {
+    // The same bytes are the same text: the common case of a condition on a key.
+    if (la == lb && std::memcmp(a, b, static_cast<size_t>(la)) == 0) return 0;
     return vb::TextVergleichenUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
 }
 

@@ -549,8 +549,7 @@ void Reportdesigner::closeEvent(QCloseEvent* e) {
 }
 
 bool Reportdesigner::schliessenFragen() {
-    // A formula being typed counts once it is committed.
-    if (auto* zeile = qobject_cast<QLineEdit*>(focusWidget())) emit zeile->editingFinished();
+    EingabeUebernehmen(this);
     if (m_entwurf.laeuft()) m_entwurf.abschliessen();
     if (!m_entwurf.geaendert()) return true;
     switch (ui::MsgBox(QStringLiteral("Sollen die Änderungen am Report gespeichert werden?"),

@@ -30,6 +30,10 @@ class Tabelleneditor;
 // with a message and left as it is.
 void DesignerOeffnen(Druckwerk& werk, QWidget* fenster, const QString& titel, int projekttyp, const QString& datei);
 
+// A field being typed in (a formula, a number) counts before a save, the
+// preview or the closing question, as leaving it would.
+void EingabeUebernehmen(QWidget* fenster);
+
 // The project a new file starts with.
 Projekt NeuesProjekt(Projektart art);
 

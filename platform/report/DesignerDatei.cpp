@@ -1,3 +1,4 @@
+#include <QAbstractSpinBox>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -36,13 +37,14 @@ bool bytesSchreiben(const QString& datei, const QByteArray& bytes, QString& fehl
     return false;
 }
 
-// A field being typed in counts before a save or the closing question.
-void eingabeUebernehmen(QWidget* fenster) {
+}  // namespace
+
+void EingabeUebernehmen(QWidget* fenster) {
     QWidget* f = fenster->focusWidget();
     if (auto* zeile = qobject_cast<QLineEdit*>(f)) emit zeile->editingFinished();
+    // A number box takes a typed value only with Enter or when it is left.
+    else if (auto* zahl = qobject_cast<QAbstractSpinBox*>(f)) zahl->interpretText();
 }
-
-}  // namespace
 
 Projekt NeuesProjekt(Projektart art) {
     ProjektBauer b(art);
@@ -135,7 +137,7 @@ bool Reportdesigner::skizzeSchreiben(QString& fehler) const {
 }
 
 bool Reportdesigner::speichern() {
-    eingabeUebernehmen(this);
+    EingabeUebernehmen(this);
     if (m_entwurf.laeuft()) m_entwurf.abschliessen();
     bool fehlerhaft = false;
     FormelnBesuchen(m_entwurf.projekt(), [&](const Formeltext& f, const Formelort&) {
@@ -180,7 +182,7 @@ bool Reportdesigner::speichern() {
 // --------------------------------------------------------------- preview
 
 void Reportdesigner::vorschau() {
-    eingabeUebernehmen(this);
+    EingabeUebernehmen(this);
     if (m_entwurf.laeuft()) m_entwurf.abschliessen();
     Projekt p = m_entwurf.projekt();
     Projektfehler pf;

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QImage>
 #include <QProgressBar>
 #include <QSet>
@@ -206,6 +208,40 @@ TEST_F(FremdfensterTest, ZuweisungsdateiHinUndZurueck) {
     EXPECT_EQ(w.Dir1->Path(), vorher);
     EXPECT_EQ(w.Combo1[2]->currentText(), QStringLiteral("Konten"));
     EXPECT_EQ(liste(2), (QStringList{"Bezeichnung = Bezeichnung"}));
+}
+
+// The field list the assignments were made from no longer fits the file:
+// a separator typed but not chosen, or a column added since. Nothing runs.
+TEST_F(FremdfensterTest, FeldlisteUndDateiPassenNichtMehr) {
+    const QString pfad = datei("konten.txt", zeilen({"KontoNr;Bezeichnung", "8400;Erlöse"}));
+    const QString abbruch = QStringLiteral(
+        "Der Import wurde abgebrochen, es wurden keine Daten importiert.\r\rDie Felder der Importdatei passen nicht mehr "
+        "zur Liste der Quellfelder (die Datei oder das Feldtrennzeichen wurde geändert). Bitte wählen Sie die Datei "
+        "erneut aus.");
+    const std::pair<const char*, std::function<void(Fremdfenster&)>> faelle[] = {
+        {"Trennzeichen getippt",
+         [](Fremdfenster& w) {
+             w.Combo1[4]->lineEdit()->selectAll();
+             QTest::keyClicks(w.Combo1[4]->lineEdit(), QStringLiteral("|"));
+         }},
+        {"Spalte eingefügt",
+         [&](Fremdfenster&) { schreiben(pfad, zeilen({"Nr;KontoNr;Bezeichnung", "1;8400;Erlöse"})); }},
+    };
+    const long konten = anzahl("Konten");
+    for (const auto& [was, aendern] : faelle) {
+        SCOPED_TRACE(was);
+        schreiben(pfad, zeilen({"KontoNr;Bezeichnung", "8400;Erlöse"}));
+        Fremdfenster& w = oeffnen();
+        waehlen(quellen.path(), "konten.txt");
+        ASSERT_EQ(liste(2), (QStringList{"KontoNr = KontoNr", "Bezeichnung = Bezeichnung"}));
+        aendern(w);
+        schirm->meldungen.clear();
+        w.Command1_Click(1);
+        ASSERT_FALSE(schirm->meldungen.empty());
+        EXPECT_EQ(schirm->meldungen.back().text, abbruch);
+        EXPECT_EQ(anzahl("Konten"), konten);
+        f.reset();
+    }
 }
 
 // A broken dBase file shows the open error and lists nothing.

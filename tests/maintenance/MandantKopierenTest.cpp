@@ -1,6 +1,7 @@
 // The copy of the active client into a new number.
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 #include "WartungUmgebung.h"
 #include "common/Kindprozess.h"
@@ -22,9 +23,39 @@ protected:
     }
     void TearDown() override {
         MandantKopierenNachTabelle = nullptr;
+        dao::DBEngine::SetBusyTimeout(wartezeitVorher);
         WartungTest::TearDown();
     }
+    const int wartezeitVorher = dao::DBEngine::BusyTimeout();
     static void sql(dao::Database& db, const QString& text) { db.Execute(text, dao::dbFailOnError); }
+    // A second station that holds the file's write lock, as in the middle of
+    // its commit: taken at once or when told (aufZuruf), released after
+    // haltenMs or when told (haltenMs < 0).
+    static Kindprozess sperrendeStation(const QString& pfad, int haltenMs, bool aufZuruf = false) {
+        return Kindprozess([pfad, haltenMs, aufZuruf](const Kindprozess::Kanal& k) {
+            dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+            dao::Database d = ws.OpenDatabase(pfad);
+            if (aufZuruf) {
+                k.melden("offen");
+                k.warten();
+            }
+            sqlite3* roh = nullptr;
+            const bool gesperrt = sqlite3_open_v2(QFile::encodeName(pfad).constData(), &roh, SQLITE_OPEN_READWRITE,
+                                                  nullptr) == SQLITE_OK &&
+                                  sqlite3_exec(roh, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            k.melden(gesperrt ? "gesperrt" : "nicht gesperrt");
+            if (haltenMs < 0) {
+                k.warten();
+            } else {
+                ::usleep(useconds_t(haltenMs) * 1000);
+            }
+            sqlite3_exec(roh, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(roh);
+            d.Close();
+            ws.Close();
+            k.melden("frei");
+        });
+    }
     // Accounts, bookings, settings, month locks and voucher cycles.
     static void fuellen(dao::Database& db, int buchungen) {
         sql(db, QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('1000', 'Kasse', 'B')"));
@@ -82,6 +113,12 @@ protected:
         return m.AktiveMandantNr == nr && m.MandantDatenbank.istOffen() &&
                m.MandantDatenbank.Name().endsWith(MandantDateiname(nr));
     }
+    // The messages shown, for a failure's output.
+    std::string meldungen() const {
+        std::string t;
+        for (const auto& m : schirm->meldungen) t += m.text.toStdString() + '\n';
+        return t;
+    }
     QStringList dateien() const {
         QStringList l = QDir(daten->pfad()).entryList(QDir::Files);
         l.sort();
@@ -103,6 +140,28 @@ TEST_F(Kopieren, AntwortenOhneGueltigeFreieNummerAendernNichts) {
             EXPECT_TRUE(schirm->meldungen.empty());
         }
     }
+}
+
+TEST_F(Kopieren, OhneAktivenMandantenOderOhneAktivierungSagtSieWarum) {
+    // The finished copy is not activated (its password, the source's, is
+    // cancelled): said so, the copy kept, the source active again.
+    passwortSetzen(1, QStringLiteral("geheim"));
+    prompt->passwoerter = {std::nullopt, QStringLiteral("geheim")};
+    kopieren(QStringLiteral("3"));
+    EXPECT_TRUE(gemeldet(QStringLiteral("Der neue Mandant 3 wurde angelegt und umkopiert, aber nicht aktiviert.")))
+        << meldungen();
+    EXPECT_TRUE(offen(1));
+    EXPECT_TRUE(QFile::exists(daten->mandantPfad(3)));
+
+    // No client active: said so before anything is asked.
+    MandantSchliessen();
+    AktiverMandant().AktiveMandantNr = -1;
+    schirm->meldungen.clear();
+    ui::AntwortSkript skript;
+    MandantKopieren();
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_EQ(schirm->meldungen.front().text, QStringLiteral("Es ist kein Mandant aktiv, dessen Daten umkopiert werden könnten."));
+    EXPECT_TRUE(skript.meldungen().empty());
 }
 
 TEST_F(Kopieren, JedeTabelleZeileFuerZeileMitFeldUeberschussUndFehlendemFeld) {
@@ -258,7 +317,7 @@ TEST_F(Kopieren, EinAndererArbeitsplatzBuchtWaehrendDerKopie) {
     });
     ASSERT_EQ(kind.hoeren(), "bereit");
     kopieren(QStringLiteral("3"));
-    ASSERT_TRUE(offen(3));
+    ASSERT_TRUE(offen(3)) << meldungen();
     EXPECT_EQ(kind.hoeren(), "0");  // no save of the other station was refused
     EXPECT_EQ(kind.beenden(), 0);
     // One committed state: the other station's bookings from its first on,
@@ -266,11 +325,87 @@ TEST_F(Kopieren, EinAndererArbeitsplatzBuchtWaehrendDerKopie) {
     dao::Recordset rs = AktiverMandant().MandantDatenbank.OpenRecordset(
         QStringLiteral("SELECT count(*), Max(LfdNr) FROM Journal WHERE LfdNr >= 100000"), dao::dbOpenSnapshot);
     const long anzahl = vb::CLng(rs.Wert(0));
-    if (anzahl > 0) EXPECT_EQ(vb::CLng(rs.Wert(1)), 100000 + anzahl - 1);
+    if (anzahl > 0) {
+        EXPECT_EQ(vb::CLng(rs.Wert(1)), 100000 + anzahl - 1);
+    }
     rs.Close();
     dao::Recordset alle = AktiverMandant().MandantDatenbank.OpenRecordset(
         QStringLiteral("SELECT count(*) FROM Journal WHERE LfdNr < 100000"), dao::dbOpenSnapshot);
     EXPECT_EQ(vb::CLng(alle.Wert(0)), 20050);
+}
+
+TEST_F(Kopieren, EineKurzeSperreWirdAbgewartetEineLangeLaesstNichtsZurueck) {
+    // The engine's own wait shortened (the client opened afresh takes it), so
+    // that the waits of the copy stay short in the test.
+    dao::DBEngine::SetBusyTimeout(250);
+    MandantSchliessen();
+    ASSERT_TRUE(daten->mandantOeffnen(1));
+    const QString quelle = daten->mandantPfad(1);
+    const auto vorher = inhalt(quelle);
+    const QStringList dateienVorher = dateien();
+
+    // Held longer than the copy waits: it gives up, says why and who, and
+    // leaves neither a file nor a list entry; the source stays as it was.
+    {
+        Kindprozess kind = sperrendeStation(quelle, -1);
+        ASSERT_EQ(kind.hoeren(), "gesperrt");
+        kopieren(QStringLiteral("3"));
+        kind.sagen("los");
+        ASSERT_EQ(kind.hoeren(), "frei");
+        EXPECT_EQ(kind.beenden(), 0);
+    }
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    const QString text = schirm->meldungen.front().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler beim Öffnen der Quell-Datenbank!"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("an einem anderen Arbeitsplatz gesperrt"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(dao::mehrplatz::EigeneStation().rechner)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Es wurde kein neuer Mandant angelegt."))) << text.toStdString();
+    EXPECT_EQ(dateien(), dateienVorher);
+    EXPECT_TRUE(offen(1));
+    MandantenEinlesen();
+    EXPECT_EQ(listennummern(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(inhalt(quelle), vorher);
+
+    // Held for a moment: the copy waits for it and goes through.
+    schirm->meldungen.clear();
+    {
+        Kindprozess kind = sperrendeStation(quelle, 1500);
+        ASSERT_EQ(kind.hoeren(), "gesperrt");
+        kopieren(QStringLiteral("3"));
+        EXPECT_EQ(kind.hoeren(), "frei");
+        EXPECT_EQ(kind.beenden(), 0);
+    }
+    EXPECT_TRUE(gemeldet(QStringLiteral("Der neue Mandant wurde angelegt, aktiviert und umkopiert.")));
+    ASSERT_TRUE(offen(3));
+    MandantSchliessen();
+    EXPECT_EQ(inhalt(daten->mandantPfad(3)).at(QStringLiteral("Journal")), vorher.at(QStringLiteral("Journal")));
+}
+
+TEST_F(Kopieren, DieArbeitseinstellungenDerQuelleWartenAufEineKurzeSperre) {
+    dao::DBEngine::SetBusyTimeout(250);
+    MandantSchliessen();
+    ASSERT_TRUE(daten->mandantOeffnen(1));
+    const QString quelle = daten->mandantPfad(1);
+    // A working setting changed since the open: closing the source for the
+    // copy stores it, while the other station holds the file for a moment.
+    AktiverMandant().AktuellerZeitraum = 7;
+    Kindprozess kind = sperrendeStation(quelle, 1500, true);
+    ASSERT_EQ(kind.hoeren(), "offen");
+    MandantKopierenNachTabelle = [&](const QString&, int k) {
+        if (k != 1) return;
+        kind.sagen("los");
+        ASSERT_EQ(kind.hoeren(), "gesperrt");
+    };
+    kopieren(QStringLiteral("3"));
+    EXPECT_EQ(kind.hoeren(), "frei");
+    EXPECT_EQ(kind.beenden(), 0);
+    ASSERT_EQ(schirm->meldungen.size(), 1u) << meldungen();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Der neue Mandant wurde angelegt, aktiviert und umkopiert.")));
+    ASSERT_TRUE(offen(3));
+    MandantSchliessen();
+    const auto einstellungen = inhalt(quelle).at(QStringLiteral("Einstellungen"));
+    EXPECT_TRUE(einstellungen.contains(QStringLiteral("Einstellung=AktuellerZeitraum|Wert=7|Memowert=<Null>")))
+        << einstellungen.join(u'\n').toStdString();
 }
 
 }  // namespace

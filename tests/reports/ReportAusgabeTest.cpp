@@ -403,3 +403,25 @@ TEST_F(ReportAusgabe, EchteListeAlsPdf) {
 }
 
 }  // namespace
+
+// The engine's detail repeats what the message already says (a damaged file):
+// the sentence stands once, the rest of the detail after it.
+TEST(ReportFehlertext, DetailWiederholtDenSatzNicht) {
+    const QString satz = DateiDefektMeldung();
+    struct Fall {
+        const char* name;
+        QString detail;
+        int vorkommen;
+        QString rest;
+    } faelle[] = {
+        {"nur der Satz", satz, 1, QString()},
+        {"Satz und Ursache", satz + U(" Zeile 3: kein JSON"), 1, U("Zeile 3: kein JSON")},
+        {"andere Ursache", U("Datei fehlt"), 1, U("Datei fehlt")},
+    };
+    for (const Fall& f : faelle) {
+        const QString t = ReportFehlermeldung(-24, f.detail);
+        EXPECT_EQ(t.count(satz), f.vorkommen) << f.name << ": " << t.toStdString();
+        if (!f.rest.isEmpty()) EXPECT_TRUE(t.endsWith(U("\r\r") + f.rest)) << f.name << ": " << t.toStdString();
+        else EXPECT_TRUE(t.endsWith(satz)) << f.name;
+    }
+}

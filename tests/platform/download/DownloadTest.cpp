@@ -134,6 +134,9 @@ TEST_F(Uebertragen, NurHttpsUndNurDasEigeneZertifikat) {
 }
 
 TEST_F(Uebertragen, DateiZielErstVollstaendigAmPlatz) {
+    // 50 MB through the test server: a loaded machine may pause it for more
+    // than the fixture's one second of silence.
+    download::DownloadTestZeitlimitsSetzen(10, 10);
     QTemporaryDir ziel;
     const QString datei = ziel.path() + QStringLiteral("/Release.zip");
     constexpr qint64 gross = 50LL * 1024 * 1024;
@@ -155,6 +158,7 @@ TEST_F(Uebertragen, DateiZielErstVollstaendigAmPlatz) {
     EXPECT_EQ(dateienIn(ziel.path()), QStringList{QStringLiteral("Release.zip")});
 
     // a failure keeps an older file as it was and leaves nothing beside it
+    download::DownloadTestZeitlimitsSetzen(2, 1);
     const QByteArray vorher = lesen(datei);
     e = download::Laden({server->Adresse(QStringLiteral("/halb.zip")), datei, download::ReleaseGrenze});
     EXPECT_EQ(e.Art, Fehlerart::Unvollstaendig);

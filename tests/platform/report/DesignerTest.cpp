@@ -749,4 +749,33 @@ TEST_F(Designer, FormulareStehenObenOhneLuecken) {
     });
 }
 
+// A number typed into a form without Enter counts like a typed formula: it is
+// saved by Strg+S, and Esc asks about it.
+TEST_F(Designer, GetippteZahlZaehltBeimSpeichernUndSchliessen) {
+    for (const bool speichern : {true, false}) {
+        SCOPED_TRACE(speichern ? "Strg+S" : "Esc");
+        const QString d = datei(speichern ? "Gespeichert.LST" : "Verworfen.LST");
+        ui::AntwortSkript antworten;
+        antworten.msgBox(ui::vbNo);
+        ASSERT_TRUE(bearbeiten(job, d, [&](Reportdesigner& w) {
+            objektKlicken(w, 0);
+            auto* breite = kind<QDoubleSpinBox>(w, "ObjektBreite");
+            ASSERT_NE(breite, nullptr);
+            breite->setFocus(Qt::MouseFocusReason);
+            breite->selectAll();
+            QTest::keyClicks(breite, U("50"));
+            if (speichern) QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }));
+        if (speichern) {
+            EXPECT_TRUE(antworten.meldungen().empty());
+            EXPECT_DOUBLE_EQ(gelesen(d).objekte[0].lage.breite, 50);
+        } else {
+            ASSERT_EQ(antworten.meldungen().size(), 1u);
+            EXPECT_EQ(antworten.meldungen()[0].prompt, U("Sollen die Änderungen am Report gespeichert werden?"));
+            EXPECT_TRUE(nichtsGeschrieben(d));
+        }
+    }
+}
+
 }  // namespace
