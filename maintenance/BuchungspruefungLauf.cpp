@@ -4,6 +4,7 @@
 #include <array>
 #include <QSet>
 #include <cmath>
+#include <sqlite3.h>
 #include <unordered_map>
 
 #include "core/Hilfsfunktionen.h"
@@ -159,6 +160,44 @@ void jahresjournal(dao::Database& db, const Jahresgrenzen& g, F&& f) {
     }
 }
 
+// What the file holds: the commits of other stations (data_version) and
+// the program's own changes. A check that compares two reads reads again
+// when this moved between them; invalid when it cannot be read.
+struct Dateistand {
+    int64_t version = -1, eigene = -1;
+    bool operator==(const Dateistand&) const = default;
+    bool gueltig() const { return version >= 0; }
+};
+
+Dateistand stand(const dao::Database& db) {
+    Dateistand s;
+    sqlite3* h = db.istOffen() ? db.sqliteHandle() : nullptr;
+    if (!h || !sqlite3_get_autocommit(h)) return s;
+    try {
+        QByteArray schema = db.schemaName().toUtf8();
+        schema.replace('"', "\"\"");
+        dao::Anweisung v(db, "PRAGMA \"" + schema + "\".data_version", true);
+        if (!v.Schritt()) return {};
+        s.version = sqlite3_column_int64(v.handle(), 0);
+        v.Zuruecksetzen();
+    } catch (...) {
+        return {};
+    }
+    s.eigene = sqlite3_total_changes64(h);
+    return s;
+}
+
+// Runs lesen until the file stayed the same through it (at most three
+// times: under steady booking the last read stands); lesen returns false
+// on a read error, which ends the repeats.
+template <class F>
+void einheitlichLesen(const dao::Database& db, F&& lesen) {
+    for (int versuch = 0; versuch < 3; ++versuch) {
+        const Dateistand vorher = stand(db);
+        if (!lesen() || !vorher.gueltig() || stand(db) == vorher) return;
+    }
+}
+
 }  // namespace
 
 Buchungspruefung::Buchungspruefung() {
@@ -243,74 +282,83 @@ void Buchungspruefung::schnell() {
     // without them would first build (seconds at 500,000 bookings), are of
     // no use here.
 
-    ereignisse();
-    try {
-        Abfrage a(BuchungsDatenbank(),
-                  KontensaldenSql(true) + QStringLiteral(" WHERE Kontenwerte.Buchungsjahr = ") + QString::number(Pruefjahr));
-        std::array<int, 13> soll{}, haben{};
-        for (int16_t mo = 1; mo <= 12; ++mo) {
-            soll[mo] = a.Spalte(SollSpalte(mo));
-            haben[mo] = a.Spalte(HabenSpalte(mo));
-        }
-        while (a.Naechste())
-            for (int mo = 1; mo <= 12; ++mo) {
-                addieren(Monatssummen[mo][0], a.Wert(soll[mo]));
-                addieren(Monatssummen[mo][1], a.Wert(haben[mo]));
+    // Both sums of one state of the file: a booking another station commits
+    // between the two reads would show as a difference.
+    einheitlichLesen(BuchungsDatenbank(), [&] {
+        bool gelesen = true;
+        for (auto& zeile : Monatssummen) zeile.fill(vb::Currency());
+        ereignisse();
+        try {
+            Abfrage a(BuchungsDatenbank(),
+                      KontensaldenSql(true) + QStringLiteral(" WHERE Kontenwerte.Buchungsjahr = ") + QString::number(Pruefjahr));
+            std::array<int, 13> soll{}, haben{};
+            for (int16_t mo = 1; mo <= 12; ++mo) {
+                soll[mo] = a.Spalte(SollSpalte(mo));
+                haben[mo] = a.Spalte(HabenSpalte(mo));
             }
-    } catch (const vb::Fehler& e) {
-        fehler(e);
-    }
+            while (a.Naechste())
+                for (int mo = 1; mo <= 12; ++mo) {
+                    addieren(Monatssummen[mo][0], a.Wert(soll[mo]));
+                    addieren(Monatssummen[mo][1], a.Wert(haben[mo]));
+                }
+        } catch (const vb::Fehler& e) {
+            fehler(e);
+            gelesen = false;
+        }
 
-    ereignisse();
-    try {
-        // The journal's monthly totals in one grouped pass: Soll and Haben of
-        // every booking line, the VAT of a booking that is no split booking
-        // on the side EA gives it.
-        const Jahresgrenzen g = grenzen(Pruefjahr, QStringLiteral("Journal.Belegdatum"));
-        if (!m.Direktverbindung) {
-            jahresjournal(BuchungsDatenbank(), g, [&](const dao::Anweisung& a, int mo) {
-                if (mo < 1) return;
-                const bool ea = wahr(a.Spalte(0, dao::dbBoolean));
-                const Variant b = a.Spalte(1, dao::dbCurrency), n = a.Spalte(2, dao::dbCurrency), u = a.Spalte(3, dao::dbCurrency);
-                addieren(Monatssummen[mo][2], ea ? n : b);
-                addieren(Monatssummen[mo][3], ea ? b : n);
-                addieren(Monatssummen[mo][ea ? 2 : 3], u);
-            });
-            throw Fertig();
-        }
-        QString sql;
-        if (m.Direktverbindung)
-            sql = QStringLiteral(
-                "SELECT Month(Journal.Belegdatum) AS Monat, "
-                "SUM(IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll)) AS S, "
-                "SUM(IIF(NOT Splittbuchung, IIF(EA, Brutto, Netto), Haben)) AS H, "
-                "SUM(IIF(NOT Splittbuchung, IIF(EA, UStBetrag, 0), 0)) AS US, "
-                "SUM(IIF(NOT Splittbuchung, IIF(EA, 0, UStBetrag), 0)) AS UH "
-                "FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE ");
-        else
-            sql = QStringLiteral(
-                "SELECT Month(Journal.Belegdatum) AS Monat, SUM(IIF(EA, Netto, Brutto)) AS S, "
-                "SUM(IIF(EA, Brutto, Netto)) AS H, SUM(IIF(EA, UStBetrag, 0)) AS US, SUM(IIF(EA, 0, UStBetrag)) AS UH "
-                "FROM Journal WHERE ");
-        sql += g.bedingung + QStringLiteral(" GROUP BY Month(Journal.Belegdatum)");
-        Abfrage a(BuchungsDatenbank(), sql);
-        while (a.Naechste()) {
-            int mo = 0;
-            try {
-                mo = GeschaeftsmonatErmitteln(vb::CInt(a.Wert(0)));
-            } catch (const vb::Fehler&) {
-                continue;
+        ereignisse();
+        try {
+            // The journal's monthly totals in one grouped pass: Soll and Haben of
+            // every booking line, the VAT of a booking that is no split booking
+            // on the side EA gives it.
+            const Jahresgrenzen g = grenzen(Pruefjahr, QStringLiteral("Journal.Belegdatum"));
+            if (!m.Direktverbindung) {
+                jahresjournal(BuchungsDatenbank(), g, [&](const dao::Anweisung& a, int mo) {
+                    if (mo < 1) return;
+                    const bool ea = wahr(a.Spalte(0, dao::dbBoolean));
+                    const Variant b = a.Spalte(1, dao::dbCurrency), n = a.Spalte(2, dao::dbCurrency), u = a.Spalte(3, dao::dbCurrency);
+                    addieren(Monatssummen[mo][2], ea ? n : b);
+                    addieren(Monatssummen[mo][3], ea ? b : n);
+                    addieren(Monatssummen[mo][ea ? 2 : 3], u);
+                });
+                throw Fertig();
             }
-            if (mo < 1 || mo > 12) continue;
-            addieren(Monatssummen[mo][2], a.Wert(1));
-            addieren(Monatssummen[mo][3], a.Wert(2));
-            addieren(Monatssummen[mo][2], a.Wert(3));
-            addieren(Monatssummen[mo][3], a.Wert(4));
+            QString sql;
+            if (m.Direktverbindung)
+                sql = QStringLiteral(
+                    "SELECT Month(Journal.Belegdatum) AS Monat, "
+                    "SUM(IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll)) AS S, "
+                    "SUM(IIF(NOT Splittbuchung, IIF(EA, Brutto, Netto), Haben)) AS H, "
+                    "SUM(IIF(NOT Splittbuchung, IIF(EA, UStBetrag, 0), 0)) AS US, "
+                    "SUM(IIF(NOT Splittbuchung, IIF(EA, 0, UStBetrag), 0)) AS UH "
+                    "FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE ");
+            else
+                sql = QStringLiteral(
+                    "SELECT Month(Journal.Belegdatum) AS Monat, SUM(IIF(EA, Netto, Brutto)) AS S, "
+                    "SUM(IIF(EA, Brutto, Netto)) AS H, SUM(IIF(EA, UStBetrag, 0)) AS US, SUM(IIF(EA, 0, UStBetrag)) AS UH "
+                    "FROM Journal WHERE ");
+            sql += g.bedingung + QStringLiteral(" GROUP BY Month(Journal.Belegdatum)");
+            Abfrage a(BuchungsDatenbank(), sql);
+            while (a.Naechste()) {
+                int mo = 0;
+                try {
+                    mo = GeschaeftsmonatErmitteln(vb::CInt(a.Wert(0)));
+                } catch (const vb::Fehler&) {
+                    continue;
+                }
+                if (mo < 1 || mo > 12) continue;
+                addieren(Monatssummen[mo][2], a.Wert(1));
+                addieren(Monatssummen[mo][3], a.Wert(2));
+                addieren(Monatssummen[mo][2], a.Wert(3));
+                addieren(Monatssummen[mo][3], a.Wert(4));
+            }
+        } catch (const Fertig&) {
+        } catch (const vb::Fehler& e) {
+            fehler(e);
+            gelesen = false;
         }
-    } catch (const Fertig&) {
-    } catch (const vb::Fehler& e) {
-        fehler(e);
-    }
+        return gelesen;
+    });
 
     ui::TabellenArray& t = Ergebnistabelle[Schnellpruefung];
     auto zeile = [&](int z, const QString& name, const std::array<vb::Currency, 4>& w) {
@@ -452,100 +500,108 @@ void Buchungspruefung::einzelkonten() {
     // the account with its amount on the side EA gives it; under the direct
     // link a split booking by its split lines).
     std::unordered_map<QString, Kontomonatswerte> werte;
-    vb::ErrObjekt journalFehler;
+    vb::ErrObjekt journalFehler, kontenwerteFehler;
     const Jahresgrenzen g = grenzen(Pruefjahr, QStringLiteral("Journal.Belegdatum"));
-    vb::Versuchen(journalFehler, [&] {
-        if (m.Direktverbindung) return;
-        // Each raw account text found once, then by its key.
-        QHash<QString, Kontomonatswerte*> gesehen;
-        auto werteVon = [&](const Variant& konto) -> Kontomonatswerte* {
-            if (konto.istNull()) return nullptr;
-            const QString t = text(konto);
-            const auto it = gesehen.constFind(t);
-            if (it != gesehen.constEnd()) return *it;
-            Kontomonatswerte* w = &werte[vb::TextSchluessel(t)];
-            gesehen.insert(t, w);
-            return w;
-        };
-        jahresjournal(db, g, [&](const dao::Anweisung& a, int mo) {
-            if (mo < 1) return;
-            const size_t i = static_cast<size_t>(mo);
-            const bool ea = wahr(a.Spalte(0, dao::dbBoolean));
-            // The source account: gross on the credit side with EA, else on
-            // the debit side; counter and VAT accounts the other way round.
-            if (Kontomonatswerte* w = werteVon(a.Spalte(4, dao::dbText)))
-                addieren(ea ? w->journalHaben[i] : w->journalSoll[i], a.Spalte(1, dao::dbCurrency));
-            if (Kontomonatswerte* w = werteVon(a.Spalte(5, dao::dbText)))
-                addieren(ea ? w->journalSoll[i] : w->journalHaben[i], a.Spalte(2, dao::dbCurrency));
-            if (Kontomonatswerte* w = werteVon(a.Spalte(6, dao::dbText)))
-                addieren(ea ? w->journalSoll[i] : w->journalHaben[i], a.Spalte(3, dao::dbCurrency));
+    // Journal and account values of one state of the file, as in the quick
+    // check.
+    einheitlichLesen(db, [&] {
+        werte.clear();
+        journalFehler.Clear();
+        kontenwerteFehler.Clear();
+        vb::Versuchen(journalFehler, [&] {
+            if (m.Direktverbindung) return;
+            // Each raw account text found once, then by its key.
+            QHash<QString, Kontomonatswerte*> gesehen;
+            auto werteVon = [&](const Variant& konto) -> Kontomonatswerte* {
+                if (konto.istNull()) return nullptr;
+                const QString t = text(konto);
+                const auto it = gesehen.constFind(t);
+                if (it != gesehen.constEnd()) return *it;
+                Kontomonatswerte* w = &werte[vb::TextSchluessel(t)];
+                gesehen.insert(t, w);
+                return w;
+            };
+            jahresjournal(db, g, [&](const dao::Anweisung& a, int mo) {
+                if (mo < 1) return;
+                const size_t i = static_cast<size_t>(mo);
+                const bool ea = wahr(a.Spalte(0, dao::dbBoolean));
+                // The source account: gross on the credit side with EA, else on
+                // the debit side; counter and VAT accounts the other way round.
+                if (Kontomonatswerte* w = werteVon(a.Spalte(4, dao::dbText)))
+                    addieren(ea ? w->journalHaben[i] : w->journalSoll[i], a.Spalte(1, dao::dbCurrency));
+                if (Kontomonatswerte* w = werteVon(a.Spalte(5, dao::dbText)))
+                    addieren(ea ? w->journalSoll[i] : w->journalHaben[i], a.Spalte(2, dao::dbCurrency));
+                if (Kontomonatswerte* w = werteVon(a.Spalte(6, dao::dbText)))
+                    addieren(ea ? w->journalSoll[i] : w->journalHaben[i], a.Spalte(3, dao::dbCurrency));
+            });
         });
-    });
-    if (m.Direktverbindung) vb::Versuchen(journalFehler, [&] {
-        const char* rollen[][4] = {{"Ausgangskonto", "Brutto", "0", "1"},
-                                   {"Gegenkonto", "Netto", "1", "0"},
-                                   {"UStKonto", "UStBetrag", "1", "0"}};
-        QString sql = QStringLiteral("SELECT Konto, Monat, SUM(S) AS SS, SUM(H) AS SH FROM (");
-        bool erste = true;
-        const QString nurEinfach = m.Direktverbindung ? QStringLiteral(" AND NOT Splittbuchung") : QString();
-        const QString von = m.Direktverbindung
-                                ? QStringLiteral(" FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr")
-                                : QStringLiteral(" FROM Journal");
-        for (const auto& r : rollen) {
-            const QString konto = QString::fromLatin1(r[0]), b = QStringLiteral("IIF(ISNULL(") + QString::fromLatin1(r[1]) +
-                                                                 QStringLiteral("), 0, ") + QString::fromLatin1(r[1]) + u')';
-            // Soll when EA is set for the counter and VAT accounts, else for
-            // the source account.
-            const bool sollBeiEA = QString::fromLatin1(r[2]) == QStringLiteral("1");
-            const QString s = QStringLiteral("IIF(EA, ") + (sollBeiEA ? b : QStringLiteral("0")) + QStringLiteral(", ") +
-                              (sollBeiEA ? QStringLiteral("0") : b) + u')';
-            const QString h = QStringLiteral("IIF(EA, ") + (sollBeiEA ? QStringLiteral("0") : b) + QStringLiteral(", ") +
-                              (sollBeiEA ? b : QStringLiteral("0")) + u')';
-            if (!erste) sql += QStringLiteral(" UNION ALL ");
-            erste = false;
-            sql += QStringLiteral("SELECT Journal.") + konto + QStringLiteral(" AS Konto, Month(Journal.Belegdatum) AS Monat, ") +
-                   s + QStringLiteral(" AS S, ") + h + QStringLiteral(" AS H") + von + QStringLiteral(" WHERE ") + g.bedingung +
-                   nurEinfach + QStringLiteral(" AND NOT ISNULL(Journal.") + konto + u')';
-        }
-        if (m.Direktverbindung)
-            sql += QStringLiteral(" UNION ALL SELECT Splittbuchungen.Kontonr AS Konto, Month(Journal.Belegdatum) AS Monat, "
-                                  "IIF(Soll <> 0, Soll, 0) AS S, IIF(Haben <> 0, Haben, 0) AS H") +
-                   von + QStringLiteral(" WHERE ") + g.bedingung +
-                   QStringLiteral(" AND Splittbuchung AND NOT ISNULL(Splittbuchungen.Kontonr)");
-        sql += QStringLiteral(") AS Rollen GROUP BY Konto, Monat");
-        Abfrage a(db, sql);
-        while (a.Naechste()) {
-            int mo = 0;
-            try {
-                mo = GeschaeftsmonatErmitteln(vb::CInt(a.Wert(1)));
-            } catch (const vb::Fehler&) {
-                continue;
+        if (m.Direktverbindung) vb::Versuchen(journalFehler, [&] {
+            const char* rollen[][4] = {{"Ausgangskonto", "Brutto", "0", "1"},
+                                       {"Gegenkonto", "Netto", "1", "0"},
+                                       {"UStKonto", "UStBetrag", "1", "0"}};
+            QString sql = QStringLiteral("SELECT Konto, Monat, SUM(S) AS SS, SUM(H) AS SH FROM (");
+            bool erste = true;
+            const QString nurEinfach = m.Direktverbindung ? QStringLiteral(" AND NOT Splittbuchung") : QString();
+            const QString von = m.Direktverbindung
+                                    ? QStringLiteral(" FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr")
+                                    : QStringLiteral(" FROM Journal");
+            for (const auto& r : rollen) {
+                const QString konto = QString::fromLatin1(r[0]), b = QStringLiteral("IIF(ISNULL(") + QString::fromLatin1(r[1]) +
+                                                                     QStringLiteral("), 0, ") + QString::fromLatin1(r[1]) + u')';
+                // Soll when EA is set for the counter and VAT accounts, else for
+                // the source account.
+                const bool sollBeiEA = QString::fromLatin1(r[2]) == QStringLiteral("1");
+                const QString s = QStringLiteral("IIF(EA, ") + (sollBeiEA ? b : QStringLiteral("0")) + QStringLiteral(", ") +
+                                  (sollBeiEA ? QStringLiteral("0") : b) + u')';
+                const QString h = QStringLiteral("IIF(EA, ") + (sollBeiEA ? QStringLiteral("0") : b) + QStringLiteral(", ") +
+                                  (sollBeiEA ? b : QStringLiteral("0")) + u')';
+                if (!erste) sql += QStringLiteral(" UNION ALL ");
+                erste = false;
+                sql += QStringLiteral("SELECT Journal.") + konto + QStringLiteral(" AS Konto, Month(Journal.Belegdatum) AS Monat, ") +
+                       s + QStringLiteral(" AS S, ") + h + QStringLiteral(" AS H") + von + QStringLiteral(" WHERE ") + g.bedingung +
+                       nurEinfach + QStringLiteral(" AND NOT ISNULL(Journal.") + konto + u')';
             }
-            if (mo < 1 || mo > 12) continue;
-            Kontomonatswerte& w = werte[vb::TextSchluessel(text(a.Wert(0)))];
-            addieren(w.journalSoll[static_cast<size_t>(mo)], a.Wert(2));
-            addieren(w.journalHaben[static_cast<size_t>(mo)], a.Wert(3));
-        }
-    });
-    vb::ErrObjekt kontenwerteFehler;
-    if (!journalFehler) {
-        vb::Versuchen(kontenwerteFehler, [&] {
-            Abfrage a(db, QStringLiteral("SELECT * FROM Kontenwerte WHERE Buchungsjahr = ") + QString::number(Pruefjahr));
-            const int nr = a.Spalte(QStringLiteral("KontoNr"));
-            std::array<int, 13> soll{}, haben{};
-            for (int16_t mo = 1; mo <= 12; ++mo) {
-                soll[mo] = a.Spalte(SollSpalte(mo));
-                haben[mo] = a.Spalte(HabenSpalte(mo));
-            }
+            if (m.Direktverbindung)
+                sql += QStringLiteral(" UNION ALL SELECT Splittbuchungen.Kontonr AS Konto, Month(Journal.Belegdatum) AS Monat, "
+                                      "IIF(Soll <> 0, Soll, 0) AS S, IIF(Haben <> 0, Haben, 0) AS H") +
+                       von + QStringLiteral(" WHERE ") + g.bedingung +
+                       QStringLiteral(" AND Splittbuchung AND NOT ISNULL(Splittbuchungen.Kontonr)");
+            sql += QStringLiteral(") AS Rollen GROUP BY Konto, Monat");
+            Abfrage a(db, sql);
             while (a.Naechste()) {
-                Kontomonatswerte& w = werte[vb::TextSchluessel(text(a.Wert(nr)))];
-                for (size_t mo = 1; mo <= 12; ++mo) {
-                    addieren(w.kontoSoll[mo], a.Wert(soll[mo]));
-                    addieren(w.kontoHaben[mo], a.Wert(haben[mo]));
+                int mo = 0;
+                try {
+                    mo = GeschaeftsmonatErmitteln(vb::CInt(a.Wert(1)));
+                } catch (const vb::Fehler&) {
+                    continue;
                 }
+                if (mo < 1 || mo > 12) continue;
+                Kontomonatswerte& w = werte[vb::TextSchluessel(text(a.Wert(0)))];
+                addieren(w.journalSoll[static_cast<size_t>(mo)], a.Wert(2));
+                addieren(w.journalHaben[static_cast<size_t>(mo)], a.Wert(3));
             }
         });
-    }
+        ereignisse();
+        if (!journalFehler) {
+            vb::Versuchen(kontenwerteFehler, [&] {
+                Abfrage a(db, QStringLiteral("SELECT * FROM Kontenwerte WHERE Buchungsjahr = ") + QString::number(Pruefjahr));
+                const int nr = a.Spalte(QStringLiteral("KontoNr"));
+                std::array<int, 13> soll{}, haben{};
+                for (int16_t mo = 1; mo <= 12; ++mo) {
+                    soll[mo] = a.Spalte(SollSpalte(mo));
+                    haben[mo] = a.Spalte(HabenSpalte(mo));
+                }
+                while (a.Naechste()) {
+                    Kontomonatswerte& w = werte[vb::TextSchluessel(text(a.Wert(nr)))];
+                    for (size_t mo = 1; mo <= 12; ++mo) {
+                        addieren(w.kontoSoll[mo], a.Wert(soll[mo]));
+                        addieren(w.kontoHaben[mo], a.Wert(haben[mo]));
+                    }
+                }
+            });
+        }
+        return !journalFehler && !kontenwerteFehler;
+    });
     const vb::ErrObjekt& lesefehler = journalFehler ? journalFehler : kontenwerteFehler;
 
     ereignisse();

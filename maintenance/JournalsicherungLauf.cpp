@@ -187,6 +187,20 @@ bool JournalSichern(const QString& pfad, bool neuErzeugen, const QString& beding
         return false;
     }
     const bool neu = neuErzeugen || !DateiVorhanden(pfad);
+    // The engine would only say that the file cannot be locked: a user
+    // looks for another station instead of at the folder's rights. The
+    // folder takes the new file or the append's rollback journal.
+    const QFileInfo ordner(info.absolutePath());
+    if (!ordner.isWritable() || (!neu && !info.isWritable())) {
+        Sanduhr(false);
+        Meldung(fehlertext(neu ? "Bei der Erstellung der Sicherungsdatei: " : "Bei der Sicherung der Journalbuchungen in: ", pfad,
+                           3027,
+                           (ordner.isWritable() ? QStringLiteral("Die Sicherungsdatei ist schreibgeschützt.")
+                                                : QStringLiteral("Der Ordner der Sicherungsdatei ist schreibgeschützt: ") +
+                                                      ordner.absoluteFilePath()) +
+                               CR + QStringLiteral("Es wurde nichts gesichert.")));
+        return false;
+    }
     std::optional<Hilfsdatei> neueDatei;
     if (neu) {
         Hilfetext(QStringLiteral("Sicherungsdatei wird erzeugt! Bitte warten..."));

@@ -153,7 +153,8 @@ protected:
     }
     // Checks, downloads and waits for the window to close itself.
     // Returns the progress caption last seen.
-    QString durchlaufen(bool schliesstSich = true) {
+    // vorDemDownload runs once the release is offered.
+    QString durchlaufen(bool schliesstSich = true, const std::function<void()>& vorDemDownload = {}) {
         QString beschriftung;
         auto objekt = erzeugen<corvexa::UpdateWeb>("UpdateWeb");
         if (!objekt) {
@@ -168,6 +169,7 @@ protected:
                 w->QXXPButton1[0]->setValue(true);
                 return;
             }
+            if (vorDemDownload) vorDemDownload();
             QPointer<QDialog> offen(d);
             w->QXXPButton1[2]->setValue(true);
             if (!schliesstSich) {
@@ -380,6 +382,27 @@ TEST_F(ReleaseDownload, FehlerhafteArchiveAlsTabelle) {
             << f.name;
         QDir(inst->pfad(QStringLiteral("TaldrinV13R8"))).removeRecursively();
     }
+}
+
+// The server goes away after it offered the release: the download fails
+// with a German message, the window stays for another try, and the
+// installation, its link and the INI file stay as they were.
+TEST_F(ReleaseDownload, ServerWegNachDemAngebot) {
+    const auto [zip, sig] = gepackt();
+    anbieten(zip, sig);
+    const QString vorher = inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")});
+    ui::AntwortSkript skript;
+    const QString beschriftung = durchlaufen(false, [&] { server.reset(); });
+    QStringList texte{beschriftung};
+    for (const auto& m : skript.meldungen()) texte << m.prompt;
+    const QString alle = texte.join(u'\n');
+    EXPECT_TRUE(alle.contains(QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!"))) << alle.toStdString();
+    for (const char* englisch : {"Connection", "refused", "Error", "failed", "Host"})
+        EXPECT_FALSE(alle.contains(QString::fromUtf8(englisch))) << alle.toStdString();
+    EXPECT_EQ(dateiAktion(), QString());
+    EXPECT_EQ(inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")}), vorher);
+    EXPECT_EQ(inst->aktuellesZiel(), inst->pfad(QStringLiteral("TaldrinV13R7")));
+    EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"));
 }
 
 TEST_F(ReleaseDownload, UnsichereEintraegeWerdenNieGeschrieben) {

@@ -4,6 +4,7 @@
 // nothing.
 
 #include <QRegularExpression>
+#include <QThread>
 #include <set>
 
 #include "common/Zweitstation.h"
@@ -428,6 +429,90 @@ TEST_F(Pruefung, EinzelpruefungAbbruch) {
             << lauf.Beschriftung[1].text.toStdString();
         EXPECT_TRUE(protokoll().back().second.endsWith(U("  Prüfung abgebrochen")));
         EXPECT_FALSE(lauf.PruefungLaeuft);
+    }
+}
+
+// A station that books one booking of March (journal row and month totals
+// in one transaction) when told, reporting "beginnt" first and "gebucht"
+// once it is committed.
+Kindprozess BuchendeStation(const QString& pfad) {
+    return Kindprozess([pfad](const Kindprozess::Kanal& k) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database d = ws.OpenDatabase(pfad);
+        k.melden("offen");
+        k.warten();
+        k.melden("beginnt");
+        try {
+            ws.BeginTrans();
+            dao::Recordset rs = d.OpenRecordset(QStringLiteral("Journal"), dao::dbOpenTable);
+            rs.AddNew();
+            rs.SetzeWert("LfdNr", Variant(int32_t(99)));
+            rs.SetzeWert("Belegdatum", Variant::Datum(vb::DateSerial(2024, 3, 20)));
+            rs.SetzeWert("EA", Variant(false));
+            for (const char* f : {"Brutto", "Netto", "Währungsbetrag"}) rs.SetzeWert(QString::fromUtf8(f), Variant(vb::CCur(Variant(10))));
+            rs.SetzeWert("UStBetrag", Variant(vb::CCur(Variant(0))));
+            rs.SetzeWert("Ausgangskonto", Variant(QStringLiteral("1200")));
+            rs.SetzeWert("Gegenkonto", Variant(QStringLiteral("8400")));
+            rs.SetzeWert("Währung", Variant(QStringLiteral("EUR")));
+            rs.SetzeWert("Rechenart", Variant(QStringLiteral("B")));
+            rs.SetzeWert("Neubuchung", Variant(false));
+            rs.Update();
+            rs.Close();
+            d.Execute(QStringLiteral("UPDATE Kontenwerte SET Monat03Soll = Monat03Soll + 10 WHERE KontoNr = '1200' AND Buchungsjahr = 2024"),
+                      dao::dbFailOnError);
+            d.Execute(QStringLiteral("UPDATE Kontenwerte SET Monat03Haben = Monat03Haben + 10 WHERE KontoNr = '8400' AND Buchungsjahr = 2024"),
+                      dao::dbFailOnError);
+            ws.CommitTrans();
+            k.melden("gebucht");
+        } catch (const vb::Fehler& e) {
+            k.melden("fehler " + e.Beschreibung().toStdString());
+        }
+        d.Close();
+        ws.Close();
+    });
+}
+
+// Another station books while a check reads: what the check compares is of
+// one state of the file, before or after that booking, never half of each.
+TEST_F(Pruefung, ZweiteStationBuchtWaehrendDerPruefung) {
+    jahrBuchen();
+    ASSERT_TRUE(kontenwertePruefen().empty());
+    struct Fall {
+        int tab;
+        int aufruf;  // the message-loop call between the two reads
+    };
+    for (const Fall f : {Fall{Buchungspruefung::Schnellpruefung, 2}, Fall{Buchungspruefung::Einzelkonten, 1}}) {
+        SCOPED_TRACE(f.tab);
+        Kindprozess kind = BuchendeStation(db().Name());
+        ASSERT_EQ(kind.hoeren(), "offen");
+        int aufrufe = 0;
+        bool gesagt = false;
+        lauf.Ereignisse = [&] {
+            if (++aufrufe != f.aufruf) return;
+            kind.sagen("los");
+            EXPECT_EQ(kind.hoeren(), "beginnt");
+            gesagt = true;
+            // Time for the station to commit, if nothing holds it.
+            QThread::msleep(400);
+        };
+        lauf.PruefungAusfuehren(f.tab);
+        ASSERT_TRUE(gesagt);
+        EXPECT_EQ(kind.hoeren(), "gebucht");
+        lauf.Ereignisse = [] {};
+        if (f.tab == Buchungspruefung::Schnellpruefung) {
+            for (int z = 1; z <= 13; ++z) EXPECT_FALSE(vb::CBool(lauf.Ergebnistabelle[0].Value(z, 5))) << z;
+        } else {
+            EXPECT_EQ(lauf.Ergebnistabelle[2].UpperBound(1), 0);
+        }
+        // Checked again, the station's booking is in both and all is in order.
+        for (const auto& [k, t] : kontenwertePruefen()) ADD_FAILURE() << k.toStdString() << ": " << t.toStdString();
+        EXPECT_TRUE(schnellFehlermonate().empty());
+        EXPECT_TRUE(einzelkonten().empty());
+        // Undo the station's booking for the next case.
+        for (const char* sql : {"DELETE FROM Journal WHERE LfdNr = 99",
+                                "UPDATE Kontenwerte SET Monat03Soll = Monat03Soll - 10 WHERE KontoNr = '1200' AND Buchungsjahr = 2024",
+                                "UPDATE Kontenwerte SET Monat03Haben = Monat03Haben - 10 WHERE KontoNr = '8400' AND Buchungsjahr = 2024"})
+            db().Execute(U(sql), dao::dbFailOnError);
     }
 }
 

@@ -2,6 +2,9 @@
 // and existing files, and a restore that changes all or nothing.
 
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <csignal>
 
 #include <QApplication>
 #include <QFile>
@@ -236,6 +239,78 @@ TEST_F(Journalsicherung, NeuErzeugenMitFehlerBehaeltDieAlteDatei) {
     EXPECT_FALSE(JournalSichern(ablage.filePath(U("fehlt/JOUR0001.MDB")), true, QString()));
     ASSERT_EQ(anzeige.meldungen.size(), 1u);
     EXPECT_TRUE(anzeige.meldungen[0].text.startsWith(U("Der Ordner der Sicherungsdatei ist nicht vorhanden:")));
+}
+
+// A target that cannot take the backup, in a process of its own: a folder
+// without write permission, and a disk that fills up (the file size limit)
+// while the rows are written. Each gives a German message and false; no
+// half file stays, and an older backup stays as it was.
+TEST_F(Journalsicherung, VollerDatentraegerUndSchreibgeschuetzterOrdner) {
+    // Enough rows for a backup of several hundred kilobytes.
+    db().SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                          "INSERT INTO Journal (LfdNr, Belegdatum, Buchungstext, Brutto, Netto, Ausgangskonto, Gegenkonto) "
+                          "SELECT i, (SELECT Belegdatum FROM Journal WHERE LfdNr = 2), printf('Buchung %08d mit langem Text', i), "
+                          "(SELECT Brutto FROM Journal WHERE LfdNr = 2), (SELECT Netto FROM Journal WHERE LfdNr = 2), '1000', "
+                          "'8400' FROM n");
+    const QString alt = datei("ALT.MDB");
+    ASSERT_TRUE(JournalSichern(alt, true, U("LfdNr < 10")));
+    QFile f(alt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray altInhalt = f.readAll();
+    f.close();
+    const QString voll = datei("VOLL.MDB");
+    struct Fall {
+        const char* name;
+        QString pfad;
+        bool neu;
+        bool schreibgeschuetzt;
+    };
+    for (const Fall& fall : {Fall{"neue Datei, Platte voll", voll, true, false}, Fall{"ersetzen, Platte voll", alt, true, false},
+                             Fall{"anfügen, Platte voll", alt, false, false},
+                             Fall{"schreibgeschützter Ordner", datei("NEU.MDB"), true, true},
+                             Fall{"anfügen, schreibgeschützt", alt, false, true}}) {
+        SCOPED_TRACE(fall.name);
+        if (fall.schreibgeschuetzt && !Kindprozess::Unprivilegiert()) continue;
+        anzeige.meldungen.clear();
+        const std::string ordner = ablage.path().toStdString();
+        if (fall.schreibgeschuetzt) Kindprozess::Uebergeben({ordner});
+        Kindprozess kind(
+            [&](const Kindprozess::Kanal& k) {
+                if (fall.schreibgeschuetzt) {
+                    ::chmod(alt.toLocal8Bit().constData(), 0444);
+                    ::chmod(ordner.c_str(), 0555);
+                } else {
+                    ::signal(SIGXFSZ, SIG_IGN);
+                    const rlimit grenze{96 * 1024, 96 * 1024};
+                    ::setrlimit(RLIMIT_FSIZE, &grenze);
+                }
+                const bool ok = JournalSichern(fall.pfad, fall.neu, QString());
+                std::string texte;
+                for (const auto& mm : anzeige.meldungen) texte += mm.text.toStdString() + "\n";
+                k.melden(std::string(ok ? "ok" : "nein") + " " + QByteArray(texte.c_str()).toBase64().toStdString());
+                ::chmod(ordner.c_str(), 0700);
+            },
+            fall.schreibgeschuetzt);
+        const std::string antwort = kind.hoeren();
+        ASSERT_FALSE(antwort.empty());
+        const std::string ergebnis = antwort.substr(0, antwort.find(' '));
+        const QString texte = QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromStdString(antwort.substr(antwort.find(' ') + 1))));
+        EXPECT_EQ(ergebnis, "nein") << texte.toStdString();
+        // A real full disk gives the engine's "Speicherplatz", the size limit
+        // its disk error.
+        if (fall.schreibgeschuetzt)
+            EXPECT_TRUE(texte.contains(U("schreibgeschützt")) && texte.contains(U("Es wurde nichts gesichert."))) << texte.toStdString();
+        else
+            EXPECT_TRUE(texte.contains(U("Speicherplatz")) || texte.contains(U("Datenträger"))) << texte.toStdString();
+        for (const char* englisch : {"disk", "database", "unable", "readonly", "error"})
+            EXPECT_FALSE(texte.contains(U(englisch), Qt::CaseInsensitive)) << texte.toStdString();
+        // Nothing half written: the older file as it was, no other file.
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), altInhalt);
+        f.close();
+        EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden), QStringList{U("ALT.MDB")});
+        ::chmod(alt.toLocal8Bit().constData(), 0644);
+    }
 }
 
 TEST_F(Journalsicherung, RuecksicherungBeiderOptionen) {

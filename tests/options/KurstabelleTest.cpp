@@ -6,6 +6,7 @@
 #include "KursUmgebung.h"
 #include "common/Bildordner.h"
 #include "core/Oberflaeche.h"
+#include "core/Waehrung.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "tests/common/Kindprozess.h"
@@ -460,3 +461,67 @@ TEST_F(KursTest, SeiteWechselkurseImBild) {
 }
 
 }  // namespace
+
+// Overlapping ranges entered in the window: the lookup a booking uses takes
+// the latest start that still covers the day, also for a voucher date with
+// a time of day on the last day of a range; a changed and a deleted rate
+// count at once.
+TEST_F(KursTest, UeberlappendeZeitraeumeAusDemFenster) {
+    kurs({1, QStringLiteral("USD"), 0.9, QStringLiteral("EUR"), D(2024, 1, 1), std::nullopt, 2});
+    imFenster([&](Währungsangaben& f) {
+        ui::TDBGrid* g = f.TDBGrid1;
+        aufZeile(f, g->Zeilenzahl());
+        tippen(f, "Einheit", QStringLiteral("1"));
+        tippen(f, "Währung", QStringLiteral("USD"));
+        tippen(f, "Kurs", QStringLiteral("0,8"));
+        tippen(f, "Hauptwährung", QStringLiteral("EUR"));
+        tippen(f, "Von", QStringLiteral("01.03.2024"));
+        tippen(f, "Bis", QStringLiteral("31.03.2024"));
+        aufZeile(f, g->AktuelleZeile(), "Nachkommastellen");
+        taste(g->ansicht(), Qt::Key_Return);
+        EXPECT_FALSE(g->DataChanged());
+    });
+    EXPECT_TRUE(texte().isEmpty()) << texte().join(u'\n').toStdString();
+    const auto kursAm = [&](double tag) {
+        double kurs = 0, einheit = 0;
+        int16_t stellen = 0;
+        bool gefunden = false;
+        WechselkursErmitteln(QStringLiteral("USD"), tag, kurs, einheit, stellen, gefunden);
+        return gefunden ? kurs : -1.0;
+    };
+    struct Fall {
+        double tag;
+        double kurs;
+    };
+    for (const Fall fall : {Fall{D(2024, 2, 28), 0.9}, Fall{D(2024, 3, 1), 0.8}, Fall{D(2024, 3, 15), 0.8},
+                            Fall{D(2024, 3, 31), 0.8}, Fall{D(2024, 3, 31) + 0.75, 0.8}, Fall{D(2024, 4, 1), 0.9},
+                            Fall{D(2023, 12, 31), -1.0}})
+        EXPECT_DOUBLE_EQ(kursAm(fall.tag), fall.kurs) << vb::CStr(Variant::Datum(fall.tag)).toStdString();
+    // Changed in the window: the March rate.
+    imFenster([&](Währungsangaben& f) {
+        ui::TDBGrid* g = f.TDBGrid1;
+        long zeile = -1;
+        for (long z = 0; z < g->Zeilenzahl(); ++z) {
+            aufZeile(f, z, "Kurs");
+            if (vb::CDbl(g->Columns(spalte(f, "Kurs")).Value()) == 0.8) zeile = z;
+        }
+        ASSERT_GE(zeile, 0);
+        aufZeile(f, zeile, "Kurs");
+        tippen(f, "Kurs", QStringLiteral("0,85"));
+        aufZeile(f, 0);
+        EXPECT_FALSE(g->DataChanged());
+    });
+    EXPECT_DOUBLE_EQ(kursAm(D(2024, 3, 15)), 0.85);
+    // Deleted: the open-ended rate covers March again.
+    imFenster([&](Währungsangaben& f) {
+        ui::TDBGrid* g = f.TDBGrid1;
+        for (long z = 0; z < g->Zeilenzahl(); ++z) {
+            aufZeile(f, z, "Kurs");
+            if (vb::CDbl(g->Columns(spalte(f, "Kurs")).Value()) != 0.85) continue;
+            anzeige.antworte(knopf::vbYes);
+            taste(g->ansicht(), Qt::Key_Delete);
+            break;
+        }
+    });
+    EXPECT_DOUBLE_EQ(kursAm(D(2024, 3, 15)), 0.9);
+}
