@@ -246,7 +246,8 @@ sqlite3* andereStation(Umgebung& u) {
 // change to the journal; 2: browsing back one row per refresh through the
 // last month; 3: the first refresh after a change to a row of the month
 // on a day before the row (15 December); 4: the first after a change by
-// another station (every day of the month read again).
+// another station to a text (nothing the sums count); 5: the first after
+// another station changed an amount on 15 December (that day read again).
 void BM_TKontoAktualisieren(benchmark::State& state) {
     Umgebung& u = umgebung();
     Fenster& f = *u.fenster;
@@ -264,12 +265,14 @@ void BM_TKontoAktualisieren(benchmark::State& state) {
             state.PauseTiming();
             u.m.MandantDatenbank.SqliteAusfuehren("UPDATE Journal SET Buchungstext = Buchungstext WHERE LfdNr = 477000");
             state.ResumeTiming();
-        } else if (state.range(0) == 4) {
+        } else if (state.range(0) == 4 || state.range(0) == 5) {
             state.PauseTiming();
-            // A text that differs, or SQLite leaves the page as it is.
-            if (sqlite3_exec(andereStation(u),
-                             "UPDATE Journal SET Buchungstext = IIF(Buchungstext = 'Buchung', 'Buchung 1', 'Buchung') WHERE LfdNr = 1",
-                             nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // A text that differs (or SQLite leaves the page as it is), or an amount.
+            const char* sql =
+                state.range(0) == 4
+                    ? "UPDATE Journal SET Buchungstext = IIF(Buchungstext = 'Buchung', 'Buchung 1', 'Buchung') WHERE LfdNr = 1"
+                    : "UPDATE Journal SET Netto = IIF(Netto % 2 = 0, Netto + 1, Netto - 1) WHERE LfdNr = 477000";
+            if (sqlite3_exec(andereStation(u), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
                 state.SkipWithError(sqlite3_errmsg(andereStation(u)));
                 break;
             }
@@ -291,7 +294,7 @@ void BM_TKontoAktualisieren(benchmark::State& state) {
     state.counters["Tagesabfragen"] =
         benchmark::Counter(static_cast<double>(f.Tagesabfragen() - abfragenVorher), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TKontoAktualisieren)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TKontoAktualisieren)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // The after-column-update of a typed receipt: amounts, panel, booking line.
 void BM_NachSpaltenaktualisierung(benchmark::State& state) {

@@ -11,7 +11,7 @@ class Database;
 // file upgraded by a newer release carries a higher stand and is refused,
 // so that a release rolled back to never writes into a layout it does not
 // know. Header only, so that the packer names it in the release list.
-inline constexpr int ProgrammStrukturstand = 14;
+inline constexpr int ProgrammStrukturstand = 15;
 
 // The stand the file carries; 0 for a file never upgraded with a stand.
 int StrukturstandLesen(const dao::Database& db);

@@ -1,5 +1,6 @@
 #include "core/Strukturupdate.h"
 
+#include "core/Journalaenderungen.h"
 #include "core/Schema.h"
 #include "core/Strukturstand.h"
 #include "core/Waehrung.h"
@@ -216,6 +217,7 @@ void MandantStrukturAktualisieren(dao::Database& db) {
     WechselkursSucheAnlegen(db);  // 12
     still([&] { SindraImporteAnlegen(db); });  // 13
     still([&] { KontoauszugImporteAnlegen(db); });  // 14
+    still([&] { JournalaenderungenAnlegen(db); });  // 15
     still([&] { StrukturstandVermerken(db); });
 }
 

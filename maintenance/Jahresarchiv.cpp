@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "core/Journalaenderungen.h"
 #include "core/Mandant.h"
 #include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
@@ -138,8 +139,10 @@ std::vector<Behalten> behalteneTabellen(dao::Database& db, double beginn, double
     std::vector<Behalten> liste;
     std::vector<QString> tabellen;
     {
+        // The change record of the journal stays out of the archive.
         dao::Anweisung a(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                             "AND name NOT LIKE 'MSysDao%' ORDER BY name");
+                             "AND name NOT LIKE 'MSysDao%' AND name <> ?1 ORDER BY name");
+        a.Binden(1, vb::Variant(JournalaenderungenTabelle));
         while (a.Schritt()) tabellen.push_back(a.Spalte(0).textWert());
     }
     const QByteArray b = QByteArray::number(beginn, 'f', 1), e = QByteArray::number(ende, 'f', 1);
@@ -228,6 +231,8 @@ void pruefen(dao::Database& db, const std::vector<Behalten>& behalten) {
 void reduzieren(dao::Database& db, double beginn, double ende, int16_t jahr, int16_t nr) {
     using namespace jahresarchiv;
     const std::vector<vb::Variant> zeitraum{vb::Variant::Datum(beginn), vb::Variant::Datum(ende)};
+    // First, so that the reduction writes nothing into it.
+    JournalaenderungenEntfernen(db);
     // Whole days: 31 December at 23:00 belongs to the year.
     schritt(QStringLiteral("Journal"));
     db.SqliteAusfuehren("DELETE FROM Journal WHERE Belegdatum < ?1 OR Belegdatum >= ?2", zeitraum);

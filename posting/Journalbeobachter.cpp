@@ -5,8 +5,10 @@
 
 #include "posting/Journalbeobachter.h"
 
+#include "core/Journalaenderungen.h"
 #include "platform/vb/Konvertierung.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -24,6 +26,11 @@ struct Journalbeobachter::Protokoll {
     // The state of the last look.
     std::weak_ptr<dao::detail::DatenbankKern> kern;
     int64_t datenversion = -1, schemaversion = -1;
+    // The change record: read at all, in place at the last look, and the
+    // newest number seen in it.
+    bool mitProtokoll = false;
+    bool protokoll = false;
+    int64_t letzteNr = 0;
 };
 
 namespace {
@@ -124,7 +131,9 @@ int datumsspalte(const dao::Database& db, const QByteArray& schema) {
 
 }  // namespace
 
-Journalbeobachter::Journalbeobachter() : m_p(std::make_shared<Protokoll>()) {}
+Journalbeobachter::Journalbeobachter(bool mitProtokoll) : m_p(std::make_shared<Protokoll>()) {
+    m_p->mitProtokoll = mitProtokoll;
+}
 Journalbeobachter::~Journalbeobachter() = default;
 
 Journalbeobachter::Aenderungen Journalbeobachter::Abholen(const dao::Database& db) {
@@ -145,21 +154,68 @@ Journalbeobachter::Aenderungen Journalbeobachter::Abholen(const dao::Database& d
             m_p->verteiler = v.get();
         }
     }
+    // Read inside a transaction, the record may hold rows of ours that are
+    // rolled back later, and their numbers given again to another station's.
+    const bool ausserhalb = sqlite3_get_autocommit(h) != 0;
+    // Our own committed changes, which the hook told already: the record's
+    // newest number, read before the data version, so that it holds no row
+    // of another station when the version is still the same.
+    int64_t eigeneBis = -1;
+    {
+        bool eigene = false;
+        {
+            std::lock_guard s(m_p->m);
+            eigene = m_p->protokoll && !m_p->alle && !m_p->tage.empty();
+        }
+        if (eigene && ausserhalb) eigeneBis = JournalaenderungenLetzte(db, schema);
+    }
+    // The data version before the record: a commit between the two is read
+    // from the record now and counted again at the next look, never missed.
     const int64_t datenversion = zahl(db, pragma(schema, "data_version"));
     const int64_t schemaversion = zahl(db, pragma(schema, "schema_version"));
+    int64_t ab = -1;
     {
         std::lock_guard s(m_p->m);
-        if (!frisch && !m_p->alle && datenversion >= 0 && schemaversion >= 0 && datenversion == m_p->datenversion &&
-            schemaversion == m_p->schemaversion && m_p->kern.lock() == db.kernPtr() && m_p->schema == schema.toStdString()) {
+        const bool gleich = !frisch && !m_p->alle && datenversion >= 0 && schemaversion >= 0 &&
+                            schemaversion == m_p->schemaversion && m_p->kern.lock() == db.kernPtr() &&
+                            m_p->schema == schema.toStdString();
+        if (gleich && datenversion == m_p->datenversion) {
             a.alle = false;
             a.tage.assign(m_p->tage.begin(), m_p->tage.end());
             m_p->tage.clear();
+            if (m_p->protokoll && eigeneBis > m_p->letzteNr) m_p->letzteNr = eigeneBis;
+            return a;
+        }
+        if (gleich && m_p->protokoll && ausserhalb) ab = m_p->letzteNr;
+    }
+    if (ab >= 0) {
+        // Another connection committed: what it changed, from the record.
+        const auto zeilen = JournalaenderungenNach(db, schema, ab, static_cast<int>(Hoechstzahl));
+        std::lock_guard s(m_p->m);
+        if (zeilen && !m_p->alle) {
+            a.alle = false;
+            a.fremd = true;
+            a.tage.assign(m_p->tage.begin(), m_p->tage.end());
+            m_p->tage.clear();
+            for (const Journalaenderung& z : *zeilen)
+                for (const auto& seite : z.seiten)
+                    if (seite.tag)
+                        for (const QString& k : seite.konten)
+                            if (!k.isEmpty()) a.kontotage.push_back({k, *seite.tag});
+            if (!zeilen->empty()) m_p->letzteNr = zeilen->back().nr;
+            m_p->datenversion = datenversion;
             return a;
         }
     }
     // Everything changed: watched from here on, as far as the state is known.
     const int spalte = datumsspalte(db, schema);
     const char* datei = sqlite3_db_filename(h, schema.constData());
+    bool protokoll = false;
+    int64_t letzte = -1;
+    if (m_p->mitProtokoll && ausserhalb && JournalaenderungenVollstaendig(db, schema)) {
+        letzte = JournalaenderungenLetzte(db, schema);
+        protokoll = letzte >= 0;
+    }
     std::lock_guard s(m_p->m);
     m_p->schema = schema.toStdString();
     m_p->datei = datei ? datei : "";
@@ -169,5 +225,7 @@ Journalbeobachter::Aenderungen Journalbeobachter::Abholen(const dao::Database& d
     m_p->schemaversion = schemaversion;
     m_p->tage.clear();
     m_p->alle = spalte < 0 || datenversion < 0 || schemaversion < 0;
+    m_p->protokoll = protokoll;
+    m_p->letzteNr = std::max<int64_t>(letzte, 0);
     return a;
 }

@@ -8,6 +8,7 @@
 
 #include "posting/Monatsbuchungen.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/Textvergleich.h"
 #include "posting/Abfrage.h"
 
 vb::Currency Tagessummen::BisTag(const dao::Database& db, const Monatsbuchungsort& ort) {
@@ -15,6 +16,15 @@ vb::Currency Tagessummen::BisTag(const dao::Database& db, const Monatsbuchungsor
     if (aenderungen.alle) m_monate.clear();
     for (double t : aenderungen.tage)
         for (auto& [schluessel, monat] : m_monate) monat.tage.erase(t);
+    if (!aenderungen.kontotage.empty()) {
+        std::map<QString, std::vector<double>> nachKonto;
+        for (const auto& k : aenderungen.kontotage) nachKonto[vb::TextSchluessel(k.konto)].push_back(k.tag);
+        for (auto& [schluessel, monat] : m_monate)
+            if (const auto it = nachKonto.find(monat.kontoschluessel); it != nachKonto.end())
+                for (double t : it->second) monat.tage.erase(t);
+    }
+    // The record does not cover split lines: a linked file's months go.
+    if (aenderungen.fremd) std::erase_if(m_monate, [](const auto& e) { return e.second.direktverbindung; });
     const double bis = ort.datum;
     if (bis <= ort.monatsbeginn) return {};
     const QString schluessel =
@@ -36,7 +46,12 @@ vb::Currency Tagessummen::BisTag(const dao::Database& db, const Monatsbuchungsor
             const uint64_t grenze = zeiten[32];
             std::erase_if(m_monate, [&](const auto& e) { return e.second.benutzt < grenze; });
         }
-        m_monate[schluessel].benutzt = ++m_uhr;
+        Monat& monat = m_monate[schluessel];
+        monat.benutzt = ++m_uhr;
+        if (monat.kontoschluessel.isEmpty()) {
+            monat.kontoschluessel = vb::TextSchluessel(ort.konto);
+            monat.direktverbindung = ort.direktverbindung;
+        }
     }
     Tage& tage = behalten ? m_monate[schluessel].tage : fluechtig;
     // The days not known, as runs of days.

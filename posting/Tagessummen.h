@@ -14,8 +14,9 @@ struct Monatsbuchungsort;
 // MonatsspanneSql counts them), kept by account, month and direct link. A
 // row's month up to its day is then the sum of the days before it, and only
 // the days not known yet are read. A change through the program's own
-// connection drops the days of the rows it changed; a change the observer
-// cannot tell day by day (another station) drops them all.
+// connection drops the days of the rows it changed, one of another station
+// the days of the accounts its change record names; a change the observer
+// cannot tell day by day drops them all.
 class Tagessummen {
 public:
     // What the rows of ort's month dated before ort.datum post on ort.konto.
@@ -29,8 +30,10 @@ private:
     struct Monat {
         Tage tage;
         uint64_t benutzt = 0;  // when last asked for
+        QString kontoschluessel;  // the account as the engine compares it
+        bool direktverbindung = false;
     };
-    Journalbeobachter m_beobachter;
+    Journalbeobachter m_beobachter{true};
     std::map<QString, Monat> m_monate;
     uint64_t m_uhr = 0;
     long m_gelesen = 0;

@@ -1017,8 +1017,9 @@ private:
                 spalten += t.spaltenSql[c];
                 platz += "?" + QByteArray::number(p++);
             }
-            if (spalten.isEmpty()) return "INSERT INTO " + t.sqlName + " DEFAULT VALUES";
-            return "INSERT INTO " + t.sqlName + " (" + spalten + ") VALUES (" + platz + ")";
+            // One row: FAIL as in TabellenRecordset, without a statement journal.
+            if (spalten.isEmpty()) return "INSERT OR FAIL INTO " + t.sqlName + " DEFAULT VALUES";
+            return "INSERT OR FAIL INTO " + t.sqlName + " (" + spalten + ") VALUES (" + platz + ")";
         });
         Zuruecksetzer z{s.get()};
         int p = 1;
@@ -1060,7 +1061,7 @@ private:
         }
         if (maske.contains('1')) {
             Stmt& s = anweisung("update" + maske, [&] {
-                QByteArray sql = "UPDATE " + t.sqlName + " SET ";
+                QByteArray sql = "UPDATE OR FAIL " + t.sqlName + " SET ";
                 int p = 1;
                 for (size_t c = 0; c < t.felder.size(); ++c) {
                     if (quelle[c] < 0) continue;

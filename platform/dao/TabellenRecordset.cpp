@@ -598,7 +598,10 @@ private:
     void einfuegen() {
         const size_t n = m_felder.size();
         if (!m_insert) {
-            QByteArray sql = "INSERT INTO " + m_t->sqlName + "(";
+            // One row: FAIL undoes the same as the default ABORT, but needs no
+            // statement journal, which a trigger on the table (the journal's
+            // change record) would otherwise ask for on every row written.
+            QByteArray sql = "INSERT OR FAIL INTO " + m_t->sqlName + "(";
             QByteArray werte;
             for (size_t i = 0; i < n; ++i) {
                 if (i) { sql += ", "; werte += ", "; }
@@ -638,7 +641,7 @@ private:
         if (etwas) {
             auto it = m_updates.find(maske);
             if (it == m_updates.end()) {
-                QByteArray sql = "UPDATE " + m_t->sqlName + " SET ";
+                QByteArray sql = "UPDATE OR FAIL " + m_t->sqlName + " SET ";
                 int p = 1;
                 for (size_t i = 0; i < n; ++i) {
                     if (!m_geaendert[i]) continue;

@@ -2,11 +2,15 @@
 #include <sqlite3.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include "core/Journalaenderungen.h"
 #include "core/Mandant.h"
 #include "core/Schema.h"
+#include "core/Strukturstand.h"
 #include "core/Strukturupdate.h"
 #include "core/Testumgebung.h"
+#include "platform/vb/Konvertierung.h"
 
 namespace {
 
@@ -367,4 +371,137 @@ TEST_F(Strukturupdate, AlteDateiBekommtDieTabelleDerKontoauszugImporte) {
     MandantStrukturAktualisieren(db);
     EXPECT_EQ(sql(db, "SELECT COUNT(*) FROM KontoauszugImporte").ganzWert(), 1);
     EXPECT_TRUE(anzeige.meldungen.empty());
+}
+
+namespace {
+
+// Every row of every table the user has, in a fixed order, as text.
+QString inhalt(dao::Database& db) {
+    QString s;
+    QStringList tabellen;
+    {
+        dao::Anweisung a(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'MSys%' "
+                             "AND name NOT LIKE 'sqlite%' ORDER BY name");
+        while (a.Schritt()) tabellen << a.Spalte(0).textWert();
+    }
+    for (const QString& t : tabellen) {
+        s += t + u'\n';
+        dao::Anweisung a(db, "SELECT * FROM \"" + t.toUtf8() + "\" ORDER BY rowid");
+        while (a.Schritt()) {
+            for (int i = 0; i < a.Spalten(); ++i) {
+                const vb::Variant v = a.Spalte(i);
+                s += (v.istNull() ? QStringLiteral("Null") : vb::CStr(v)) + u'|';
+            }
+            s += u'\n';
+        }
+    }
+    return s;
+}
+
+int64_t protokollzeilen(dao::Database& db) {
+    dao::Anweisung a(db, "SELECT count(*) FROM \"" + JournalaenderungenTabelle.toUtf8() + '"');
+    return a.Schritt() ? a.Spalte(0).ganzWert() : -1;
+}
+
+}  // namespace
+
+// A file of the stand before the change record gets it at its next opening,
+// with every row of the user's tables as it was; from then on the journal's
+// writes are recorded as far as the day sums count them.
+TEST_F(Strukturupdate, AlteDateiBekommtDasAenderungsprotokollDesJournals) {
+    ASSERT_TRUE(daten.mandantAnlegen(3));
+    ASSERT_TRUE(daten.mandantOeffnen(3));
+    QString vorher;
+    {
+        dao::Database db = AktiverMandant().MandantDatenbank;
+        ASSERT_TRUE(JournalaenderungenVollstaendig(db, "main"));
+        db.SqliteAusfuehren("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto, "
+                            "Buchungstext) VALUES (1, 46000, '1000', '4400', 0, 10000, 10000, 'alt')");
+        // As the previous release left it.
+        JournalaenderungenEntfernen(db);
+        db.EigenschaftSchreiben(QStringLiteral("Strukturstand"), QString::number(ProgrammStrukturstand - 1));
+        ASSERT_FALSE(db.TableDefs().Enthaelt(JournalaenderungenTabelle));
+    }
+    ASSERT_TRUE(daten.mandantSchliessen());
+    {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database alt = ws.OpenDatabase(daten.mandantPfad(3), false, true);
+        vorher = inhalt(alt);
+        alt.Close();
+        ws.Close();
+    }
+    ASSERT_TRUE(daten.mandantOeffnen(3));
+    dao::Database db = AktiverMandant().MandantDatenbank;
+    EXPECT_TRUE(JournalaenderungenVollstaendig(db, "main"));
+    EXPECT_EQ(StrukturstandLesen(db), ProgrammStrukturstand);
+    EXPECT_EQ(inhalt(db).toStdString(), vorher.toStdString());
+    EXPECT_EQ(protokollzeilen(db), 0);
+    // A system table: the lists a user sees leave it out.
+    EXPECT_TRUE(db.TableDefs(JournalaenderungenTabelle).Attributes() & dao::dbSystemObject);
+
+    const struct {
+        const char* sql;
+        int64_t zeilen;  // rows added to the record
+        const char* fall;
+    } faelle[] = {
+        {"INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) VALUES "
+         "(2, 46001.5, '1000', '1200', 0, 500, 500)",
+         1, "a new booking"},
+        {"UPDATE Journal SET Buchungstext = 'neu', Belegnummer = '7', Festschreibungsdatum = 46100", 0,
+         "fields the sums do not count"},
+        {"UPDATE Journal SET Brutto = Brutto, Belegdatum = Belegdatum", 0, "written unchanged"},
+        {"UPDATE Journal SET Netto = 600 WHERE LfdNr = 2", 1, "an amount"},
+        {"UPDATE Journal SET Gegenkonto = '1200' WHERE LfdNr = 1", 1, "an account"},
+        {"DELETE FROM Journal WHERE LfdNr = 2", 1, "a deletion"},
+    };
+    for (const auto& f : faelle) {
+        const int64_t n = protokollzeilen(db);
+        db.SqliteAusfuehren(f.sql);
+        EXPECT_EQ(protokollzeilen(db) - n, f.zeilen) << f.fall;
+    }
+    const auto zeilen = JournalaenderungenNach(db, "main", 0, 10);
+    ASSERT_TRUE(zeilen);
+    ASSERT_EQ(zeilen->size(), size_t(4));
+    const Journalaenderung& konto = (*zeilen)[2];
+    EXPECT_EQ(konto.seiten[0].tag, 46000.0);
+    EXPECT_EQ(konto.seiten[0].konten[1], QStringLiteral("4400"));
+    EXPECT_EQ(konto.seiten[1].konten[1], QStringLiteral("1200"));
+    const Journalaenderung& weg = (*zeilen)[3];
+    EXPECT_EQ(weg.seiten[0].tag, 46001.0);
+    EXPECT_FALSE(weg.seiten[1].tag);
+    // A reader past what is kept, or with more to read than it takes, is told so.
+    EXPECT_FALSE(JournalaenderungenNach(db, "main", 0, 3));
+    EXPECT_TRUE(JournalaenderungenNach(db, "main", 4, 3));
+    EXPECT_FALSE(JournalaenderungenNach(db, "main", 5, 3));
+
+    // Kept small: only the newest rows stay.
+    db.SqliteAusfuehren("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) INSERT INTO "
+                        "Journal (LfdNr, Belegdatum, Ausgangskonto, Brutto) SELECT 10 + i, 46002, '1000', i FROM n");
+    EXPECT_LE(protokollzeilen(db), 2048 + 512);
+    EXPECT_GE(protokollzeilen(db), 2048);
+    EXPECT_FALSE(JournalaenderungenNach(db, "main", 4, 10000));
+    EXPECT_EQ(JournalaenderungenLetzte(db, "main"), 5004);
+
+    // Up to date: asked again, nothing is written.
+    const int64_t version = schemaVersion(db);
+    const int64_t aenderungen = sqlite3_total_changes64(db.sqliteHandle());
+    MandantStrukturAktualisieren(db);
+    EXPECT_EQ(schemaVersion(db), version);
+    EXPECT_EQ(sqlite3_total_changes64(db.sqliteHandle()), aenderungen);
+    EXPECT_TRUE(anzeige.meldungen.empty());
+}
+
+// A journal without a column the triggers read gets no record: such a
+// trigger would refuse every write to the journal.
+TEST_F(Strukturupdate, JournalOhneBetragsfeldBekommtKeinProtokoll) {
+    QTemporaryDir ordner;
+    dao::Database db = dao::DBEngine::CreateDatabase(ordner.filePath(QStringLiteral("alt.mdb")));
+    tabelle(db, QStringLiteral("Journal"),
+            {{"LfdNr", dao::dbLong, 0}, {"Belegdatum", dao::dbDate, 0}, {"Ausgangskonto", dao::dbText, 10},
+             {"Gegenkonto", dao::dbText, 10}, {"UStKonto", dao::dbText, 10}, {"EA", dao::dbBoolean, 0},
+             {"Brutto", dao::dbCurrency, 0}, {"Netto", dao::dbCurrency, 0}});
+    EXPECT_THROW(JournalaenderungenAnlegen(db), vb::Fehler);
+    EXPECT_FALSE(db.TableDefs().Enthaelt(JournalaenderungenTabelle));
+    db.SqliteAusfuehren("INSERT INTO Journal (LfdNr, Brutto) VALUES (1, 5)");
+    db.Close();
 }

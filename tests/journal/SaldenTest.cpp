@@ -6,6 +6,7 @@
 #include <random>
 
 #include "JournalUmgebung.h"
+#include "core/Journalaenderungen.h"
 #include "platform/ui/Befehlsleiste.h"
 #include "posting/Abfrage.h"
 #include "posting/Verknuepfung.h"
@@ -71,6 +72,21 @@ protected:
         for (int r : {0, 2})
             for (int c = 1; c <= 4; ++c) t << zellText(fenster->Zustand().TKontoWerte.Value(r, c));
         return t.join(u'|');
+    }
+    // After a change: the journal loaded again, row 13's panel refreshed with
+    // the day queries given, both its accounts as the journal has them, and a
+    // second refresh reads nothing.
+    void nachAenderungPruefen(long abfragen, const char* fall) {
+        fenster->JournalLaden();
+        QApplication::processEvents();
+        const long vorher = fenster->Tagesabfragen();
+        zeileWaehlen(13);
+        EXPECT_EQ(fenster->Tagesabfragen() - vorher, abfragen) << fall;
+        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 13, false)) << fall;
+        EXPECT_EQ(saldo(0, 3), referenz(QStringLiteral("4400"), 13, false)) << fall;
+        const long danach = fenster->Tagesabfragen();
+        fenster->TKontoAktualisieren();
+        EXPECT_EQ(fenster->Tagesabfragen(), danach) << fall;
     }
     vb::Currency saldo(int r, int soll) {
         const auto w = [&](int c) {
@@ -364,8 +380,8 @@ TEST_F(SaldenTest, EigeneAenderungLiestNurIhreTageNeu) {
           "INSERT INTO Journal SELECT * FROM Kopie", "DROP TABLE Kopie"},
          false, 4, "every row deleted at once and written again: the days with rows (3, 5 to 8)"},
         {{neueZeile("60", tag(2))}, false, 2, "a new row on a day before"},
-        {{"UPDATE Journal SET Buchungstext = 'anders' WHERE LfdNr = 50"}, true, 2,
-         "another station, behind the row: every day again"},
+        {{"UPDATE Journal SET Buchungstext = 'anders' WHERE LfdNr = 50"}, true, 0,
+         "another station, a text: nothing the sums count"},
         {{neueZeile("61", tag(1))}, true, 2, "another station, a day before"},
     };
     for (const auto& f : faelle) {
@@ -375,18 +391,92 @@ TEST_F(SaldenTest, EigeneAenderungLiestNurIhreTageNeu) {
             else
                 db().SqliteAusfuehren(sql);
         }
-        fenster->JournalLaden();
-        QApplication::processEvents();
-        const long vorher = fenster->Tagesabfragen();
-        zeileWaehlen(13);
-        EXPECT_EQ(fenster->Tagesabfragen() - vorher, f.abfragen) << f.fall;
-        EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 13, false)) << f.fall;
-        EXPECT_EQ(saldo(0, 3), referenz(QStringLiteral("4400"), 13, false)) << f.fall;
-        // Nothing changed: nothing read.
-        const long danach = fenster->Tagesabfragen();
-        fenster->TKontoAktualisieren();
-        EXPECT_EQ(fenster->Tagesabfragen(), danach) << f.fall;
+        nachAenderungPruefen(f.abfragen, f.fall);
     }
+}
+
+// Another station's commits, by a second process: the panel reads again only
+// the days of its accounts that the journal's change record names, and shows
+// what a full read gives.
+TEST_F(SaldenTest, AenderungEinerAnderenStationLiestNurIhreKontotage) {
+    fuellen();
+    oeffnen();
+    zeileWaehlen(13);  // 9 March: the days 1 to 8 read for 1000 and 4400
+    const auto tag = [](int t) { return QByteArray::number(D(2024, 3, t)); };
+    const struct {
+        QByteArray sql;
+        int abfragen;  // day queries of the next refresh, both accounts
+        const char* fall;
+    } faelle[] = {
+        {"INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) VALUES (70, " + tag(2) +
+             ", '1000', '4400', 0, 70000, 70000)",
+         2, "a new booking on a day before"},
+        {"UPDATE Journal SET Brutto = Brutto + 10000, Netto = Netto + 10000 WHERE LfdNr = 4", 2, "an amount changed"},
+        {"UPDATE Journal SET Belegdatum = " + tag(5) + " WHERE LfdNr = 3", 4,
+         "moved between two days of the month: both days of both accounts"},
+        {"UPDATE Journal SET Gegenkonto = '4900' WHERE LfdNr = 5", 2, "the counter account changed"},
+        {"UPDATE Journal SET Gegenkonto = '4400' WHERE LfdNr = 5", 2, "and back"},
+        {"DELETE FROM Journal WHERE LfdNr = 6", 1, "a booking of 1200 and 1000 deleted: 1000's day"},
+        {"BEGIN; UPDATE Journal SET Brutto = Brutto + 5000, Netto = Netto + 5000 WHERE LfdNr = 4; "
+         "UPDATE Journal SET Brutto = Brutto - 5000, Netto = Netto - 5000 WHERE LfdNr = 9; COMMIT",
+         3, "two changes that offset each other in the month"},
+        {"UPDATE Journal SET Buchungstext = 'anders', Belegnummer = 'X1' WHERE LfdNr = 4", 0,
+         "text and voucher number: nothing the sums count"},
+        {"INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) VALUES (71, " + tag(2) +
+             ", '1200', '4900', 0, 70000, 70000)",
+         0, "a booking of other accounts"},
+        {"UPDATE Journal SET Ausgangskonto = 'kasse' WHERE LfdNr = 71", 0, "an account of neither side"},
+        // More than the reader takes from the record: everything read again.
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO Journal (LfdNr, "
+         "Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) SELECT 1000 + i, " +
+             QByteArray::number(D(2024, 5, 2)) + ", '1200', '4900', 0, 100, 100 FROM n",
+         2, "a large import of other accounts"},
+        {"UPDATE Journal SET Brutto = Brutto + 100, Netto = Netto + 100 WHERE LfdNr = 4", 2,
+         "after it, the record serves again"},
+    };
+    for (const auto& f : faelle) {
+        andereStation(f.sql);
+        nachAenderungPruefen(f.abfragen, f.fall);
+    }
+    // The record keeps only its newest rows.
+    Abfrage a(db(), QStringLiteral("SELECT count(*) FROM [") + JournalaenderungenTabelle + u']');
+    ASSERT_TRUE(a.Naechste());
+    EXPECT_LE(vb::CLng(a.Wert(0)), 2048 + 512);
+}
+
+// A reader that fell behind the record's window, or whose record is gone
+// or not complete, reads everything again and is right.
+TEST_F(SaldenTest, OhneVollstaendigesProtokollWirdAllesGelesen) {
+    fuellen();
+    oeffnen();
+    zeileWaehlen(13);
+    const QByteArray neu = "INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, EA, Brutto, Netto) VALUES (";
+    const struct {
+        std::vector<QByteArray> sql;
+        const char* fall;
+    } faelle[] = {
+        {{"DELETE FROM \"" + JournalaenderungenTabelle.toUtf8() + "\"",
+          neu + "80, " + QByteArray::number(D(2024, 3, 2)) + ", '1000', '4400', 0, 70000, 70000)"},
+         "the record emptied and started again"},
+        {{"DROP TRIGGER \"MSysJournaländerungen_Geändert\"",
+          "UPDATE Journal SET Brutto = Brutto + 10000, Netto = Netto + 10000 WHERE LfdNr = 4"},
+         "a trigger missing"},
+        {{"UPDATE Journal SET Brutto = Brutto + 10000, Netto = Netto + 10000 WHERE LfdNr = 80"},
+         "still without it"},
+    };
+    for (const auto& f : faelle) {
+        for (const QByteArray& sql : f.sql) andereStation(sql);
+        nachAenderungPruefen(2, f.fall);  // each account's month in one span
+    }
+    // The next opening puts the trigger back; the record serves again.
+    JournalaenderungenAnlegen(db());
+    EXPECT_TRUE(JournalaenderungenVollstaendig(db(), db().schemaName().toUtf8()));
+    zeileWaehlen(13);
+    andereStation("UPDATE Journal SET Brutto = Brutto + 100, Netto = Netto + 100 WHERE LfdNr = 6");
+    const long vorher = fenster->Tagesabfragen();
+    zeileWaehlen(13);
+    EXPECT_EQ(fenster->Tagesabfragen() - vorher, 1);  // 1000's day of it
+    EXPECT_EQ(saldo(0, 1), referenz(QStringLiteral("1000"), 13, false));
 }
 
 // What is read inside a transaction that is rolled back is not kept.

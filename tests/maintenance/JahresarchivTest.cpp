@@ -14,6 +14,7 @@
 
 #include "WartungUmgebung.h"
 #include "common/Kindprozess.h"
+#include "core/Journalaenderungen.h"
 #include "core/MandantOeffnen.h"
 #include "maintenance/Jahresarchiv.h"
 #include "maintenance/JahresarchivAnsicht.h"
@@ -204,6 +205,14 @@ TEST_F(JahresarchivTest, InhaltZelleFuerZelle) {
             r.Close();
         }
     }
+    // The journal's change record and its triggers stay with the client.
+    EXPECT_FALSE(archiv.TableDefs().Enthaelt(JournalaenderungenTabelle));
+    {
+        dao::Anweisung q(archiv, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'MSysJournal%'");
+        ASSERT_TRUE(q.Schritt());
+        EXPECT_EQ(q.Spalte(0).ganzWert(), 0);
+    }
+    EXPECT_TRUE(JournalaenderungenVollstaendig(db(), db().schemaName().toUtf8()));
     archiv.Close();
     ws.Close();
 }

@@ -74,12 +74,14 @@ protected:
         sql(db, QStringLiteral("INSERT INTO Einstellungen (Einstellung, Wert) VALUES ('BelegKreislauf2024', 'R-17')"));
     }
     // Every row of every table of a file, as text, the client number left out.
+    // System tables (the journal's change record) are no data of the client.
     static std::map<QString, QStringList> inhalt(const QString& pfad) {
         std::map<QString, QStringList> t;
         dao::Workspace ws = dao::DBEngine::CreateWorkspace();
         dao::Database db = ws.OpenDatabase(pfad, false, true);
         const dao::Tabellendefinitionen tabellen = db.TableDefs();
         for (int i = 0; i < tabellen.Count(); ++i) {
+            if (tabellen(i).Attributes() & dao::dbSystemObject) continue;
             const QString name = tabellen(i).Name();
             dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1]").arg(name), dao::dbOpenSnapshot);
             QStringList zeilen;
