@@ -101,6 +101,28 @@ TEST(Dbase, GanzzahlUeberLongIstNull) {
     }
 }
 
+// An amount with a decimal comma, as German writers store it, keeps its value;
+// text that is no number stays Null.
+TEST(Dbase, DezimalkommaImBetrag) {
+    DbaseAufbau a;
+    a.version = 0x03;
+    a.felder = {{"BETRAG", 'N', 12, 2}};
+    const std::vector<std::pair<QByteArray, std::optional<double>>> faelle = {
+        {"12,34", 12.34}, {"-0,5", -0.5}, {"1234.56", 1234.56}, {"1.234,56", std::nullopt},
+        {"1,2,3", std::nullopt}, {"**********", std::nullopt},
+    };
+    for (const auto& [roh, erwartet] : faelle) a.saetze.push_back({roh});
+    a.geloescht.assign(faelle.size(), false);
+    auto d = DbaseDatei::AusBytes(DbaseBauen(a), std::nullopt, false);
+    for (const auto& [roh, erwartet] : faelle) {
+        ASSERT_TRUE(d->Naechste());
+        if (erwartet)
+            EXPECT_DOUBLE_EQ(d->Wert(0).doubleWert(), *erwartet) << roh.constData();
+        else
+            EXPECT_TRUE(d->Wert(0).istNull()) << roh.constData();
+    }
+}
+
 // The language byte chooses the code page; without one the box does.
 TEST(Dbase, SprachbyteWaehltDieCodepage) {
     const QByteArray roh("\x84\xD5\xE4");

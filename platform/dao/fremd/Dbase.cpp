@@ -217,8 +217,12 @@ vb::Variant DbaseDatei::wertLesen(const Feld& f, const char* p) const {
     }
     case 'N':
     case 'F': {
-        const QByteArray z = roh.trimmed();
+        QByteArray z = roh.trimmed();
         if (z.isEmpty()) return vb::Variant::Null();
+        // German writers put a decimal comma ("12,34"); one comma and no
+        // point is unambiguous, where it would otherwise read as Null and
+        // the amount be lost.
+        if (z.count(',') == 1 && !z.contains('.')) z.replace(',', '.');
         bool ok = false;
         const double d = z.toDouble(&ok);
         if (!ok) return vb::Variant::Null();  // "*****": the writer's overflow mark
