@@ -330,6 +330,7 @@ private:
     void symbolleisteZeichnen(Band* b);
     void statusleisteZeichnen(Band* b, bool nurTexte);
     void kuerzelZeichnen();
+    // A key one of the commands holds; after kuerzelZeichnen.
     bool tasteBelegt(const QKeySequence& folge) const;
     void aktionAusgeloest(quint64 nr);
     void popupOeffnen(QMenu* menue, Band* band, int tiefe);

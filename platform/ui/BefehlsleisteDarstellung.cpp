@@ -183,6 +183,8 @@ void Befehlsleiste::zeichnen() {
     }
     QApplication::setEffectEnabled(Qt::UI_FadeMenu, Menueanimation == 1);
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, Menueanimation >= 2);
+    // The commands' keys first: a toolbar button gives way to them.
+    kuerzelZeichnen();
     Band* menue = nullptr;
     Band* status = nullptr;
     for (const auto& b : m_baender) {
@@ -199,7 +201,6 @@ void Befehlsleiste::zeichnen() {
     }
     menueleisteZeichnen(menue);
     statusleisteZeichnen(status, false);
-    kuerzelZeichnen();
 }
 
 QToolBar* Befehlsleiste::symbolleiste(const QString& bandname) const {
@@ -564,11 +565,7 @@ void Befehlsleiste::statusleisteZeichnen(Band* b, bool nurTexte) {
 }
 
 bool Befehlsleiste::tasteBelegt(const QKeySequence& folge) const {
-    for (const auto& b : m_baender)
-        for (const auto& t : b->m_tools)
-            for (const QString& text : t->d.shortcuts)
-                if (TastenkuerzelLesen(text) == folge) return true;
-    return false;
+    return m_kuerzel.contains(folge.toString(QKeySequence::PortableText));
 }
 
 void Befehlsleiste::kuerzelZeichnen() {
