@@ -34,8 +34,6 @@ vb::Currency Feldbetrag(const ui::Zahlenfeld* z) {
 
 namespace {
 
-vb::Currency betrag(const ui::Zahlenfeld* z) { return Feldbetrag(z); }
-
 void setzen(ui::Zahlenfeld* z, vb::Currency c) { z->setValue(vb::Variant(c)); }
 
 // A number from a hidden rate field; 0 for empty or unreadable text.
@@ -80,14 +78,14 @@ void Buchungsmaske::BetraegeBerechnen(int Index) {
     // a rate nothing is converted; the save refuses it.
     try {
         if (Fremdwaehrung()) {
-            const double W = betrag(TDBNumber1[3]).toDouble();
+            const double W = Feldbetrag(TDBNumber1[3]).toDouble();
             const double E = zahlAus(KursEinheit), K = zahlAus(Kurs);
             if (K != 0) {
                 const double A = W * K / (E == 0 ? 1 : E);
                 if (std::isfinite(A) && std::fabs(A) < 1e11) setzen(TDBNumber1[bruttoModus ? 0 : 2], BetragRunden(vb::Variant(A)));
             }
         } else {
-            setzen(TDBNumber1[3], betrag(TDBNumber1[bruttoModus ? 0 : 2]));
+            setzen(TDBNumber1[3], Feldbetrag(TDBNumber1[bruttoModus ? 0 : 2]));
         }
     } catch (const vb::Fehler&) {
     }
@@ -99,7 +97,7 @@ void Buchungsmaske::BetraegeBerechnen(int Index) {
     } catch (const vb::Fehler&) {
     }
     const vb::Currency null;
-    vb::Currency B = betrag(TDBNumber1[0]), U = betrag(TDBNumber1[1]), N = betrag(TDBNumber1[2]);
+    vb::Currency B = Feldbetrag(TDBNumber1[0]), U = Feldbetrag(TDBNumber1[1]), N = Feldbetrag(TDBNumber1[2]);
     try {
         if (null < R || M == 1 || M == 3) {
             // VAT is rounded to the main currency before it is shown, so that
