@@ -113,7 +113,7 @@ void Auszugsleser::DatumSetzen(long zeile, const QString& text) {
     double d;
     const QString t = text.trimmed();
     if (AuszugsdatumLesen(t, d)) {
-        z.Importtabelle.SetValue(zeile, SpalteDatum, vb::Variant::Datum(std::floor(d)));
+        DatumSetzen(zeile, d);
         return;
     }
     const Zeilenangaben* a = z.Angaben(zeile);
