@@ -26,6 +26,19 @@ long fehlerNr(const std::function<void()>& f) {
     return 0;
 }
 
+// The values a one-field file gives, one record for each raw text.
+std::vector<vb::Variant> feldwerte(const DbaseFeld& feld, const std::vector<QByteArray>& roh) {
+    DbaseAufbau a;
+    a.version = 0x03;
+    a.felder = {feld};
+    for (const QByteArray& r : roh) a.saetze.push_back({r});
+    a.geloescht.assign(roh.size(), false);
+    auto d = DbaseDatei::AusBytes(DbaseBauen(a), std::nullopt, false);
+    std::vector<vb::Variant> werte;
+    while (d->Naechste()) werte.push_back(d->Wert(0));
+    return werte;
+}
+
 DbaseAufbau alleTypen(std::vector<int>& bloecke, QByteArray& dbt) {
     dbt = DbtBauen({QByteArray("Erste Notiz\r\nzweite Zeile"), QByteArray(700, 'x')}, bloecke);
     DbaseAufbau a;
@@ -81,45 +94,41 @@ TEST(Dbase, AlleFeldtypenMitMemoUndGeloeschtenSaetzen) {
 // an exponent there: a number beyond a Long reads as Null, like the writer's
 // overflow mark, instead of an overflow error out of the import.
 TEST(Dbase, GanzzahlUeberLongIstNull) {
-    DbaseAufbau a;
-    a.version = 0x03;
-    a.felder = {{"NR", 'N', 9}};
     const std::vector<std::pair<QByteArray, std::optional<int32_t>>> faelle = {
         {"9e99", std::nullopt},       {"-9e99", std::nullopt},      {"*********", std::nullopt},
         {"3e9", std::nullopt},        {"2.14e9", 2140000000},       {"-2.147e9", -2147000000},
         {"42", 42},
     };
-    for (const auto& [roh, erwartet] : faelle) a.saetze.push_back({roh});
-    a.geloescht.assign(faelle.size(), false);
-    auto d = DbaseDatei::AusBytes(DbaseBauen(a), std::nullopt, false);
-    for (const auto& [roh, erwartet] : faelle) {
-        ASSERT_TRUE(d->Naechste());
+    std::vector<QByteArray> roh;
+    for (const auto& fall : faelle) roh.push_back(fall.first);
+    const std::vector<vb::Variant> werte = feldwerte({"NR", 'N', 9}, roh);
+    ASSERT_EQ(werte.size(), faelle.size());
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const auto& [text, erwartet] = faelle[i];
         if (erwartet)
-            EXPECT_TRUE(d->Wert(0).identisch(vb::Variant(*erwartet))) << roh.constData();
+            EXPECT_TRUE(werte[i].identisch(vb::Variant(*erwartet))) << text.constData();
         else
-            EXPECT_TRUE(d->Wert(0).istNull()) << roh.constData();
+            EXPECT_TRUE(werte[i].istNull()) << text.constData();
     }
 }
 
 // An amount with a decimal comma, as German writers store it, keeps its value;
 // text that is no number stays Null.
 TEST(Dbase, DezimalkommaImBetrag) {
-    DbaseAufbau a;
-    a.version = 0x03;
-    a.felder = {{"BETRAG", 'N', 12, 2}};
     const std::vector<std::pair<QByteArray, std::optional<double>>> faelle = {
         {"12,34", 12.34}, {"-0,5", -0.5}, {"1234.56", 1234.56}, {"1.234,56", std::nullopt},
         {"1,2,3", std::nullopt}, {"**********", std::nullopt},
     };
-    for (const auto& [roh, erwartet] : faelle) a.saetze.push_back({roh});
-    a.geloescht.assign(faelle.size(), false);
-    auto d = DbaseDatei::AusBytes(DbaseBauen(a), std::nullopt, false);
-    for (const auto& [roh, erwartet] : faelle) {
-        ASSERT_TRUE(d->Naechste());
+    std::vector<QByteArray> roh;
+    for (const auto& fall : faelle) roh.push_back(fall.first);
+    const std::vector<vb::Variant> werte = feldwerte({"BETRAG", 'N', 12, 2}, roh);
+    ASSERT_EQ(werte.size(), faelle.size());
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const auto& [text, erwartet] = faelle[i];
         if (erwartet)
-            EXPECT_DOUBLE_EQ(d->Wert(0).doubleWert(), *erwartet) << roh.constData();
+            EXPECT_DOUBLE_EQ(werte[i].doubleWert(), *erwartet) << text.constData();
         else
-            EXPECT_TRUE(d->Wert(0).istNull()) << roh.constData();
+            EXPECT_TRUE(werte[i].istNull()) << text.constData();
     }
 }
 

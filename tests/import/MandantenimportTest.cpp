@@ -104,6 +104,16 @@ Quellbuchung buchung(int32_t lfd, int monat = 3) {
     return b;
 }
 
+// The chosen kinds of an open source, the bookings of 2024.
+Auftrag auftrag2024(Quelldatei& quelle, std::array<bool, AnzahlArten> arten) {
+    Auftrag a;
+    a.arten = arten;
+    a.quelle = &quelle.Datenbank();
+    a.von = Tag(2024, 1, 1);
+    a.bis = Tag(2024, 12, 31);
+    return a;
+}
+
 }  // namespace
 
 TEST(Zeilenaktionen, JeArtUndAuswahl) {
@@ -329,11 +339,7 @@ TEST_F(Mandantenimport, EinFehlerNimmtDieGanzeArtZurueck) {
         Quelldatei quelle;
         vb::ErrObjekt fehler;
         ASSERT_TRUE(quelle.Oeffnen(pfad, fehler));
-        Auftrag a;
-        a.arten = {false, true, true};
-        a.quelle = &quelle.Datenbank();
-        a.von = Tag(2024, 1, 1);
-        a.bis = Tag(2024, 12, 31);
+        const Auftrag a = auftrag2024(quelle, {false, true, true});
         const Ergebnis e = Kopieren(a);
         EXPECT_EQ(e.ausgang[artVorlagen], Ausgang::Importiert) << f.name;
         EXPECT_EQ(e.ausgang[artJournal], Ausgang::Fehler) << f.name;
@@ -485,11 +491,7 @@ TEST_F(Mandantenimport, EineZweiteStationSpeichertWaehrendDesImports) {
         n.Schritt();
         imSchnappschuss = long(vb::CLng(n.Spalte(0)));
     }
-    Auftrag a;
-    a.arten = {false, false, true};
-    a.quelle = &quelle.Datenbank();
-    a.von = Tag(2024, 1, 1);
-    a.bis = Tag(2024, 12, 31);
+    const Auftrag a = auftrag2024(quelle, {false, false, true});
     const Ergebnis e = Kopieren(a);
     kind.sagen("ende");
     std::istringstream zeile(kind.hoeren());
@@ -533,11 +535,7 @@ TEST_F(Mandantenimport, AndereHauptwaehrungGibtNurDieKonten) {
         Quelldatei quelle;
         vb::ErrObjekt fehler;
         ASSERT_TRUE(quelle.Oeffnen(pfad, fehler)) << fehler.Description.toStdString();
-        Auftrag a;
-        a.arten = {true, true, true};
-        a.quelle = &quelle.Datenbank();
-        a.von = Tag(2024, 1, 1);
-        a.bis = Tag(2024, 12, 31);
+        const Auftrag a = auftrag2024(quelle, {true, true, true});
         const Ergebnis e = Kopieren(a);
         EXPECT_EQ(e.ausgang[artKonten], Ausgang::Importiert);
         EXPECT_EQ(bezeichnung("9000"), "Neu");

@@ -134,6 +134,17 @@ protected:
         f.TDBGrid1->setCol(spalte(f, feld));
         QApplication::processEvents();
     }
+    // Types a rate of one unit against EUR into the new row.
+    static void kursTippen(Währungsangaben& f, const char* waehrung, const char* kurs, const char* von,
+                           const char* bis = nullptr) {
+        aufZeile(f, f.TDBGrid1->Zeilenzahl());
+        tippen(f, "Einheit", QStringLiteral("1"));
+        tippen(f, "Währung", QString::fromUtf8(waehrung));
+        tippen(f, "Kurs", QString::fromUtf8(kurs));
+        tippen(f, "Hauptwährung", QStringLiteral("EUR"));
+        tippen(f, "Von", QString::fromUtf8(von));
+        if (bis) tippen(f, "Bis", QString::fromUtf8(bis));
+    }
     bool hilfetextGezeigt(const QString& t) const {
         return std::find(anzeige.hilfetexte.begin(), anzeige.hilfetexte.end(), t) != anzeige.hilfetexte.end();
     }

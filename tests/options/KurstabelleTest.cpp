@@ -86,12 +86,7 @@ TEST_F(KursTest, OhneZebramusterUndUnterDerDirektverbindungBleibtDieHauptwaehrun
         seiteKlicken(f, 1);
         EXPECT_EQ(f.VideoSoftIndexTab1->Tab(), 0);
         // The grid still writes into the client's own file.
-        aufZeile(f, f.TDBGrid1->Zeilenzahl());
-        tippen(f, "Einheit", QStringLiteral("1"));
-        tippen(f, "Währung", QStringLiteral("USD"));
-        tippen(f, "Kurs", QStringLiteral("0,9"));
-        tippen(f, "Hauptwährung", QStringLiteral("EUR"));
-        tippen(f, "Von", QStringLiteral("01.01.2024"));
+        kursTippen(f, "USD", "0,9", "01.01.2024");
         EXPECT_TRUE(f.TDBGrid1->Update());
     });
     m.Direktverbindung = false;
@@ -246,12 +241,7 @@ TEST_F(KursTest, TastenDesGrids) {
                                  "Sollen die markierten Kurse jetzt gelöscht werden?"));
         EXPECT_EQ(g->Zeilenzahl(), 3);
         // Enter in the new row's last column writes it and goes on.
-        aufZeile(f, g->Zeilenzahl());
-        tippen(f, "Einheit", QStringLiteral("1"));
-        tippen(f, "Währung", QStringLiteral("NOK"));
-        tippen(f, "Kurs", QStringLiteral("0,09"));
-        tippen(f, "Hauptwährung", QStringLiteral("EUR"));
-        tippen(f, "Von", QStringLiteral("01.02.2024"));
+        kursTippen(f, "NOK", "0,09", "01.02.2024");
         aufZeile(f, g->AktuelleZeile(), "Nachkommastellen");
         taste(g->ansicht(), Qt::Key_Return);
         EXPECT_FALSE(g->DataChanged());
@@ -470,13 +460,7 @@ TEST_F(KursTest, UeberlappendeZeitraeumeAusDemFenster) {
     kurs({1, QStringLiteral("USD"), 0.9, QStringLiteral("EUR"), D(2024, 1, 1), std::nullopt, 2});
     imFenster([&](Währungsangaben& f) {
         ui::TDBGrid* g = f.TDBGrid1;
-        aufZeile(f, g->Zeilenzahl());
-        tippen(f, "Einheit", QStringLiteral("1"));
-        tippen(f, "Währung", QStringLiteral("USD"));
-        tippen(f, "Kurs", QStringLiteral("0,8"));
-        tippen(f, "Hauptwährung", QStringLiteral("EUR"));
-        tippen(f, "Von", QStringLiteral("01.03.2024"));
-        tippen(f, "Bis", QStringLiteral("31.03.2024"));
+        kursTippen(f, "USD", "0,8", "01.03.2024", "31.03.2024");
         aufZeile(f, g->AktuelleZeile(), "Nachkommastellen");
         taste(g->ansicht(), Qt::Key_Return);
         EXPECT_FALSE(g->DataChanged());

@@ -77,6 +77,11 @@ protected:
         d->RsDaten(sql, false, db().OpenRecordset(sql, dao::dbOpenSnapshot));
         return d;
     }
+    // What the lines of Python print about the sheet of EXPORT.XLSX, read by openpyxl as ws.
+    QString blattLesen(const char* zeilen) {
+        return python(U("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n") + U(zeilen),
+                      {dir.filePath(U("EXPORT.XLSX"))});
+    }
 };
 
 TEST_F(DateiExportTest, TextBytegenau) {
@@ -133,10 +138,7 @@ TEST_F(DateiExportTest, JetFormateTextXlsxHtml) {
     EXPECT_EQ(d->Text1->text(), U("EXPORT.XLSX"));
     d->Text1->setText(dir.filePath(U("EXPORT.XLSX")));
     ASSERT_TRUE(d->Exportieren());
-    const QString xlsx = python(U("import sys, openpyxl\n"
-                                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                  "for r in ws.iter_rows(values_only=True): print(repr(r))\n"),
-                                {dir.filePath(U("EXPORT.XLSX"))});
+    const QString xlsx = blattLesen("for r in ws.iter_rows(values_only=True): print(repr(r))\n");
     EXPECT_EQ(xlsx.toStdString(), std::string("('Nr', 'Name', 'Notiz', 'Betrag', 'Datum', 'Aktiv')\n"
                       "(1, 'Müller; \"Chef\" \\'s', 'Zeile1\\nZeile2\\nZeile3', 12.5, datetime.datetime(2024, 1, 1, 0, 0), True)\n"
                       "(2, None, '€ und Ω', None, None, False)\n"));
@@ -146,18 +148,13 @@ TEST_F(DateiExportTest, JetFormateTextXlsxHtml) {
     db().SqliteAusfuehren("UPDATE Ausfuhr SET Betrag = 20158000 WHERE Nr = 1");
     anzeige.antworte(knopf::vbYes);
     ASSERT_TRUE(d->Exportieren());
-    const QString formate = python(U("import sys, openpyxl\n"
-                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                     "c, t = ws['D2'], ws['E2']\n"
-                                     "print(type(c.value).__name__, c.value, c.number_format, t.number_format)\n"),
-                                   {dir.filePath(U("EXPORT.XLSX"))});
+    const QString formate = blattLesen("c, t = ws['D2'], ws['E2']\n"
+                                       "print(type(c.value).__name__, c.value, c.number_format, t.number_format)\n");
     EXPECT_EQ(formate.toStdString(), "float 2015.8 #,##0.00 dd.mm.yyyy\n");
     AktiverMandant().HauptwährungNachkomma = 3;
     anzeige.antworte(knopf::vbYes);
     ASSERT_TRUE(d->Exportieren());
-    EXPECT_TRUE(python(U("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).active['D2'].number_format)\n"),
-                       {dir.filePath(U("EXPORT.XLSX"))})
-                    .startsWith(U("#,##0.000")));
+    EXPECT_TRUE(blattLesen("print(ws['D2'].number_format)\n").startsWith(U("#,##0.000")));
     db().SqliteAusfuehren("UPDATE Ausfuhr SET Betrag = 125000 WHERE Nr = 1");
 
     d->Option1[2]->click();
@@ -317,10 +314,8 @@ TEST_F(DateiExportTest, XlsxInDerZahlenformDerListe) {
     d->Option1[1]->click();
     d->Text1->setText(dir.filePath(U("EXPORT.XLSX")));
     ASSERT_TRUE(d->Exportieren());
-    const QString formate = python(U("import sys, openpyxl\n"
-                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                     "for a in ('A2', 'D2'): print(type(ws[a].value).__name__, ws[a].value, ws[a].number_format)\n"),
-                                   {dir.filePath(U("EXPORT.XLSX"))});
+    const QString formate =
+        blattLesen("for a in ('A2', 'D2'): print(type(ws[a].value).__name__, ws[a].value, ws[a].number_format)\n");
     const QStringList zeilen = formate.split(u'\n');
     ASSERT_GE(zeilen.size(), 2) << formate.toStdString();
     EXPECT_EQ(zeilen[0].toStdString(), "int 1 General");
