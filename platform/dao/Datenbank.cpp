@@ -899,23 +899,29 @@ bool AbbildSchreiben(const QString& datenbank, const QString& ziel, const Kopiee
     return ok;
 }
 
-Dateistand DateistandLesen(const Database& db) {
-    Dateistand s;
-    if (!db.istOffen()) return s;
-    sqlite3* h = db.sqliteHandle();
-    if (!h || !sqlite3_get_autocommit(h)) return s;
+int64_t Datenversion(const Database& db) {
+    if (!db.istOffen() || !db.sqliteHandle()) return -1;
     try {
         // The statement itself starts a read, so that another station's
         // commit since the last one is seen.
         QByteArray schema = db.schemaName().toUtf8();
         schema.replace('"', "\"\"");
         Anweisung v(db, "PRAGMA \"" + schema + "\".data_version", true);
-        if (!v.Schritt()) return {};
-        s.datenversion = sqlite3_column_int64(v.handle(), 0);
+        const int64_t n = v.Schritt() ? sqlite3_column_int64(v.handle(), 0) : -1;
         v.Zuruecksetzen();
+        return n;
     } catch (...) {
-        return {};
+        return -1;
     }
+}
+
+Dateistand DateistandLesen(const Database& db) {
+    Dateistand s;
+    if (!db.istOffen()) return s;
+    sqlite3* h = db.sqliteHandle();
+    if (!h || !sqlite3_get_autocommit(h)) return s;
+    s.datenversion = Datenversion(db);
+    if (!s.gueltig()) return {};
     s.aenderungen = sqlite3_total_changes64(h);
     return s;
 }
