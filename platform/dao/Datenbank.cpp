@@ -6,6 +6,7 @@
 
 #include "platform/dao/DaoIntern.h"
 #include "platform/dao/Dateistand.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/dao/Wartung.h"
 #include "platform/dao/fremd/FremdDatenbank.h"
 #include "platform/dao/jetsql/JetAusfuehrung.h"
@@ -726,6 +727,11 @@ void Workspace::Rollback() {
 }
 
 int Workspace::Transaktionstiefe() const { return k().v->tiefe; }
+
+bool TransaktionBesteht(const Workspace& ws) {
+    const detail::WorkspaceKern* w = ws.kern();
+    return w && w->v && w->v->tiefe > 0 && w->v->db && !sqlite3_get_autocommit(w->v->db);
+}
 
 void Workspace::Close() {
     auto& w = k();
