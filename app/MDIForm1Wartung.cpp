@@ -265,7 +265,7 @@ void MDIForm1::wartungsbefehleEintragen() {
         }
         MandantSchliessen();
         SicherungsoptionenSchreiben(Hauptversion());
-        const QStringList ersetzt = routine ? routine(SicherungsauftragBauen(*this, sichern)) : QStringList();
+        const QStringList ersetzt = routine(SicherungsauftragBauen(*this, sichern));
         if (EinstellungenErsetzt(ersetzt)) {
             // What the program writes at its end would overwrite the restored
             // settings: it ends without writing them.

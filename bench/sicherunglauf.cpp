@@ -27,6 +27,7 @@
 #include "platform/dao/Wartung.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/zip/ZipSteuerung.h"
+#include "tests/dialogs/Sicherungsoptionen.h"
 
 namespace {
 
@@ -37,24 +38,6 @@ void schreiben(const QString& pfad, const QByteArray& inhalt) {
     QFile f(pfad);
     f.open(QIODevice::WriteOnly);
     f.write(inhalt);
-}
-
-// The backup options of client 1 under the data folder, the program folder's files beside it.
-corvexa::SicherungOptionenWerte optionen(bool sichern, const QString& hauptdatei, const QString& maske,
-                                         const QString& daten, const QString& prog, const QString& ini) {
-    corvexa::SicherungOptionenWerte w;
-    w.Sichern = sichern;
-    w.HauptDatei = hauptdatei;
-    w.SicherungsMaske = maske;
-    w.ZipDateiname = QStringLiteral("TaldrinSicherung");
-    w.AktuellesDatenlaufwerk = daten;
-    w.ReportVerzeichnis = prog;
-    w.AktuellerMandant = 1;
-    w.IniDatei = ini;
-    w.IniAnwendung = QStringLiteral("Taldrin");
-    w.IniAbschnitt = QStringLiteral("AlleMandanten");
-    w.MandantMaske = QStringLiteral("TLDN");
-    return w;
 }
 
 // The big client in a data folder of its own, closed; a program folder with
@@ -113,10 +96,10 @@ struct Grossmandant {
         schreiben(prog + QStringLiteral("Taldrin.INI"), "[AlleMandanten]\r\n");
     }
     corvexa::SicherungOptionenWerte werte(bool sichern) const {
-        return optionen(sichern, daten.mandantPfad(1),
-                        daten.pfad() + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") + prog +
-                            QStringLiteral("*.INI;") + prog + QStringLiteral("*.cb2"),
-                        daten.pfad(), prog, dir.filePath(QStringLiteral("Bench.INI")));
+        return sicherungstest::optionen(sichern, daten.mandantPfad(1),
+                                        daten.pfad() + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") +
+                                            prog + QStringLiteral("*.INI;") + prog + QStringLiteral("*.cb2"),
+                                        daten.pfad(), prog, dir.filePath(QStringLiteral("Bench.INI")));
     }
     QString alles() const { return ziel + QStringLiteral("TaldrinSicherungAlles.ZIP"); }
 };
@@ -143,11 +126,11 @@ struct Vieldateien {
                       QByteArray(2000, char('a' + i % 26)));
     }
     corvexa::SicherungOptionenWerte werte(bool sichern, const QString& maske2 = {}) const {
-        return optionen(sichern, daten + QStringLiteral("TLDN001.MDB"),
-                        daten + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") + prog +
-                            QStringLiteral("*.INI;") + prog + QStringLiteral("*.GRD;") + prog + QStringLiteral("*.cb2") +
-                            maske2,
-                        daten, prog, dir.filePath(QStringLiteral("Bench.INI")));
+        return sicherungstest::optionen(sichern, daten + QStringLiteral("TLDN001.MDB"),
+                                        daten + QStringLiteral("TLDN*.MDB;") + prog + QStringLiteral("*.LST;") + prog +
+                                            QStringLiteral("*.INI;") + prog + QStringLiteral("*.GRD;") + prog +
+                                            QStringLiteral("*.cb2") + maske2,
+                                        daten, prog, dir.filePath(QStringLiteral("Bench.INI")));
     }
 };
 

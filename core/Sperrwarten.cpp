@@ -7,6 +7,8 @@
 
 bool IstSperrfehler(long nummer) { return nummer == 3218 || nummer == 3260 || nummer == 3186; }
 
+void SperrePause(int versuch) { QThread::msleep(20 + 10 * (versuch % 5)); }
+
 void BeiSperreWiederholen(const dao::Workspace& ws, const std::function<void()>& schritt) {
     QElapsedTimer seitErsterSperre;
     for (int versuch = 0;; ++versuch) {
@@ -18,6 +20,6 @@ void BeiSperreWiederholen(const dao::Workspace& ws, const std::function<void()>&
             if (!seitErsterSperre.isValid()) seitErsterSperre.start();
             if (seitErsterSperre.elapsed() >= 2000) throw;
         }
-        QThread::msleep(20 + 10 * (versuch % 5));
+        SperrePause(versuch);
     }
 }

@@ -11,6 +11,13 @@
 // A record or the file held by another station: 3218, 3260, 3186.
 bool IstSperrfehler(long nummer);
 
+// How often a loop that counts its tries runs a step that a lock refused.
+constexpr int SperrVersuche = 50;
+
+// The pause before try versuch + 1 of a step that a lock refused: short and
+// a little different each time, so that two waiting stations fall apart.
+void SperrePause(int versuch);
+
 // Runs schritt; while it throws a lock error it is run again, for about 2 s
 // after the first one, then that error is thrown on. Inside a transaction of
 // ws nothing is tried again: the other station may wait for what this one

@@ -183,18 +183,19 @@ Ruecksicherungslauf::Ergebnis Ruecksicherungslauf::Vorbereiten(const std::vector
     return Belegt;
 }
 
+void Ruecksicherungslauf::kopieGescheitert(int fehler) {
+    m_unvollstaendig = true;
+    if (Fehler)
+        Fehler(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"),
+               QString::fromLocal8Bit(std::strerror(fehler)));
+}
+
 void Ruecksicherungslauf::sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien) {
     // Each current file gets a second name in the safety folder first (a
     // copy where the folders share no file system), all copies on disk with
     // one wait. A row whose copy fails is not restored: without its safety
     // copy the file stays.
     std::vector<const Rueckeintrag*> bleiben;
-    const auto gescheitert = [this](int fehler) {
-        m_unvollstaendig = true;
-        if (Fehler)
-            Fehler(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"),
-                   QString::fromLocal8Bit(std::strerror(fehler)));
-    };
     bool kopiert = false;
     for (const Rueckeintrag* e : zeilen) {
         struct stat st {};
@@ -211,7 +212,7 @@ void Ruecksicherungslauf::sicherheitskopien(std::vector<const Rueckeintrag*>& ze
             f = dateien::DateiVerknuepfen(e->ziel, k.vorlaeufig, daten);
         }
         if (f != 0) {
-            gescheitert(f);
+            kopieGescheitert(f);
             continue;
         }
         kopiert = kopiert || daten;
@@ -225,7 +226,7 @@ void Ruecksicherungslauf::sicherheitskopien(std::vector<const Rueckeintrag*>& ze
                 bleiben.erase(std::find(bleiben.begin(), bleiben.end(), k.eintrag));
             }
             kopien.clear();
-            gescheitert(f);
+            kopieGescheitert(f);
         }
     }
     zeilen = std::move(bleiben);
@@ -235,10 +236,7 @@ bool Ruecksicherungslauf::kopieAbschliessen(Kopie& k) {
     if (k.fertig) return true;  // a second row for the same target
     if (const int f = umbenennen(k.vorlaeufig, k.kopie)) {
         QFile::remove(k.vorlaeufig);
-        m_unvollstaendig = true;
-        if (Fehler)
-            Fehler(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"),
-                   QString::fromLocal8Bit(std::strerror(f)));
+        kopieGescheitert(f);
         return false;
     }
     k.fertig = true;

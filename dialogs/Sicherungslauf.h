@@ -113,6 +113,8 @@ private:
     };
     void sicherheitskopien(std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien);
     bool kopieAbschliessen(Kopie& k);
+    // A safety copy failed with errno fehler: the run is incomplete.
+    void kopieGescheitert(int fehler);
     void kopieTrennen(const Kopie& k);
     void ordnerEntpacken(const QString& ordner, const std::vector<const Rueckeintrag*>& zeilen, std::vector<Kopie>& kopien);
 

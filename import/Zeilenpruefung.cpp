@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/Dateistand.h"
 #include "platform/vb/Konvertierung.h"
 #include "platform/vb/Textvergleich.h"
 #include "posting/Abfrage.h"
@@ -16,17 +17,6 @@ QString zellText(const ui::TabellenArray& t, long z, long s) {
     const vb::Variant* v = t.Zelle(z, s);
     if (!v || v->istNull() || v->istEmpty()) return {};
     return vb::alsText(*v).value_or(QString());
-}
-
-int64_t datenversion(const dao::Database& db) {
-    try {
-        dao::Anweisung a(db, "PRAGMA " + db.schemaName().toUtf8() + ".data_version", true);
-        const int64_t v = a.Schritt() ? sqlite3_column_int64(a.handle(), 0) : -1;
-        a.Zuruecksetzen();
-        return v;
-    } catch (...) {
-        return -1;
-    }
 }
 
 }  // namespace
@@ -46,7 +36,7 @@ void Zeilenpruefung::aktualisieren() {
     }
     // The own connection's writes and other connections' commits: either
     // may have added or removed an account or changed the booking year.
-    const int64_t version = datenversion(db);
+    const int64_t version = dao::Datenversion(db);
     const int64_t aenderungen = sqlite3_total_changes64(db.sqliteHandle());
     if (m_kern == db.kern() && version == m_datenversion && aenderungen == m_aenderungen && version >= 0) return;
     m_konten.clear();

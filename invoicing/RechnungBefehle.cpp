@@ -11,6 +11,7 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Rechnungsoptionen.h"
+#include "core/Sperrwarten.h"
 #include "framework/Eingabefelder.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/MenuBar.h"
@@ -191,8 +192,8 @@ void Rechnung::Neu(bool mitRecht) {
             vb::FehlerUebergehen([&] {
                 if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
             });
-            if ((e.Nummer() == 3218 || e.Nummer() == 3260 || e.Nummer() == 3186) && ++warten < 50) {
-                QThread::msleep(20 + 10 * (warten % 5));
+            if (IstSperrfehler(e.Nummer()) && ++warten < SperrVersuche) {
+                SperrePause(warten);
                 --runde;
                 continue;
             }
@@ -286,7 +287,7 @@ bool Rechnung::Speichern() {
     dao::Workspace& ws = rohsql::Arbeitsbereich();
     QString meldung;
     bool ok = false;
-    for (int versuch = 0; versuch < 50; ++versuch) {
+    for (int versuch = 0; versuch < SperrVersuche; ++versuch) {
         try {
             rohsql::Transaktion t(ws);
             // The write lock first: a second station waits here rather than fails.
@@ -328,8 +329,8 @@ bool Rechnung::Speichern() {
             LetzteRgNr = letzteVorher;
             RgKonten = konten;
             if (e.Nummer() != -1) meldung = fehlerText(QStringLiteral("Fehler beim Speichern der Rechnung!"), e);
-            if ((e.Nummer() == 3218 || e.Nummer() == 3260 || e.Nummer() == 3186) && ws.Transaktionstiefe() == 0) {
-                QThread::msleep(20 + 10 * (versuch % 5));
+            if (IstSperrfehler(e.Nummer()) && ws.Transaktionstiefe() == 0) {
+                SperrePause(versuch);
                 continue;
             }
             break;

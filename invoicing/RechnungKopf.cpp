@@ -47,7 +47,7 @@ void faerben(QWidget* w, bool hervorgehoben) {
 // check boxes, which have no events of their own for them.
 class Kopffilter : public QObject {
 public:
-    Kopffilter(Rechnung* r) : QObject(r), m_r(r) {}
+    explicit Kopffilter(QObject* eltern) : QObject(eltern) {}
 
     bool eventFilter(QObject* o, QEvent* e) override {
         auto* w = qobject_cast<QWidget*>(o);
@@ -86,7 +86,6 @@ private:
         if (auto* z = qobject_cast<ui::Zahlenfeld*>(w)) return !z->ReadOnly();
         return qobject_cast<ui::Textfeld*>(w) || qobject_cast<ui::Datumsfeld*>(w);
     }
-    Rechnung* m_r;
 };
 
 // Enter moves on, as Tab.

@@ -51,6 +51,11 @@ Preisstellen preisstellen() {
 
 bool istNeueZeile(ui::TDBGrid* g) { return g->AktuelleZeile() >= 0 && g->AktuelleZeile() >= g->Zeilenzahl(); }
 
+// A converted price, rounded to at most four places.
+vb::Currency preisRunden(double wert, int nachkomma) {
+    return BetragRundenNachkomma(vb::Variant(wert), static_cast<int16_t>(std::clamp(nachkomma, 0, 4)));
+}
+
 }  // namespace
 
 // --- set-up -------------------------------------------------------------------
@@ -443,7 +448,7 @@ void Rechnung::Command1_Click(int Index) {
 
 vb::Currency Rechnung::InRechnungswährung(vb::Currency haupt, int nachkomma) const {
     if (Kurs == 0 || (Kurs == 1 && Einheit == 1)) return haupt;
-    return BetragRundenNachkomma(vb::Variant(haupt.toDouble() * Einheit / Kurs), static_cast<int16_t>(std::clamp(nachkomma, 0, 4)));
+    return preisRunden(haupt.toDouble() * Einheit / Kurs, nachkomma);
 }
 
 void Rechnung::ArtikelÜbernehmen(const vb::Variant& nr) {
@@ -521,9 +526,6 @@ bool Rechnung::PositionenUmrechnen(double altKurs, double altEinheit) {
     const Preisstellen stellen = preisstellen();
     const bool brutto = SSDBOptSet1[1]->Value() != 1;
     const double neuKurs = Kurs, neuEinheit = Einheit;
-    const auto runden = [](double wert, int nachkomma) {
-        return BetragRundenNachkomma(vb::Variant(wert), static_cast<int16_t>(std::clamp(nachkomma, 0, 4)));
-    };
     vb::FehlerUebergehen([&] {
         if (TDBGrid1->DataChanged()) TDBGrid1->Update();
     });
@@ -553,9 +555,9 @@ bool Rechnung::PositionenUmrechnen(double altKurs, double altEinheit) {
             if (it != neuePreise.end() && it->second.gezeigt == gezeigt) {
                 haupt = it->second.haupt;
             } else {
-                haupt = altEinheit != 0 ? runden(gezeigt.toDouble() * altKurs / altEinheit, 4) : gezeigt;
+                haupt = altEinheit != 0 ? preisRunden(gezeigt.toDouble() * altKurs / altEinheit, 4) : gezeigt;
             }
-            const vb::Currency neu = neuKurs != 0 ? runden(haupt.toDouble() * neuEinheit / neuKurs, nachkomma) : haupt;
+            const vb::Currency neu = neuKurs != 0 ? preisRunden(haupt.toDouble() * neuEinheit / neuKurs, nachkomma) : haupt;
             quelle = vb::Variant(neu);
             if (!mitEinzel) einzel = vb::Variant(QString());
             vb::Currency prozent;

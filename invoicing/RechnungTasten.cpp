@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int F9 = 120, TasteR = 82;
+constexpr int TasteF3 = 114, TasteF4 = 115, F9 = 120, TasteR = 82;
 
 bool imRaster(const Rechnung& r, const QWidget* w) {
     for (; w; w = w->parentWidget())
@@ -397,12 +397,12 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
     // Down, F4 and the search keys in a column with a list.
     const bool liste = spalte && spalte->Button() && spalte->DropDown();
     if (!liste) return;
-    const bool suche = KeyCode == 114 || KeyCode == 116;
-    if (KeyCode != ui::vbKeyDown && KeyCode != 115 && !(suche && PositionenOffen())) return;
+    const bool suche = KeyCode == TasteF3 || KeyCode == ui::vbKeyF5;
+    if (KeyCode != ui::vbKeyDown && KeyCode != TasteF4 && !(suche && PositionenOffen())) return;
     ui::TDBDropDown* dd = spalte->DropDown();
     if (dd == TDBDropDown1[0] && ArtikelListe) {
         // The article found goes into the cell, whose update takes it over.
-        if (KeyCode == 115 && !g.EditActive()) g.setEditActive(true);
+        if (KeyCode == TasteF4 && !g.EditActive()) g.setEditActive(true);
         ArtikelListe->pCombo_KeyDown(KeyCode, Shift);
         if (suche) {
             KeyCode = 0;
@@ -411,7 +411,7 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         return;
     }
     // The VAT-code list: F4 opens and closes it, a search key only closes it.
-    if (KeyCode == 115) {
+    if (KeyCode == TasteF4) {
         if (!g.EditActive()) g.setEditActive(true);
         if (dd->IsOpen()) dd->Schliessen();
         else dd->Oeffnen();

@@ -92,6 +92,16 @@ int monatVon(const Variant& datum) {
     }
 }
 
+// The business month of a grouped calendar month column; 0 for none.
+int monatAusKalendermonat(const Variant& kalendermonat) {
+    try {
+        const int m = GeschaeftsmonatErmitteln(vb::CInt(kalendermonat));
+        return m >= 1 && m <= 12 ? m : 0;
+    } catch (const vb::Fehler&) {
+        return 0;
+    }
+}
+
 QString aktion(int16_t jahr, const char* art) {
     return QStringLiteral("Buchungsprüfung ") + QString::number(jahr) + QStringLiteral(" - ") + QString::fromUtf8(art);
 }
@@ -296,30 +306,19 @@ void Buchungspruefung::schnell() {
                 });
                 throw Fertig();
             }
-            QString sql;
-            if (m.Direktverbindung)
-                sql = QStringLiteral(
-                    "SELECT Month(Journal.Belegdatum) AS Monat, "
-                    "SUM(IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll)) AS S, "
-                    "SUM(IIF(NOT Splittbuchung, IIF(EA, Brutto, Netto), Haben)) AS H, "
-                    "SUM(IIF(NOT Splittbuchung, IIF(EA, UStBetrag, 0), 0)) AS US, "
-                    "SUM(IIF(NOT Splittbuchung, IIF(EA, 0, UStBetrag), 0)) AS UH "
-                    "FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE ");
-            else
-                sql = QStringLiteral(
-                    "SELECT Month(Journal.Belegdatum) AS Monat, SUM(IIF(EA, Netto, Brutto)) AS S, "
-                    "SUM(IIF(EA, Brutto, Netto)) AS H, SUM(IIF(EA, UStBetrag, 0)) AS US, SUM(IIF(EA, 0, UStBetrag)) AS UH "
-                    "FROM Journal WHERE ");
+            // Under the direct link a split booking by its split lines.
+            QString sql = QStringLiteral(
+                "SELECT Month(Journal.Belegdatum) AS Monat, "
+                "SUM(IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll)) AS S, "
+                "SUM(IIF(NOT Splittbuchung, IIF(EA, Brutto, Netto), Haben)) AS H, "
+                "SUM(IIF(NOT Splittbuchung, IIF(EA, UStBetrag, 0), 0)) AS US, "
+                "SUM(IIF(NOT Splittbuchung, IIF(EA, 0, UStBetrag), 0)) AS UH "
+                "FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE ");
             sql += g.bedingung + QStringLiteral(" GROUP BY Month(Journal.Belegdatum)");
             Abfrage a(BuchungsDatenbank(), sql);
             while (a.Naechste()) {
-                int mo = 0;
-                try {
-                    mo = GeschaeftsmonatErmitteln(vb::CInt(a.Wert(0)));
-                } catch (const vb::Fehler&) {
-                    continue;
-                }
-                if (mo < 1 || mo > 12) continue;
+                const int mo = monatAusKalendermonat(a.Wert(0));
+                if (mo == 0) continue;
                 addieren(Monatssummen[mo][2], a.Wert(1));
                 addieren(Monatssummen[mo][3], a.Wert(2));
                 addieren(Monatssummen[mo][2], a.Wert(3));
@@ -514,10 +513,8 @@ void Buchungspruefung::einzelkonten() {
                                        {"UStKonto", "UStBetrag", "1", "0"}};
             QString sql = QStringLiteral("SELECT Konto, Monat, SUM(S) AS SS, SUM(H) AS SH FROM (");
             bool erste = true;
-            const QString nurEinfach = m.Direktverbindung ? QStringLiteral(" AND NOT Splittbuchung") : QString();
-            const QString von = m.Direktverbindung
-                                    ? QStringLiteral(" FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr")
-                                    : QStringLiteral(" FROM Journal");
+            const QString nurEinfach = QStringLiteral(" AND NOT Splittbuchung");
+            const QString von = QStringLiteral(" FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr");
             for (const auto& r : rollen) {
                 const QString konto = QString::fromLatin1(r[0]), b = QStringLiteral("IIF(ISNULL(") + QString::fromLatin1(r[1]) +
                                                                      QStringLiteral("), 0, ") + QString::fromLatin1(r[1]) + u')';
@@ -534,21 +531,15 @@ void Buchungspruefung::einzelkonten() {
                        s + QStringLiteral(" AS S, ") + h + QStringLiteral(" AS H") + von + QStringLiteral(" WHERE ") + g.bedingung +
                        nurEinfach + QStringLiteral(" AND NOT ISNULL(Journal.") + konto + u')';
             }
-            if (m.Direktverbindung)
-                sql += QStringLiteral(" UNION ALL SELECT Splittbuchungen.Kontonr AS Konto, Month(Journal.Belegdatum) AS Monat, "
-                                      "IIF(Soll <> 0, Soll, 0) AS S, IIF(Haben <> 0, Haben, 0) AS H") +
-                       von + QStringLiteral(" WHERE ") + g.bedingung +
-                       QStringLiteral(" AND Splittbuchung AND NOT ISNULL(Splittbuchungen.Kontonr)");
+            sql += QStringLiteral(" UNION ALL SELECT Splittbuchungen.Kontonr AS Konto, Month(Journal.Belegdatum) AS Monat, "
+                                  "IIF(Soll <> 0, Soll, 0) AS S, IIF(Haben <> 0, Haben, 0) AS H") +
+                   von + QStringLiteral(" WHERE ") + g.bedingung +
+                   QStringLiteral(" AND Splittbuchung AND NOT ISNULL(Splittbuchungen.Kontonr)");
             sql += QStringLiteral(") AS Rollen GROUP BY Konto, Monat");
             Abfrage a(db, sql);
             while (a.Naechste()) {
-                int mo = 0;
-                try {
-                    mo = GeschaeftsmonatErmitteln(vb::CInt(a.Wert(1)));
-                } catch (const vb::Fehler&) {
-                    continue;
-                }
-                if (mo < 1 || mo > 12) continue;
+                const int mo = monatAusKalendermonat(a.Wert(1));
+                if (mo == 0) continue;
                 Kontomonatswerte& w = werte[vb::TextSchluessel(text(a.Wert(0)))];
                 addieren(w.journalSoll[static_cast<size_t>(mo)], a.Wert(2));
                 addieren(w.journalHaben[static_cast<size_t>(mo)], a.Wert(3));

@@ -1,7 +1,6 @@
 #include "posting/Belegnummernkreise.h"
 
 #include <QStringList>
-#include <QThread>
 #include <functional>
 
 #include "core/Einstellungen.h"
@@ -91,8 +90,8 @@ bool unterSperre(const std::function<bool(Kreislaeufe&)>& schritt, vb::ErrObjekt
             return true;
         } catch (const vb::Fehler& e) {
             // Inside a caller's transaction the lock cannot be waited for here.
-            if (IstSperrfehler(e.Nummer()) && aussen && versuch < 50) {
-                QThread::msleep(20 + 10 * (versuch % 5));
+            if (IstSperrfehler(e.Nummer()) && aussen && versuch < SperrVersuche) {
+                SperrePause(versuch);
                 continue;
             }
             if (fehler) {

@@ -1,6 +1,5 @@
 #include "posting/Buchen.h"
 
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -267,9 +266,9 @@ bool BuchungSchreibenUndVerbuchen(const BuchungsWerteFeld& werte, bool meldung, 
                 // takes a moment: tried again while nothing of the caller's is
                 // touched and no transaction of the caller keeps what that
                 // station waits for.
-                if (IstSperrfehler(e.Nummer()) && t.tiefe == 0 && versuch < 50) {
+                if (IstSperrfehler(e.Nummer()) && t.tiefe == 0 && versuch < SperrVersuche) {
                     zuruecknehmen(t.ws, t.tiefe);
-                    QThread::msleep(20 + 10 * (versuch % 5));
+                    SperrePause(versuch);
                     continue;
                 }
                 return t.ergebnis(err, fehler, meldung, satzVerbuchen);

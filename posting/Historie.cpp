@@ -348,9 +348,9 @@ std::vector<Variant> FeldwerteMerken(const dao::Recordset& Buchung) {
 
 bool HistorieWirdGefuehrt(const dao::Recordset& Buchung) {
     const int16_t modus = AktiverMandant().GoBDProtokoll;
-    if (modus == 2) return true;
-    if (modus != 1) return false;
-    return enthaeltDatum(lesen([&] { return Buchung.Wert(QStringLiteral("Festschreibungsdatum")); }).value_or(Variant()));
+    if (modus != 1) return modus == 2;
+    return JournalHistorieFeldkopien::Gefuehrt(
+        lesen([&] { return Buchung.Wert(QStringLiteral("Festschreibungsdatum")); }).value_or(Variant()));
 }
 
 bool HistorieMarkeMitsetzen(dao::Recordset& Buchung) {

@@ -6,6 +6,7 @@
 #include "posting/Journalbeobachter.h"
 
 #include "core/Journalaenderungen.h"
+#include "platform/dao/Dateistand.h"
 #include "platform/vb/Konvertierung.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ Journalbeobachter::Aenderungen Journalbeobachter::Abholen(const dao::Database& d
     }
     // The data version before the record: a commit between the two is read
     // from the record now and counted again at the next look, never missed.
-    const int64_t datenversion = zahl(db, pragma(schema, "data_version"));
+    const int64_t datenversion = dao::Datenversion(db);
     const int64_t schemaversion = zahl(db, pragma(schema, "schema_version"));
     int64_t ab = -1;
     {

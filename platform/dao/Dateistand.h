@@ -21,4 +21,8 @@ struct Dateistand {
 // it cannot be read.
 Dateistand DateistandLesen(const Database& db);
 
+// SQLite's data_version of db's file alone, inside a transaction too; -1 when
+// db is closed or it cannot be read.
+int64_t Datenversion(const Database& db);
+
 }  // namespace dao

@@ -6,6 +6,7 @@
 
 #include "platform/dao/DaoIntern.h"
 #include "platform/dao/Dateistand.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/dao/Wartung.h"
 #include "platform/dao/fremd/FremdDatenbank.h"
 #include "platform/dao/jetsql/JetAusfuehrung.h"
@@ -727,6 +728,11 @@ void Workspace::Rollback() {
 
 int Workspace::Transaktionstiefe() const { return k().v->tiefe; }
 
+bool TransaktionBesteht(const Workspace& ws) {
+    const detail::WorkspaceKern* w = ws.kern();
+    return w && w->v && w->v->tiefe > 0 && w->v->db && !sqlite3_get_autocommit(w->v->db);
+}
+
 void Workspace::Close() {
     auto& w = k();
     while (w.v->tiefe > 0) Rollback();
@@ -899,23 +905,29 @@ bool AbbildSchreiben(const QString& datenbank, const QString& ziel, const Kopiee
     return ok;
 }
 
-Dateistand DateistandLesen(const Database& db) {
-    Dateistand s;
-    if (!db.istOffen()) return s;
-    sqlite3* h = db.sqliteHandle();
-    if (!h || !sqlite3_get_autocommit(h)) return s;
+int64_t Datenversion(const Database& db) {
+    if (!db.istOffen() || !db.sqliteHandle()) return -1;
     try {
         // The statement itself starts a read, so that another station's
         // commit since the last one is seen.
         QByteArray schema = db.schemaName().toUtf8();
         schema.replace('"', "\"\"");
         Anweisung v(db, "PRAGMA \"" + schema + "\".data_version", true);
-        if (!v.Schritt()) return {};
-        s.datenversion = sqlite3_column_int64(v.handle(), 0);
+        const int64_t n = v.Schritt() ? sqlite3_column_int64(v.handle(), 0) : -1;
         v.Zuruecksetzen();
+        return n;
     } catch (...) {
-        return {};
+        return -1;
     }
+}
+
+Dateistand DateistandLesen(const Database& db) {
+    Dateistand s;
+    if (!db.istOffen()) return s;
+    sqlite3* h = db.sqliteHandle();
+    if (!h || !sqlite3_get_autocommit(h)) return s;
+    s.datenversion = Datenversion(db);
+    if (!s.gueltig()) return {};
     s.aenderungen = sqlite3_total_changes64(h);
     return s;
 }

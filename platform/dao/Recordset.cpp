@@ -348,11 +348,6 @@ bool ZeileGesperrt(const Database& db, const QString& tabelle, int64_t rowid) {
     return d->anmeldung && d->anmeldung->SatzGesperrt(tabelle, rowid);
 }
 
-bool TransaktionBesteht(const Workspace& ws) {
-    const detail::WorkspaceKern* w = ws.kern();
-    return w && w->v && w->v->tiefe > 0 && w->v->db && !sqlite3_get_autocommit(w->v->db);
-}
-
 std::vector<Variant> Recordset::Werte() const {
     auto& r = k();
     const size_t n = r.feldMeta().size();

@@ -291,8 +291,10 @@ Zieldatei::~Zieldatei() { verwerfen(); }
 
 int Zieldatei::oeffnen() {
     m_fd = tempAnlegen(dateiname(m_ziel), m_temp);
-    if (m_fd < 0) m_temp.clear();
-    return m_fd < 0 ? errno : 0;
+    if (m_fd >= 0) return 0;
+    const int e = errno;  // before the clear may free
+    m_temp.clear();
+    return e;
 }
 
 int Zieldatei::schreiben(const char* daten, size_t n) {

@@ -156,14 +156,9 @@ void Abnahme::offenePosten() {
     // The payment entered on the invoice itself: the invoice window, the
     // navigator to invoice 3, "Ändern" (a booked invoice takes only its
     // payment), the amount paid typed, F9.
-    befehl(QStringLiteral("miAlleschließen"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const long buchungenVorher = anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal"));
-    befehl(QStringLiteral("RodezuzRechnung"));
-    auto* r = fenster<Rechnung>();
+    auto* r = qobject_cast<Rechnung*>(alleinOeffnen(QStringLiteral("RodezuzRechnung")));
     ASSERT_TRUE(r);
-    r->activateWindow();
-    ui::DoEvents();
+    const long buchungenVorher = anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal"));
     const auto navigator = [&](const QString& text) {
         for (QToolButton* k : r->SSDBData1->findChildren<QToolButton*>())
             if (k->text() == text) return k;
@@ -187,8 +182,6 @@ void Abnahme::offenePosten() {
     ASSERT_FALSE(r->Eingabemodus) << "F9 saves the payment";
     EXPECT_EQ(feld("Zahlungsbetrag"), feld("Brutto"));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), buchungenVorher) << "nothing booked again";
-    befehl(QStringLiteral("miAlleschließen"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Paid in full, invoice 3 leaves the open items.
     ASSERT_NO_FATAL_FAILURE(offenePostenPruefen(offenePostenDrucken(false, QStringLiteral("offen-4.pdf")), {1, 2, 4, 5}));

@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include "DialogUmgebung.h"
+#include "Sicherungsoptionen.h"
 #include "Sicherungstesthilfen.h"
 #include "button/QXXPButton.h"
 #include "common/Bildordner.h"
@@ -85,22 +86,12 @@ protected:
     }
 
     corvexa::SicherungOptionenWerte werte(bool sichern) {
-        corvexa::SicherungOptionenWerte w;
-        w.Sichern = sichern;
-        w.HauptDatei = daten + QStringLiteral("TLDN001.MDB");
-        w.SicherungsMaske = maske;
-        w.ZipDateiname = QStringLiteral("TaldrinSicherung");
-        w.AktuellesDatenlaufwerk = daten;
-        w.ReportVerzeichnis = prog;
-        w.AktuellerMandant = 1;
-        w.IniDatei = ini;
-        w.IniAnwendung = QStringLiteral("Taldrin");
-        w.IniAbschnitt = QStringLiteral("AlleMandanten");
+        corvexa::SicherungOptionenWerte w =
+            sicherungstest::optionen(sichern, daten + QStringLiteral("TLDN001.MDB"), maske, daten, prog, ini);
         w.MDIHeight = 12000;
         w.MDIWidth = 19200;
         w.HilfeContextId = sichern ? 450 : 460;
         w.MandantNrAnzeigen = nummern;
-        w.MandantMaske = QStringLiteral("TLDN");
         return w;
     }
 

@@ -43,7 +43,7 @@ protected:
     }
     // A new line: the cells given first, then the article chosen (the cell's
     // update takes it over).
-    void zeile(const char* artikel, std::initializer_list<std::pair<const char*, const char*>> vorher = {}) {
+    void zeile(const char* artikel, const std::vector<std::pair<const char*, const char*>>& vorher = {}) {
         ui::TDBGrid& g = *fenster->TDBGrid1;
         g.setAktuelleZeile(g.Zeilenzahl());
         for (const auto& [f, w] : vorher) spalte(f).setValue(vb::Variant(QString::fromUtf8(w)));
@@ -93,11 +93,9 @@ TEST_F(RechnungArtikel, UebernahmeAlsTabelle) {
         SCOPED_TRACE(f.name);
         waehrung(f.waehrung);
         rechenart(f.netto);
-        ui::TDBGrid& g = *fenster->TDBGrid1;
-        g.setAktuelleZeile(g.Zeilenzahl());
-        for (const auto& [feld, w] : f.vorher) spalte(feld).setValue(vb::Variant(QString::fromUtf8(w)));
-        spalte("Menge").setValue(vb::Variant(QStringLiteral("1")));
-        spalte("ArtikelNr").setValue(vb::Variant(QString::fromUtf8(f.artikel)));
+        auto vorher = f.vorher;
+        vorher.emplace_back("Menge", "1");
+        zeile(f.artikel, vorher);
         EXPECT_EQ(zelle("Text"), QString::fromUtf8(f.text));
         EXPECT_EQ(zelle("Mengeneinheit"), QString::fromUtf8(f.einheit));
         if (*f.netto_) {
@@ -109,7 +107,7 @@ TEST_F(RechnungArtikel, UebernahmeAlsTabelle) {
             EXPECT_EQ(zelle("EinzelpreisNetto"), QString());
             EXPECT_EQ(zelle("EinzelpreisBrutto"), QString());
         }
-        g.CancelUpdate();
+        fenster->TDBGrid1->CancelUpdate();
     }
 }
 
