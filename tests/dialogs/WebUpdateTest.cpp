@@ -89,6 +89,12 @@ protected:
     static bool rot(QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
     static bool warten(const std::function<bool()>& bedingung) { return QTest::qWaitFor(bedingung, 10000); }
     static QString beschriftung(WebUpdate* w) { return w->Fortschritt->Caption(); }
+    // A key goes where a user's goes: to the control in focus, else the window
+    // (sent to the window past a focused control it would skip the key preview).
+    static QWidget* fokus(WebUpdate* w) {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window() == w ? f : w;
+    }
 
     static inline QTemporaryDir* ordner = nullptr;
     static inline QString zertifikat, schluessel;
@@ -228,12 +234,12 @@ TEST_F(WebUpdateFenster, FehlgeschlagenePruefungIstKeinKeinUpdate) {
 TEST_F(WebUpdateFenster, EscapeNurMitSichtbaremAbbruch) {
     server->Setzen(QStringLiteral("/html/download/taldrin13.txt"), HttpsAntwort{.koerper = "x", .stillNachKopf = true});
     oeffnen([&](WebUpdate* w) {
-        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::keyClick(fokus(w), Qt::Key_Escape);
         EXPECT_TRUE(w->isVisible()) << "Escape schließt das Fenster nicht";
         EXPECT_FALSE(w->Fortschritt->isVisible());
         w->QXXPButton1[1]->setValue(true);
         ASSERT_TRUE(warten([&] { return w->QXXPButton1[3]->isVisible(); }));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        QTest::keyClick(fokus(w), Qt::Key_Escape);
         EXPECT_EQ(beschriftung(w), QStringLiteral("Updateprüfung abgebrochen!"));
         EXPECT_FALSE(w->QXXPButton1[3]->isVisible());
         EXPECT_TRUE(w->QXXPButton1[1]->Enabled());
@@ -250,7 +256,7 @@ TEST_F(WebUpdateFenster, F1NurMitHtmlHilfeDatei) {
     std::vector<std::pair<QString, int>> gezeigt;
     ui::HilfeanzeigeSetzen([&](QWidget*, const QString& datei, int, int daten) { gezeigt.emplace_back(datei, daten); });
     oeffnen([&](WebUpdate* w) {
-        QTest::keyClick(w, Qt::Key_F1);
+        QTest::keyClick(fokus(w), Qt::Key_F1);
         w->QXXPButton1[0]->setValue(true);
     }, QStringLiteral("/opt/taldrin/Taldrin.chm"));
     ui::HilfeanzeigeSetzen({});
