@@ -125,6 +125,13 @@ void binden(dao::Anweisung& a, int position, const Variant& wert, const Spalte& 
     }
 }
 
+// The history's own columns, as every insert of a copy names them after the
+// copied ones.
+QByteArray eigeneSpalten() {
+    return rohsql::Bezeichner(feldAenderung) + ", " + rohsql::Bezeichner(feldLoeschung) + ", " +
+           rohsql::Bezeichner(feldNummer) + ", " + rohsql::Bezeichner(feldNummerLoeschung);
+}
+
 // Adds one copy; its number is the highest in use + 1, drawn by the insert
 // itself so that the statement takes the write lock before it reads.
 // Returns the number for a deletion copy (its older copies point to it),
@@ -145,8 +152,7 @@ int32_t kopieAnlegen(dao::Database& db, const Ziel& z, const std::function<Varia
             spalten += rohsql::Bezeichner(s.name) + ", ";
             werte += '?' + QByteArray::number(++k) + ", ";
         }
-        spalten += rohsql::Bezeichner(feldAenderung) + ", " + rohsql::Bezeichner(feldLoeschung) + ", " +
-                   rohsql::Bezeichner(feldNummer) + ", " + rohsql::Bezeichner(feldNummerLoeschung);
+        spalten += eigeneSpalten();
         werte += '?' + QByteArray::number(n + 1) + ", ?" + QByteArray::number(n + 2) + ", " + naechste + ", " +
                  (loeschNummer ? naechste : QByteArray("NULL"));
         text = "INSERT INTO " + t + " (" + spalten + ") VALUES (" + werte + ")";
@@ -241,10 +247,8 @@ void JournalHistorieLoeschkopien(double von, double bisVor) {
     const Ziel z = zielSpalten(db, db.TableDefs(QStringLiteral("Journal")).Fields());
     QByteArray spalten, ausdruecke;
     kopieSpalten(z, false, spalten, ausdruecke);
-    db.SqliteAusfuehren("INSERT INTO " + h + " (" + spalten + rohsql::Bezeichner(feldAenderung) + ", " +
-                            rohsql::Bezeichner(feldLoeschung) + ", " + rohsql::Bezeichner(feldNummer) + ", " +
-                            rohsql::Bezeichner(feldNummerLoeschung) + ") SELECT " + ausdruecke + "NULL, ?3, k.Neu, k.Neu FROM (" +
-                            nummern + ") AS k ORDER BY k.Neu",
+    db.SqliteAusfuehren("INSERT INTO " + h + " (" + spalten + eigeneSpalten() + ") SELECT " + ausdruecke +
+                            "NULL, ?3, k.Neu, k.Neu FROM (" + nummern + ") AS k ORDER BY k.Neu",
                         werte);
 }
 
@@ -275,9 +279,7 @@ JournalHistorieFeldkopien::JournalHistorieFeldkopien(const dao::Database& db, co
                                                          : "k." + rohsql::Bezeichner(felder(z.erfassung).Name());
     const QByteArray von = " FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) + " AS k WHERE k.rowid = ?1";
     const QByteArray t = rohsql::Tabelle(h, historieName);
-    const QByteArray ziel = "INSERT INTO " + t + " (" + spalten + rohsql::Bezeichner(feldAenderung) + ", " +
-                            rohsql::Bezeichner(feldLoeschung) + ", " + rohsql::Bezeichner(feldNummer) + ", " +
-                            rohsql::Bezeichner(feldNummerLoeschung) + ") ";
+    const QByteArray ziel = "INSERT INTO " + t + " (" + spalten + eigeneSpalten() + ") ";
     const QByteArray neuSelect = "SELECT " + neu + "?4, NULL, ?5, NULL" + von;
     d->mitUrsprung.emplace(h, ziel + "SELECT " + alt + erfasst + ", NULL, ?3, NULL" + von + " UNION ALL " + neuSelect);
     d->ohneUrsprung.emplace(h, ziel + neuSelect);
