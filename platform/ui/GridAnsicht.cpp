@@ -507,6 +507,20 @@ void GridAnsicht::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // Down on a new row that holds typed values saves it and goes on to the
+    // next new row, as it does from every other row; the view alone has no
+    // row below it to go to.
+    if (e->key() == Qt::Key_Down && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) &&
+        m_grid->m_neueZeile && m_grid->m_pufferZeile >= 0 && m_grid->m_pufferZeile == m_grid->m_zeile &&
+        m_grid->DataChanged()) {
+        const int col = currentIndex().column();
+        if (m_grid->Update() && m_grid->m_allowAddNew) {
+            const QModelIndex neu = model()->index(static_cast<int>(m_grid->Zeilenzahl()), std::max(0, col));
+            if (neu.isValid()) setCurrentIndex(neu);
+        }
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 

@@ -2,8 +2,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QRadioButton>
 #include <iostream>
 
@@ -44,6 +51,7 @@ void Abnahme::SetUp() {
     lauf.fenster->show();
     lauf.fenster->activateWindow();
     ui::DoEvents();
+    gezeichnet(lauf.fenster.get(), QStringLiteral("Hauptfenster"));
     // A modal window still up after two looks is one nobody answers.
     m_wache.setInterval(4000);
     QObject::connect(&m_wache, &QTimer::timeout, [this] {
@@ -75,15 +83,111 @@ void Abnahme::stufe(const char* name, void (Abnahme::*lauf)()) {
     std::cout << "[ Stufe    ] " << name << ": " << uhr.elapsed() << " ms" << std::endl;
 }
 
+namespace {
+
+// The way through the bands from the menu bar to the tool of that name:
+// the menu's tools, each opening the next band, the tool last.
+bool menuepfad(ui::Befehlsleiste* leiste, ui::Band* band, const QString& name, std::vector<ui::Tool*>& pfad, int tiefe) {
+    for (int i = 0; i < band->ToolAnzahl(); ++i) {
+        ui::Tool* t = band->ToolAt(i);
+        if (!t || !t->Visible()) continue;
+        if (t->SubBand().isEmpty()) {
+            if (t->Name().compare(name, Qt::CaseInsensitive) != 0) continue;
+            pfad.push_back(t);
+            return true;
+        }
+        ui::Band* unter = leiste->BandNamens(t->SubBand());
+        if (!unter || unter == band || tiefe > 5) continue;
+        pfad.push_back(t);
+        if (menuepfad(leiste, unter, name, pfad, tiefe + 1)) return true;
+        pfad.pop_back();
+    }
+    return false;
+}
+
+QAction* eintrag(const QList<QAction*>& aktionen, const ui::Tool* t) {
+    for (QAction* a : aktionen)
+        if (a->isVisible() && a->data().toULongLong() == t->nummer()) return a;
+    return nullptr;
+}
+
+}  // namespace
+
 void Abnahme::befehl(const QString& name) {
-    // The toolbar's library, else the menu entry of that name.
-    ui::Befehlsleiste* leiste = lauf.fenster->ActiveBar21;
-    ui::Tool* t = leiste->BibliothekNamens(name);
-    for (int i = 0; !t && i < leiste->BandAnzahl(); ++i) t = leiste->BandAt(i)->ToolNamens(name);
-    ASSERT_TRUE(t) << name.toStdString();
-    ASSERT_TRUE(t->Enabled()) << name.toStdString();
-    lauf.fenster->ActiveBar21_ToolClick(*t);
+    QMdiSubWindow* vorher = lauf.fenster->arbeitsbereich()->activeSubWindow();
+    ASSERT_NO_FATAL_FAILURE(leisteKlicken(lauf.fenster->ActiveBar21, name));
+    // A working window the command opened, as the X server shows it.
+    if (QMdiSubWindow* s = lauf.fenster->arbeitsbereich()->activeSubWindow(); s && s != vorher && s->widget())
+        gezeichnet(s, name);
+}
+
+void Abnahme::leisteKlicken(ui::Befehlsleiste* leiste, const QString& name) {
+    ASSERT_TRUE(leiste);
+    QWidget* gast = leiste->gastgeber();
+    ASSERT_TRUE(gast);
+    // A toolbar button of the tool, as it is drawn.
+    std::set<quint64> nummern;
+    for (int i = 0; i < leiste->BandAnzahl(); ++i)
+        if (ui::Band* b = leiste->BandAt(i); b->Type() == ui::Bandart::Symbolleiste)
+            for (int k = 0; k < b->ToolAnzahl(); ++k)
+                if (ui::Tool* t = b->ToolAt(k); t && t->Name().compare(name, Qt::CaseInsensitive) == 0)
+                    nummern.insert(t->nummer());
+    // A bar is drawn after the event that changed it, and laid out after that:
+    // the user waits until the button shows.
+    for (int warten = 0; !nummern.empty() && warten < 100; ++warten) {
+        for (QToolButton* k : gast->findChildren<QToolButton*>())
+            if (k->isVisible() && nummern.count(k->property("toolnummer").toULongLong())) {
+                ASSERT_TRUE(k->isEnabled()) << name.toStdString() << ": button disabled";
+                QTest::mouseClick(k, Qt::LeftButton);
+                ui::DoEvents();
+                return;
+            }
+        QTest::qWait(10);
+    }
+    // Else the menu bar, entry by entry down to the command.
+    QMenuBar* leisteOben = leiste->menueleiste();
+    std::vector<ui::Tool*> pfad;
+    for (int i = 0; leisteOben && pfad.empty() && i < leiste->BandAnzahl(); ++i)
+        if (ui::Band* b = leiste->BandAt(i); b->Type() == ui::Bandart::Menueleiste) menuepfad(leiste, b, name, pfad, 0);
+    if (pfad.empty()) {
+        std::string bericht;
+        for (int i = 0; i < leiste->BandAnzahl(); ++i) {
+            ui::Band* b = leiste->BandAt(i);
+            bericht += "\n band " + b->Name().toStdString() + " type " + std::to_string(int(b->Type())) + ":";
+            for (int k = 0; k < b->ToolAnzahl(); ++k) bericht += " " + b->ToolAt(k)->Name().toStdString();
+        }
+        for (QToolButton* k : gast->findChildren<QToolButton*>())
+            bericht += "\n button " + k->text().toStdString() + " nr " + k->property("toolnummer").toString().toStdString() +
+                       (k->isVisible() ? " visible" : " hidden") + " in " + k->parentWidget()->metaObject()->className() + " " +
+                       std::to_string(k->parentWidget()->width()) + "x" + std::to_string(k->parentWidget()->height()) +
+                       (k->parentWidget()->isVisible() ? " shown" : " not shown") + " window " +
+                       std::to_string(k->window()->width()) + "x" + std::to_string(k->window()->height());
+        FAIL() << name.toStdString() << ": neither a button nor a menu entry" << bericht;
+    }
+    QAction* oben = eintrag(leisteOben->actions(), pfad.front());
+    ASSERT_TRUE(oben && oben->isEnabled()) << name.toStdString() << ": menu " << pfad.front()->Caption().toStdString();
+    if (!leisteOben->window()->isActiveWindow()) {
+        leisteOben->window()->activateWindow();
+        ui::DoEvents();
+    }
+    QTest::mouseClick(leisteOben, Qt::LeftButton, Qt::NoModifier, leisteOben->actionGeometry(oben).center());
     ui::DoEvents();
+    QMenu* menue = oben->menu();
+    for (size_t i = 1; i < pfad.size(); ++i) {
+        ASSERT_TRUE(menue && menue->isVisible()) << name.toStdString() << ": menu " << pfad[i - 1]->Caption().toStdString()
+                                                 << " not open";
+        QAction* a = eintrag(menue->actions(), pfad[i]);
+        ASSERT_TRUE(a) << name.toStdString() << ": no entry " << pfad[i]->Caption().toStdString();
+        ASSERT_TRUE(a->isEnabled()) << name.toStdString() << ": entry disabled " << pfad[i]->Caption().toStdString();
+        QMenu* offen = menue;
+        menue = a->menu();
+        const QPoint mitte = offen->actionGeometry(a).center();
+        QTest::mouseClick(offen, Qt::LeftButton, Qt::NoModifier, mitte);
+        ui::DoEvents();
+        // A submenu opens while the pointer rests on its entry.
+        if (menue && !menue->isVisible()) QTest::mouseMove(offen, mitte);
+        for (int warten = 0; menue && !menue->isVisible() && warten < 100; ++warten) QTest::qWait(10);
+    }
 }
 
 QWidget* Abnahme::feld(QWidget* root, const QString& name) {
@@ -143,20 +247,109 @@ void Abnahme::klicken(QWidget* knopf) {
     ui::DoEvents();
 }
 
-void Abnahme::gridZelle(ui::TDBGrid* g, const char* spalte, const QString& text) {
+void Abnahme::zelleKlicken(ui::TDBGrid* g, long zeile, const char* spalte) {
     ASSERT_TRUE(g);
     const ui::Column* c = g->Columns().Item(QString::fromUtf8(spalte));
     ASSERT_TRUE(c) << spalte;
-    g->setCol(c->ColIndex());
-    g->setEditActive(true);
+    const int col = c->ColIndex();
+    // The view that shows the column: the main one or the fixed left split.
+    ui::GridAnsicht* a = g->ansicht();
+    if (a->isColumnHidden(col) && g->linkeAnsicht() && !g->linkeAnsicht()->isColumnHidden(col)) a = g->linkeAnsicht();
+    ASSERT_FALSE(a->isColumnHidden(col)) << spalte << " is not shown";
+    ASSERT_LT(zeile, a->model()->rowCount()) << "row " << zeile << " is not in the grid";
+    const auto sichtbar = [&] {
+        const QRect r = a->visualRect(a->model()->index(int(zeile), col));
+        return r.isValid() && a->viewport()->rect().contains(r.center());
+    };
+    if (!sichtbar()) {
+        // Out of view: a visible cell clicked first, then the arrow keys, as a user scrolls.
+        if (!a->window()->isActiveWindow()) {
+            a->window()->activateWindow();
+            ui::DoEvents();
+        }
+        const QModelIndex oben = a->indexAt(QPoint(2, 2));
+        ASSERT_TRUE(oben.isValid()) << "the grid shows no cell";
+        QTest::mouseClick(a->viewport(), Qt::LeftButton, Qt::NoModifier, a->visualRect(oben).center());
+        ui::DoEvents();
+        for (int n = 0; g->AktuelleZeile() != zeile && n < 100000; ++n) {
+            const long vorher = g->AktuelleZeile();
+            QTest::keyClick(a, g->AktuelleZeile() < zeile ? Qt::Key_Down : Qt::Key_Up);
+            ui::DoEvents();
+            ASSERT_NE(g->AktuelleZeile(), vorher) << "the arrow keys do not reach row " << zeile;
+        }
+        for (int n = 0; !sichtbar() && n < 200; ++n) {
+            QTest::keyClick(a, g->Col() < col ? Qt::Key_Right : Qt::Key_Left);
+            ui::DoEvents();
+        }
+        ASSERT_TRUE(sichtbar()) << spalte << " of row " << zeile << " not brought into view";
+    }
+    QTest::mouseClick(a->viewport(), Qt::LeftButton, Qt::NoModifier, a->visualRect(a->model()->index(int(zeile), col)).center());
     ui::DoEvents();
-    QLineEdit* e = g->ansicht()->zelle()->editor();
-    ASSERT_TRUE(e) << spalte;
-    e->setFocus();
-    e->selectAll();
-    zeichen(e, text);
-    g->setEditActive(false);
+    ASSERT_EQ(g->AktuelleZeile(), zeile) << "the click did not reach row " << zeile;
+    ASSERT_EQ(g->Col(), col) << "the click did not reach " << spalte;
+}
+
+void Abnahme::zeileSuchen(ui::TDBGrid* g, const std::function<bool()>& gefunden) {
+    ASSERT_TRUE(g);
+    if (gefunden()) return;
+    ui::GridAnsicht* a = g->ansicht();
+    if (!a->window()->isActiveWindow()) {
+        a->window()->activateWindow();
+        ui::DoEvents();
+    }
+    const QModelIndex oben = a->indexAt(QPoint(2, 2));
+    ASSERT_TRUE(oben.isValid()) << "the grid shows no row";
+    QTest::mouseClick(a->viewport(), Qt::LeftButton, Qt::NoModifier, a->visualRect(oben).center());
     ui::DoEvents();
+    QTest::keyClick(a, Qt::Key_Home, Qt::ControlModifier);
+    ui::DoEvents();
+    for (long n = 0; !gefunden() && n <= g->Zeilenzahl(); ++n) {
+        const long vorher = g->AktuelleZeile();
+        QTest::keyClick(a, Qt::Key_Down);
+        ui::DoEvents();
+        if (g->AktuelleZeile() == vorher) break;
+    }
+    ASSERT_TRUE(gefunden()) << "the row is not in the grid";
+}
+
+void Abnahme::auswaehlen(QComboBox* c, int index) {
+    ASSERT_TRUE(c && c->isVisible() && c->isEnabled());
+    ASSERT_TRUE(index >= 0 && index < c->count()) << index;
+    if (!c->window()->isActiveWindow()) {
+        c->window()->activateWindow();
+        ui::DoEvents();
+    }
+    // The arrow opens the list; the entry clicked in it.
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    const QRect pfeil = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, pfeil.isValid() ? pfeil.center() : c->rect().center());
+    ui::DoEvents();
+    QAbstractItemView* v = c->view();
+    ASSERT_TRUE(v && v->isVisible()) << "the list did not open";
+    // In the open list the arrow keys go to the entry, Enter takes it.
+    for (int n = 0; v->currentIndex().row() != index && n <= c->count(); ++n) {
+        QTest::keyClick(v, v->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+        ui::DoEvents();
+    }
+    QTest::keyClick(v, Qt::Key_Return);
+    ui::DoEvents();
+    ASSERT_EQ(c->currentIndex(), index) << "the entry was not taken";
+}
+
+void Abnahme::gridZelle(ui::TDBGrid* g, const char* spalte, const QString& text) {
+    ASSERT_NO_FATAL_FAILURE(zelleKlicken(g, g->AktuelleZeile(), spalte));
+    // F2 opens the cell's editor with its text marked; the typed text replaces it.
+    taste(Qt::Key_F2);
+    QWidget* e = QApplication::focusWidget();
+    ASSERT_TRUE(e && g->isAncestorOf(e)) << spalte << ": no editor";
+    if (auto* zeile = qobject_cast<QLineEdit*>(e); zeile && !zeile->hasSelectedText()) {
+        taste(Qt::Key_Home);
+        taste(Qt::Key_End, Qt::ShiftModifier);
+    }
+    zeichen(QApplication::focusWidget(), text);
+    taste(Qt::Key_Return);  // the cell takes it
 }
 
 void Abnahme::schliessen(QWidget* fenster) {
@@ -183,8 +376,7 @@ void Abnahme::stammWerkzeug(StammMaske* f, const QString& name) {
     ui::Tool* t = f->Werkzeug(name);
     ASSERT_TRUE(t) << name.toStdString();
     ASSERT_TRUE(t->Enabled() && t->Visible()) << name.toStdString();
-    f->ActiveBar21_ToolClick(*t);
-    ui::DoEvents();
+    ASSERT_NO_FATAL_FAILURE(leisteKlicken(f->ActiveBar21, name));
 }
 
 void Abnahme::neuerSatz(StammMaske* f, const std::vector<std::pair<QString, QString>>& felder) {
@@ -208,6 +400,29 @@ void Abnahme::neuerSatz(StammMaske* f, const std::vector<std::pair<QString, QStr
     }
     stammWerkzeug(f, QStringLiteral("Neu"));
     ASSERT_FALSE(f->Bearbeitung) << "saved: " << felder.front().second.toStdString();
+}
+
+bool Abnahme::aufXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+void Abnahme::gezeichnet(QWidget* w, const QString& was) {
+    if (!w || !aufXServer()) return;
+    QWidget* oben = w->window();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(oben, 3000)) << was.toStdString() << ": never shown on the X server";
+    for (int i = 0; i < 5; ++i) {
+        ui::DoEvents();
+        QTest::qWait(10);
+    }
+    // What the X server holds for the window, not what the widget would paint.
+    const QPoint ort = w->mapTo(oben, QPoint(0, 0));
+    const QImage b = oben->screen()->grabWindow(oben->winId(), ort.x(), ort.y(), w->width(), w->height()).toImage();
+    std::set<QRgb> farben;
+    for (int y = 0; y < b.height(); y += 3)
+        for (int x = 0; x < b.width(); x += 3) farben.insert(b.pixel(x, y));
+    if (farben.size() < 8) {
+        b.save(Bildordner() + QStringLiteral("/x-server-") + QString(was).replace(u'/', u'_') + QStringLiteral(".png"));
+        ADD_FAILURE() << was.toStdString() << ": drawn as " << farben.size() << " colours on the X server ("
+                      << b.width() << "x" << b.height() << ")";
+    }
 }
 
 void Abnahme::bild(QWidget* w, const char* name) {
@@ -294,6 +509,7 @@ Dialoge::Dialoge(std::vector<std::function<void(QWidget*)>> schritte) : m_schrit
         const size_t n = m_naechster++;
         QTimer::singleShot(0, w, [this, n, w] {
             const auto eintrag = bedient().insert(w);
+            Abnahme::gezeichnet(w, QString::fromUtf8(w->metaObject()->className()) + QLatin1Char(' ') + w->windowTitle());
             m_schritte[n](w);
             bedient().erase(eintrag);
         });

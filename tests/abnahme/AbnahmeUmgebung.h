@@ -27,6 +27,7 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+class QComboBox;
 class StammMaske;
 namespace ui {
 class TDBGrid;
@@ -90,6 +91,9 @@ public:
     // --- what a user does
     // A command of the main window's toolbar or menu, by its name.
     void befehl(const QString& name);
+    // A tool of a window's toolbar control clicked where it is drawn: its
+    // button, else its entry through the menu bar, as a user clicks them.
+    static void leisteKlicken(ui::Befehlsleiste* leiste, const QString& name);
     // The newest window of kind T in the main window.
     template <class T>
     T* fenster() const {
@@ -106,7 +110,13 @@ public:
     static void zeichen(QWidget* w, const QString& text);
     static void taste(int key, Qt::KeyboardModifiers mod = Qt::NoModifier);
     static void klicken(QWidget* knopf);
-    // Typed into a cell of the grid's current row, the cell left after.
+    // Down the grid from its first row by the arrow keys until gefunden.
+    static void zeileSuchen(ui::TDBGrid* g, const std::function<bool()>& gefunden);
+    // The entry of a combo box chosen from its list, opened by a click on its arrow.
+    static void auswaehlen(QComboBox* c, int index);
+    // The cell clicked where the grid draws it (brought into view by the arrow keys first).
+    static void zelleKlicken(ui::TDBGrid* g, long zeile, const char* spalte);
+    // Typed into a cell of the grid's current row: clicked, F2, the text typed, Enter.
     static void gridZelle(ui::TDBGrid* g, const char* spalte, const QString& text);
     // Closed as the user closes it; gone once the main loop would have run.
     static void schliessen(QWidget* fenster);
@@ -123,6 +133,10 @@ public:
     void maskenWerkzeug(const QString& name);
     void aendernUndLoeschen();
 
+    // On a real X server (the xcb platform): the window's picture taken from
+    // the server shows its controls, not one flat colour. Elsewhere nothing.
+    static bool aufXServer();
+    static void gezeichnet(QWidget* w, const QString& was);
     // A picture for the user guide (docs/screens with TALDRIN_BILDER_AKTUALISIEREN=1).
     static void bild(QWidget* w, const char* name);
     // The windows the guide shows that the stages so far do not open.

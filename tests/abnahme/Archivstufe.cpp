@@ -80,11 +80,9 @@ void Abnahme::jahresarchivAnsehen() {
                        EXPECT_EQ(n, anzahlSoll);
                        bild(a, "jahresarchiv");
                        // A change typed into a cell is not taken: the list takes no input.
-                       g->setFocus();
-                       ui::DoEvents();
                        const ui::Column* text = g->Columns().Item(QStringLiteral("Buchungstext"));
                        ASSERT_TRUE(text);
-                       g->setCol(text->ColIndex());
+                       ASSERT_NO_FATAL_FAILURE(zelleKlicken(g, g->AktuelleZeile(), "Buchungstext"));
                        const QString alt = text->Text();
                        ASSERT_FALSE(alt.isEmpty());
                        taste(Qt::Key_F2);

@@ -73,7 +73,7 @@ void Abnahme::ustUndKassenbuch() {
     ASSERT_NO_FATAL_FAILURE(journalKonto(j, QStringLiteral("1000")));
     ui::Tool* kassenbuch = j->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Kassenbuch"));
     ASSERT_TRUE(kassenbuch && kassenbuch->Enabled());
-    const QString pdf = alsDateiDrucken([&] { j->ActiveBar21_ToolClick(*kassenbuch); }, QStringLiteral("kassenbuch.pdf"), 0);
+    const QString pdf = alsDateiDrucken([&] { leisteKlicken(j->ActiveBar21, QStringLiteral("Kassenbuch")); }, QStringLiteral("kassenbuch.pdf"), 0);
     ASSERT_FALSE(pdf.isEmpty());
     const QString text = druckhilfen::pdfSeiten(pdf).join(u'\n');
     // Every booking of the till on a line of its date with its receipt or

@@ -137,8 +137,7 @@ void Abnahme::maskenWerkzeug(const QString& name) {
     ui::Tool* t = band->ToolNamens(name);
     ASSERT_TRUE(t) << name.toStdString();
     ASSERT_TRUE(t->Enabled() && t->Visible()) << name.toStdString();
-    b->ActiveBar21_ToolClick(*t);
-    ui::DoEvents();
+    ASSERT_NO_FATAL_FAILURE(leisteKlicken(b->ActiveBar21, name));
 }
 
 void Abnahme::aendernUndLoeschen() {
@@ -186,8 +185,10 @@ void Abnahme::aendernUndLoeschen() {
         dao::Recordset rs = b->Data1->Recordset();
         rs.FindFirst(QStringLiteral("LfdNr = %1").arg(geloescht));
         ASSERT_FALSE(rs.NoMatch());
-        b->TDBGrid1->setBookmark(rs.Bookmark());
-        ui::DoEvents();
+        // The row clicked in the mask's list, reached by the arrow keys.
+        ASSERT_NO_FATAL_FAILURE(zeileSuchen(b->TDBGrid1, [&] {
+            return vb::CLng(b->Data1->Recordset().Wert(QStringLiteral("LfdNr"))) == geloescht;
+        }));
     }
     ASSERT_EQ(vb::CLng(b->Data1->Recordset().Wert(QStringLiteral("LfdNr"))), geloescht);
     ui::Tool* korrektur = b->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QStringLiteral("Korrektur"));
@@ -213,7 +214,7 @@ void Abnahme::buchungen() {
         Dialoge d({[&](QWidget* w) {
             auto* f = qobject_cast<OptionenAllgemeines*>(w);
             ASSERT_TRUE(f) << w->metaObject()->className();
-            f->Combo1->setCurrentIndex(2);
+            ASSERT_NO_FATAL_FAILURE(auswaehlen(f->Combo1, 2));
             klicken(f->MButton1[1]);
         }});
         befehl(QStringLiteral("OptionenAllgemeines"));

@@ -84,15 +84,14 @@ void Abnahme::ersterStart() {
                 QDate von;
             } kurse[] = {{"0,95", QDate(jahr, 1, 1)}, {"0,97", QDate(jahr, 7, 1)}};
             for (const auto& k : kurse) {
-                f->TDBGrid1->setFocus();
-                f->TDBGrid1->setAktuelleZeile(f->TDBGrid1->Zeilenzahl());
-                ui::DoEvents();
+                // The new row below the last, clicked.
+                ASSERT_NO_FATAL_FAILURE(zelleKlicken(f->TDBGrid1, f->TDBGrid1->Zeilenzahl(), "Einheit"));
                 gridZelle(f->TDBGrid1, "Einheit", QStringLiteral("1"));
                 gridZelle(f->TDBGrid1, "Währung", QStringLiteral("CHF"));
                 gridZelle(f->TDBGrid1, "Kurs", QString::fromUtf8(k.kurs));
                 gridZelle(f->TDBGrid1, "Hauptwährung", QStringLiteral("EUR"));
                 gridZelle(f->TDBGrid1, "Von", k.von.toString(QStringLiteral("dd.MM.yyyy")));
-                EXPECT_TRUE(f->TDBGrid1->Update());
+                taste(Qt::Key_Down);  // saved, on to the next new row
             }
             klicken(f->Command1[0]);
         }});

@@ -144,13 +144,10 @@ void Abnahme::kontoauszug() {
         for (long r = t.LowerBound(1); r <= t.UpperBound(1) && !zeile; ++r)
             if (zelltext(t, r, SpalteText).contains(QString::fromUtf8(AusDerZeile.woerter))) zeile = r;
         ASSERT_GT(zeile, 0);
-        f->TDBGrid1->setFocus();
-        f->TDBGrid1->setBookmark(ui::ArrayLesezeichen(zeile));
-        ui::DoEvents();
+        ASSERT_NO_FATAL_FAILURE(
+            zeileSuchen(f->TDBGrid1, [&] { return f->TDBGrid1->Bookmark() == ui::ArrayLesezeichen(zeile); }));
         ASSERT_NO_FATAL_FAILURE(gridZelle(f->TDBGrid1, "GegKto", QString::fromUtf8(AusDerZeile.konten)));
-        f->TDBGrid2->setFocus();
-        f->TDBGrid2->setAktuelleZeile(f->TDBGrid2->Zeilenzahl());
-        ui::DoEvents();
+        ASSERT_NO_FATAL_FAILURE(zelleKlicken(f->TDBGrid2, f->TDBGrid2->Zeilenzahl(), "Suchwörter"));
         klicken(f->Command1[3]);
         // The button takes the row's input first.
         ASSERT_EQ(zelltext(t, zeile, SpalteGegKto), QString::fromUtf8(AusDerZeile.konten));
@@ -159,8 +156,8 @@ void Abnahme::kontoauszug() {
         for (long r = f->Einzelwoerter.LowerBound(1); r <= f->Einzelwoerter.UpperBound(1) && !wort; ++r)
             if (zelltext(f->Einzelwoerter, r, 1) == QString::fromUtf8(AusDerZeile.woerter)) wort = r;
         ASSERT_GT(wort, 0) << "the word among the row's single words";
-        f->TDBList1->setBookmark(ui::ArrayLesezeichen(wort));
-        ui::DoEvents();
+        ASSERT_NO_FATAL_FAILURE(
+            zeileSuchen(f->TDBList1, [&] { return f->TDBList1->Bookmark() == ui::ArrayLesezeichen(wort); }));
         ASSERT_TRUE(f->TDBList1->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f->TDBList1);
         taste(Qt::Key_Space);
         taste(Qt::Key_F9);
@@ -211,15 +208,13 @@ void Abnahme::kontoauszug() {
                        ui::TDBGrid* g = f->TDBGrid2;
                        for (const Suchwort& s : Suchwoerter) {
                            SCOPED_TRACE(s.woerter);
-                           g->setFocus();
-                           g->setAktuelleZeile(g->Zeilenzahl());
-                           ui::DoEvents();
+                           ASSERT_NO_FATAL_FAILURE(zelleKlicken(g, g->Zeilenzahl(), "GegKto,UStKto"));
                            ASSERT_NO_FATAL_FAILURE(gridZelle(g, "GegKto,UStKto", QString::fromUtf8(s.konten)));
                            ASSERT_NO_FATAL_FAILURE(gridZelle(g, "Suchwörter", QString::fromUtf8(s.woerter)));
                            if (*s.text) {
                                ASSERT_NO_FATAL_FAILURE(gridZelle(g, "Buchungstext", QString::fromUtf8(s.text)));
                            }
-                           ASSERT_TRUE(g->Update());
+                           taste(Qt::Key_Down);  // taken, on to the next new row
                        }
                        ASSERT_EQ(f->Zustand.Suchwortliste.Count(1), long(std::size(Suchwoerter)));
                        ASSERT_NO_FATAL_FAILURE(wortAusDerZeile(f));

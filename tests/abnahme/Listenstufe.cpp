@@ -36,7 +36,7 @@ QString Abnahme::listeDrucken(StammTabellen* w, const QString& datei, int format
     ui::Tool* t = w->Werkzeugband ? w->Werkzeugband->ToolNamens(QStringLiteral("Drucken")) : nullptr;
     EXPECT_TRUE(t);
     if (!t) return {};
-    return alsDateiDrucken([&] { w->ActiveBar21_ToolClick(*t); }, datei, format);
+    return alsDateiDrucken([&] { leisteKlicken(w->ActiveBar21, QStringLiteral("Drucken")); }, datei, format);
 }
 
 QString Abnahme::alsDateiDrucken(const std::function<void()>& drucken, const QString& datei, int format) {

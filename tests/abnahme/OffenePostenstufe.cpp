@@ -73,7 +73,7 @@ QString Abnahme::offenePostenDrucken(bool neueSuche, const QString& datei) {
         ui::Tool* t = w->Werkzeugband ? w->Werkzeugband->ToolNamens(QStringLiteral("Suchen")) : nullptr;
         EXPECT_TRUE(t);
         if (!t) return {};
-        w->ActiveBar21_ToolClick(*t);
+        leisteKlicken(w->ActiveBar21, QStringLiteral("Suchen"));
         ui::DoEvents();
         if (neueSuche) EXPECT_EQ(name.meldungen().size(), 1u) << "the name asked for";
     }
@@ -171,7 +171,7 @@ void Abnahme::offenePosten() {
         Meldungen m({{QStringLiteral("Die Rechnung ist bereits verbucht.\rGeändert werden kann nur noch der Zahlungsbetrag."), ui::vbOK}});
         ui::Tool* t = r->Werkzeug(QStringLiteral("Ändern"));
         ASSERT_TRUE(t && t->Enabled() && t->Visible());
-        r->ActiveBar21_ToolClick(*t);
+        leisteKlicken(r->ActiveBar21, QStringLiteral("Ändern"));
         ui::DoEvents();
     }
     ASSERT_TRUE(r->Eingabemodus && r->NurZahlung) << "the payment of the booked invoice opened";

@@ -117,7 +117,7 @@ void Abnahme::rechnungen() {
         for (int i = 0; !drucken && i < r->ActiveBar21->BandAnzahl(); ++i)
             drucken = r->ActiveBar21->BandAt(i)->ToolNamens(QStringLiteral("Drucken"));
         ASSERT_TRUE(drucken);
-        r->ActiveBar21_ToolClick(*drucken);
+        leisteKlicken(r->ActiveBar21, QStringLiteral("Drucken"));
         ui::DoEvents();
     }
     QString datei = pdf;

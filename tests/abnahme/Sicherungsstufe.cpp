@@ -124,8 +124,9 @@ void Abnahme::sicherung() {
         dao::Recordset rs = b->Data1->Recordset();
         rs.FindFirst(QStringLiteral("LfdNr = %1").arg(weg));
         ASSERT_FALSE(rs.NoMatch());
-        b->TDBGrid1->setBookmark(rs.Bookmark());
-        ui::DoEvents();
+        ASSERT_NO_FATAL_FAILURE(zeileSuchen(b->TDBGrid1, [&] {
+            return vb::CLng(b->Data1->Recordset().Wert(QStringLiteral("LfdNr"))) == weg;
+        }));
         ASSERT_EQ(vb::CLng(b->Data1->Recordset().Wert(QStringLiteral("LfdNr"))), weg);
         const GetippteBuchung g = [&] {
             GetippteBuchung x;

@@ -148,7 +148,7 @@ void Abnahme::zweiterArbeitsplatz() {
     const auto werkzeug = [&](const char* name) {
         ui::Tool* t = journal->ActiveBar21->BandNamens(QStringLiteral("mitb"))->ToolNamens(QString::fromUtf8(name));
         ASSERT_TRUE(t && t->Enabled() && t->Visible()) << name;
-        journal->ActiveBar21_ToolClick(*t);
+        leisteKlicken(journal->ActiveBar21, QString::fromUtf8(name));
         ui::DoEvents();
     };
     ASSERT_NO_FATAL_FAILURE(werkzeug("Neu"));

@@ -1,0 +1,25 @@
+# The stages act as a user does: keys and clicks. A call that sets a
+# control's value, row, bookmark or index, or runs a window's command
+# routine, gets past a step the user could not take; this fails on each.
+file(GLOB quellen "${ORDNER}/*.cpp" "${ORDNER}/*.h")
+set(verboten "setAktuelleZeile\\(" "setBookmark\\(" "setCurrentIndex\\(" "setText\\(" "setValue\\(" "setChecked\\("
+    "SetValue\\(" "setCol\\(" "setEditActive\\(" "[^A-Za-z_]Update\\(\\)" "_ToolClick\\(" "ToolKlicken\\(")
+set(funde "")
+foreach(q IN LISTS quellen)
+  get_filename_component(name "${q}" NAME)
+  file(STRINGS "${q}" zeilen)
+  set(nr 0)
+  foreach(z IN LISTS zeilen)
+    math(EXPR nr "${nr} + 1")
+    string(REGEX REPLACE "//.*$" "" code "${z}")
+    foreach(v IN LISTS verboten)
+      string(REGEX MATCH "${v}" treffer "${code}")
+      if(treffer)
+        string(APPEND funde "\n  ${name}:${nr}: ${v}: ${z}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(funde)
+  message(FATAL_ERROR "Die Abnahme stellt Steuerelemente direkt:${funde}")
+endif()
