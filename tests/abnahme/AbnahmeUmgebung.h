@@ -78,6 +78,8 @@ public:
     // Stages 8 and the archive of 11: a second station; the closed year's archive read-only.
     void zweiterArbeitsplatz();
     void jahresarchivAnsehen();
+    // Stage 12: a copy of the client, its currency changed over; the original's damage found and repaired.
+    void mandantenpflege();
     // A list window by its command printed to a file (format 0 PDF, 3 XLSX); its path.
     QString listeAusgeben(const QString& befehlsname, const QString& datei, int format);
     // The open list window printed so.
