@@ -17,6 +17,7 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("Bilder der Anleitung", &Abnahme::bilderFuerDieAnleitung);
     stufe("9 Datensicherung", &Abnahme::sicherung);
     stufe("12 Mandantenkopie, Hauptwährung und Buchungsprüfung", &Abnahme::mandantenpflege);
+    stufe("13 Journalsicherung eines Monats", &Abnahme::journalsicherung);
     stufe("11 Jahreswechsel", &Abnahme::jahreswechsel);
     stufe("11 Jahresarchiv", &Abnahme::jahresarchivAnsehen);
     stufe("10 Benutzer", &Abnahme::benutzer);
