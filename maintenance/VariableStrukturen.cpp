@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "button/QXXPButton.h"
+#include "core/Journalaenderungen.h"
 #include "core/Mandant.h"
 #include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
@@ -125,8 +126,13 @@ bool alleUmbauen(dao::Workspace& ws, dao::Database& db, const Umbau* von, const 
     Hilfetext(QStringLiteral("Bitte warten! Daten werden umgestellt..."));
     bool ok = false;
     try {
+        // The change record's triggers go with the old journal table; made
+        // again in the same transaction, so that no write to the rebuilt
+        // journal goes unrecorded for the other stations.
+        const bool aufzeichnung = JournalaenderungenVollstaendig(db, db.schemaName().toUtf8());
         rohsql::Transaktion t(ws);
         for (const Umbau* u = von; u != bis; ++u) umbauen(db, *u, feld, laenge, typ);
+        if (aufzeichnung) JournalaenderungenAnlegen(db);
         t.Festschreiben();
         ok = true;
     } catch (const vb::Fehler& e) {
