@@ -234,6 +234,18 @@ bool gespeichertesPasswortLesen(const QString& pfad, QString& gespeichert, long&
     return gelesen;
 }
 
+// As gespeichertesPasswortLesen; a file that cannot be read is reported as
+// the switch reports it.
+bool passwortLesenOderMelden(int16_t nr, const QString& pfad, QString& gespeichert) {
+    long nummer = 0;
+    QString beschreibung;
+    if (gespeichertesPasswortLesen(pfad, gespeichert, nummer, beschreibung)) return true;
+    Sanduhr(false);
+    fehlschlagMelden(nr, pfad, nummer, beschreibung);
+    Hilfetext(QString());
+    return false;
+}
+
 // Asks for the stored password; accepted also when none is stored. The
 // accepted entry goes to eingabe.
 bool passwortErfragen(const QString& gespeichert, QString& eingabe) {
@@ -311,14 +323,7 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
     bool passwortGegeben = false;
     if (mitPasswort) {
         QString gespeichert;
-        long nummer = 0;
-        QString beschreibung;
-        if (!gespeichertesPasswortLesen(pfad, gespeichert, nummer, beschreibung)) {
-            Sanduhr(false);
-            fehlschlagMelden(nr, pfad, nummer, beschreibung);
-            Hilfetext(QString());
-            return;
-        }
+        if (!passwortLesenOderMelden(nr, pfad, gespeichert)) return;
         if (!passwortErfragen(gespeichert, eingabe)) {
             // As after a refusal at the opening: no client is active.
             if (m.MandantDatenbank.kern() || m.DirektDatenbank.kern()) MandantSchliessen();
@@ -456,17 +461,8 @@ bool MandantWiederAktivieren(int16_t nr) {
 
 bool MandantPasswortAbfragen(int16_t nr) {
     const QString pfad = AktiverMandant().Datenverzeichnis + MandantDateiname(nr);
-    QString gespeichert;
-    long nummer = 0;
-    QString beschreibung;
-    if (!gespeichertesPasswortLesen(pfad, gespeichert, nummer, beschreibung)) {
-        Sanduhr(false);
-        fehlschlagMelden(nr, pfad, nummer, beschreibung);
-        Hilfetext(QString());
-        return false;
-    }
-    QString eingabe;
-    return passwortErfragen(gespeichert, eingabe);
+    QString gespeichert, eingabe;
+    return passwortLesenOderMelden(nr, pfad, gespeichert) && passwortErfragen(gespeichert, eingabe);
 }
 
 void StatuszeileMandant(bool erfolg, const QString& suchname) {

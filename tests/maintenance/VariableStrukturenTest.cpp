@@ -259,6 +259,30 @@ TEST_F(Feldgroessen, NachDemUmbauSiehtEineAndereStationJedeAenderung) {
     }
 }
 
+// Back to 6 digits while numbers are stored that do not fit: every one of
+// them is named, and nothing changes.
+TEST_F(Feldgroessen, ZuBreiteKostenstellenWerdenAlleGenannt) {
+    VariableStrukturen* f = oeffnen();
+    ASSERT_TRUE(f->StrukturAendern(3, 10));
+    zu();
+    ASSERT_TRUE(daten->mandantOeffnen(1));
+    AktiverMandant().MandantDatenbank.Execute(QStringLiteral("UPDATE Journal SET Kostenstelle = 1234567.4 WHERE LfdNr = 1"),
+                                              dao::dbFailOnError);
+    AktiverMandant().MandantDatenbank.Execute(QStringLiteral("UPDATE Journal SET Kostenstelle = 1234567 WHERE LfdNr > 1"),
+                                              dao::dbFailOnError);
+    MandantSchliessen();
+    const auto vorher = stand();
+    f = oeffnen();
+    schirm->meldungen.clear();
+    EXPECT_FALSE(f->StrukturAendern(3, 6));
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_EQ(schirm->meldungen[0].text,
+              QStringLiteral("Die Kostenstelle kann nicht auf 6 Stellen umgestellt werden.\r\rIn der Tabelle Journal sind die "
+                             "Kostenstellen 1234567, 1234567,4 gespeichert, die mehr als 6 Stellen oder Nachkommastellen haben."));
+    zu();
+    EXPECT_EQ(stand(), vorher);
+}
+
 TEST_F(Feldgroessen, EinAndererArbeitsplatzHaeltDieDatei) {
     const QString pfad = daten->mandantPfad(1);
     Kindprozess kind = ZweiteStation(pfad, true);
