@@ -96,7 +96,7 @@ std::vector<Option> optionenNachSchriften() {
         {kAlle, "Datenlaufwerk", "", &m.Datenverzeichnis, 0},
         {kAlle, "Aktiver Mandant", "0", &m.AktiveMandantNr, 14},
         {kAlle, "AlleMandantenEinlesen", "0", &o.AlleMandantenEinlesen, 19},
-        {kAlle, "Webadresse", "https://www.example.com/", &o.Webadresse, 0, Pruefung::webadresse},
+        {kAlle, "Webadresse", "https://www.example.com/", &o.Webadresse, 44, Pruefung::webadresse},
     };
 }
 

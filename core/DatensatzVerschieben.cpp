@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Mandant.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/vb/Fehler.h"
 
 namespace {
@@ -108,7 +109,7 @@ bool DatensatzVerschieben(dao::Recordset& rs, const dao::Lesezeichen& zeile, boo
     dao::Workspace ws = arbeitsbereich();
     bool begonnen = false;
     try {
-        ws.BeginTrans();
+        dao::SchreibendBeginnen(ws);
         begonnen = true;
         werteSchreiben(rs, a, schluesselfeld, belegnummerBehalten);  // the neighbour
         rs.SetBookmark(zeile);

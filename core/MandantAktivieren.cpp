@@ -204,6 +204,61 @@ void fehlschlagMelden(int16_t nr, const QString& pfad, long nummer, const QStrin
     }
 }
 
+// The stored client password of the file, read on a read-only session of
+// its own: nothing of the active client is touched, nothing written to the
+// file. False (number and text of the engine's error) when it cannot be read;
+// a file without a settings table has no password.
+bool gespeichertesPasswortLesen(const QString& pfad, QString& gespeichert, long& nummer, QString& beschreibung) {
+    gespeichert.clear();
+    dao::Workspace ws;
+    dao::Database db;
+    dao::Recordset einstellungen;
+    bool gelesen = true;
+    try {
+        ws = dao::DBEngine::CreateWorkspace();
+        db = ws.OpenDatabase(VorhandeneDatei(pfad), false, true);
+        db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable).Close();
+        if (db.TableDefs().Enthaelt(QStringLiteral("Einstellungen"))) {
+            einstellungen = db.OpenRecordset(QStringLiteral("Einstellungen"), dao::dbOpenTable);
+            einstellungen.SetIndex(QStringLiteral("PrimaryKey"));
+            gespeichert = EinstellungLesen(einstellungen, OptionsPasswortSchluessel(1), Variant(QString()), false, true);
+        }
+    } catch (const vb::Fehler& e) {
+        nummer = e.Nummer();
+        beschreibung = e.Beschreibung();
+        gelesen = false;
+    }
+    recordsetZu(einstellungen);
+    datenbankZu(db);
+    vb::FehlerUebergehen([&] { if (ws.kern()) ws.Close(); });
+    return gelesen;
+}
+
+// As gespeichertesPasswortLesen; a file that cannot be read is reported as
+// the switch reports it.
+bool passwortLesenOderMelden(int16_t nr, const QString& pfad, QString& gespeichert) {
+    long nummer = 0;
+    QString beschreibung;
+    if (gespeichertesPasswortLesen(pfad, gespeichert, nummer, beschreibung)) return true;
+    Sanduhr(false);
+    fehlschlagMelden(nr, pfad, nummer, beschreibung);
+    Hilfetext(QString());
+    return false;
+}
+
+// Asks for the stored password; accepted also when none is stored. The
+// accepted entry goes to eingabe.
+bool passwortErfragen(const QString& gespeichert, QString& eingabe) {
+    if (gespeichert.isEmpty()) return true;
+    Sanduhr(false);
+    return AktuelleAktivierungsoberflaeche().PasswortAbfragen(
+        QStringLiteral("Haupt-Passwort Mandanten-Aktivierung"), [&](const QString& e) {
+            if (!PasswortPruefen(gespeichert, e)) return false;
+            eingabe = e;
+            return true;
+        });
+}
+
 }  // namespace
 
 Aktivierungsoberflaeche* AktivierungsoberflaecheSetzen(Aktivierungsoberflaeche* o) {
@@ -260,6 +315,26 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
     const QString dateiname = MandantDateiname(nr);
     const QString pfad = m.Datenverzeichnis + dateiname;
     const QString standardWaehrung = m.StandardHauptwaehrung.isEmpty() ? QStringLiteral("EUR") : m.StandardHauptwaehrung;
+
+    // The password before anything else: a refused password leaves the file
+    // byte for byte as it was (no table brought up to date, no conversion,
+    // no corrected row).
+    QString eingabe;
+    bool passwortGegeben = false;
+    if (mitPasswort) {
+        QString gespeichert;
+        if (!passwortLesenOderMelden(nr, pfad, gespeichert)) return;
+        if (!passwortErfragen(gespeichert, eingabe)) {
+            // As after a refusal at the opening: no client is active.
+            if (m.MandantDatenbank.kern() || m.DirektDatenbank.kern()) MandantSchliessen();
+            ohneSpeichernSchliessen();
+            m.AktiveMandantNr = -1;
+            StatuszeileMandant(false, QString());
+            Hilfetext(QString());
+            return;
+        }
+        passwortGegeben = !gespeichert.isEmpty();
+    }
 
     // The check on a handle of its own: the active client is not touched
     // until the file has proved readable.
@@ -332,16 +407,9 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
         return;
     }
 
-    if (mitPasswort && OptionsPasswortVorhanden(1)) {
-        Sanduhr(false);
-        const bool angenommen = AktuelleAktivierungsoberflaeche().PasswortAbfragen(
-            QStringLiteral("Haupt-Passwort Mandanten-Aktivierung"),
-            [](const QString& eingabe) { return OptionsPasswortPruefen(1, eingabe); });
-        if (!angenommen) {
-            fehlgeschlagen();
-            return;
-        }
-    }
+    // The password given before: an old stored form is replaced by its hash
+    // now that the file is open for work.
+    if (passwortGegeben) vb::FehlerUebergehen([&] { OptionsPasswortPruefen(1, eingabe); });
     erfolg = true;
 
     vb::FehlerUebergehen([&] {
@@ -393,38 +461,8 @@ bool MandantWiederAktivieren(int16_t nr) {
 
 bool MandantPasswortAbfragen(int16_t nr) {
     const QString pfad = AktiverMandant().Datenverzeichnis + MandantDateiname(nr);
-    QString gespeichert;
-    {
-        // A session of its own, read only: nothing of the active client's
-        // workspace or transaction is touched.
-        dao::Workspace ws;
-        dao::Database db;
-        dao::Recordset einstellungen;
-        try {
-            ws = dao::DBEngine::CreateWorkspace();
-            db = ws.OpenDatabase(VorhandeneDatei(pfad), false, true);
-            db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable).Close();
-            einstellungen = db.OpenRecordset(QStringLiteral("Einstellungen"), dao::dbOpenTable);
-            einstellungen.SetIndex(QStringLiteral("PrimaryKey"));
-            gespeichert = EinstellungLesen(einstellungen, OptionsPasswortSchluessel(1), Variant(QString()), false, true);
-        } catch (const vb::Fehler& e) {
-            recordsetZu(einstellungen);
-            datenbankZu(db);
-            vb::FehlerUebergehen([&] { if (ws.kern()) ws.Close(); });
-            Sanduhr(false);
-            fehlschlagMelden(nr, pfad, e.Nummer(), e.Beschreibung());
-            Hilfetext(QString());
-            return false;
-        }
-        recordsetZu(einstellungen);
-        datenbankZu(db);
-        vb::FehlerUebergehen([&] { if (ws.kern()) ws.Close(); });
-    }
-    if (gespeichert.isEmpty()) return true;
-    Sanduhr(false);
-    return AktuelleAktivierungsoberflaeche().PasswortAbfragen(
-        QStringLiteral("Haupt-Passwort Mandanten-Aktivierung"),
-        [&gespeichert](const QString& eingabe) { return PasswortPruefen(gespeichert, eingabe); });
+    QString gespeichert, eingabe;
+    return passwortLesenOderMelden(nr, pfad, gespeichert) && passwortErfragen(gespeichert, eingabe);
 }
 
 void StatuszeileMandant(bool erfolg, const QString& suchname) {

@@ -4,17 +4,9 @@
 #include "core/Schema.h"
 #include "core/Strukturstand.h"
 #include "core/Waehrung.h"
+#include "platform/vb/Fehler.h"
 
 namespace {
-
-// Runs one step; its failure is left for the next open.
-template <class F>
-void still(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    }
-}
 
 QByteArray bezeichner(const QString& name) {
     QByteArray u = name.toUtf8();
@@ -76,8 +68,8 @@ int feldTyp(dao::TableDef& td, const QString& feld) { return td.Fields(feld).Typ
 template <class Veraltet>
 void umstellenWenn(dao::Database& db, const QString& tabelle, const QString& alt, const QString& temp, int typ,
                    long groesse, Veraltet veraltet) {
-    still([&] { UmstellungAufraeumen(db, tabelle, alt, temp); });
-    still([&] {
+    vb::FehlerUebergehen([&] { UmstellungAufraeumen(db, tabelle, alt, temp); });
+    vb::FehlerUebergehen([&] {
         dao::TableDef td = db.TableDefs(tabelle);
         if (veraltet(td)) FeldTypUmstellen(db, tabelle, alt, temp, typ, groesse);
     });
@@ -95,7 +87,7 @@ void LeerTexteErlauben(dao::TableDef& td, bool memo) {
     dao::Felder felder = td.Fields();
     const int n = felder.Count();
     for (int i = 0; i < n; ++i) {
-        still([&] {
+        vb::FehlerUebergehen([&] {
             dao::Field f = felder(i);
             const int typ = f.Type();
             if ((typ == dao::dbText || (memo && typ == dao::dbMemo)) && !f.AllowZeroLength()) f.SetAllowZeroLength(true);
@@ -147,78 +139,78 @@ void MandantStrukturAktualisieren(dao::Database& db) {
     if (StrukturstandLesen(db) > ProgrammStrukturstand) return;
     auto tabelle = [&](const char* name) { return db.TableDefs(QString::fromUtf8(name)); };
 
-    still([&] {  // 1
+    vb::FehlerUebergehen([&] {  // 1
         dao::TableDef td = tabelle("Einstellungen");
-        still([&] { FeldErgaenzen(td, QStringLiteral("Memowert"), dao::dbMemo); });
-        still([&] { leerErlauben(td, QStringLiteral("Wert")); });
-        still([&] { leerErlauben(td, QStringLiteral("Memowert")); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("Memowert"), dao::dbMemo); });
+        vb::FehlerUebergehen([&] { leerErlauben(td, QStringLiteral("Wert")); });
+        vb::FehlerUebergehen([&] { leerErlauben(td, QStringLiteral("Memowert")); });
     });
-    still([&] {  // 2
+    vb::FehlerUebergehen([&] {  // 2
         dao::TableDef td = tabelle("Konten");
-        still([&] { FeldErgaenzen(td, QStringLiteral("Bemerkung"), dao::dbMemo); });
-        still([&] { leerErlauben(td, QStringLiteral("Bemerkung")); });
-        still([&] { leerErlauben(td, QStringLiteral("AutomatikUST")); });
-        still([&] { FeldErgaenzen(td, QStringLiteral("Ausblenden"), dao::dbBoolean); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("Bemerkung"), dao::dbMemo); });
+        vb::FehlerUebergehen([&] { leerErlauben(td, QStringLiteral("Bemerkung")); });
+        vb::FehlerUebergehen([&] { leerErlauben(td, QStringLiteral("AutomatikUST")); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("Ausblenden"), dao::dbBoolean); });
     });
-    still([&] {  // 3
+    vb::FehlerUebergehen([&] {  // 3
         dao::TableDef td = tabelle("Buchungsvorlagen");
-        still([&] { LeerTexteErlauben(td, false); });
-        still([&] { FeldErgaenzen(td, QStringLiteral("FreieBuchung"), dao::dbBoolean); });
+        vb::FehlerUebergehen([&] { LeerTexteErlauben(td, false); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("FreieBuchung"), dao::dbBoolean); });
     });
-    still([&] {  // 4
+    vb::FehlerUebergehen([&] {  // 4
         dao::TableDef td = tabelle("Journal");
-        still([&] { LeerTexteErlauben(td, false); });
-        still([&] { FeldErgaenzen(td, QStringLiteral("Neubuchung"), dao::dbBoolean); });
-        still([&] {
+        vb::FehlerUebergehen([&] { LeerTexteErlauben(td, false); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("Neubuchung"), dao::dbBoolean); });
+        vb::FehlerUebergehen([&] {
             if (FeldErgaenzen(td, QStringLiteral("Buchungsart"), dao::dbText, 2)) leerErlauben(td, QStringLiteral("Buchungsart"));
         });
     });
     umstellenWenn(db, QStringLiteral("Journal"), QStringLiteral("Währungseinheit"), QStringLiteral("Währungtmp"),
                   dao::dbDouble, 0,
                   [](dao::TableDef& td) { return feldTyp(td, QStringLiteral("Währungseinheit")) != dao::dbDouble; });
-    still([&] {
+    vb::FehlerUebergehen([&] {
         dao::TableDef td = tabelle("Journal");
-        still([&] { FeldErgaenzen(td, QStringLiteral("Erfassungsdatum"), dao::dbDate); });
-        still([&] { standardSetzen(td, QStringLiteral("Erfassungsdatum"), QStringLiteral("Date()")); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("Erfassungsdatum"), dao::dbDate); });
+        vb::FehlerUebergehen([&] { standardSetzen(td, QStringLiteral("Erfassungsdatum"), QStringLiteral("Date()")); });
     });
     umstellenWenn(db, QStringLiteral("Wechselkurse"), QStringLiteral("Einheit"), QStringLiteral("Währungtmp"),  // 5
                   dao::dbDouble, 0,
                   [](dao::TableDef& td) { return feldTyp(td, QStringLiteral("Einheit")) != dao::dbDouble; });
-    still([&] {  // 6
+    vb::FehlerUebergehen([&] {  // 6
         dao::TableDef td = tabelle("UStKuerzel");
         leerErlauben(td, QStringLiteral("UStKonto"));
     });
-    still([&] {  // 7
+    vb::FehlerUebergehen([&] {  // 7
         dao::TableDef td = tabelle("Artikel");
         LeerTexteErlauben(td, false);
     });
     umstellenWenn(db, QStringLiteral("Kunden"), QStringLiteral("Btx"), QStringLiteral("Btxtmp"), dao::dbText, 250,  // 8
                   [](dao::TableDef& td) { return td.Fields(QStringLiteral("Btx")).Size() < 250; });
-    still([&] {
+    vb::FehlerUebergehen([&] {
         dao::TableDef td = tabelle("Kunden");
-        still([&] {
+        vb::FehlerUebergehen([&] {
             if (FeldErgaenzen(td, QStringLiteral("UStPflichtig"), dao::dbBoolean))
                 td.Fields(QStringLiteral("UStPflichtig")).SetDefaultValue(vb::Variant(int16_t(-1)));
         });
-        still([&] { LeerTexteErlauben(td, false); });
+        vb::FehlerUebergehen([&] { LeerTexteErlauben(td, false); });
     });
-    still([&] {  // 9
+    vb::FehlerUebergehen([&] {  // 9
         dao::TableDef td = tabelle("Vorgang");
         LeerTexteErlauben(td, false);
     });
-    still([&] {  // 10
+    vb::FehlerUebergehen([&] {  // 10
         dao::TableDef td = tabelle("Mandant");
         LeerTexteErlauben(td, false);
     });
-    still([&] {  // 11
+    vb::FehlerUebergehen([&] {  // 11
         dao::TableDef td = tabelle("JournalHistorie");
         LeerTexteErlauben(td, true);
     });
     WechselkursSucheAnlegen(db);  // 12
-    still([&] { SindraImporteAnlegen(db); });  // 13
-    still([&] { KontoauszugImporteAnlegen(db); });  // 14
-    still([&] { JournalaenderungenAnlegen(db); });  // 15
-    still([&] { StrukturstandVermerken(db); });
+    vb::FehlerUebergehen([&] { SindraImporteAnlegen(db); });  // 13
+    vb::FehlerUebergehen([&] { KontoauszugImporteAnlegen(db); });  // 14
+    vb::FehlerUebergehen([&] { JournalaenderungenAnlegen(db); });  // 15
+    vb::FehlerUebergehen([&] { StrukturstandVermerken(db); });
 }
 
 void SindraImporteAnlegen(dao::Database& db) {
@@ -275,25 +267,25 @@ bool DirektDatenbankAktualisieren(dao::Database& db, vb::ErrObjekt* fehler) {
         return false;
     }
 
-    still([&] {  // L2
+    vb::FehlerUebergehen([&] {  // L2
         dao::TableDef td = db.TableDefs(QStringLiteral("Journal"));
-        still([&] { FeldErgaenzen(td, QStringLiteral("TaldrinBuchung"), dao::dbBoolean); });
-        still([&] { FeldErgaenzen(td, QStringLiteral("UStKuerzel"), dao::dbInteger); });
-        still([&] { FeldErgaenzen(td, QStringLiteral("Erfassungsdatum"), dao::dbDate); });
-        still([&] { standardSetzen(td, QStringLiteral("Erfassungsdatum"), QStringLiteral("Date()")); });
-        still([&] { FeldErgaenzen(td, QStringLiteral("HistorieVorhanden"), dao::dbBoolean); });
-        still([&] { FeldErgaenzen(td, QStringLiteral("Festschreibungsdatum"), dao::dbDate); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("TaldrinBuchung"), dao::dbBoolean); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("UStKuerzel"), dao::dbInteger); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("Erfassungsdatum"), dao::dbDate); });
+        vb::FehlerUebergehen([&] { standardSetzen(td, QStringLiteral("Erfassungsdatum"), QStringLiteral("Date()")); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("HistorieVorhanden"), dao::dbBoolean); });
+        vb::FehlerUebergehen([&] { FeldErgaenzen(td, QStringLiteral("Festschreibungsdatum"), dao::dbDate); });
     });
-    still([&] { TabelleErzeugen(tabJournalHistorie, db); });  // L3
-    still([&] {                                              // L4
+    vb::FehlerUebergehen([&] { TabelleErzeugen(tabJournalHistorie, db); });  // L3
+    vb::FehlerUebergehen([&] {                                              // L4
         dao::TableDef td = db.TableDefs(QStringLiteral("JournalHistorie"));
         LeerTexteErlauben(td, true);
     });
-    still([&] {  // L5
+    vb::FehlerUebergehen([&] {  // L5
         dao::TableDef td = db.TableDefs(QStringLiteral("Kontenwerte"));
         if (td.Fields().Enthaelt(QStringLiteral("BudgetMonat01"))) return;
         for (int m = 1; m <= 12; ++m) {
-            still([&] {
+            vb::FehlerUebergehen([&] {
                 FeldErgaenzen(td, QStringLiteral("BudgetMonat%1").arg(m, 2, 10, QChar(u'0')), dao::dbCurrency);
             });
         }

@@ -19,6 +19,7 @@
 #include "framework/Eingabefelder.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/GridAllgemein.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/ui/MsgBox.h"
 #include "framework/MenuBar.h"
 #include "framework/clsTDBCombo.h"
@@ -482,7 +483,7 @@ void Buchungsmaske::placeholderReparieren() {
     dao::Workspace ws = m.Arbeitsbereich.kern() ? m.Arbeitsbereich : dao::DBEngine::Workspaces(0);
     const int tiefe = ws.Transaktionstiefe();
     try {
-        ws.BeginTrans();
+        dao::SchreibendBeginnen(ws);
         // A placeholder another station keeps in entry is locked: it stays.
         dao::Recordset p = journalDatenbank().OpenRecordset(
             QStringLiteral("SELECT * FROM Journal WHERE Neubuchung = True") +

@@ -13,6 +13,7 @@
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 #include "posting/Abfrage.h"
 #include "posting/KontenSql.h"
 
@@ -23,15 +24,6 @@ constexpr double Vorgabebreite = 15000;
 // The last column's nominal share; it is stretched over what is left.
 constexpr double LetzterAnteil = 0.01;
 constexpr double MindestanteilLetzte = 0.12;
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    } catch (const std::exception&) {
-    }
-}
 
 // The rows read in one read transaction: the file is locked and checked
 // once, not at every look-up of an account's values. Nothing waits on the
@@ -127,7 +119,7 @@ void Arrayauswertung::spaltenAufbauen(Auswertungsart& art) {
     m_breitenbasis = TDBGrid2.Breite() > 0 ? TDBGrid2.Breite() : Vorgabebreite;
     art.spalten(*this);
     // The last column's 1 % stretched over the rest of the grid.
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         const int n = TDBGrid2.Columns().Count();
         if (n == 0) return;
         double belegt = 0;
@@ -156,8 +148,8 @@ bool Arrayauswertung::abfrageOeffnen(dao::Recordset& rs) {
 void Arrayauswertung::tabelleLeeren(Auswertungsart& art) {
     // Print and export read the table: no rows of an earlier run under the new caption.
     m_zeilen = 0;
-    schritt([&] { art.tabelleEinrichten(*this); });
-    schritt([&] { art.abschluss(*this); });
+    vb::SchrittUebergehen([&] { art.tabelleEinrichten(*this); });
+    vb::SchrittUebergehen([&] { art.abschluss(*this); });
 }
 
 void Arrayauswertung::kontenabfrage() {
@@ -176,7 +168,7 @@ void Arrayauswertung::kontenabfrage() {
     if (!vorlage.trimmed().isEmpty()) {
         // Saved searches are shared by every station: only one plain condition over the accounts runs.
         std::vector<dao::FeldInfo> felder;
-        schritt([&] { felder = FeldlisteVon(BuchungsDatenbank().OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable)); });
+        vb::SchrittUebergehen([&] { felder = FeldlisteVon(BuchungsDatenbank().OpenRecordset(QStringLiteral("Konten"), dao::dbOpenTable)); });
         QString grund;
         bool gut = false;
         try {
@@ -195,7 +187,7 @@ void Arrayauswertung::kontenabfrage() {
     BedingungAnfuegen(liste.Auswahlbedingung, vorlage);
     BedingungAnfuegen(liste.Auswahlbedingung, liste.Filterbedingung);
     BedingungAnfuegen(liste.Auswahlbedingung, liste.Suche.suchsql);
-    schritt([&] { fenster.NummernbereichAnfuegen(liste.Auswahlbedingung); });
+    vb::SchrittUebergehen([&] { fenster.NummernbereichAnfuegen(liste.Auswahlbedingung); });
     liste.Sortierfeld = QStringLiteral("Konten.Kontoart ASC, Konten.KontoNr");
 }
 
@@ -211,7 +203,7 @@ void Arrayauswertung::GridNeuSelektArray_GridNeuSelektieren() {
     liste.Filterbedingung = m_wrapper.FilterSuchText();
     liste.FilterSpalte = TDBGrid2.Col();
     liste.FilterzeileAktiv = true;
-    schritt([&] { fenster.DatenSelektieren(); });
+    vb::SchrittUebergehen([&] { fenster.DatenSelektieren(); });
     liste.FilterzeileAktiv = false;
 }
 
@@ -227,7 +219,7 @@ void Arrayauswertung::AuswertungErmitteln() {
 
     // 1. The bound side holds a harmless one-row result while the array grid is in use.
     if (!liste.FensterBereit) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             TDBGrid1.ClearFields();
             Data1.Database = m.MandantDatenbank;
             Data1.RecordSource = QStringLiteral("SELECT * FROM Mandant WHERE MandantNr = ") + QString::number(m.AktiveMandantNr);
@@ -238,15 +230,15 @@ void Arrayauswertung::AuswertungErmitteln() {
         });
     }
     // 2. Only a re-selection from the filter row keeps its texts.
-    if (!liste.FilterzeileAktiv) schritt([&] { GridSpaltenLeeren(liste.Filterbedingung, TDBGrid2); });
-    if (art) schritt([&] { art->vorbereiten(*this); });
+    if (!liste.FilterzeileAktiv) vb::SchrittUebergehen([&] { GridSpaltenLeeren(liste.Filterbedingung, TDBGrid2); });
+    if (art) vb::SchrittUebergehen([&] { art->vorbereiten(*this); });
     // 5. The columns anew, or the ones there are.
-    if (art && (!liste.FensterBereit || liste.ArrayNeuAufbauen || !m_tabelle)) schritt([&] { spaltenAufbauen(*art); });
+    if (art && (!liste.FensterBereit || liste.ArrayNeuAufbauen || !m_tabelle)) vb::SchrittUebergehen([&] { spaltenAufbauen(*art); });
     if (!m_tabelle) m_tabelle = std::make_unique<ui::TabellenArray>();
 
     if (art) {
         // 6., 7. The query.
-        schritt([&] { art->abfrage(*this); });
+        vb::SchrittUebergehen([&] { art->abfrage(*this); });
         QString sql = liste.Grundabfrage;
         if (!liste.Auswahlbedingung.isEmpty()) sql += QStringLiteral(" WHERE (") + liste.Auswahlbedingung + u')';
         if (!liste.Gruppierung.isEmpty()) sql += liste.Gruppierung;
@@ -258,23 +250,23 @@ void Arrayauswertung::AuswertungErmitteln() {
         dao::Recordset rs;
         m_zeilen = 0;
         if (abfrageOeffnen(rs)) {
-            schritt([&] { art->tabelleEinrichten(*this); });
-            schritt([&] {
+            vb::SchrittUebergehen([&] { art->tabelleEinrichten(*this); });
+            vb::SchrittUebergehen([&] {
                 Lesetransaktion lesen;
-                for (; !rs.Eof(); rs.MoveNext()) schritt([&] { art->zeile(*this, rs); });
+                for (; !rs.Eof(); rs.MoveNext()) vb::SchrittUebergehen([&] { art->zeile(*this, rs); });
             });
-            schritt([&] { zeilenAbschliessen(); });
-            schritt([&] { art->abschluss(*this); });
+            vb::SchrittUebergehen([&] { zeilenAbschliessen(); });
+            vb::SchrittUebergehen([&] { art->abschluss(*this); });
         } else {
             tabelleLeeren(*art);
         }
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             if (rs.istOffen()) rs.Close();
         });
     }
 
     // 13. The grid reads the table once.
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         if (TDBGrid2.Array() != m_tabelle.get()) TDBGrid2.setArray(m_tabelle.get());
         else TDBGrid2.ReBind();
         TDBGrid2.setAppearance(Optionen().Tabellen3dAnzeige ? ui::dbg3D : ui::dbgFlat);
@@ -283,16 +275,16 @@ void Arrayauswertung::AuswertungErmitteln() {
     if (art) {
         // 14. Captions and the wrapper.
         const QString titel = art->titel(*this);
-        schritt([&] { TDBGrid2.setCaption(titel); });
-        schritt([&] { fenster.FenstertitelSetzen(titel); });
-        schritt([&] { fenster.BefehlsleisteNeuZeichnen(); });
-        schritt([&] { art->wrapper(*this, titel); });
+        vb::SchrittUebergehen([&] { TDBGrid2.setCaption(titel); });
+        vb::SchrittUebergehen([&] { fenster.FenstertitelSetzen(titel); });
+        vb::SchrittUebergehen([&] { fenster.BefehlsleisteNeuZeichnen(); });
+        vb::SchrittUebergehen([&] { art->wrapper(*this, titel); });
         // 15. The filter row recomputes the list; a re-selection from it goes on where the user types.
         if (art->filterzeile()) {
             if (!liste.FilterzeileAktiv) {
                 verbinden(true);
             } else {
-                schritt([&] {
+                vb::SchrittUebergehen([&] {
                     TDBGrid2.setCol(liste.FilterSpalte);
                     TDBGrid2.setFilterActive(true);
                 });

@@ -25,16 +25,9 @@
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/Tastencode.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 
 namespace {
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // The button's caption through whichever member the control offers.
 template <class B>
@@ -256,17 +249,17 @@ void StammTabellen::FenstertitelSetzen(const QString& titel) { setCaption(titel)
 void StammTabellen::Form_Load() {
     const ProgrammOptionen& o = Optionen();
     Spaltenanteile.assign(1, 0.f);
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         C1Elastic2->setFont(QFont(o.ProgrammSchrift.family(), C1Elastic2->font().pointSize()));
     });
     setCaption(liste.Listenname);
     if (!isVisible() && width() < 800) resize(1000, 600);
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         const QString symbol = GridGrafikverzeichnis() + liste.Listensymbol + QStringLiteral("32.ico");
         if (ui::BilddateiVorhanden(symbol)) setWindowIcon(QIcon(ui::DateiFinden(symbol)));
     });
-    schritt([&] { panelEinrichten(); });
-    schritt([&] { panelNachEinrichtung(); });
+    vb::SchrittUebergehen([&] { panelEinrichten(); });
+    vb::SchrittUebergehen([&] { panelNachEinrichtung(); });
     // a window not shown yet has no layout: the grids get the size they will have
     if (!isVisible()) {
         const QSize groesse(std::max(600, width() - 20), std::max(300, height() - 220));
@@ -276,14 +269,14 @@ void StammTabellen::Form_Load() {
 
     // the stored states of check boxes and option sets
     for (ui::Kontrollkaestchen* k : Mh3dCheck1) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             if (k->tag().isEmpty()) return;
             const QString w = EinstellungLesen(k->tag().mid(1), QString());
             if (!w.isEmpty()) k->setValue(int(vb::Val(vb::Variant(w))));
         });
     }
     for (ui::Optionsgruppe* g : SSDBOptSet1) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             if (!g->tag().contains(u'|')) return;
             const QString w = EinstellungLesen(g->tag().section(u'|', 1), QString());
             if (!w.isEmpty()) g->setValue(int(vb::Val(vb::Variant(w))));
@@ -292,7 +285,7 @@ void StammTabellen::Form_Load() {
 
     // saved searches
     if (!liste.Filtervorlagentabelle.isEmpty()) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             NrSuchvorlage->setAlternatingRowStyle(!o.TabellenOhneZebramuster);
             NrSuchvorlage->setListField(QStringLiteral("Suchname"));
             NrSuchvorlage->setBoundColumn(QStringLiteral("SQLBefehl"));
@@ -306,16 +299,16 @@ void StammTabellen::Form_Load() {
 
     DatenSelektieren();
 
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         QPalette p = SSDBData1->palette();
         if (o.VideoleisteFarbeHintergrund) p.setColor(QPalette::Window, ui::VbFarbe(o.VideoleisteFarbeHintergrund));
         if (o.VideoleisteFarbeText) p.setColor(QPalette::WindowText, ui::VbFarbe(o.VideoleisteFarbeText));
         SSDBData1->setPalette(p);
     });
-    if (!o.VariableFontGröße) schritt([&] { SchriftAnpassen(this); });
+    if (!o.VariableFontGröße) vb::SchrittUebergehen([&] { SchriftAnpassen(this); });
 
     // the command band
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         clsMenuBar::BaenderAnlegen(*ActiveBar21);
         Werkzeugband = ActiveBar21->BandNamens(QStringLiteral("mitb"));
         if (Werkzeugband) Werkzeugband->setCaption(QStringLiteral(" Funktionsleiste"));
@@ -445,11 +438,11 @@ void StammTabellen::Form_KeyUp(int& KeyCode, int Shift) {
     } else if (KeyCode == ui::vbKeyF5) {
         dao::Recordset rs = Data1->Recordset();
         bool zeilen = false;
-        schritt([&] { zeilen = rs.istOffen() && rs.RecordCount() > 0; });
+        vb::SchrittUebergehen([&] { zeilen = rs.istOffen() && rs.RecordCount() > 0; });
         if (zeilen && !liste.Schluesselfeld.isEmpty() && !m_leer) {
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 vb::Variant wert;
-                schritt([&] { wert = rs.Fields(liste.Schluesselfeld).Value(); });
+                vb::SchrittUebergehen([&] { wert = rs.Fields(liste.Schluesselfeld).Value(); });
                 SuchlisteF5Angaben a;
                 a.RecSet = rs;
                 a.SuchFeld = liste.Schluesselfeld;
@@ -485,7 +478,7 @@ void StammTabellen::Form_Unload(bool& cancel) {
     // QueryUnload: the tools as they are saved with the layout
     dao::Recordset rs = Data1->Recordset();
     bool leer = true;
-    schritt([&] { leer = !rs.istOffen() || rs.RecordCount() == 0; });
+    vb::SchrittUebergehen([&] { leer = !rs.istOffen() || rs.RecordCount() == 0; });
     if (leer) WerkzeugeSchalten(true);
     if (Werkzeugband) {
         for (const char* n : {"Suchen", "Belegdruck"})
@@ -504,6 +497,6 @@ void StammTabellen::Form_Unload(bool& cancel) {
                              QString::number(liste.VonMonat) + u',' + QString::number(liste.BisMonat));
     if (a == Prognose) EinstellungSchreiben(QStringLiteral("PrognoseJahre"), vb::CStr(AnzJahre->Value()));
     if (!Optionen().IconFensterFixierenAktuell)
-        schritt([&] { ActiveBar21->LayoutSpeichern(Programmverzeichnis + liste.Symbolleistendatei); });
+        vb::SchrittUebergehen([&] { ActiveBar21->LayoutSpeichern(Programmverzeichnis + liste.Symbolleistendatei); });
     Hilfetext(QString());
 }

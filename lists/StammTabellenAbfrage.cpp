@@ -19,6 +19,7 @@
 #include "framework/Suchvorlagenauswahl.h"
 #include "lists/Sammelbeleg.h"
 #include "lists/StammTabellen.h"
+#include "platform/vb/SchrittUebergehen.h"
 #include "posting/Rohsql.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Ereignisse.h"
@@ -30,14 +31,6 @@
 #include "posting/KontenSql.h"
 
 namespace {
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 bool istArrayart(int16_t art) {
     return art == listenart::Budget || art == listenart::Dauerbuchungen || art == listenart::Prognose;
@@ -93,7 +86,7 @@ void StammTabellen::DatenSelektieren() {
     do {
         m_nochmal = false;
         ++Abfragen;
-        schritt([&] { datenSelektierenEinmal(); });
+        vb::SchrittUebergehen([&] { datenSelektierenEinmal(); });
     } while (m_nochmal);
     m_laeuft = false;
 }
@@ -193,7 +186,7 @@ void StammTabellen::datenSelektierenEinmal() {
     }
     if (istArrayart(art)) {
         m_leer = false;
-        schritt([&] { Auswertung->AuswertungErmitteln(); });
+        vb::SchrittUebergehen([&] { Auswertung->AuswertungErmitteln(); });
         WerkzeugeSchalten(false);
         ui::MousePointerSetzen(ui::vbDefault);
         liste.SpaltenNeuAufbau = false;
@@ -213,13 +206,13 @@ void StammTabellen::datenSelektierenEinmal() {
     // grid layout
     bool keinLayout = false;
     if (neu) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             TDBGrid1->ClearFields();
             TabellenLayoutLaden(*TDBGrid1, liste.Listenname, liste.Sortierfeld, liste.Sortierrichtung, keinLayout);
             TDBGrid1->setFont(C1Elastic2->font());
         });
     } else {
-        schritt([&] { TDBGrid1->Refresh(); });
+        vb::SchrittUebergehen([&] { TDBGrid1->Refresh(); });
     }
 
     // the stored extended sort, read at the first refresh
@@ -267,23 +260,23 @@ void StammTabellen::datenSelektierenEinmal() {
         QString f2;
         if (!oeffnen(LeereAbfrage(liste), f2)) {
             Data1->setRecordset(dao::Recordset());
-            schritt([&] { TDBGrid1->ClearFields(); });
+            vb::SchrittUebergehen([&] { TDBGrid1->ClearFields(); });
         }
     }
     dao::Recordset rs = Data1->Recordset();
 
     // grid binding
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         if (TDBGrid1->datensteuerung() != Data1) TDBGrid1->setDataSource(Data1);
     });
     if (liste.FensterBereit && !liste.SpaltenNeuAufbau && GridNeuSortSelekt) {
-        schritt([&] { GridNeuSortSelekt->theGridRs(rs, liste.Listenname); });
+        vb::SchrittUebergehen([&] { GridNeuSortSelekt->theGridRs(rs, liste.Listenname); });
     } else {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             if (!liste.Schnellsuchfeld.isEmpty()) SSDBData1->setCaptionFeld(liste.Schnellsuchfeld);
         });
         if (keinLayout && rs.istOffen()) {
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 int16_t code = art;
                 const int g = Combo1[1]->currentIndex();
                 if (art == Journalliste && g > 0) code = int16_t(500 + g);
@@ -294,7 +287,7 @@ void StammTabellen::datenSelektierenEinmal() {
                 SpaltenAufInhaltVerbreitern(*TDBGrid1);
             });
         }
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             TDBGrid1->setAlternatingRowStyle(!o.TabellenOhneZebramuster);
             TDBGrid1->setMultiSelect(art == Hochzaehlautomatik || SelektivDruck->Value() == 1 ? ui::dbgMultiSelectSimple
                                                                                       : ui::dbgMultiSelectNone);
@@ -307,12 +300,12 @@ void StammTabellen::datenSelektierenEinmal() {
             connect(GridNeuSortSelekt.get(), &clsGrid::GridNeuSelektieren, this,
                     &StammTabellen::GridNeuSortSelekt_GridNeuSelektieren);
         }
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             GridNeuSortSelekt->theGrid(TDBGrid1, rs, liste.Sortierfeld, liste.Sortierrichtung, liste.Listenname,
                                        liste.Hinweistext, true);
         });
     }
-    schritt([&] { spaltenausdrueckeEintragen(); });
+    vb::SchrittUebergehen([&] { spaltenausdrueckeEintragen(); });
 
     // captions of the kinds whose caption names the period
     QString gridtitel;
@@ -323,14 +316,14 @@ void StammTabellen::datenSelektierenEinmal() {
         TDBGrid1->setCaption(gridtitel);
         FenstertitelSetzen(gridtitel);
     }
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         if (rs.istOffen()) RecordsetVollLaden(rs);
     });
 
     sortiermarken();
 
     // the sort panel, the stored sort, footers
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         const QString text = liste.ErweiterteSortierfolge.isEmpty() ? QStringLiteral("<nicht festgelegt>") : liste.ErweiterteSortierfolge;
         SortErweiterung->setCaption(QStringLiteral("Erweiterte Sortierung: ") +
                                     (liste.ErweiterteSortierungAktiv ? QStringLiteral("Ein") : QStringLiteral("Aus")) +
@@ -339,7 +332,7 @@ void StammTabellen::datenSelektierenEinmal() {
     EinstellungSchreiben(QStringLiteral("ErweiterteSortierung") + liste.Listenname,
                          (liste.ErweiterteSortierungAktiv ? QStringLiteral("1") : QStringLiteral("0")) + liste.ErweiterteSortierfolge,
                          true);
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         TDBGrid1->setAppearance(o.Tabellen3dAnzeige ? ui::dbg3D : ui::dbgFlat);
         if (rs.istOffen() && TDBGrid1->ColumnFooters()) SpaltenSummenAnzeigen(rs, *TDBGrid1, datenbank());
     });
@@ -347,7 +340,7 @@ void StammTabellen::datenSelektierenEinmal() {
     WerkzeugeSchalten(false);
     if (Werkzeugband) {
         bool zeilen = false;
-        schritt([&] { zeilen = !m_leer && rs.istOffen() && rs.RecordCount() > 0; });
+        vb::SchrittUebergehen([&] { zeilen = !m_leer && rs.istOffen() && rs.RecordCount() > 0; });
         const bool ohneGruppe = Combo1[1]->currentIndex() < 1;
         if (art == Journalliste)
             if (ui::Tool* t = Werkzeugband->ToolNamens(QStringLiteral("Belegdruck")))
@@ -365,7 +358,7 @@ void StammTabellen::datenSelektierenEinmal() {
 }
 
 void StammTabellen::sortiermarken() {
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         if (liste.ErweiterteSortierfolge.isEmpty()) liste.ErweiterteSortierungAktiv = false;
         ui::GridColumns& spalten = TDBGrid1->Columns();
         const QString heading = QStringLiteral("Heading");
@@ -391,7 +384,7 @@ void StammTabellen::sortiermarken() {
 
 void StammTabellen::WerkzeugeSchalten(bool Alle) {
     bool aktiv = true;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         const dao::Recordset rs = Data1->Recordset();
         if (rs.istOffen()) aktiv = rs.RecordCount() > 0;
     });

@@ -11,36 +11,25 @@
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 #include "posting/JournalSql.h"
-
-namespace {
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-}  // namespace
 
 ui::TDBGrid* StammTabellen::sichtbaresGrid() const { return TDBGrid1->isHidden() ? TDBGrid2 : TDBGrid1; }
 
 void StammTabellen::fokusZurueck() {
-    schritt([&] { sichtbaresGrid()->setFocus(); });
+    vb::SchrittUebergehen([&] { sichtbaresGrid()->setFocus(); });
 }
 
 void StammTabellen::suchen() {
     AlterWert = vb::Variant(liste.Suche.suchsql);
     const QFont schrift = C1Elastic1->font();
     if (!TDBGrid1->isHidden()) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             dao::Recordset rs = Data1->Recordset();
             DatensatzSuchen(liste.Suche, rs, schrift, liste.SuchvorlagenAusDirektDB);
         });
     } else {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             const QString sql = liste.Filtervorlagentabelle == QStringLiteral("Journal")
                                     ? JournalSql(1, QString(), false)
                                     : QStringLiteral("SELECT * FROM ") + liste.Filtervorlagentabelle;
@@ -61,9 +50,9 @@ void StammTabellen::suchen() {
 void StammTabellen::exportieren() {
     using namespace listenart;
     const int16_t art = liste.Listenart;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         dao::Recordset kopie;
-        schritt([&] { kopie = Data1->Recordset().Clone(); });
+        vb::SchrittUebergehen([&] { kopie = Data1->Recordset().Clone(); });
         DateiExportZeigen(art == Budget || art == Prognose ? TDBGrid2 : nullptr, liste.Gesamtabfrage,
                           liste.DatenAusDirektDB, kopie, C1Elastic1->font(), TDBGrid1);
     });
@@ -72,15 +61,15 @@ void StammTabellen::exportieren() {
 }
 
 void StammTabellen::belegdruck() {
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         dao::Recordset rs = Data1->Recordset();
         BuchungsbelegDruckenAufrufen(rs, this, C1Elastic1->font());
     });
-    schritt([&] { TDBGrid1->setFocus(); });
+    vb::SchrittUebergehen([&] { TDBGrid1->setFocus(); });
 }
 
 void StammTabellen::tabelleDrucken() {
-    schritt([&] { TabelleDrucken(*sichtbaresGrid(), liste.Listenname); });
+    vb::SchrittUebergehen([&] { TabelleDrucken(*sichtbaresGrid(), liste.Listenname); });
     fokusZurueck();
 }
 
@@ -88,7 +77,7 @@ void StammTabellen::kontoblatt() {
     using namespace listenart;
     const int16_t art = liste.Listenart;
     QString konto;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         if (art == Kontenplan || art == Summensaldenliste) {
             const vb::Variant v = Data1->Recordset().Wert(QStringLiteral("Konten.KontoNr"));
             if (!v.istNull() && !v.istEmpty()) konto = vb::CStr(v);
@@ -104,7 +93,7 @@ void StammTabellen::kontoblatt() {
 void StammTabellen::email() {
     QString adresse;
     dao::Recordset rs = Data1->Recordset();
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         const vb::Variant v = rs.Wert(QStringLiteral("BTX"));
         if (!v.istNull() && !v.istEmpty()) adresse = vb::CStr(v);
     });
@@ -115,7 +104,7 @@ void StammTabellen::email() {
         Lesezeichen.assign(size_t(marken.Count()) + 1, dao::Lesezeichen());
         for (int i = 0; i < marken.Count(); ++i) Lesezeichen[size_t(i) + 1] = marken.Item(i);
     }
-    schritt([&] { EmailVersandZeigen(C1Elastic1->font(), rs, adresse, int16_t(3100), Lesezeichen, selektiv, serie, nullptr); });
+    vb::SchrittUebergehen([&] { EmailVersandZeigen(C1Elastic1->font(), rs, adresse, int16_t(3100), Lesezeichen, selektiv, serie, nullptr); });
     ui::DoEvents();
-    schritt([&] { TDBGrid1->setFocus(); });
+    vb::SchrittUebergehen([&] { TDBGrid1->setFocus(); });
 }

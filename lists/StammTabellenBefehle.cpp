@@ -16,20 +16,13 @@
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/TabellenArray.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 #include "posting/Belegnummernkreise.h"
 #include "posting/Rohsql.h"
 #include "reports/GrafikAufruf.h"
 #include "core/Hilfsfunktionen.h"
 
 namespace {
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 QString fenstertitel(const StammTabellen& f) { return QStringLiteral("Taldrin / ") + f.Caption(); }
 
@@ -63,7 +56,7 @@ void StammTabellen::ActiveBar21_ToolClick(ui::Tool& Tool) {
     QPointer<StammTabellen> selbst(this);
     m_befehl = true;
     Lesezeichen.assign(1, dao::Lesezeichen());
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         if (n == QStringLiteral("Jahr + 1") || n == QStringLiteral("Jahr - 1")) {
             liste.Listenjahr = int16_t(liste.Listenjahr + (n == QStringLiteral("Jahr + 1") ? 1 : -1));
             if (liste.Listenart == listenart::Sammelbeleg) PeriodeLaden();
@@ -108,7 +101,7 @@ void StammTabellen::markieren(bool ein) {
     if (marken.Count() > 0) {
         marken.Clear();
     } else if (ein && art == Hochzaehlautomatik) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             dao::Recordset kopie = Data1->Recordset().Clone();
             if (!(kopie.Bof() && kopie.Eof())) kopie.MoveFirst();
             long n = 0;
@@ -130,13 +123,13 @@ void StammTabellen::markieren(bool ein) {
         });
         if (!selbst) return;
     } else if (ein && art == Dauerbuchungen) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             ui::TabellenArray* t = Auswertung ? Auswertung->Tabelle() : nullptr;
             if (!t) return;
             for (long z = t->LowerBound(1); z <= t->UpperBound(1); ++z) marken.Add(ui::ArrayLesezeichen(z));
         });
     }
-    schritt([&] { grid->Refresh(); });
+    vb::SchrittUebergehen([&] { grid->Refresh(); });
     ui::MousePointerSetzen(ui::vbDefault);
 }
 
@@ -196,7 +189,7 @@ void StammTabellen::hochzaehlen() {
         return;
     }
     const Hochzaehlergebnis e = BelegnummernSetzen(lfdNr, nummern, liste.Sperrmodus);
-    schritt([&] { TDBGrid1->Refresh(); });
+    vb::SchrittUebergehen([&] { TDBGrid1->Refresh(); });
     ui::MousePointerSetzen(ui::vbDefault);
     if (e.abgebrochen) {
         Meldung(QStringLiteral("Es wurde keine Belegnummer geändert.") +
@@ -265,7 +258,7 @@ void StammTabellen::dauerbuchungenBuchen() {
                                                  fehler.Number, fehler.Description),
                             knopf::vbExclamation, titel);
             }
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 vb::Variant naechste(e.hoechsteNummer);
                 bool zuLang = false;
                 WertHochzaehlen(naechste, StartbelegNr->MaxLength(), &zuLang);
@@ -275,7 +268,7 @@ void StammTabellen::dauerbuchungenBuchen() {
         ui::MousePointerSetzen(ui::vbDefault);
         Meldung(DauerbuchungsMeldung(Caption(), e), 0);
     }
-    schritt([&] { marken.Clear(); });
+    vb::SchrittUebergehen([&] { marken.Clear(); });
     DatenSelektieren();
 }
 
@@ -315,10 +308,10 @@ void StammTabellen::rechnungenLoeschen() {
                 knopf::vbYesNo | knopf::vbQuestion | knopf::vbDefaultButton2, titel) != knopf::vbYes)
         return;
     std::vector<int32_t> nummern;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         dao::Recordset kopie = Data1->Recordset().Clone();
         for (int i = 0; i < marken.Count(); ++i) {
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 kopie.SetBookmark(marken.Item(i));
                 nummern.push_back(vb::CLng(kopie.Wert(QStringLiteral("RgNr"))));
             });
@@ -326,7 +319,7 @@ void StammTabellen::rechnungenLoeschen() {
         kopie.Close();
     });
     const Loeschergebnis e = RechnungenLoeschen(nummern, liste.Sperrmodus);
-    schritt([&] { marken.Clear(); });
+    vb::SchrittUebergehen([&] { marken.Clear(); });
     DatenSelektieren();
     const QString meldung = LoeschMeldung(e);
     if (!meldung.isEmpty()) Meldung(meldung, knopf::vbInformation, titel);

@@ -13,6 +13,7 @@
 #include "platform/ui/Steuerelement.h"
 #include "platform/ui/TabellenArray.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 #include "posting/KontenSql.h"
 #include "posting/Rohsql.h"
 #include "reports/ReportAusgabe.h"
@@ -25,14 +26,6 @@ std::function<void(dao::Recordset&, int32_t&, bool&, std::vector<dao::Lesezeiche
     ListenReportAusgeben = ReportAusgeben;
 
 namespace {
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // The label of a panel control as the print names it: the tag without "&".
 QString etikett(const QWidget* w) {
@@ -155,7 +148,7 @@ void StammTabellen::drucken() {
             for (int i = 0; i < marken.Count(); ++i) Lesezeichen.push_back(marken.Item(i));
             if (selektiverFormulardruck) {
                 QStringList nummern;
-                schritt([&] {
+                vb::SchrittUebergehen([&] {
                     dao::Recordset kopie = Data1->Recordset().Clone();
                     for (int i = 0; i < marken.Count(); ++i) {
                         kopie.SetBookmark(marken.Item(i));
@@ -185,7 +178,7 @@ void StammTabellen::drucken() {
         }
         if (!liste.ErweiterteSortierfolge.isEmpty()) sortierungen += u';' + liste.ErweiterteSortierfolge;
         dao::Recordset daten;
-        schritt([&] { daten = Data1->Recordset(); });
+        vb::SchrittUebergehen([&] { daten = Data1->Recordset(); });
         switch (art) {
         case Summensaldenliste: monatsbereich(); break;
         case Journalliste:
@@ -193,7 +186,7 @@ void StammTabellen::drucken() {
         case Kassenbericht:
             DatumsbereichVariablenSetzen(v, VonBisDatum[0]->Value(), VonBisDatum[1]->Value(), 0, QString());
             if (art == Kassenbericht) {
-                schritt([&] { kassendatenFuellen(); });
+                vb::SchrittUebergehen([&] { kassendatenFuellen(); });
                 arrayGrid = TDBGrid2;
                 sortierungen.clear();
             } else if (formulardruck) {

@@ -20,16 +20,9 @@
 #include "platform/ui/Mauszeiger.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 
 namespace {
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 vb::Currency betragOderNull(const vb::Variant& v) {
     if (v.istNull() || v.istEmpty()) return {};
@@ -102,7 +95,7 @@ void StammTabellen::TDBGrid1_DblClick() {
     }
     if (art != Journalliste || m_befehl) return;
     if (Combo1[1]->currentIndex() != 0 || TDBGrid1->Bookmark().isEmpty() || m_leer) return;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         dao::Recordset rs = Data1->Recordset();
         const vb::Variant datum = rs.Wert(QStringLiteral("Belegdatum"));
         const MandantZustand& m = AktiverMandant();
@@ -131,7 +124,7 @@ void StammTabellen::TDBGrid2_DblClick() {
 
 void StammTabellen::TDBGrid1_FormatText(int, vb::Variant& Value, const ui::GridLesezeichen& Bookmark) {
     if (liste.Listenart != listenart::Kassenbericht) return;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         ui::GridQuelle* q = TDBGrid1->quelle();
         if (!q) return;
         const long zeile = q->zeileVon(Bookmark);
@@ -157,7 +150,7 @@ void StammTabellen::TDBGrid2_Click() {
     QWidget* aktiv = QApplication::focusWidget();
     bool imGrid = false;
     for (QWidget* w = aktiv; w && !imGrid; w = w->parentWidget()) imGrid = qobject_cast<ui::TDBGrid*>(w) != nullptr;
-    if (!imGrid) schritt([&] { TDBGrid2->setFocus(); });
+    if (!imGrid) vb::SchrittUebergehen([&] { TDBGrid2->setFocus(); });
 }
 
 void StammTabellen::TDBGrid1_KeyPress(int& KeyAscii) {
@@ -198,22 +191,22 @@ void StammTabellen::C1Elastic1_ResizeChildren() {
     const QFont schrift = C1Elastic1->font();
     for (ui::TDBGrid* g : {TDBGrid1, TDBGrid2}) {
         if (g->isHidden()) continue;
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             for (const char* stil : {"Heading", "Footing"})
                 if (ui::Style* s = g->Styles().Item(QString::fromUtf8(stil))) s->Font = schrift;
             g->update();
         });
         if (g == TDBGrid1) {
-            schritt([&] { SSDBData1->setPageValue(g->VisibleRows()); });
-            if (Spaltenanteile.size() > 1) schritt([&] { GridSpaltenAnpassen(*g, Spaltenanteile, false); });
+            vb::SchrittUebergehen([&] { SSDBData1->setPageValue(g->VisibleRows()); });
+            if (Spaltenanteile.size() > 1) vb::SchrittUebergehen([&] { GridSpaltenAnpassen(*g, Spaltenanteile, false); });
         }
         if (!liste.FensterBereit || !zeileAusserhalb(*g)) continue;
         // the current row went out of view: a page up, then down until it shows
         QPointer<StammTabellen> selbst(this);
-        schritt([&] { g->Scroll(0, -g->VisibleRows()); });
+        vb::SchrittUebergehen([&] { g->Scroll(0, -g->VisibleRows()); });
         ui::DoEvents();
         for (int i = 0; i < 2 && selbst && zeileAusserhalb(*g); ++i) {
-            schritt([&] { g->Scroll(0, g->VisibleRows()); });
+            vb::SchrittUebergehen([&] { g->Scroll(0, g->VisibleRows()); });
             ui::DoEvents();
         }
         if (!selbst) return;
@@ -227,7 +220,7 @@ void StammTabellen::C1Elastic2_ResizeChildren() {
         k->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(std::max(1, pixel)));
     };
     const int kasten = int(SelektivDruck->height() * 0.5);
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         kastenGroesse(SelektivDruck, kasten);
         if (!SerienEmail->isHidden()) kastenGroesse(SerienEmail, int(SerienEmail->height() * 0.5));
         if (!Mh3dCheck1[0]->isHidden()) kastenGroesse(Mh3dCheck1[0], int(Mh3dCheck1[0]->height() * 0.5));
@@ -235,7 +228,7 @@ void StammTabellen::C1Elastic2_ResizeChildren() {
     });
     for (ui::Datumsfeld* d : VonBisDatum) {
         if (d->isHidden()) continue;
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             const int breite = int(1.6 * d->width());
             const int hoehe = int(8.0 * d->height());
             d->setKalenderGroesse(QSize(int(ui::PixelZuTwipsX(breite)), int(ui::PixelZuTwipsY(hoehe))));
@@ -247,7 +240,7 @@ void StammTabellen::C1Elastic2_ResizeChildren() {
         });
     }
     if (!NrSuchvorlage->isHidden()) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             const double breite = ui::PixelZuTwipsX(NrSuchvorlage->width());
             NrSuchvorlage->setEditHeight(ui::PixelZuTwipsY(NrSuchvorlage->height()));
             NrSuchvorlage->setFont(schrift);

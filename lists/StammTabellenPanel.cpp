@@ -19,16 +19,9 @@
 #include "platform/ui/Farben.h"
 #include "platform/ui/Tastencode.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 
 namespace {
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 void hilfe(QString text) {
     text.remove(u'&');
@@ -173,7 +166,7 @@ void StammTabellen::Combo1_Click(int Index) {
         break;
     case Summensaldenliste:
     case Budget: {
-        if (!liste.Filterbedingung.isEmpty()) schritt([&] { GridSpaltenLeeren(liste.Filterbedingung, *sichtbaresGrid()); });
+        if (!liste.Filterbedingung.isEmpty()) vb::SchrittUebergehen([&] { GridSpaltenLeeren(liste.Filterbedingung, *sichtbaresGrid()); });
         liste.FensterBereit = false;
         // the moves below raise the lists' clicks, which do nothing meanwhile
         const int von = Combo1[0]->currentIndex();
@@ -254,7 +247,7 @@ void StammTabellen::NrSuchvorlage_ItemChange() {
 }
 
 void StammTabellen::NrSuchvorlage_Close() {
-    schritt([&] { NrSuchvorlage->Refresh(); });
+    vb::SchrittUebergehen([&] { NrSuchvorlage->Refresh(); });
 }
 
 void StammTabellen::NrSuchvorlage_KeyDown(int& KeyCode, int) {
@@ -309,7 +302,7 @@ void StammTabellen::Mh3dCheck1_GotFocus(int Index) {
 }
 
 void StammTabellen::Selektivdruck_Click() {
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         ui::Style* s = TDBGrid1->Styles().Item(QStringLiteral("Selected"));
         if (SelektivDruck->Value() == 1) {
             TDBGrid1->setMultiSelect(ui::dbgMultiSelectSimple);
@@ -322,7 +315,7 @@ void StammTabellen::Selektivdruck_Click() {
             }
         }
     });
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         ui::GridSelBookmarks& marken = TDBGrid1->SelBookmarks();
         marken.Clear();
         const ui::GridLesezeichen lz = TDBGrid1->Bookmark();
@@ -349,7 +342,7 @@ void StammTabellen::SortErweiterung_MouseUp(int Button, int, double, double) {
     const bool leer = liste.ErweiterteSortierfolge.isEmpty();
     if (Button == 2 || (Button == 1 && leer)) {
         bool abbruch = true;
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             Sortierung dialog(this);
             dialog.Einstellung(Data1->Recordset(), C1Elastic1->font(), liste.ErweiterteSortierfolge);
             dialog.ZeigenModal();

@@ -123,11 +123,12 @@ Korrekturergebnis ErfassungsdatumKorrigieren(const Erfassungsangaben& angaben) {
         dao::Anweisung datum(db, "UPDATE " + tabelle + " SET Erfassungsdatum = ?1 WHERE rowid = ?2");
         dao::Anweisung mitMarke(db, "UPDATE " + tabelle + " SET Erfassungsdatum = ?1, HistorieVorhanden = ?3 WHERE rowid = ?2");
 
-        // One row: its copies first, then its date; false when it was skipped
-        // (another station holds it, or a write failed: nothing of it stays).
+        // One row: its lock, its copies, then its date; false when it was
+        // skipped (another station holds it, or a write failed: nothing of it
+        // stays). The lock is kept to the commit.
         // Throws when the run cannot go on.
         const auto korrigieren = [&](const Zeile& z, const vb::Variant& wert) {
-            if (dao::ZeileGesperrt(db, journal, z.rowid)) return false;
+            if (!dao::ZeileSperren(db, journal, z.rowid)) return false;
             const bool mitKopien = kopien && z.kopien;
             if (mitKopien && !kopien->Schreiben(z.rowid, wert, !z.markiert)) return false;
             dao::Anweisung& a = mitKopien && !z.markiert ? mitMarke : datum;

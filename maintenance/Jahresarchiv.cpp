@@ -17,6 +17,7 @@
 #include "maintenance/JahresarchivAbfragen.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/dao/jetsql/JetAusfuehrung.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
@@ -355,7 +356,7 @@ bool JahresarchivErstellen(int16_t Archivjahr, QString& Hinweistext, bool FuerPr
     try {
         std::vector<Behalten> behalten = behalteneTabellen(db, beginn, ende, Archivjahr, m.AktiveMandantNr);
         for (Behalten& k : behalten) k.soll = summieren(db, k.vorher);
-        ws.BeginTrans();
+        dao::SchreibendBeginnen(ws);
         reduzieren(db, beginn, ende, Archivjahr, m.AktiveMandantNr);
         ws.CommitTrans();
         schritt(QStringLiteral("Verdichten"));

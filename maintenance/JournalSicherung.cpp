@@ -46,6 +46,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 #include "posting/Einrichtung.h"
 #include "posting/JournalSql.h"
 
@@ -57,14 +58,6 @@ namespace {
 
 const QChar CR(13);
 const QString Einstellung = QStringLiteral("JournalSicherungsdatei");
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // A field's tag as the status line shows it: from the third character on,
 // without the accelerator marks.
@@ -80,7 +73,7 @@ JournalSicherung::JournalSicherung(QWidget* parent) : ui::Dialogfenster(QStringL
 
 JournalSicherung::~JournalSicherung() {
     GridNeuSortSelekt.reset();
-    schritt([&] { TDBGrid1->setDataSource(static_cast<ui::Datensteuerung*>(nullptr)); });
+    vb::SchrittUebergehen([&] { TDBGrid1->setDataSource(static_cast<ui::Datensteuerung*>(nullptr)); });
     ListenverbindungSchliessen();
 }
 
@@ -229,10 +222,10 @@ void JournalSicherung::Form_Load() {
     MandantZustand& m = AktiverMandant();
     // 1
     ui::MousePointerSetzen(ui::vbHourglass);
-    for (ui::ElastischesFeld* p : C1Elastic1) schritt([&] { p->setFont(QFont(o.ProgrammSchrift.family(), p->font().pointSize())); });
+    for (ui::ElastischesFeld* p : C1Elastic1) vb::SchrittUebergehen([&] { p->setFont(QFont(o.ProgrammSchrift.family(), p->font().pointSize())); });
     // 2
     const QString grafik = GridGrafikverzeichnis();
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         setWindowIcon(ui::BildLaden(grafik + (Sichern ? QStringLiteral("JournalSichern32.ico") : QStringLiteral("JournalRücksichern32.ico"))));
     });
     setCaption(Sichern ? QStringLiteral("Journal-Sicherung") : QStringLiteral("Journal-RückSicherung"));
@@ -254,7 +247,7 @@ void JournalSicherung::Form_Load() {
         Command1[3]->setEnabled(false);
     }
     for (QXXPButton* k : Command1) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             const QIcon bild = ui::BildLaden(grafik + k->property("bild").toString());
             if (!bild.isNull()) k->setPictureNormal(bild);
             k->setMousePointer(99);
@@ -278,7 +271,7 @@ void JournalSicherung::Form_Load() {
     JournalIndizesSicherstellen();
     SicherungslisteLaden();
     // 9
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         NrSuchvorlage->setAlternatingRowStyle(!o.TabellenOhneZebramuster);
         NrSuchvorlage->setListField(QStringLiteral("Suchname"));
         NrSuchvorlage->setBoundColumn(QStringLiteral("SQLBefehl"));
@@ -287,7 +280,7 @@ void JournalSicherung::Form_Load() {
     SuchvorlagenLaden();
     // 10
     for (ui::ElastischesFeld* p : C1Elastic1) p->setSchriftSkalieren(o.VariableFontGröße);
-    if (!o.VariableFontGröße) schritt([&] { SchriftAnpassen(this); });
+    if (!o.VariableFontGröße) vb::SchrittUebergehen([&] { SchriftAnpassen(this); });
     // 11
     FensterpositionVerwalten(this, false, false, 80);
     ui::MousePointerSetzen(ui::vbDefault);
@@ -342,12 +335,12 @@ dao::Database JournalSicherung::listendatenbank(bool& vorhanden) {
 }
 
 void JournalSicherung::ListenverbindungSchliessen() {
-    schritt([&] { Data1->setRecordset(dao::Recordset()); });
-    if (GridNeuSortSelekt) schritt([&] { GridNeuSortSelekt->theGridRs(dao::Recordset(), Layoutname); });
+    vb::SchrittUebergehen([&] { Data1->setRecordset(dao::Recordset()); });
+    if (GridNeuSortSelekt) vb::SchrittUebergehen([&] { GridNeuSortSelekt->theGridRs(dao::Recordset(), Layoutname); });
     Data1->Database = dao::Database();
-    if (m_listenDb.istOffen()) schritt([&] { m_listenDb.Close(); });
+    if (m_listenDb.istOffen()) vb::SchrittUebergehen([&] { m_listenDb.Close(); });
     m_listenDb = dao::Database();
-    schritt([&] { m_ws.Close(); });
+    vb::SchrittUebergehen([&] { m_ws.Close(); });
     m_ws = dao::Workspace();
     m_listenDbPfad.clear();
 }
@@ -360,7 +353,7 @@ void JournalSicherung::SicherungslisteLaden() {
     ui::MousePointerSetzen(ui::vbHourglass);
     // 1
     if (!Aktiviert && Ladevorgaenge == 1) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             TDBGrid1->ClearFields();
             TabellenLayoutLaden(*TDBGrid1, Layoutname, SortFeld, SortRichtung, LayoutFehlt);
             Spaltenanteile.clear();
@@ -405,24 +398,24 @@ void JournalSicherung::SicherungslisteLaden() {
             Data1->setRecordset(rs);
             ok = true;
         } else {
-            schritt([&] { Data1->setRecordset(dao::Recordset()); });
+            vb::SchrittUebergehen([&] { Data1->setRecordset(dao::Recordset()); });
         }
     } catch (const vb::Fehler& e) {
-        schritt([&] { Data1->setRecordset(dao::Recordset()); });
+        vb::SchrittUebergehen([&] { Data1->setRecordset(dao::Recordset()); });
         if (DateiStatus->isHidden())
             Meldung(QStringLiteral("Fehler beim Ermitteln der Daten!") + CR + QStringLiteral("Nr: ") + QString::number(e.Nummer()) + CR +
                     QStringLiteral("Beschreibung: ") + e.Beschreibung() + CR + CR + Gesamtabfrage);
     }
     // 6
     if (ok) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             if (TDBGrid1->datensteuerung() != Data1) TDBGrid1->setDataSource(Data1);
         });
         if (GridNeuSortSelekt) {
-            schritt([&] { GridNeuSortSelekt->theGridRs(rs, Layoutname); });
+            vb::SchrittUebergehen([&] { GridNeuSortSelekt->theGridRs(rs, Layoutname); });
         } else {
             if (LayoutFehlt) {
-                schritt([&] {
+                vb::SchrittUebergehen([&] {
                     ListenSpaltenziel ziel(*TDBGrid1, true);
                     // The load runs before the window is shown: the widths are
                     // shares of the grid as laid out now, kept for the size it
@@ -435,7 +428,7 @@ void JournalSicherung::SicherungslisteLaden() {
                         Spaltenanteile.push_back(float(TDBGrid1->Columns(i).Width() * 100.0 / breite));
                 });
             }
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 TDBGrid1->setAllowUpdate(false);
                 TDBGrid1->setAllowDelete(false);
                 TDBGrid1->setAllowAddNew(false);
@@ -447,7 +440,7 @@ void JournalSicherung::SicherungslisteLaden() {
             GridNeuSortSelekt = std::make_unique<clsGrid>();
             connect(GridNeuSortSelekt.get(), &clsGrid::GridNeuSortieren, this,
                     &JournalSicherung::GridNeuSortSelekt_GridNeuSortieren);
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 GridNeuSortSelekt->theGrid(TDBGrid1, rs, SortFeld, SortRichtung, Layoutname, QStringLiteral("Sicherungsdaten"), true);
             });
         }
@@ -467,7 +460,7 @@ void JournalSicherung::SicherungslisteLaden() {
 
 long JournalSicherung::Zeilenanzahl() const {
     long n = 0;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         const dao::Recordset rs = Data1->Recordset();
         if (rs.istOffen()) n = rs.RecordCount();
     });
@@ -522,7 +515,7 @@ void JournalSicherung::dateiWaehlen() {
     dlg->setFileName(Sicherungspfad);
     dlg->setFileNameModus(Sichern ? 2 : 1);
     dlg->setOwner(this);
-    schritt([&] { dlg->Show(); });
+    vb::SchrittUebergehen([&] { dlg->Show(); });
     const QString pfad = dlg->ReturnPath();
     if (pfad.isEmpty()) return;
     Sicherungspfad = MitSicherungsendung(pfad);
@@ -579,7 +572,7 @@ void JournalSicherung::NrSuchvorlage_ItemChange() {
 }
 
 void JournalSicherung::NrSuchvorlage_Close() {
-    schritt([&] { NrSuchvorlage->Refresh(); });
+    vb::SchrittUebergehen([&] { NrSuchvorlage->Refresh(); });
 }
 
 void JournalSicherung::NrSuchvorlage_KeyDown(int& KeyCode, int) {
@@ -609,19 +602,19 @@ void JournalSicherung::Form_KeyDown(int& KeyCode, int) {
 
 void JournalSicherung::C1Elastic1_ResizeChildren() {
     const QFont schrift = C1Elastic1[0]->font();
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         TDBGrid1->setFont(schrift);
         if (Spaltenanteile.size() > 1) GridSpaltenAnpassen(*TDBGrid1, Spaltenanteile, false);
     });
     for (ui::Datumsfeld* d : VonBisDatum) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             d->setKalenderGroesse(QSize(int(ui::PixelZuTwipsX(d->width()) * 1.6), int(ui::PixelZuTwipsY(d->height()) * 7)));
             d->setKalenderTitelSchrift(schrift);
             d->setKalenderWochentagSchrift(schrift);
             d->setKalenderTagSchrift(schrift);
         });
     }
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         const double breite = ui::PixelZuTwipsX(NrSuchvorlage->width());
         NrSuchvorlage->setEditHeight(ui::PixelZuTwipsY(NrSuchvorlage->height()));
         NrSuchvorlage->setFont(schrift);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "button/QXXPButton.h"
+#include "core/Journalaenderungen.h"
 #include "core/Mandant.h"
 #include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
@@ -125,8 +126,13 @@ bool alleUmbauen(dao::Workspace& ws, dao::Database& db, const Umbau* von, const 
     Hilfetext(QStringLiteral("Bitte warten! Daten werden umgestellt..."));
     bool ok = false;
     try {
+        // The change record's triggers go with the old journal table; made
+        // again in the same transaction, so that no write to the rebuilt
+        // journal goes unrecorded for the other stations.
+        const bool aufzeichnung = JournalaenderungenVollstaendig(db, db.schemaName().toUtf8());
         rohsql::Transaktion t(ws);
         for (const Umbau* u = von; u != bis; ++u) umbauen(db, *u, feld, laenge, typ);
+        if (aufzeichnung) JournalaenderungenAnlegen(db);
         t.Festschreiben();
         ok = true;
     } catch (const vb::Fehler& e) {
@@ -299,19 +305,23 @@ bool VariableStrukturen::KostenstelleUmstellen(int laenge) {
     const int typ = laenge == 6 ? dao::dbLong : dao::dbDouble;
     if (laenge == 6) {
         // The narrower type would cut numbers of more digits and fractions.
+        // Every such number is named (the first ten of a table): two of them
+        // could not even stay apart once cut.
         for (const Umbau& u : KostenstelleTabellen) {
-            QString fehler;
+            QStringList fehler;
             vb::FehlerUebergehen([&] {
-                const QByteArray t = rohsql::Tabelle(Datenbank, u.tabelle);
-                const vb::Variant n = einWert(Datenbank, "SELECT Kostenstelle FROM " + t +
-                                                             " WHERE Kostenstelle IS NOT NULL AND (Abs(Kostenstelle) > 999999"
-                                                             " OR Kostenstelle <> CAST(Kostenstelle AS INTEGER)) LIMIT 1");
-                if (!n.istNull()) fehler = vb::CStr(n);
+                dao::Anweisung a(Datenbank, "SELECT DISTINCT Kostenstelle FROM " + rohsql::Tabelle(Datenbank, u.tabelle) +
+                                                " WHERE Kostenstelle IS NOT NULL AND (Abs(Kostenstelle) > 999999"
+                                                " OR Kostenstelle <> CAST(Kostenstelle AS INTEGER)) ORDER BY 1 LIMIT 10");
+                while (a.Schritt()) fehler << vb::CStr(a.Spalte(0));
             });
             if (!fehler.isEmpty()) {
+                const bool eine = fehler.size() == 1;
                 Meldung(QStringLiteral("Die Kostenstelle kann nicht auf 6 Stellen umgestellt werden.") + CR + CR +
-                        QStringLiteral("In der Tabelle ") + u.tabelle + QStringLiteral(" ist die Kostenstelle ") + fehler +
-                        QStringLiteral(" gespeichert, die mehr als 6 Stellen oder Nachkommastellen hat."));
+                        QStringLiteral("In der Tabelle ") + u.tabelle +
+                        (eine ? QStringLiteral(" ist die Kostenstelle ") : QStringLiteral(" sind die Kostenstellen ")) +
+                        fehler.join(QStringLiteral(", ")) + QStringLiteral(" gespeichert, die mehr als 6 Stellen oder ") +
+                        (eine ? QStringLiteral("Nachkommastellen hat.") : QStringLiteral("Nachkommastellen haben.")));
                 return false;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "core/Mandant.h"
 #include "core/Waehrung.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/UStKuerzel.h"
 
@@ -55,7 +56,7 @@ Preisberechnungsergebnis ArtikelpreiseNeuBerechnen(const dao::Recordset& abfrage
     dao::Workspace& ws = AktiverMandant().Arbeitsbereich;
     try {
         dao::Recordset rs = abfrage.Clone();
-        ws.BeginTrans();
+        dao::SchreibendBeginnen(ws);
         try {
             if (!(rs.Bof() && rs.Eof())) {
                 rs.MoveFirst();

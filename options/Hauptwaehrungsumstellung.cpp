@@ -411,7 +411,8 @@ Umstellungspruefung UmstellungspruefungSetzen(Umstellungspruefung p) {
     return vorher;
 }
 
-bool HauptwaehrungUmstellen(const QString& neu, int16_t nachkomma, const Umstellungsfortschritt& fortschritt) {
+bool HauptwaehrungUmstellen(const QString& neu, int16_t nachkomma, const Umstellungsfortschritt& fortschritt,
+                            const std::function<void()>& erfolgt) {
     // Nothing chosen, or the currency already set: nothing to change.
     if (Waehrungsschluessel(neu).isEmpty() || Waehrungsschluessel(neu) == Waehrungsschluessel(AktiverMandant().Hauptwährung))
         return false;
@@ -452,5 +453,7 @@ bool HauptwaehrungUmstellen(const QString& neu, int16_t nachkomma, const Umstell
     }
     Sanduhr(false);
     MandantenlisteEintragen(m.AktiveMandantNr, QString(), 0, m.Hauptwährung.trimmed());
+    // No other station opens the client before the success has been shown.
+    if (erfolgt) vb::FehlerUebergehen([&] { erfolgt(); });
     return true;
 }

@@ -35,5 +35,8 @@ using Umstellungsfortschritt = std::function<void(const QString& caption, int fu
 // balances, monthly totals, master data and client record in one
 // transaction; the client list follows after the commit. Every refusal and
 // failure is shown; false then, with nothing changed. An empty neu, or
-// the main currency itself, changes nothing and asks nothing.
-bool HauptwaehrungUmstellen(const QString& neu, int16_t nachkomma, const Umstellungsfortschritt& fortschritt = {});
+// the main currency itself, changes nothing and asks nothing. erfolgt runs
+// after the commit while the client is still held alone (the window shows
+// its success there); the hold ends after it.
+bool HauptwaehrungUmstellen(const QString& neu, int16_t nachkomma, const Umstellungsfortschritt& fortschritt = {},
+                            const std::function<void()>& erfolgt = {});

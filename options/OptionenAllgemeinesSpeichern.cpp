@@ -24,6 +24,7 @@
 #include "options/OptionenAllgemeines.h"
 #include "options/OptionenAllgemeinesIntern.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/objects/Objekte.h"
 #include "platform/report/ReportJob.h"
 #include "platform/ui/Grid.h"
@@ -114,7 +115,7 @@ bool OptionenAllgemeines::Speichern() {
 
     dao::Workspace ws = m.Arbeitsbereich.kern() ? m.Arbeitsbereich : dao::DBEngine::Workspaces(0);
     try {
-        ws.BeginTrans();
+        dao::SchreibendBeginnen(ws);
         try {
             vb::ErrObjekt e;
             pruefen(EinstellungSchreiben(QStringLiteral("FormZustand"), verwaltung ? QStringLiteral("1") : QStringLiteral("0"),

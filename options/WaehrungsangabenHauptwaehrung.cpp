@@ -92,19 +92,28 @@ void Währungsangaben::HauptwährungUmstellen() {
     TDBNumber1[1]->Uebernehmen();
     const double nk = TDBNumber1[1]->ValueDouble();
     const int16_t nachkomma = nk >= -1 && nk <= 4 ? int16_t(nk) : int16_t(-1);
-    const bool umgestellt = HauptwaehrungUmstellen(
-        neu, nachkomma, [this](const QString& caption, int fuellung, bool sofort) { statusZeigen(caption, fuellung, sofort); });
     // The grid shows the rows as the file now has them.
-    vb::FehlerUebergehen([&] {
-        TDBGrid1->HoldFields();
-        Data1->Refresh();
-    });
-    statusZeigen(VSElastic2->Caption(), 0, true);
-    if (!umgestellt) return;
-    TDBNumber1[0]->setValue(vb::Variant(double(m.HauptwährungNachkomma)));
-    Mh3dLabel1->setText(m.Hauptwährung.trimmed());
-    TDBNumber1[1]->setValue(TDBNumber1[0]->Value());
-    Meldung(QStringLiteral("Die neue Hauptwährung wurde eingestellt!"), knopf::vbOKOnly);
+    const auto neuZeigen = [&] {
+        vb::FehlerUebergehen([&] {
+            TDBGrid1->HoldFields();
+            Data1->Refresh();
+        });
+        statusZeigen(VSElastic2->Caption(), 0, true);
+    };
+    // The success is shown while the client is still held alone.
+    const bool umgestellt = HauptwaehrungUmstellen(
+        neu, nachkomma, [this](const QString& caption, int fuellung, bool sofort) { statusZeigen(caption, fuellung, sofort); },
+        [&] {
+            neuZeigen();
+            TDBNumber1[0]->setValue(vb::Variant(double(m.HauptwährungNachkomma)));
+            Mh3dLabel1->setText(m.Hauptwährung.trimmed());
+            TDBNumber1[1]->setValue(TDBNumber1[0]->Value());
+            Meldung(QStringLiteral("Die neue Hauptwährung wurde eingestellt!"), knopf::vbOKOnly);
+        });
+    if (!umgestellt) {
+        neuZeigen();
+        return;
+    }
     m_wahl = neu;
     WährungenLaden();
     Combo1_Click();

@@ -8,6 +8,7 @@
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Sperrwarten.h"
+#include "platform/dao/SqlLauf.h"
 #include "posting/KontenSql.h"
 #include "posting/Zeitbezug.h"
 #include "platform/vb/Datum.h"
@@ -99,7 +100,7 @@ struct Schreibeinheit {
     void beginnen() {
         ws = arbeitsbereich();
         tiefe = ws.Transaktionstiefe();
-        ws.BeginTrans();
+        dao::SchreibendBeginnen(ws);
         offen = true;
     }
     void festschreiben() {

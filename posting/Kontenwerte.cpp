@@ -4,6 +4,7 @@
 
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
+#include "platform/dao/SqlLauf.h"
 #include "posting/Abfrage.h"
 #include "posting/Einrichtung.h"
 #include "posting/KontenSql.h"
@@ -163,7 +164,7 @@ void KontenwerteErgaenzen(int16_t jahr) {
     int tiefe = 0;
     try {
         tiefe = ws.Transaktionstiefe();
-        if (!fehlende.empty()) ws.BeginTrans();
+        if (!fehlende.empty()) dao::SchreibendBeginnen(ws);
         dao::Recordset& rs = m.KontenwerteRecordset;
         for (const QString& nr : fehlende) {
             try {

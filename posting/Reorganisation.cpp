@@ -11,6 +11,7 @@
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
 #include "core/Zeitraum.h"
+#include "platform/vb/Fehler.h"
 #include "posting/Buchen.h"
 #include "posting/Historie.h"
 #include "posting/KontenSql.h"
@@ -99,14 +100,6 @@ public:
 private:
     const dao::Anweisung& m_a;
 };
-
-template <class F>
-void feld(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    }
-}
 
 // Posts the bookings of the range into the month columns, which are 0 there,
 // summed per account row and each row written once; returns the running
@@ -250,8 +243,8 @@ std::optional<std::pair<int, int>> saldierjahre(dao::Database& db) {
     {
         dao::Anweisung a(db, "SELECT MIN(Belegdatum), MAX(Belegdatum) FROM " + journal);
         if (a.Schritt()) {
-            feld([&] { erstes = vb::Year(vb::CDate(a.Spalte(0, dao::dbDate))); });
-            feld([&] { letztes = vb::Year(vb::CDate(a.Spalte(1, dao::dbDate))); });
+            vb::FehlerUebergehen([&] { erstes = vb::Year(vb::CDate(a.Spalte(0, dao::dbDate))); });
+            vb::FehlerUebergehen([&] { letztes = vb::Year(vb::CDate(a.Spalte(1, dao::dbDate))); });
             a.Zuruecksetzen();
         }
     }
@@ -310,12 +303,12 @@ void anfangsbestaendeStill(dao::Database& db, int erstes, int letztes) {
             lesen.Binden(1, Variant(static_cast<int16_t>(jahr)));
             while (lesen.Schritt()) {
                 Saldozeile z;
-                feld([&] { z.konto = vb::CStr(lesen.Spalte(0, dao::dbText)); });
+                vb::FehlerUebergehen([&] { z.konto = vb::CStr(lesen.Spalte(0, dao::dbText)); });
                 for (int i = 0; i < 26; ++i) {
                     const Variant v = lesen.Spalte(1 + i, dao::dbCurrency);
                     if (v.istNull()) continue;
                     int64_t r = 0;
-                    feld([&] { r = vb::CCur(v).roh(); });
+                    vb::FehlerUebergehen([&] { r = vb::CCur(v).roh(); });
                     if (r != 0) z.werte = true;
                     // Soll columns add, Haben columns subtract.
                     const bool ok = i % 2 == 0 ? !__builtin_add_overflow(z.saldo, r, &z.saldo)

@@ -9,6 +9,7 @@
 
 #include "core/Mandant.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/vb/Fehler.h"
 
 namespace rohsql {
@@ -45,7 +46,7 @@ inline dao::Workspace& Arbeitsbereich() {
 class Transaktion {
 public:
     explicit Transaktion(dao::Workspace& ws) : m_ws(ws), m_tiefe(ws.Transaktionstiefe()) {
-        m_ws.BeginTrans();
+        dao::SchreibendBeginnen(m_ws);
         m_offen = true;
     }
     ~Transaktion() { Zuruecknehmen(); }

@@ -1,19 +1,8 @@
 #include "posting/UStKuerzel.h"
 
 #include "core/Mandant.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
-
-namespace {
-
-template <class F>
-void still(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    }
-}
-
-}  // namespace
 
 void UStKuerzelLaden() {
     MandantZustand& m = AktiverMandant();
@@ -24,12 +13,12 @@ void UStKuerzelLaden() {
         rs.Index(QStringLiteral("PrimaryKey"));
         for (int16_t i = 0; i < 10; ++i) {
             UStKuerzelEintrag& e = liste[static_cast<size_t>(i)];
-            still([&] {
+            vb::FehlerUebergehen([&] {
                 rs.Seek(QStringLiteral("="), std::vector<vb::Variant>{vb::Variant(i)});
                 if (rs.NoMatch()) return;
-                still([&] { e.Nr = vb::CInt(rs.Wert(QStringLiteral("Nr"))); });  // Null stays without number
-                still([&] { e.UStKonto = vb::CStr(rs.Wert(QStringLiteral("UStKonto"))); });
-                still([&] { e.UStProzent = vb::CCur(rs.Wert(QStringLiteral("UStProzent"))); });
+                vb::FehlerUebergehen([&] { e.Nr = vb::CInt(rs.Wert(QStringLiteral("Nr"))); });  // Null stays without number
+                vb::FehlerUebergehen([&] { e.UStKonto = vb::CStr(rs.Wert(QStringLiteral("UStKonto"))); });
+                vb::FehlerUebergehen([&] { e.UStProzent = vb::CCur(rs.Wert(QStringLiteral("UStProzent"))); });
             });
         }
         rs.Close();

@@ -34,6 +34,7 @@
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 #include "posting/Abfrage.h"
 #include "posting/JournalSql.h"
 #include "posting/Journalbeobachter.h"
@@ -44,16 +45,6 @@
 namespace {
 
 const QString kAbschnitt = QStringLiteral("Kontoblatt");
-
-// A step that may fail; the load goes on.
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    } catch (const std::exception&) {
-    }
-}
 
 bool iniSchalter(const QString& schluessel, const char* vorgabe) {
     const QString t = IniLesen(QString(), kAbschnitt, schluessel, QString::fromLatin1(vorgabe)).trimmed();
@@ -241,9 +232,9 @@ void Kontoblatt::Form_Load() {
     const ProgrammOptionen& o = Optionen();
     MandantZustand& m = AktiverMandant();
     ui::MousePointerSetzen(ui::vbHourglass);
-    schritt([&] { C1Elastic1->setFont(QFont(o.ProgrammSchrift.family(), C1Elastic1->font().pointSize())); });
+    vb::SchrittUebergehen([&] { C1Elastic1->setFont(QFont(o.ProgrammSchrift.family(), C1Elastic1->font().pointSize())); });
     if (KassenbuchModus) HelpContextID = 217;
-    schritt([&] { GrafikfensterSymbol(this); });
+    vb::SchrittUebergehen([&] { GrafikfensterSymbol(this); });
 
     KontenBereichKlein = iniSchalter(QStringLiteral("KontenBereichVerkleinern"), "0");
     if (KontenBereichKlein) KontenBereichAnpassen();
@@ -266,23 +257,23 @@ void Kontoblatt::Form_Load() {
         if (Kontoblattjahr == 0) Kontoblattjahr = m.AktuellesBuchungsjahr;
     }
 
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         Zeitraum->clear();
         ZeitraumListeFuellen(AnzeigeZeitraum, *Zeitraum, true, true, Kontoblattjahr);
     });
     KontoblattZeitraumSetzen(AnzeigeZeitraum);
-    for (ui::Datumsfeld* d : VonBisDatum) schritt([&] {
+    for (ui::Datumsfeld* d : VonBisDatum) vb::SchrittUebergehen([&] {
             DatumsfeldEinrichten(d, false, true);
             d->setAllowNull(true);
         });
 
-    schritt([&] { saldenSpaltenEinrichten(); });
+    vb::SchrittUebergehen([&] { saldenSpaltenEinrichten(); });
 
     KontenSortFeld = QStringLiteral("KontoNr");
     KontenSortRichtung = QStringLiteral("ASC");
     KontenSelect = QStringLiteral("SELECT * FROM Konten ");
     KontenLaden();
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         dao::Recordset rs = Data1->Recordset();
         if (!rs.istOffen() || rs.RecordCount() <= 0) return;
         if (!AktuellesKonto.isEmpty()) {
@@ -301,11 +292,11 @@ void Kontoblatt::Form_Load() {
     BuchungenLaden();
 
     if (o.VariableFontGröße) C1Elastic1->setSchriftSkalieren(true);
-    else schritt([&] { SchriftAnpassen(this); });
+    else vb::SchrittUebergehen([&] { SchriftAnpassen(this); });
     if (!o.KindfensterZustand) setWindowState(windowState() & ~Qt::WindowMaximized);
     if (!isVisible() && width() < 900) resize(1100, 760);
 
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         Menuleiste = std::make_unique<clsMenuBar>();
         Menuleiste->theBar(ActiveBar21, Menudatei(), Menudefinition(KassenbuchModus));
         Werkzeugband = ActiveBar21->BandNamens(QStringLiteral("mitb"));
@@ -359,7 +350,7 @@ void Kontoblatt::KontenLaden() {
     const QString name = (KassenbuchModus ? QStringLiteral("Kassenbuch") : QStringLiteral("Kontoblatt")) +
                          QStringLiteral("Konten") + (link ? QStringLiteral("Morbek") : QString());
     bool keinLayout = false;
-    if (!Eingerichtet) schritt([&] { TabellenLayoutLaden(*TDBGrid1, name, KontenSortFeld, KontenSortRichtung, keinLayout); });
+    if (!Eingerichtet) vb::SchrittUebergehen([&] { TabellenLayoutLaden(*TDBGrid1, name, KontenSortFeld, KontenSortRichtung, keinLayout); });
 
     KontenBedingung = KassenbuchModus ? QStringLiteral("(Kontoart = 'B')") : QString();
     BedingungAnfuegen(KontenBedingung, KontenFilter);
@@ -381,18 +372,18 @@ void Kontoblatt::KontenLaden() {
     Eingerichtet = false;
     Data1->setRecordset(rs);
     Eingerichtet = vorher;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         if (TDBGrid1->datensteuerung() != Data1) TDBGrid1->setDataSource(Data1);
     });
     if (!Grid1NeuSortSelekt) {
         SSDBData1[0]->setCaptionFeld(QStringLiteral("Bezeichnung"));
-        if (keinLayout) schritt([&] {
+        if (keinLayout) vb::SchrittUebergehen([&] {
                 ListenSpaltenziel ziel(*TDBGrid1, true);
                 GridSpaltenEinrichten(1, rs, ziel, KontenSortFeld, KontenSortRichtung, true, Eingerichtet);
                 m_bezeichnungVerbreitern = true;
                 kontenbezeichnungVerbreitern();
             });
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             TDBGrid1->setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
             TDBGrid1->setFilterBar(iniSchalter(QStringLiteral("FilterBarKonten"), "1"));
             NegativWerteRot(*TDBGrid1, rs);
@@ -408,12 +399,12 @@ void Kontoblatt::KontenLaden() {
             KontenSortRichtung = Grid1NeuSortSelekt->GridSortRichtung();
             KontenLaden();
         });
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             Grid1NeuSortSelekt->theGrid(TDBGrid1, rs, KontenSortFeld, KontenSortRichtung, name,
                                         QStringLiteral("Vorhandene Konten"), true);
         });
     } else {
-        schritt([&] { Grid1NeuSortSelekt->theGridRs(rs, name); });
+        vb::SchrittUebergehen([&] { Grid1NeuSortSelekt->theGridRs(rs, name); });
     }
     if (rs.RecordCount() > 0) {
         SSDBData1[0]->setCaptionFeld(QStringLiteral("Bezeichnung"));
@@ -436,7 +427,7 @@ void Kontoblatt::Data1_Reposition() {
         return;
     }
     QString konto;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         dao::Recordset rs = Data1->Recordset();
         if (rs.istOffen() && rs.RecordCount() > 0 && !rs.Bof() && !rs.Eof())
             konto = vb::alsText(rs.Wert(QStringLiteral("KontoNr"))).value_or(QString());
@@ -467,7 +458,7 @@ void Kontoblatt::KontoblattZeitraumSetzen(int16_t Zeitraumcode) {
         letzter = erster + 2;
     }
     const int start = AktiverMandant().GeschaeftsjahrStartmonat;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         VonBisDatum[0]->setValue(vb::Variant::Datum(vb::DateSerial(Kontoblattjahr, start - 1 + erster, 1)));
         VonBisDatum[1]->setValue(vb::Variant::Datum(vb::DateSerial(Kontoblattjahr, start + letzter, 1) - 1));
     });
@@ -542,7 +533,7 @@ void Kontoblatt::spaltenausdrueckeSetzen() {
 
 void Kontoblatt::sortierungAnzeigen() {
     if (ErweiterteSortierungText.isEmpty() && ErweiterteSortierungAktiv) ErweiterteSortierungAktiv = false;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         for (int i = 0; i < TDBGrid2->Columns().Count(); ++i) TDBGrid2->Columns(i).setHeadingStyle(QStringLiteral("Heading"));
         if (!ErweiterteSortierungAktiv && !MonatssummenAnzeige && Eingerichtet) {
             ui::Column* c = TDBGrid2->Columns().Item(BuchungenSortFeld);
@@ -591,7 +582,7 @@ void Kontoblatt::BuchungenLaden() {
     bool keinLayout = false;
     const bool neuEinrichten = !Eingerichtet || !Grid2NeuSortSelekt;
     if (neuEinrichten) {
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             TDBGrid2->ClearFields();
             TabellenLayoutLaden(*TDBGrid2, Layoutname, BuchungenSortFeld, BuchungenSortRichtung, keinLayout);
         });
@@ -599,7 +590,7 @@ void Kontoblatt::BuchungenLaden() {
         const QString gespeichert = EinstellungLesen(QStringLiteral("ErweiterteSortierung") + Layoutname, QString(), true);
         if (!gespeichert.isEmpty()) {
             std::vector<dao::FeldInfo> felder;
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 dao::Recordset probe = datenbank().OpenRecordset(
                     KontoblattBuchungenSql(JournalSelect, QStringLiteral("(FALSE)"), QString(), QString(), QString()),
                     dao::dbOpenSnapshot);
@@ -651,11 +642,11 @@ void Kontoblatt::BuchungenLaden() {
     if (offen) {
         Data2->setRecordset(rs);
         m_abfrageOffen = true;
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             if (TDBGrid2->datensteuerung() != Data2) TDBGrid2->setDataSource(Data2);
         });
         if (neuEinrichten) {
-            if (keinLayout) schritt([&] {
+            if (keinLayout) vb::SchrittUebergehen([&] {
                     ListenSpaltenziel ziel(*TDBGrid2, true);
                     GridSpaltenEinrichten(monatlich ? 902 : (KassenbuchModus ? 913 : 901), rs, ziel, BuchungenSortFeld,
                                           BuchungenSortRichtung, true, Eingerichtet);
@@ -667,14 +658,14 @@ void Kontoblatt::BuchungenLaden() {
                     }
                     if (letzte && letzte->Width() < TDBGrid2->Breite() * 0.05) letzte->setWidth(TDBGrid2->Breite() * 0.11);
                 });
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 TDBGrid2->setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
                 TDBGrid2->setFilterBar(iniSchalter(QStringLiteral("FilterBarBuchungen"), "1"));
                 TDBGrid2->setColumnFooters(iniSchalter(QStringLiteral("SummenZeileBuchungen"), "1"));
                 NegativWerteRot(*TDBGrid2, rs);
             });
             spaltenausdrueckeSetzen();
-            schritt([&] { GridEinstellungAnwenden(*TDBGrid2, m_anteile2, true); });
+            vb::SchrittUebergehen([&] { GridEinstellungAnwenden(*TDBGrid2, m_anteile2, true); });
             if (!Grid2NeuSortSelekt) {
                 Grid2NeuSortSelekt = std::make_unique<clsGrid>();
                 auto uebernehmen = [this] {
@@ -692,20 +683,20 @@ void Kontoblatt::BuchungenLaden() {
                     BuchungenLaden();
                 });
             }
-            schritt([&] {
+            vb::SchrittUebergehen([&] {
                 Grid2NeuSortSelekt->theGrid(TDBGrid2, rs, BuchungenSortFeld, BuchungenSortRichtung, Layoutname,
                                             QStringLiteral("Vorhandene Buchungen für das gewählte Konto"), true);
             });
         } else {
             spaltenausdrueckeSetzen();
-            schritt([&] { Grid2NeuSortSelekt->theGridRs(rs, Layoutname); });
+            vb::SchrittUebergehen([&] { Grid2NeuSortSelekt->theGridRs(rs, Layoutname); });
         }
         m_saldoSpalte = -1;
         for (int i = 0; i < TDBGrid2->Columns().Count(); ++i)
             if (TDBGrid2->Columns(i).DataField().isEmpty()) m_saldoSpalte = i;
-        schritt([&] { RecordsetVollLaden(rs); });
+        vb::SchrittUebergehen([&] { RecordsetVollLaden(rs); });
         if (SortierungGeaendert || neuEinrichten) sortierungAnzeigen();
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             if (TDBGrid2->ColumnFooters()) SpaltenSummenAnzeigen(rs, *TDBGrid2, datenbank());
         });
         const bool zeilen = rs.RecordCount() > 0;
@@ -721,12 +712,12 @@ void Kontoblatt::BuchungenLaden() {
         for (const char* n : {"Belegdruck", "Buchung"})
             if (ui::Tool* t = Werkzeugband->ToolNamens(QString::fromLatin1(n))) t->setEnabled(false);
     }
-    schritt([&] { dao::DBEngine::Idle(dao::dbFreeLocks); });
+    vb::SchrittUebergehen([&] { dao::DBEngine::Idle(dao::dbFreeLocks); });
     ui::MousePointerSetzen(ui::vbDefault);
     if (gruppierungNeu) Eingerichtet = true;
     GruppierungGewechselt = false;
     SortierungGeaendert = false;
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         const int stil = Optionen().Tabellen3dAnzeige ? ui::dbg3D : ui::dbgFlat;
         for (ui::TDBGrid* g : {TDBGrid1, TDBGrid2, TDBGrid3}) g->setAppearance(stil);
     });
@@ -737,7 +728,7 @@ void Kontoblatt::summenBerechnen() {
     const double vonTag = vb::IsDate(von) ? std::floor(vb::CDate(von)) : AktiverMandant().GeschaeftsjahrBeginn;
     const double bisTag = vb::IsDate(bis) ? std::floor(vb::CDate(bis)) : vonTag;
     // The movement comes from the same sums whether or not the footer shows them.
-    schritt([&] {
+    vb::SchrittUebergehen([&] {
         KontoSaldoErmitteln(AktuellesKonto, vonTag, bisTag, ABSoll, ABHaben, JVZAltSoll, JVZAltHaben, JVZNeuSoll, JVZNeuHaben,
                             false, KontoBedingung, BuchungenBedingung.trimmed().isEmpty() ? QStringLiteral("TRUE") : BuchungenBedingung);
     });
@@ -751,11 +742,11 @@ void Kontoblatt::summenBerechnen() {
 }
 
 void Kontoblatt::SaldenBerechnen() {
-    schritt([&] { BuchungenKopie = Data2->Recordset().Clone(); });
+    vb::SchrittUebergehen([&] { BuchungenKopie = Data2->Recordset().Clone(); });
     const bool link = AktiverMandant().Direktverbindung;
     const vb::Currency vorher = (ABSoll - ABHaben) + (JVZAltSoll - JVZAltHaben);
     bool ok = false;
-    schritt([&] { ok = BuchungssaldenBerechnen(datenbank(), JournalSelect, whereTeil(), link, vorher, Salden); });
+    vb::SchrittUebergehen([&] { ok = BuchungssaldenBerechnen(datenbank(), JournalSelect, whereTeil(), link, vorher, Salden); });
     SaldoIndex = ok ? long(Salden.folge.size()) - 1 : -1;
     TDBGrid2->Refresh();
 }
@@ -814,8 +805,8 @@ void Kontoblatt::Form_Unload(bool& cancel) {
     schreiben(QStringLiteral("FilterBarBuchungen"), vb::Variant(TDBGrid2->FilterBar()));
     schreiben(QStringLiteral("SummenZeileBuchungen"), vb::Variant(TDBGrid2->ColumnFooters()));
     if (!Optionen().IconFensterFixierenAktuell)
-        schritt([&] { ActiveBar21->LayoutSpeichern(Programmverzeichnis + Menudatei()); });
-    schritt([&] {
+        vb::SchrittUebergehen([&] { ActiveBar21->LayoutSpeichern(Programmverzeichnis + Menudatei()); });
+    vb::SchrittUebergehen([&] {
         if (BuchungenKopie.istOffen()) BuchungenKopie.Close();
     });
     Hilfetext(QString());
@@ -841,7 +832,7 @@ bool Kontoblatt::eventFilter(QObject* o, QEvent* e) {
         // The columns keep their shares of the width (the elastic panel's sizing).
         ui::TDBGrid* g = static_cast<ui::TDBGrid*>(o);
         std::vector<float>& a = o == TDBGrid2 ? m_anteile2 : m_anteile3;
-        if (a.size() > 1) schritt([&] {
+        if (a.size() > 1) vb::SchrittUebergehen([&] {
                 GridEinstellungAnwenden(*g, a, false);
                 GridEinstellungAnwenden(*g, a, true);
             });

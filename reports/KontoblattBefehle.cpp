@@ -28,6 +28,7 @@
 #include "platform/ui/Tastencode.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
+#include "platform/vb/SchrittUebergehen.h"
 #include "posting/KontenSql.h"
 #include "posting/KontenwertePruefung.h"
 #include "reports/Kontoblatt.h"
@@ -40,15 +41,6 @@ KontoblattDienste& KontoblattDiensteAktuell() {
 }
 
 namespace {
-
-template <class F>
-void schritt(F&& f) {
-    try {
-        f();
-    } catch (const vb::Fehler&) {
-    } catch (const std::exception&) {
-    }
-}
 
 // An amount as plain text: the locale's decimal comma, no grouping.
 QString betragText(const vb::Currency& c) { return vb::CStr(vb::Variant(c)); }
@@ -155,7 +147,7 @@ void Kontoblatt::KontextmenueAusfuehren(int position) {
     case 7: TDBGrid2->setFilterBar(!TDBGrid2->FilterBar()); break;
     case 8:
         TDBGrid2->setColumnFooters(!TDBGrid2->ColumnFooters());
-        if (TDBGrid2->ColumnFooters()) schritt([&] { SpaltenSummenAnzeigen(Data2->Recordset(), *TDBGrid2); });
+        if (TDBGrid2->ColumnFooters()) vb::SchrittUebergehen([&] { SpaltenSummenAnzeigen(Data2->Recordset(), *TDBGrid2); });
         break;
     case 9:
         KontenBereichKlein = !KontenBereichKlein;
@@ -251,7 +243,7 @@ void Kontoblatt::SortErweiterung_MouseUp(int Button) {
 void Kontoblatt::Suchen() {
     const QString vorher = Suche.suchsql;
     dao::Recordset rs = Data2->Recordset();
-    schritt([&] { DatensatzSuchen(Suche, rs, C1Elastic1->font(), AktiverMandant().Direktverbindung, Caption()); });
+    vb::SchrittUebergehen([&] { DatensatzSuchen(Suche, rs, C1Elastic1->font(), AktiverMandant().Direktverbindung, Caption()); });
     if (Suche.suchsql != vorher) {
         Hilfetext(QStringLiteral("Es wird gesucht..."));
         ui::DoEvents();
@@ -265,7 +257,7 @@ void Kontoblatt::Exportieren() {
     const KontoblattDienste& d = KontoblattDiensteAktuell();
     if (!d.DateiExport) return;
     dao::Recordset klon;
-    schritt([&] { klon = Data2->Recordset().Clone(); });
+    vb::SchrittUebergehen([&] { klon = Data2->Recordset().Clone(); });
     d.DateiExport(BuchungenSql, AktiverMandant().Direktverbindung, klon, this);
     ui::DoEvents();
     TDBGrid2->setFocus();
@@ -337,7 +329,7 @@ void Kontoblatt::Belegtausch(bool naechste) {
     std::optional<Nachbarbuchung> nachbar;
     QString bedingung = KontoBedingung;
     BedingungAnfuegen(bedingung, KontoblattDatumsBedingung(VonBisDatum[0]->Value(), VonBisDatum[1]->Value()));
-    schritt([&] { nachbar = NachbarbuchungSuchen(datenbank(), bedingung, lfdNr, !naechste); });
+    vb::SchrittUebergehen([&] { nachbar = NachbarbuchungSuchen(datenbank(), bedingung, lfdNr, !naechste); });
     if (!nachbar) return;
     if (!vb::IsDate(nachbar->belegdatum) || std::floor(vb::CDate(nachbar->belegdatum)) != std::floor(vb::CDate(datum))) {
         Meldung(QStringLiteral("Ein Belegtausch ist nur innerhalb des gleichen Belegdatums möglich!"), knopf::vbOKOnly);
@@ -426,12 +418,12 @@ void Kontoblatt::Drucken() {
             ausgeben(konten, re.ProjektTyp, nein, keine, re.Wiederholen, re.Reportdatei, re.Ausgabeziel, v, re.Kopien, this,
                      TDBGrid4, leer);
             Endlostabelle.Clear();
-            schritt([&] { TDBGrid4->setArray(&Endlostabelle); });
+            vb::SchrittUebergehen([&] { TDBGrid4->setArray(&Endlostabelle); });
         } else {
             ausgeben(konten, re.ProjektTyp, nurAuswahl, lesezeichen, re.Wiederholen, re.Reportdatei, re.Ausgabeziel, v,
                      re.Kopien, this, nullptr, leer);
         }
-        schritt([&] {
+        vb::SchrittUebergehen([&] {
             if (konten.istOffen()) konten.Close();
         });
     } while (re.Wiederholen);

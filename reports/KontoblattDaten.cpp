@@ -5,6 +5,7 @@
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/dao/jetsql/JetSql.h"
 #include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
@@ -345,7 +346,7 @@ bool BelegnummernTauschen(int32_t lfdNrA, int32_t lfdNrB) {
     bool begonnen = false;
     const vb::Variant nummerA = a.Wert(QStringLiteral("Belegnummer")), nummerB = b.Wert(QStringLiteral("Belegnummer"));
     try {
-        ws.BeginTrans();
+        dao::SchreibendBeginnen(ws);
         begonnen = true;
         auto schreiben = [&](dao::Recordset& rs, const vb::Variant& nummer) {
             const std::vector<vb::Variant> alt = FeldwerteMerken(rs);

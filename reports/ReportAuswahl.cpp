@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <algorithm>
@@ -195,7 +196,10 @@ void ReportAuswahl(const QString& Kategorie, bool& Abbruch, const QFont& Schrift
     ReportEinstellungen& re = ReportEinstellung;
     // 1, 2
     re.AuswahlBeginnen();
-    auto dialog = std::make_unique<DruckLL>(QApplication::activeWindow());
+    // The window active now may be deleted while the dialog is shown, and
+    // the dialog with it as its child: held by QPointer, a dialog gone with
+    // its window counts as cancelled and is not deleted twice.
+    const QPointer<DruckLL> dialog = new DruckLL(QApplication::activeWindow());
     DruckLL& d = *dialog;
     d.AnzeigeFont = Schrift;
     d.Laden();
@@ -240,6 +244,12 @@ void ReportAuswahl(const QString& Kategorie, bool& Abbruch, const QFont& Schrift
 
     // 10
     DruckLLZeigen(d);
+    if (!dialog) {
+        Abbruch = true;
+        re.LaufZuruecksetzen();
+        AktuelleOberflaeche().Ereignisse();
+        return;
+    }
     Abbruch = d.Druckabbruch;
 
     if (!Abbruch) {
@@ -309,6 +319,6 @@ void ReportAuswahl(const QString& Kategorie, bool& Abbruch, const QFont& Schrift
     // 12
     if (Abbruch) re.LaufZuruecksetzen();
     // 13
-    dialog.reset();
+    delete dialog.data();
     AktuelleOberflaeche().Ereignisse();
 }

@@ -5,13 +5,13 @@
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
-#include "invoicing/Rechnungsbuchung.h"
 #include "platform/report/Projekt.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/Wert.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Einrichtung.h"
 #include "posting/JournalSql.h"
+#include "posting/Rechnungsgruppen.h"
 #include "reports/ReportDaten.h"
 
 using namespace report;

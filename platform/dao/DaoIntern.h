@@ -178,6 +178,8 @@ public:
 
     QHash<QString, std::shared_ptr<uint64_t>> staende;  // per table: moves on every own change
     Stmt beginnSofort, festschreiben, zuruecknehmen;    // the write unit outside a transaction
+    bool sofortBegonnen = false;  // the outermost level began as the writer (BEGIN IMMEDIATE)
+    void schreibeinheitVorbereiten();
     std::vector<Stmt> sicherungspunkte, freigaben;      // SAVEPOINT / RELEASE dao_tN, index N - 1
     std::map<QByteArray, Stmt> behaltene;               // kept Anweisungen, by their text
     uint64_t transaktionen = 0;  // ended transactions (commit and rollback hooks)

@@ -198,6 +198,13 @@ void Verbindung::ebene(int n, bool beginnen) {
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) sqliteFehler(db, rc);
 }
 
+void Verbindung::schreibeinheitVorbereiten() {
+    if (beginnSofort) return;
+    beginnSofort = vorbereiten("BEGIN IMMEDIATE");
+    festschreiben = vorbereiten("COMMIT");
+    zuruecknehmen = vorbereiten("ROLLBACK");
+}
+
 Stmt Verbindung::vorbereiten(const QByteArray& sql) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v3(db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
@@ -228,6 +235,7 @@ std::shared_ptr<uint64_t> Verbindung::tabellenStand(const QString& alias, const 
 
 void Verbindung::nachTransaktion() {
     if (tiefe != 0) return;
+    sofortBegonnen = false;
     gehalteneFreigeben();
     if (!db) return;
     if (!hatOffeneDatenbank()) {
@@ -691,6 +699,32 @@ void Workspace::BeginTrans() {
     ++v.tiefe;
 }
 
+void SchreibendBeginnen(Workspace& ws) {
+    WorkspaceKern* w = ws.kern();
+    if (!w || !w->v || !w->v->db || w->v->tiefe != 0 || !sqlite3_get_autocommit(w->v->db)) {
+        ws.BeginTrans();
+        return;
+    }
+    Verbindung& v = *w->v;
+    // The write lock before the first read: a deferred transaction that read
+    // gets SQLITE_BUSY at once at its write while another station writes;
+    // taken at the start, the busy handler waits for it instead.
+    v.schreibeinheitVorbereiten();
+    {
+        Zuruecksetzer z{v.beginnSofort.get()};
+        schritt(v.db, v.beginnSofort.get());
+    }
+    try {
+        v.ebene(1, true);
+    } catch (const vb::Fehler&) {
+        sqlite3_step(v.zuruecknehmen.get());
+        sqlite3_reset(v.zuruecknehmen.get());
+        throw;
+    }
+    v.sofortBegonnen = true;
+    ++v.tiefe;
+}
+
 void Workspace::CommitTrans() {
     auto& v = *k().v;
     if (v.tiefe == 0) JetFehler(3034);
@@ -702,7 +736,15 @@ void Workspace::CommitTrans() {
             v.nachTransaktion();
             JetFehler(3034);
         }
-        v.ebene(v.tiefe, false);
+        if (v.tiefe == 1 && v.sofortBegonnen) {
+            // COMMIT ends the savepoint with it; when it fails (another
+            // station still reading past the lock wait) the transaction and
+            // its savepoint stay, to be committed again or rolled back.
+            Zuruecksetzer z{v.festschreiben.get()};
+            schritt(v.db, v.festschreiben.get());
+        } else {
+            v.ebene(v.tiefe, false);
+        }
     }
     --v.tiefe;
     v.nachTransaktion();

@@ -80,11 +80,7 @@ void Zeilenabgleich::pruefen(sqlite3* h, sqlite3_stmt* lesen) const {
 
 Schreibeinheit::Schreibeinheit(Verbindung& v) : m_v(v) {
     if (v.tiefe > 0) return;
-    if (!v.beginnSofort) {
-        v.beginnSofort = v.vorbereiten("BEGIN IMMEDIATE");
-        v.festschreiben = v.vorbereiten("COMMIT");
-        v.zuruecknehmen = v.vorbereiten("ROLLBACK");
-    }
+    v.schreibeinheitVorbereiten();
     Zuruecksetzer z{v.beginnSofort.get()};
     schritt(v.db, v.beginnSofort.get());
     m_offen = true;
@@ -341,11 +337,20 @@ void EndeZuerstLesen(Recordset& rs, bool an) {
     if (rs.kern()) rs.kern()->endeZuerstSetzen(an);
 }
 
-bool ZeileGesperrt(const Database& db, const QString& tabelle, int64_t rowid) {
+bool ZeileSperren(const Database& db, const QString& tabelle, int64_t rowid) {
     detail::DatenbankKern* d = db.kern();
     if (!d) JetFehler(3420);
     d->pruefeOffen();
-    return d->anmeldung && d->anmeldung->SatzGesperrt(tabelle, rowid);
+    if (!d->anmeldung) return true;
+    if (d->v) d->v->sperrenHalten(d->anmeldung);
+    try {
+        // Released here; held on by the transaction's hold.
+        d->anmeldung->SatzSperren(tabelle, rowid).Freigeben();
+    } catch (const vb::Fehler& e) {
+        if (e.Nummer() == 3260) return false;
+        throw;
+    }
+    return true;
 }
 
 std::vector<Variant> Recordset::Werte() const {

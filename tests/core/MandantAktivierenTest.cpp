@@ -315,6 +315,52 @@ TEST_F(Aktivierung, Mandantenpasswort) {
     EXPECT_TRUE(anzeige.passworttitel.empty());
 }
 
+// A found file that the activation would bring up to date (a table missing,
+// a row to correct): a refused password leaves it byte for byte as it was,
+// on the switch and on the password check before a deletion alike.
+TEST_F(Aktivierung, AbgelehntesPasswortLaesstDieDateiUnveraendert) {
+    ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
+    ASSERT_TRUE(daten.mandantAnlegen(2, 2024, "EUR", 2, "Zwei"));
+    einstellung(2, "VGStatus1:", PasswortHashBilden("Zugang 2"));
+    inDatei(2, [](dao::Database& db) {
+        db.SqliteAusfuehren("UPDATE Mandant SET MandantNr = 9, EinzelpreisNachkomma = NULL, \"Hauptwährung\" = ''");
+        db.TableDefs().Delete("Filtervorlagen");
+    });
+    const auto inhalt = [&] {
+        QFile f(daten.mandantPfad(2));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray vorher = inhalt();
+    ASSERT_FALSE(vorher.isEmpty());
+    ASSERT_TRUE(aktivieren(1));
+
+    for (const char* weg : {"Wechsel", "Löschen"}) {
+        SCOPED_TRACE(weg);
+        anzeige.eingaben = {"falsch", "zugang 2", ""};
+        if (std::string(weg) == "Wechsel") {
+            EXPECT_FALSE(aktivieren(2));
+            EXPECT_EQ(m.AktiveMandantNr, -1);
+            EXPECT_FALSE(m.MandantDatenbank.kern());
+            ASSERT_TRUE(aktivieren(1));
+        } else {
+            EXPECT_FALSE(MandantPasswortAbfragen(2));
+            EXPECT_EQ(m.AktiveMandantNr, 1);
+        }
+        EXPECT_TRUE(inhalt() == vorher);
+    }
+    EXPECT_TRUE(anzeige.meldungen.empty());
+
+    // The right one: now the file is brought up to date and its row corrected.
+    anzeige.eingaben = {"Zugang 2"};
+    ASSERT_TRUE(aktivieren(2));
+    EXPECT_EQ(m.Hauptwährung.toStdString(), "EUR");
+    EXPECT_EQ(m.EinzelpreisNachkomma, 2);
+    EXPECT_TRUE(m.MandantDatenbank.TableDefs().Enthaelt("Filtervorlagen"));
+    ASSERT_TRUE(aktivieren(1));
+    EXPECT_EQ(wert(2, "SELECT MandantNr FROM Mandant").ganzWert(), 2);
+    EXPECT_FALSE(inhalt() == vorher);
+}
+
 TEST_F(Aktivierung, Benutzerverwaltung) {
     ASSERT_TRUE(daten.mandantAnlegen(1, 2024));
     ASSERT_TRUE(daten.mandantAnlegen(2, 2024));

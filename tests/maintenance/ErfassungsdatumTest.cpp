@@ -304,6 +304,49 @@ TEST_F(Erfassungskorrektur, GesperrteZeileEinerZweitenStation) {
     EXPECT_EQ(erfasst(), (QStringList{"05.03.2024", "-", "08.03.2024", "02.04.2024"}));
 }
 
+// The run takes each row's record lock: a second station that wants to edit
+// a row the run has corrected is refused until the commit, and may edit it
+// afterwards.
+TEST_F(Erfassungskorrektur, KorrigierteZeileBisZumEndeGesperrt) {
+    const QString pfad = daten->mandantPfad(1);
+    Kindprozess kind([pfad](const Kindprozess::Kanal& k) {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database d = ws.OpenDatabase(pfad);
+        k.melden("offen");
+        for (std::string wort; !(wort = k.warten()).empty() && wort != "ende";) {
+            dao::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = 1"), dao::dbOpenDynaset,
+                                                0, dao::dbPessimistic);
+            try {
+                rs.Edit();
+                rs.CancelUpdate();
+                k.melden("frei");
+            } catch (const vb::Fehler& e) {
+                k.melden(std::to_string(e.Nummer()));
+            }
+            rs.Close();
+        }
+        d.Close();
+        ws.Close();
+    });
+    ASSERT_EQ(kind.hoeren(), "offen");
+    std::vector<std::string> waehrenddessen;
+    // Before rows 2 and 3 (LfdNr 2 and 4): row 1 is corrected by then.
+    ErfassungsdatumSchritthakenSetzen([&](int zeile) {
+        if (zeile == 0) return;
+        kind.sagen("edit");
+        waehrenddessen.push_back(kind.hoeren());
+    });
+    const Korrekturergebnis e = ErfassungsdatumKorrigieren(regel(Erfassungsregel::Plus, 0));
+    EXPECT_TRUE(e.ausgefuehrt);
+    EXPECT_EQ(e.fehler, 0);
+    EXPECT_EQ(waehrenddessen, (std::vector<std::string>{"3260", "3260"}));
+    kind.sagen("edit");
+    EXPECT_EQ(kind.hoeren(), "frei");
+    kind.sagen("ende");
+    EXPECT_EQ(kind.beenden(), 0);
+    EXPECT_EQ(erfasst(), (QStringList{"05.03.2024", "07.03.2024", "08.03.2024", "02.04.2024"}));
+}
+
 // ---- the windows ----------------------------------------------------------------
 
 class Archivfenster : public Erfassungskorrektur {

@@ -1,10 +1,13 @@
 // The field-size window: lengths, the cost-centre width, every property
 // kept, and a failure at any step leaving the file as it was.
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "WartungUmgebung.h"
 #include "button/QXXPButton.h"
 #include "common/Zweitstation.h"
+#include "core/Journalaenderungen.h"
 #include "core/MandantOeffnen.h"
 #include "maintenance/VariableStrukturen.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
@@ -196,6 +199,88 @@ TEST_F(Feldgroessen, EinFehlerBeiJedemSchrittLaesstDieDateiWieSieWar) {
             EXPECT_EQ(stand(), vorher);
         }
     }
+}
+
+// After a rebuild of the journal another station still learns of every
+// change of a booking from the change record: a program writing the file
+// right after the rebuild, before any opening brought the structure up to
+// date, is seen by a station watching the record.
+TEST_F(Feldgroessen, NachDemUmbauSiehtEineAndereStationJedeAenderung) {
+    const QString pfad = daten->mandantPfad(1);
+    const struct {
+        int eintrag;
+        const char* laenge;
+        double neuesDatum;
+    } faelle[] = {{1, "9", 45400}, {3, "10", 45401}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.laenge);
+        VariableStrukturen* f = oeffnen();
+        QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {},
+                          f->List1->visualItemRect(f->List1->item(fall.eintrag)).center());
+        ASSERT_EQ(f->List1->currentRow(), fall.eintrag);
+        QLineEdit* zeile = f->TDBNumber1->zeile();
+        QTest::mouseClick(zeile, Qt::LeftButton);
+        QTest::keyClick(zeile, Qt::Key_End);
+        QTest::keyClick(zeile, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(zeile, QString::fromLatin1(fall.laenge));
+        schirm->meldungen.clear();
+        QTest::mouseClick(f->Command1[1], Qt::LeftButton);
+        EXPECT_TRUE(schirm->meldungen.empty()) << schirm->meldungen.front().text.toStdString();
+        zu();
+        if (fall.eintrag == 1) ASSERT_EQ(groesse("Journal", "Belegnummer"), 9);
+        else ASSERT_EQ(groesse("Journal", "Kostenstelle"), 8);
+
+        // The watching station: the record's newest number now.
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        dao::Database db = ws.OpenDatabase(pfad, false, true);
+        const QByteArray schema = db.schemaName().toUtf8();
+        ASSERT_TRUE(JournalaenderungenVollstaendig(db, schema));
+        const int64_t vorher = JournalaenderungenLetzte(db, schema);
+        ASSERT_GE(vorher, 0);
+
+        Kindprozess schreiber([&](const Kindprozess::Kanal& k) {
+            dao::Workspace w = dao::DBEngine::CreateWorkspace();
+            dao::Database d = w.OpenDatabase(pfad);
+            d.SqliteAusfuehren("UPDATE Journal SET Belegdatum = ?1 WHERE LfdNr = 2", {vb::Variant::Datum(fall.neuesDatum)});
+            d.Close();
+            w.Close();
+            k.melden("geändert");
+        });
+        ASSERT_EQ(schreiber.hoeren(), "geändert");
+        EXPECT_EQ(schreiber.beenden(), 0);
+
+        const auto neu = JournalaenderungenNach(db, schema, vorher, 100);
+        ASSERT_TRUE(neu.has_value());
+        ASSERT_EQ(neu->size(), 1u);
+        EXPECT_EQ(neu->front().seiten[1].tag, std::optional<double>(fall.neuesDatum));
+        EXPECT_EQ(neu->front().seiten[1].konten[0], QStringLiteral("1000"));
+        db.Close();
+        ws.Close();
+    }
+}
+
+// Back to 6 digits while numbers are stored that do not fit: every one of
+// them is named, and nothing changes.
+TEST_F(Feldgroessen, ZuBreiteKostenstellenWerdenAlleGenannt) {
+    VariableStrukturen* f = oeffnen();
+    ASSERT_TRUE(f->StrukturAendern(3, 10));
+    zu();
+    ASSERT_TRUE(daten->mandantOeffnen(1));
+    AktiverMandant().MandantDatenbank.Execute(QStringLiteral("UPDATE Journal SET Kostenstelle = 1234567.4 WHERE LfdNr = 1"),
+                                              dao::dbFailOnError);
+    AktiverMandant().MandantDatenbank.Execute(QStringLiteral("UPDATE Journal SET Kostenstelle = 1234567 WHERE LfdNr > 1"),
+                                              dao::dbFailOnError);
+    MandantSchliessen();
+    const auto vorher = stand();
+    f = oeffnen();
+    schirm->meldungen.clear();
+    EXPECT_FALSE(f->StrukturAendern(3, 6));
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_EQ(schirm->meldungen[0].text,
+              QStringLiteral("Die Kostenstelle kann nicht auf 6 Stellen umgestellt werden.\r\rIn der Tabelle Journal sind die "
+                             "Kostenstellen 1234567, 1234567,4 gespeichert, die mehr als 6 Stellen oder Nachkommastellen haben."));
+    zu();
+    EXPECT_EQ(stand(), vorher);
 }
 
 TEST_F(Feldgroessen, EinAndererArbeitsplatzHaeltDieDatei) {

@@ -7,6 +7,7 @@
 
 #include "UmstellungUmgebung.h"
 #include "common/Bildordner.h"
+#include "common/Zweitstation.h"
 #include "platform/ui/Zahlenfeld.h"
 
 namespace {
@@ -173,6 +174,44 @@ TEST_F(UmstellungTest, SeiteHauptwaehrungImBild) {
         EXPECT_TRUE(f.Text1->toPlainText().contains(QStringLiteral("Währung: USD vom: 15.03.2024")));
         f.grab().save(Bildordner() + QStringLiteral("/waehrungsangaben-hauptwaehrung.png"));
     });
+}
+
+// The success is shown while the client is still held alone: a station that
+// tries to open it then is refused, and opens it once the message is gone.
+class ErfolgBeiHalt : public TestOberflaeche {
+public:
+    explicit ErfolgBeiHalt(QString pfad) : m_pfad(std::move(pfad)) {}
+    std::string beimErfolg;
+    int Meldung(const QString& text, int knoepfe, const QString& titel) override {
+        if (text == QStringLiteral("Die neue Hauptwährung wurde eingestellt!")) {
+            Kindprozess kind = OeffnungsVersuch(m_pfad);
+            beimErfolg = kind.hoeren();
+            kind.beenden();
+        }
+        return TestOberflaeche::Meldung(text, knoepfe, titel);
+    }
+
+private:
+    QString m_pfad;
+};
+
+TEST_F(UmstellungTest, ErfolgsmeldungNochImAlleinigenHalt) {
+    alles();
+    imFenster([&](Währungsangaben& f) {
+        seiteKlicken(f, 1);
+        waehlen(f, QStringLiteral("CHF"));
+        ASSERT_TRUE(f.Command1[1]->isEnabled());
+        ErfolgBeiHalt schirm(daten.mandantPfad(1));
+        schirm.antworten = {knopf::vbYes, knopf::vbYes, knopf::vbNo, knopf::vbYes, knopf::vbOK};
+        QTest::mouseClick(f.Command1[1], Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(schirm.gemeldet(QStringLiteral("Die neue Hauptwährung wurde eingestellt!")));
+        EXPECT_EQ(schirm.beimErfolg, "verweigert 3356");
+        EXPECT_EQ(f.Mh3dLabel1->text(), QStringLiteral("CHF"));
+    });
+    Kindprozess danach = OeffnungsVersuch(daten.mandantPfad(1));
+    EXPECT_EQ(danach.hoeren(), "offen");
+    EXPECT_EQ(danach.beenden(), 0);
 }
 
 }  // namespace

@@ -106,6 +106,28 @@ TEST_F(Programmeinstellungen, UngueltigeWerteNehmenIhreGrundwerte) {
     EXPECT_EQ(IniLesen(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("EingabeHervorhebungFarbe"), {}), "65535");
 }
 
+// The end writes the web address back: a refused one is replaced by the
+// default and not reported again at the next start; a good one stays.
+TEST_F(Programmeinstellungen, ProgrammendeSchreibtDieWebadresse) {
+    for (const auto& [text, bleibt] : {std::pair{"javascript:alert(1)", "https://www.example.com/"},
+                                       std::pair{"https://taldrin.example/", "https://taldrin.example/"}}) {
+        SCOPED_TRACE(text);
+        iniSchreiben(QByteArray("[AlleMandanten]\nWebadresse=") + text + '\n');
+        {
+            TestOberflaeche schirm;
+            ProgrammoptionenLesen(1080);
+        }
+        ASSERT_TRUE(ProgrammendeEinstellungenSchreiben({0, 900, 1200, 6000, 8000}, true));
+        EXPECT_EQ(IniLesen(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("Webadresse"), {}),
+                  QString::fromUtf8(bleibt));
+        TestOberflaeche schirm;
+        Optionen() = ProgrammOptionen();
+        EXPECT_TRUE(ProgrammoptionenLesen(1080).isEmpty());
+        EXPECT_TRUE(schirm.meldungen.empty());
+        EXPECT_EQ(Optionen().Webadresse, QString::fromUtf8(bleibt));
+    }
+}
+
 TEST_F(Programmeinstellungen, GrafikvorgabenMitGrundwerten) {
     TestOberflaeche schirm;
     ASSERT_TRUE(IniSchreiben(QString(), GrafikAbschnitt, QStringLiteral("Vorgaben"), vb::Variant(QStringLiteral("x;120;45;Wahr;-9"))));

@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
@@ -352,6 +354,36 @@ TEST_F(ReportAuswahlTest, BildschirmUndDrucker) {
     // Without the option the stored output is not preselected.
     Optionen().ReportZielSpeichern = false;
     EXPECT_EQ(waehlen(U("Journal"), drueckt(0)).art, 0);
+}
+
+// The window the choice was opened from goes while the dialog is shown (the
+// dialog, its child, with it): the choice ends as cancelled and nothing is
+// touched after the dialog is gone.
+TEST_F(ReportAuswahlTest, FensterGehtWaehrendDerDialogOffenIst) {
+    projekt("Journal1.LST", "Journal");
+    for (bool mitWahl : {false, true}) {
+        SCOPED_TRACE(mitWahl);
+        QPointer<QWidget> fenster = new QWidget;
+        fenster->show();
+        QApplication::setActiveWindow(fenster);
+        ASSERT_EQ(QApplication::activeWindow(), fenster.data());
+        const QWidget* const roh = fenster.data();
+        QWidget* eltern = nullptr;
+        DruckLLZeigen = [&](DruckLL& d) {
+            eltern = d.parentWidget();
+            // The user has chosen the screen already when the window goes.
+            if (mitWahl) d.ArtSetzen(0);
+            QTimer::singleShot(0, fenster.data(), [&fenster] { delete fenster.data(); });
+            zeigenVorher(d);
+        };
+        bool abbruch = false;
+        ReportAuswahl(U("Journal"), abbruch, QFont());
+        EXPECT_EQ(eltern, roh);
+        EXPECT_TRUE(fenster.isNull());
+        EXPECT_TRUE(abbruch);
+        EXPECT_TRUE(ReportEinstellung.Reportdatei.isEmpty());
+        EXPECT_EQ(EinstellungLesen(VorgabeRptSchluessel(U("Journal"))), QString());
+    }
 }
 
 TEST(ReportKategorie, DateiGehoertZurLaengstenKategorie) {

@@ -14,7 +14,7 @@
 #include "platform/report/ReportJob.h"
 #include "platform/report/Wert.h"
 #include "platform/vb/Format.h"
-#include "invoicing/Rechnungsbuchung.h"
+#include "posting/Rechnungsgruppen.h"
 #include "reports/ReportAusgabe.h"
 #include "reports/ReportModi.h"
 #include "reports/ReportVariablen.h"

@@ -4,6 +4,7 @@
 
 #include "DaoTestHilfe.h"
 #include "tests/common/Kindprozess.h"
+#include "platform/dao/SqlLauf.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 
 #include <sstream>
@@ -43,7 +44,10 @@ protected:
 
     // A second station: opens the file in a session of its own and runs the
     // parent's commands ("oeffne <typ> <sperre>", "edit <n>", "setze <text>",
-    // "update", "abbrechen", "weiter", "schliessen", "id"), answering "ok",
+    // "update", "abbrechen", "weiter", "schliessen", "id"; "beginne" a writing
+    // transaction, "hinzu <nr>" an account, "lesen" in a read-only transaction,
+    // "festschreiben", "spaeter": commit
+    // after 200 ms), answering "ok",
     // an error number or the asked value.
     Kindprozess station(bool exklusiv = false) {
         const QString p = datei;
@@ -78,6 +82,20 @@ protected:
                         rs.MoveNext();
                     } else if (befehl == "schliessen") {
                         rs.Close();
+                    } else if (befehl == "beginne") {
+                        SchreibendBeginnen(ws);
+                    } else if (befehl == "hinzu") {
+                        db.Execute(QStringLiteral("INSERT INTO Konten (Nr, Name) VALUES (%1, 'dort')").arg(std::stoi(arg1)),
+                                   dbFailOnError);
+                    } else if (befehl == "lesen") {
+                        ws.BeginTrans();
+                        Recordset r = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM Konten"), dbOpenSnapshot);
+                        r.Close();
+                    } else if (befehl == "festschreiben") {
+                        ws.CommitTrans();
+                    } else if (befehl == "spaeter") {
+                        ::usleep(200000);
+                        ws.CommitTrans();
                     } else {
                         JetFehler(3001);
                     }
@@ -338,4 +356,69 @@ TEST_F(DaoMehrplatz, OffeneDatenbankExklusivUndWiederGemeinsam) {
     Database lesen = DBEngine::OpenDatabase(datei, false, true);
     EXPECT_EQ(fehlerNr([&] { lesen.ExklusivMachen(); }), 3027);
     lesen.Close();
+}
+
+// A transaction that writes, begun as the writer, waits for another
+// station's writer and then reads what that one committed, instead of
+// failing at its first write; a deferred one that read first fails there at
+// once. A read-only transaction holds no write lock: the other station
+// writes meanwhile.
+TEST_F(DaoMehrplatz, SchreibendeTransaktionWartetAufDenAnderenSchreiber) {
+    Kindprozess kind = station();
+    ASSERT_EQ(kind.hoeren(), "ok");
+    Database db = DBEngine::OpenDatabase(datei);
+    Workspace ws = DBEngine::Workspaces(0);
+    const auto anzahl = [&] {
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM Konten"), dbOpenSnapshot);
+        return rs.Fields(0).Value().ganzWert();
+    };
+    const auto hinzu = [&](int nr) {
+        return ergebnis([&] {
+            db.Execute(QStringLiteral("INSERT INTO Konten (Nr, Name) VALUES (%1, 'hier')").arg(nr), dbFailOnError);
+        });
+    };
+    kind.sagen("beginne");
+    ASSERT_EQ(kind.hoeren(), "ok");
+    kind.sagen("hinzu 10");
+    ASSERT_EQ(kind.hoeren(), "ok");
+
+    ws.BeginTrans();
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_EQ(hinzu(20), "3218");
+    ws.Rollback();
+
+    kind.sagen("spaeter");
+    SchreibendBeginnen(ws);
+    EXPECT_EQ(anzahl(), 4);
+    EXPECT_EQ(hinzu(20), "ok");
+    ws.CommitTrans();
+    EXPECT_EQ(kind.hoeren(), "ok");
+
+    ws.BeginTrans();
+    EXPECT_EQ(anzahl(), 5);
+    kind.sagen("beginne");
+    EXPECT_EQ(kind.hoeren(), "ok");
+    kind.sagen("hinzu 11");
+    EXPECT_EQ(kind.hoeren(), "ok");
+    ws.CommitTrans();
+    kind.sagen("festschreiben");
+    EXPECT_EQ(kind.hoeren(), "ok");
+    EXPECT_EQ(anzahl(), 6);
+
+    // The writer's commit while the other station still reads fails after
+    // the lock wait and keeps its work, to be committed once the reader is done.
+    kind.sagen("lesen");
+    ASSERT_EQ(kind.hoeren(), "ok");
+    SchreibendBeginnen(ws);
+    EXPECT_EQ(hinzu(21), "ok");
+    EXPECT_EQ(ergebnis([&] { ws.CommitTrans(); }), "3218");
+    EXPECT_EQ(ws.Transaktionstiefe(), 1);
+    kind.sagen("festschreiben");
+    EXPECT_EQ(kind.hoeren(), "ok");
+    ws.CommitTrans();
+    EXPECT_EQ(ws.Transaktionstiefe(), 0);
+    EXPECT_EQ(anzahl(), 7);
+    db.Close();
+    kind.sagen("ende");
+    EXPECT_EQ(kind.beenden(), 0);
 }

@@ -9,7 +9,8 @@
 #include "platform/vb/Currency.h"
 
 // An invoice's lines as its booking splits them: one group for the rest
-// (index 0) and one per entry of the client's VAT codes (1..10).
+// (index 0) and one per entry of the client's VAT codes (1..10). Shared by
+// the invoice's booking and the VAT lines of its print.
 struct Rechnungsbuchungszeile {
     int16_t Zeile = 0;
     vb::Currency Brutto, Netto;
