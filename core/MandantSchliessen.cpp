@@ -55,7 +55,10 @@ bool MandantSchliessen() {
             {QStringLiteral("AktuellerZeitraum"), QString::number(m.AktuellerZeitraum)},
             {QStringLiteral("VersionsInfo"), ProgrammVersionsText()},
         };
-        for (const auto& [schluessel, wert] : werte) {
+        for (const auto& paar : werte) {
+            // named, not bound: clang before 16 refuses bindings in a lambda
+            const QString& schluessel = paar.first;
+            const QString& wert = paar.second;
             // A value stored as it is needs no write, and meets no other
             // station's lock.
             if (EinstellungLesen(schluessel, vb::Variant(QString())) == wert) continue;

@@ -1,8 +1,8 @@
-// Bank statements come from outside: the first byte chooses the layout,
-// the rest is the file. Any bytes read without a crash or hang, and every
-// booking cell is empty, a date or an amount.
-#include <QFile>
-#include <QTemporaryDir>
+// Bank statements come from outside: the first byte chooses the layout
+// (every one of the fourteen: MT940, the delimited bank layouts, the
+// Postbank tab layout) and two options, the rest is the file's bytes, read
+// by one reader call without a file or a window. Any bytes read without a
+// crash or hang, and every booking cell is empty, a date or an amount.
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,22 +10,15 @@
 #include "platform/vb/Konvertierung.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir ordner;
-    if (size < 1 || !ordner.isValid()) return 0;
-    const QString pfad = ordner.path() + QStringLiteral("/auszug.sta");
-    {
-        QFile f(pfad);
-        if (!f.open(QIODevice::WriteOnly)) return 0;
-        f.write(reinterpret_cast<const char*>(data) + 1, qint64(size - 1));
-    }
+    if (size < 1) return 0;
     KontoauszugZustand z;
-    z.Importverzeichnis = ordner.path() + u'/';
-    z.Datei = QStringLiteral("auszug.sta");
-    z.Format = int16_t(data[0] % 14);
+    z.TabelleLeeren();
+    z.Format = int16_t(data[0] % int(Kontoauszugformate.size()));
     z.Optionen[2] = (data[0] & 0x40) != 0;
     z.Optionen[5] = (data[0] & 0x80) != 0;
     long zuordnungen = 0;
-    KontoauszugDateiLesen(z, 40, [&](const QString&, long) { ++zuordnungen; });
+    KontoauszugTextLesen(z, QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)), 40,
+                         [&](const QString&, long) { ++zuordnungen; });
     const ui::TabellenArray& t = z.Importtabelle;
     if (long(z.Zeilen.size()) != std::max<long>(0, t.Count(1))) std::abort();
     for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r) {

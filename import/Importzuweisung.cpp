@@ -62,8 +62,10 @@ bool ZuweisungsdateiSchalter(const QString& zeile) {
 
 QStringList ZuweisungenAusZeile(const QString& zeile) {
     QStringList liste;
+    // Each part cleaned like a line: a mark left beside a blank would be the
+    // first thing of the written line and vanish when read back.
     for (const QString& teil : zeile.split(u'@')) {
-        const QString t = teil.trimmed();
+        const QString t = zeileSaeubern(teil);
         if (!t.isEmpty()) liste << t;
     }
     return liste;

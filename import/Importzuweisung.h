@@ -30,7 +30,8 @@ QByteArray ZuweisungsdateiText(const Importzuweisung& z);
 QStringList ZuweisungsdateiZeilen(const QByteArray& bytes);
 // A check-box line: its number is not 0.
 bool ZuweisungsdateiSchalter(const QString& zeile);
-// Line 11 split at "@", each part trimmed, empty parts left out.
+// Line 11 split at "@", each part trimmed (blanks and byte order marks),
+// empty parts left out.
 QStringList ZuweisungenAusZeile(const QString& zeile);
 
 // The German message why a name typed for "Speichern unter..." cannot be

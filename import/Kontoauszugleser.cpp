@@ -182,15 +182,21 @@ void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
     }
     b.datei = pfad;
     b.pruefsumme = QCryptographicHash::hash(inhalt.bytes, QCryptographicHash::Sha256);
+    KontoauszugTextLesen(z, std::move(inhalt.bytes), textlaenge, zuordnen);
+}
+
+void KontoauszugTextLesen(KontoauszugZustand& z, QByteArray bytes, int textlaenge,
+                          const std::function<void(const QString&, long)>& zuordnen) {
+    Lesebericht& b = z.Bericht;
     QString text;
-    if (!dateien::TextDekodieren(inhalt.bytes, dateien::Codepage::Automatisch, text)) {
+    if (!dateien::TextDekodieren(bytes, dateien::Codepage::Automatisch, text)) {
         b.vorzeitig = true;
         b.endgrund = QStringLiteral("Die Datei ist keine Textdatei");
         return;
     }
     // The bytes and the whole text go as soon as the lines stand: their
     // memory serves the rows.
-    inhalt.bytes = QByteArray();
+    bytes = QByteArray();
     std::vector<dateien::Textzeile> zeilen = dateien::ZeilenZerlegen(text);
     text = QString();
     // An empty first line is passed over; two mean nothing is read.

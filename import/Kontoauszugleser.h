@@ -23,6 +23,10 @@ void KontoauszugLesen(ImportKontoauszug& fenster);
 // to textlaenge (0: not cut), each row's search text handed to zuordnen.
 void KontoauszugDateiLesen(KontoauszugZustand& z, int textlaenge,
                            const std::function<void(const QString& suchtext, long zeile)>& zuordnen);
+// The part after the file is read: its bytes into the emptied table, the
+// layout chosen by z.Format (what the file reading and the fuzzing share).
+void KontoauszugTextLesen(KontoauszugZustand& z, QByteArray bytes, int textlaenge,
+                          const std::function<void(const QString& suchtext, long zeile)>& zuordnen);
 // Column 1 numbered from the start number (nothing when it is empty); when
 // one number would not fit Journal.Belegnummer, no row is renumbered and a
 // message names the row.

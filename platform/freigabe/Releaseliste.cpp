@@ -33,6 +33,13 @@ bool pfadGueltig(const QString& p) {
     return true;
 }
 
+bool istHash(const QString& h) {
+    if (h.size() != 128) return false;
+    for (QChar c : h)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+    return true;
+}
+
 QString listenpfad(const QString& ordner) { return QDir(ordner).filePath(QString::fromLatin1(ListenName)); }
 
 bool istListe(const QString& rel) {
@@ -107,8 +114,9 @@ bool ListeLesen(const QByteArray& text, Releaseliste* liste, QString* fehler) {
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         const QString z = QString::fromUtf8(zeilen[i]);
         if (z.isEmpty()) continue;
-        auto falsch = [&] {
-            setzen(fehler, QStringLiteral("Die Release-Liste ist fehlerhaft (Zeile ") + QString::number(i + 1) + u')');
+        auto falsch = [&](const QString& grund = QString()) {
+            setzen(fehler, QStringLiteral("Die Release-Liste ist fehlerhaft (Zeile ") + QString::number(i + 1) + u')' +
+                               (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund));
             return false;
         };
         const qsizetype dp = z.indexOf(QStringLiteral(": "));
@@ -138,11 +146,17 @@ bool ListeLesen(const QByteArray& text, Releaseliste* liste, QString* fehler) {
             bool a = false, b = false;
             e.modus = t[0].toInt(&a, 8);
             e.groesse = t[1].toLongLong(&b);
-            e.hash = t[2];
+            e.hash = t[2].toLower();
             e.pfad = wert.section(u' ', 3);
-            if (!a || !b || e.modus < 0 || e.modus > 07777 || e.groesse < 0 || e.hash.size() != 128 ||
-                !pfadGueltig(e.pfad) || pfade.contains(e.pfad))
-                return falsch();
+            if (!a || e.modus < 0 || e.modus > 07777) return falsch(QStringLiteral("die Rechte sind keine Oktalzahl."));
+            if (!b || e.groesse < 0) return falsch(QStringLiteral("die Größe ist keine Zahl."));
+            // The hash is written back as it was read: anything but hex would
+            // not survive that, nor ever match a file.
+            if (!istHash(e.hash))
+                return falsch(QStringLiteral("der Prüfwert besteht nicht aus 128 Hexadezimalziffern."));
+            if (!pfadGueltig(e.pfad)) return falsch(QStringLiteral("der Pfad ") + e.pfad + QStringLiteral(" ist ungültig."));
+            if (pfade.contains(e.pfad))
+                return falsch(QStringLiteral("die Datei ") + e.pfad + QStringLiteral(" ist doppelt aufgeführt."));
             pfade.insert(e.pfad);
             l.dateien << e;
         } else {

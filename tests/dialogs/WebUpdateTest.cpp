@@ -91,7 +91,11 @@ protected:
     static QString beschriftung(WebUpdate* w) { return w->Fortschritt->Caption(); }
     // A key goes where a user's goes: to the control in focus, else the window
     // (sent to the window past a focused control it would skip the key preview).
+    // A window just shown gets its focus with its activation, which a loaded
+    // machine delivers later: a key sent before it could meet the activation
+    // half way and miss the control that gets the focus.
     static QWidget* fokus(WebUpdate* w) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 10000));
         QWidget* f = QApplication::focusWidget();
         return f && f->window() == w ? f : w;
     }

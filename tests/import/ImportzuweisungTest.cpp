@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "FremdUmgebung.h"
 #include "import/Importzuweisung.h"
 
@@ -39,6 +41,49 @@ TEST(Importzuweisung, ElfZeilenHinUndZurueck) {
     // A byte order mark out of place is no part of the line.
     EXPECT_EQ(ZuweisungsdateiZeilen("\t\xEF\xBB\xBF Textformat \xEF\xBB\xBF\r\n"), QStringList{QStringLiteral("Textformat")});
     EXPECT_EQ(ZuweisungsdateiZeilen("dBase III\r\n/x").size(), 2);
+}
+
+// What is read from a file, written and read again, is what was read: byte
+// order marks, tabs and lone carriage returns included.
+TEST(Importzuweisung, GeschriebenGelesenBleibtGleich) {
+    QByteArray fund;
+    {
+        QFile f(QStringLiteral(TALDRIN_SOURCE_DIR "/fuzz/importzuweisung_seeds/bom_tab_cr.izw"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        fund = f.readAll();
+    }
+    const QByteArray zehn = "Textformat\r/d\rK.txt\r 1 \r 1 \r 0 \r;\r\r 0 \rKonten\r";
+    struct Fall {
+        QByteArray text;
+        QStringList zuweisungen;
+    };
+    const Fall faelle[] = {
+        {fund, {}},
+        {zehn + "A = B@\xEF\xBB\xBF C = D \xEF\xBB\xBF@\t\xEF\xBB\xBF@", {QStringLiteral("A = B"), QStringLiteral("C = D")}},
+        {zehn + "\xEF\xBB\xBF\t@A\tB@ \xEF\xBB\xBF", {QStringLiteral("A\tB")}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF\tX\r\r\r\r\r\r\r\r\r\r\t\xEF\xBB\xBF\t@\xEF\xBB\xBF", {}},
+    };
+    for (const Fall& f : faelle) {
+        const QStringList zeilen = ZuweisungsdateiZeilen(f.text);
+        ASSERT_EQ(zeilen.size(), 11) << f.text.toHex().constData();
+        Importzuweisung z;
+        z.quellart = zeilen[0];
+        z.ordner = zeilen[1];
+        z.datei = zeilen[2];
+        z.oem = ZuweisungsdateiSchalter(zeilen[3]);
+        z.feldnamen = ZuweisungsdateiSchalter(zeilen[4]);
+        z.anfuehrung = ZuweisungsdateiSchalter(zeilen[5]);
+        z.trenner = zeilen[6];
+        z.accesstabelle = zeilen[7];
+        z.automatisch = ZuweisungsdateiSchalter(zeilen[8]);
+        z.zieltabelle = zeilen[9];
+        z.zuweisungen = ZuweisungenAusZeile(zeilen[10]);
+        EXPECT_EQ(z.zuweisungen, f.zuweisungen) << f.text.toHex().constData();
+        const QStringList wieder = ZuweisungsdateiZeilen(ZuweisungsdateiText(z));
+        ASSERT_EQ(wieder.size(), 11);
+        for (int i : {0, 1, 2, 6, 7, 9}) EXPECT_EQ(wieder[i], zeilen[i]) << i << ' ' << f.text.toHex().constData();
+        EXPECT_EQ(ZuweisungenAusZeile(wieder[10]), z.zuweisungen) << f.text.toHex().constData();
+    }
 }
 
 TEST(Importzuweisung, AlteDateiInCp1252) {

@@ -62,6 +62,10 @@ protected:
 // commit is awaited between two steps), then reads the rest under one lock.
 // The copy holds one committed state (the total matches its rows), every
 // row committed before it began, and not one save of the child was refused.
+// The station pauses after its first booking while the copy's side opens
+// the file and reads what is there: a read among commits that follow one
+// another closely can wait past its lock timeout on a loaded machine, and
+// that wait is not what is tested here.
 TEST_F(DaoKopie, ZweiteStationSpeichertWaehrendDerKopie) {
     Kindprozess kind([this](const Kindprozess::Kanal& k) {
         Workspace ws = DBEngine::CreateWorkspace();
@@ -69,14 +73,17 @@ TEST_F(DaoKopie, ZweiteStationSpeichertWaehrendDerKopie) {
         int nr = anfang, gebucht = 0, abgelehnt = 0;
         for (;;) {
             pollfd p{k.lesen, POLLIN, 0};
-            if (::poll(&p, 1, 2) > 0) break;
+            if (gebucht > 0 && ::poll(&p, 1, 2) > 0) break;
             try {
                 ws.BeginTrans();
                 d.SqliteAusfuehren("INSERT INTO Buchungen VALUES (?1, ?1 * 10000, 'x')", {Variant(nr + 1)});
                 d.SqliteAusfuehren("UPDATE Summe SET N = N + 1, S = S + ?1 * 10000", {Variant(nr + 1)});
                 ws.CommitTrans();
                 ++nr;
-                if (++gebucht == 1) k.melden("läuft");
+                if (++gebucht == 1) {
+                    k.melden("läuft " + std::to_string(nr));
+                    if (k.warten() != "weiter") return;
+                }
             } catch (const vb::Fehler&) {
                 ++abgelehnt;
                 if (ws.Transaktionstiefe() > 0) ws.Rollback();
@@ -84,10 +91,13 @@ TEST_F(DaoKopie, ZweiteStationSpeichertWaehrendDerKopie) {
         }
         k.melden("fertig " + std::to_string(gebucht) + " " + std::to_string(abgelehnt));
     });
-    ASSERT_EQ(kind.hoeren(), "läuft");
+    const std::string laeuft = kind.hoeren();
+    ASSERT_EQ(laeuft, "läuft " + std::to_string(anfang + 1));
 
     Database quelle = DBEngine::OpenDatabase(datei, false, true);
     const int64_t vorher = sqlWert(quelle, "SELECT max(Nr) FROM Buchungen").ganzWert();
+    EXPECT_EQ(vorher, anfang + 1);
+    kind.sagen("weiter");
     Kopieeinstellung e;
     e.seitenProSchritt = 64;
     int64_t zuletzt = 0;

@@ -87,6 +87,7 @@ TEST(Signatur, SchluesselAlsHex) {
 }
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <sys/stat.h>
 
@@ -129,4 +130,46 @@ TEST(Releaseliste, SchreibenLesenUndB2sum) {
     ::symlink("/etc/passwd", QFile::encodeName(tmp.path() + QStringLiteral("/bin/pw")).constData());
     EXPECT_FALSE(freigabe::ListeErstellen(tmp.path(), &l, &fehler));
     EXPECT_TRUE(fehler.contains(QStringLiteral("bin/pw"))) << fehler.toStdString();
+}
+
+// A faulty "Datei:" line is refused with its line and what is wrong in it,
+// never read into a list that writes back otherwise.
+TEST(Releaseliste, DateizeileMitGrundAbgelehnt) {
+    const QByteArray kopf = "Produkt: T\nVersion: 13.0.1\nPlattform: p\n";
+    const QByteArray hash(128, 'a');
+    QByteArray fund;
+    {
+        QFile f(QStringLiteral(TALDRIN_SOURCE_DIR "/fuzz/releaseliste_seeds/hash_nicht_hex.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        fund = f.readAll();
+    }
+    struct Fall {
+        QByteArray text;
+        const char* grund;
+    };
+    const Fall faelle[] = {
+        {fund, "(Zeile 5): der Prüfwert besteht nicht aus 128 Hexadezimalziffern."},
+        {kopf + "Datei: 0644 1 " + QByteArray(127, 'a') + "g x\n", "(Zeile 4): der Prüfwert besteht nicht"},
+        {kopf + "Datei: 0644 1 " + QByteArray(126, 'a') + "\xc3\xa4 x\n", "(Zeile 4): der Prüfwert besteht nicht"},
+        {kopf + "Datei: 0644 1 " + QByteArray(127, 'a') + " x\n", "(Zeile 4): der Prüfwert besteht nicht"},
+        {kopf + "Datei: 0944 1 " + hash + " x\n", "(Zeile 4): die Rechte sind keine Oktalzahl."},
+        {kopf + "Datei: 0644 -1 " + hash + " x\n", "(Zeile 4): die Größe ist keine Zahl."},
+        {kopf + "Datei: 0644 1 " + hash + " a//b\n", "(Zeile 4): der Pfad a//b ist ungültig."},
+        {kopf + "Datei: 0644 1 " + hash + " x\nDatei: 0644 2 " + hash + " x\n",
+         "(Zeile 5): die Datei x ist doppelt aufgeführt."},
+    };
+    for (const Fall& f : faelle) {
+        freigabe::Releaseliste l;
+        QString fehler;
+        EXPECT_FALSE(freigabe::ListeLesen(f.text, &l, &fehler)) << f.text.constData();
+        EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Release-Liste ist fehlerhaft ")) &&
+                    fehler.contains(QString::fromUtf8(f.grund)))
+            << fehler.toStdString();
+    }
+    // upper-case hex as some tools print it is the same hash
+    freigabe::Releaseliste l;
+    QString fehler;
+    ASSERT_TRUE(freigabe::ListeLesen(kopf + "Datei: 0644 1 " + QByteArray(128, 'A') + " x\n", &l, &fehler))
+        << fehler.toStdString();
+    EXPECT_EQ(l.dateien[0].hash, QString(128, u'a'));
 }

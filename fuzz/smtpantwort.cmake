@@ -1,0 +1,1 @@
+taldrin_fuzz(fuzz_smtpantwort smtpantwort.cpp CORPUS smtpantwort_seeds LIBS taldrin_mail)
