@@ -107,7 +107,7 @@ void ImportKontoauszug::aufbauen() {
     auto* links = new QGridLayout(seite0);
     Importlaufwerk = new QPushButton(seite0);
     Importlaufwerk->setObjectName(QStringLiteral("Importlaufwerk"));
-    Importlaufwerk->setFlat(true);
+    // A button, not a bare caption: the folder is chosen by clicking it.
     Importlaufwerk->setToolTip(QStringLiteral("Importlaufwerk/Verzeichnis, Auswahl per Mausklick"));
     Importlaufwerk->setStyleSheet(QStringLiteral("text-align: left"));
     File1 = new ui::Dateiliste(seite0);
@@ -673,6 +673,7 @@ void ImportKontoauszug::Finanzkonto_ItemChange() {
     if (auto& h = KontoauszugdiensteAktuell().ImportierteMarkieren) {
         h(*this);
         TDBGrid1->Refresh();
+        berichtZeigen();
     }
 }
 

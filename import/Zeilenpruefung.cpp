@@ -69,6 +69,10 @@ bool Zeilenpruefung::KontoBekannt(const QString& kontoNr) {
 Zeilenbefund Zeilenpruefung::Pruefen(const KontoauszugZustand& z, long zeile) {
     aktualisieren();
     const ui::TabellenArray& t = z.Importtabelle;
+    // The reader's mark first: it names the file line, which a date or
+    // account fault of the same row would hide.
+    const Zeilenangaben* a = z.Angaben(zeile);
+    if (a && !a->fehler.isEmpty()) return {Zeilenfehler::Lesefehler, a->fehler};
     const vb::Variant* datum = t.Zelle(zeile, SpalteDatum);
     std::optional<double> tag;
     if (datum && !datum->istNull() && !datum->istEmpty()) {
@@ -87,8 +91,6 @@ Zeilenbefund Zeilenpruefung::Pruefen(const KontoauszugZustand& z, long zeile) {
     const QString ust = zellText(t, zeile, SpalteUStKto).trimmed();
     if (!ust.isEmpty() && !m_konten.contains(kontoSchluessel(ust)))
         return {Zeilenfehler::Konto, QStringLiteral("Das Umsatzsteuerkonto %1 ist nicht vorhanden").arg(ust)};
-    const Zeilenangaben* a = z.Angaben(zeile);
-    if (a && !a->fehler.isEmpty()) return {Zeilenfehler::Lesefehler, a->fehler};
     if (!zellText(t, zeile, SpalteSoll).trimmed().isEmpty() && !zellText(t, zeile, SpalteHaben).trimmed().isEmpty())
         return {Zeilenfehler::Betraege, QStringLiteral("Soll- und Habenbetrag sind beide gefüllt")};
     if (a && a->importiert) return {Zeilenfehler::Importiert, QStringLiteral("Die Zeile wurde bereits importiert")};
