@@ -245,9 +245,7 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
                 if (doppelt.size() < 5 && !doppelt.contains(beleg)) doppelt << beleg;
             }
         } catch (const vb::Fehler& fehler) {
-            Meldung(QStringLiteral("Die Belegnummern des Journals können nicht geprüft werden!") + CR + CR +
-                    QStringLiteral("Nr: ") + QString::number(fehler.Nummer()) + CR + QStringLiteral("Beschreibung: ") +
-                    fehler.Beschreibung());
+            Meldung(rohsql::Fehlerzeilen(QStringLiteral("Die Belegnummern des Journals können nicht geprüft werden!"), fehler));
             f.TDBGrid1->setFocus();
             return false;
         }
@@ -422,8 +420,15 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         Variant naechste(hoechste);
         bool ueberlauf = false;
         WertHochzaehlen(naechste, int(f.StartbelegNr->maxLength()), &ueberlauf);
-        if (!ueberlauf) {
-            f.StartbelegNr->setText(vb::alsText(naechste).value_or(QString()));
+        QString text = ueberlauf ? QString() : vb::alsText(naechste).value_or(QString());
+        // Another station may have drawn further numbers from the cycle.
+        if (m.Beleghoch != 0 && m.AktuellerBelegkreislauf >= 0) {
+            BelegkreislaufVerwalten(false);
+            const QString vorschlag = BelegnummerVorschlagen(m.AktuellerBelegkreislauf);
+            if (!vorschlag.isEmpty() && (text.isEmpty() || BelegnummernVergleichen(text, vorschlag) < 0)) text = vorschlag;
+        }
+        if (!text.isEmpty()) {
+            f.StartbelegNr->setText(text);
             z.StartbelegNr = z.StartbelegNrAlt = f.StartbelegNr->text();
         }
     }

@@ -199,6 +199,7 @@ void detailzeile(Auszugsleser& l, const QString& zeile, long dateizeile, long ak
         for (qsizetype i = 0; i < teile.size(); ++i) {
             const QString& teil = teile[i];
             const QString code = teil.left(2);
+            if (i > 0 && teil.isEmpty()) continue;  // "??" or a separator at the end
             if (i > 0 && !ziffern(teil, 0, 2)) {
                 l.Markieren(aktuell, QStringLiteral("\":86:\" in Zeile %1 fehlerhaft: Unterfeld \"?%2\" ungültig")
                                          .arg(dateizeile)
