@@ -12,9 +12,11 @@
 #include <QTest>
 
 #include "ImportUmgebung.h"
+#include "common/Zweitstation.h"
 #include "button/QXXPButton.h"
 #include "dialogs/Corvexa.h"
 #include "import/Kontoauszugleser.h"
+#include "import/Zeilenpruefung.h"
 #include "maintenance/Jahreswechsel.h"
 #include "platform/ui/Dateilisten.h"
 #include "platform/ui/Ereignisse.h"
@@ -274,4 +276,26 @@ TEST_F(AblaufTest, ImportordnerIstEinKnopf) {
     EXPECT_FALSE(fenster->Importlaufwerk->isFlat());
     klicken(fenster->Importlaufwerk);
     EXPECT_EQ(gefragt, 1);
+}
+
+// An account another station adds: a repaint asks for other stations'
+// commits once for all its rows, and the next one after a moment sees it.
+TEST_F(AblaufTest, KontoEinerZweitenStationZaehltNachEinemAugenblick) {
+    KontoauszugZustand z;
+    z.Importtabelle.ReDim(1, 1, 0, SpalteHaben);
+    z.Importtabelle.SetValue(1, SpalteDatum, vb::Variant::Datum(vb::DateSerial(2024, 3, 1)));
+    z.Importtabelle.SetValue(1, SpalteGegKto, vb::Variant(QStringLiteral("1000")));
+    z.Importtabelle.SetValue(1, SpalteSoll, vb::Variant(vb::Currency::ausGanzzahl(5)));
+    z.ZeilenAngleichen();
+    Zeilenpruefung p;
+    EXPECT_EQ(p.Pruefen(z, 1).art, Zeilenfehler::Konto);
+    Kindprozess station = ZweiteStation(db().Name());
+    ASSERT_EQ(station.hoeren(), "offen");
+    station.sagen("los");
+    ASSERT_EQ(station.hoeren(), "zu");
+    QTest::qWait(60);
+    EXPECT_EQ(p.Pruefen(z, 1).art, Zeilenfehler::Keiner);
+    const long gelesen = p.Lesungen();
+    for (int i = 0; i < 40; ++i) p.Pruefen(z, 1);
+    EXPECT_EQ(p.Lesungen(), gelesen);
 }
