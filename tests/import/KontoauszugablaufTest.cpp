@@ -273,9 +273,14 @@ TEST_F(AblaufTest, ImportordnerIstEinKnopf) {
         return std::unique_ptr<corvexa::mBrowseDialog>();
     };
     oeffnen();
+    // The folder caption is drawn as a button, and "…" beside it does the same.
     EXPECT_FALSE(fenster->Importlaufwerk->isFlat());
     klicken(fenster->Importlaufwerk);
     EXPECT_EQ(gefragt, 1);
+    ASSERT_TRUE(fenster->ImportlaufwerkWaehlen->isVisible());
+    EXPECT_EQ(fenster->ImportlaufwerkWaehlen->text(), QStringLiteral("…"));
+    klicken(fenster->ImportlaufwerkWaehlen);
+    EXPECT_EQ(gefragt, 2);
 }
 
 // An account another station adds: a repaint asks for other stations'
