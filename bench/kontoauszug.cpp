@@ -90,21 +90,29 @@ void ZeilenpruefungNeuZeichnen(benchmark::State& state) {
 }
 BENCHMARK(ZeilenpruefungNeuZeichnen)->Unit(benchmark::kMillisecond);
 
-void Mt940Lesen100000(benchmark::State& state) {
+// With salden the statement has its opening and closing balance, so that
+// the balance check runs over every movement; without, it has nothing to
+// compare and the difference of the two is the check's share.
+void mt940Lesen(benchmark::State& state, bool salden) {
     QTemporaryDir dir;
     {
         QFile f(dir.path() + QStringLiteral("/auszug.sta"));
         f.open(QIODevice::WriteOnly);
         QByteArray b;
+        if (salden) b += ":20:STARTUMS\r\n:28C:00001/001\r\n:60F:C240301EUR0,00\r\n";
+        long long summe = 0;
         for (int i = 0; i < 50000; ++i) {
             b += ":61:2403" + QByteArray::number(10 + i % 18) + "03" + QByteArray::number(10 + i % 18) + "C" +
                  QByteArray::number(i % 1000) + ",50NTRFNONREF\r\n";
             b += ":86:166?00GUTSCHRIFT?20Rechnung " + QByteArray::number(i) + "?21Januar?32M\xC3\xBCller?33GmbH\r\n";
+            summe += (i % 1000) * 100 + 50;
         }
-        b += ":62F:C240331EUR1,00\r\n";
+        if (salden) b += ":62F:C240331EUR" + QByteArray::number(summe / 100) + "," + QByteArray::number(summe % 100) + "\r\n";
+        else b += ":62F:C240331EUR1,00\r\n";
         f.write(b);
     }
     double spitze = 0;
+    long fehlerhaft = 0;
     for (auto _ : state) {
         Speicherspitze s;
         s.beginnen();
@@ -115,10 +123,15 @@ void Mt940Lesen100000(benchmark::State& state) {
         KontoauszugDateiLesen(z, 60, {});
         benchmark::DoNotOptimize(z.Importtabelle.Count(1));
         spitze = std::max(spitze, s.mb());
+        fehlerhaft = z.Bericht.fehlerhaft;
     }
     state.counters["SpitzeMB"] = spitze;
+    state.counters["Fehlerhaft"] = double(fehlerhaft);
 }
+void Mt940Lesen100000(benchmark::State& state) { mt940Lesen(state, false); }
+void Mt940Lesen100000Salden(benchmark::State& state) { mt940Lesen(state, true); }
 BENCHMARK(Mt940Lesen100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mt940Lesen100000Salden)->Unit(benchmark::kMillisecond);
 
 // 50,000 statement entries over 100,000 lines; half of them name one of the
 // 500 customers of the word list, the other half no entry at all.

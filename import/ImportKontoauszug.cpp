@@ -107,7 +107,7 @@ void ImportKontoauszug::aufbauen() {
     auto* links = new QGridLayout(seite0);
     Importlaufwerk = new QPushButton(seite0);
     Importlaufwerk->setObjectName(QStringLiteral("Importlaufwerk"));
-    Importlaufwerk->setFlat(true);
+    // A button, not a bare caption: the folder is chosen by clicking it.
     Importlaufwerk->setToolTip(QStringLiteral("Importlaufwerk/Verzeichnis, Auswahl per Mausklick"));
     Importlaufwerk->setStyleSheet(QStringLiteral("text-align: left"));
     File1 = new ui::Dateiliste(seite0);
@@ -128,7 +128,14 @@ void ImportKontoauszug::aufbauen() {
     auto* stapelText = new QLabel(QStringLiteral("Stapel-Nr"), seite0);
     stapelText->setObjectName(QStringLiteral("StapelNrText"));
     links->addWidget(new QLabel(QStringLiteral("Importverzeichnis"), seite0), 0, 0);
-    links->addWidget(Importlaufwerk, 0, 1, 1, 3);
+    ImportlaufwerkWaehlen = new QPushButton(QStringLiteral("…"), seite0);
+    ImportlaufwerkWaehlen->setObjectName(QStringLiteral("ImportlaufwerkWaehlen"));
+    ImportlaufwerkWaehlen->setToolTip(QStringLiteral("Importverzeichnis auswählen"));
+    auto* ordnerzeile = new QHBoxLayout;
+    ordnerzeile->setContentsMargins(0, 0, 0, 0);
+    ordnerzeile->addWidget(Importlaufwerk, 1);
+    ordnerzeile->addWidget(ImportlaufwerkWaehlen);
+    links->addLayout(ordnerzeile, 0, 1, 1, 3);
     links->addWidget(File1, 1, 0, 4, 2);
     links->addWidget(new QLabel(QStringLiteral("Importformat"), seite0), 1, 2);
     links->addWidget(Importformat, 1, 3);
@@ -209,6 +216,7 @@ void ImportKontoauszug::aufbauen() {
     connect(Importformat, &QComboBox::currentIndexChanged, this, [this](int) { Importformat_Click(); });
     File1->Click = [this] { File1_Click(); };
     connect(Importlaufwerk, &QPushButton::clicked, this, [this] { Importlaufwerk_Click(); });
+    connect(ImportlaufwerkWaehlen, &QPushButton::clicked, this, [this] { Importlaufwerk_Click(); });
     connect(Finanzkonto, &ui::TDBCombo::ItemChange, this, [this] { Finanzkonto_ItemChange(); });
     connect(Fehlerfarbe, &QPushButton::clicked, this, [this] { Fehlerfarbe_Click(); });
     for (QWidget* w : std::initializer_list<QWidget*>{StartbelegNr, Importformat, File1, Importlaufwerk, StapelNr})
@@ -673,6 +681,7 @@ void ImportKontoauszug::Finanzkonto_ItemChange() {
     if (auto& h = KontoauszugdiensteAktuell().ImportierteMarkieren) {
         h(*this);
         TDBGrid1->Refresh();
+        berichtZeigen();
     }
 }
 

@@ -56,6 +56,7 @@ public:
     std::array<ui::Kontrollkaestchen*, 6> Mh3dCheck1{};
     std::array<QXXPButton*, 4> Command1{};
     QPushButton* Importlaufwerk = nullptr;
+    QPushButton* ImportlaufwerkWaehlen = nullptr;  // "…" beside it, the same choice
     ui::Dateiliste* File1 = nullptr;
     QComboBox* Importformat = nullptr;
     ui::TDBCombo* Finanzkonto = nullptr;

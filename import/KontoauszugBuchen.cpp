@@ -10,6 +10,7 @@
 #include <set>
 
 #include "button/QXXPButton.h"
+#include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "core/Oberflaeche.h"
 #include "core/Schema.h"
@@ -139,27 +140,44 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
     };
     double beginn = 0, ende = -1;
     BuchungsjahrGrenzen(beginn, ende);
-    long kontofehler = 0, datumsfehler = 0;
+    const ui::TabellenArray& t = z.Importtabelle;
+    auto imJahr = [&](long r) {
+        const std::optional<double> tag = vb::alsDatum(t.Value(r, SpalteDatum));
+        return tag && *tag >= beginn && *tag < ende + 1;
+    };
+    long kontofehler = 0, datumsfehler = 0, ohneDatum = 0, imBuchungsjahr = 0;
     long ersteMarke = 0;
     QString markengrund;
-    const ui::TabellenArray& t = z.Importtabelle;
     f.Pruefung.Vergessen();
     for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r) {
         if (schonGebucht(r)) continue;  // not posted, so not checked
         const Zeilenbefund b = f.Pruefung.Pruefen(z, r);
-        // The date and the accounts are counted apart, as both are checked on every row.
-        const std::optional<double> tag = vb::alsDatum(t.Value(r, SpalteDatum));
-        if (!tag || *tag < beginn || *tag >= ende + 1) ++datumsfehler;
-        const QString gegen = text(t.Zelle(r, SpalteGegKto)).trimmed(), ust = text(t.Zelle(r, SpalteUStKto)).trimmed();
-        if (!f.Pruefung.KontoBekannt(gegen) || (!ust.isEmpty() && !f.Pruefung.KontoBekannt(ust))) ++kontofehler;
         if ((b.art == Zeilenfehler::Lesefehler || b.art == Zeilenfehler::Betraege) && ersteMarke == 0) {
             ersteMarke = r;
             markengrund = b.grund;
         }
+        // The date and the accounts are counted apart, as both are checked
+        // on every row; the accounts only of the rows the year can take.
+        if (!imJahr(r)) {
+            ++datumsfehler;
+            if (!vb::alsDatum(t.Value(r, SpalteDatum))) ++ohneDatum;
+            continue;
+        }
+        ++imBuchungsjahr;
+        const QString gegen = text(t.Zelle(r, SpalteGegKto)).trimmed(), ust = text(t.Zelle(r, SpalteUStKto)).trimmed();
+        if (!f.Pruefung.KontoBekannt(gegen) || (!ust.isEmpty() && !f.Pruefung.KontoBekannt(ust))) ++kontofehler;
     }
     if ((kontofehler > 0 || datumsfehler > 0 || ersteMarke > 0) && z.Optionen[4]) {
         f.TDBGrid1->Refresh();
         f.SpaltenLayoutSetzen();
+    }
+    // A faulty row first: its mark names the file line, and a date or an
+    // account the reader could not fill would only hide it.
+    if (ersteMarke > 0) {
+        Meldung(QStringLiteral("Die Buchungszeile ") + zeilenangabe(z, ersteMarke) + QStringLiteral(" ist fehlerhaft:") + CR +
+                markengrund + CR + CR + QStringLiteral("Bitte korrigieren oder löschen Sie die Zeile!"));
+        f.TDBGrid1->setFocus();
+        return false;
     }
     if (kontofehler > 0) {
         Meldung(QStringLiteral("Es sind ") + QString::number(kontofehler) + QStringLiteral(" Buchungszeilen ohne bzw. falschem") +
@@ -168,21 +186,83 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         f.TDBGrid1->setFocus();
         return false;
     }
+    // A statement over the year end: the booking year's rows may go now,
+    // the others stay for the import after the change of year, where the
+    // duplicate check passes over what went now.
+    bool nurImJahr = false;
     if (datumsfehler > 0) {
-        Meldung(QStringLiteral("Es sind ") + QString::number(datumsfehler) +
-                QStringLiteral(" Buchungszeilen mit einem Datum außerhalb") + CR +
-                QStringLiteral("des aktuellen Buchungsjahres vorhanden!") + CR + CR +
-                QStringLiteral("Bitte wählen Sie einen zum Buchungsjahr ") + QString::number(m.AktuellesBuchungsjahr) + CR +
-                vb::DatumAlsText(beginn) + QStringLiteral(" - ") + vb::DatumAlsText(ende) + CR +
-                QStringLiteral("passenden Kontoauszug aus."));
-        f.TDBGrid1->setFocus();
-        return false;
+        const QString satz = QStringLiteral("Es sind ") + QString::number(datumsfehler) +
+                             QStringLiteral(" Buchungszeilen mit einem Datum außerhalb") + CR +
+                             QStringLiteral("des aktuellen Buchungsjahres vorhanden!") + CR + CR;
+        const QString jahr = QString::number(m.AktuellesBuchungsjahr) + CR + vb::DatumAlsText(beginn) +
+                             QStringLiteral(" - ") + vb::DatumAlsText(ende);
+        if (ohneDatum > 0 || imBuchungsjahr == 0) {
+            Meldung(satz + QStringLiteral("Bitte wählen Sie einen zum Buchungsjahr ") + jahr + CR +
+                    QStringLiteral("passenden Kontoauszug aus."));
+            f.TDBGrid1->setFocus();
+            return false;
+        }
+        if (Meldung(satz + QStringLiteral("Sollen nur die ") + QString::number(imBuchungsjahr) +
+                        QStringLiteral(" Buchungszeilen des Buchungsjahres ") + jahr + CR + QStringLiteral("gebucht werden?") +
+                        CR + CR +
+                        QStringLiteral("Die übrigen Buchungszeilen bleiben im Fenster; nach dem Jahreswechsel bucht ein "
+                                       "erneuter Import der Datei nur sie."),
+                    knopf::vbYesNo | knopf::vbQuestion | knopf::vbDefaultButton2) != knopf::vbYes) {
+            f.TDBGrid1->setFocus();
+            return false;
+        }
+        nurImJahr = true;
     }
-    if (ersteMarke > 0) {
-        Meldung(QStringLiteral("Die Buchungszeile ") + zeilenangabe(z, ersteMarke) + QStringLiteral(" ist fehlerhaft:") + CR +
-                markengrund + CR + CR + QStringLiteral("Bitte korrigieren oder löschen Sie die Zeile!"));
-        f.TDBGrid1->setFocus();
-        return false;
+    // Voucher numbers the journal already holds in the booking year.
+    {
+        QStringList doppelt;
+        long doppeltZeilen = 0;
+        long ersteZeile = 0;
+        try {
+            std::set<QString> nummern;
+            for (long r = t.LowerBound(1); r <= t.UpperBound(1); ++r) {
+                const QString beleg = text(t.Zelle(r, SpalteBelegNr)).trimmed();
+                if (!beleg.isEmpty() && !schonGebucht(r) && imJahr(r)) nummern.insert(beleg);
+            }
+            std::set<QString> vergeben;
+            if (!nummern.empty()) {
+                dao::Database& db = BuchungsDatenbank();
+                dao::Anweisung a(db, "SELECT DISTINCT Belegnummer FROM " + rohsql::Tabelle(db, QStringLiteral("Journal")) +
+                                         " WHERE Belegdatum >= ?1 AND Belegdatum < ?2 AND Belegnummer IS NOT NULL");
+                a.Binden(1, Variant::Datum(beginn), dao::dbDate);
+                a.Binden(2, Variant::Datum(ende + 1), dao::dbDate);
+                while (a.Schritt()) {
+                    const Variant v = a.Spalte(0);
+                    const QString n = text(&v).trimmed();
+                    if (nummern.count(n)) vergeben.insert(n);
+                }
+            }
+            for (long r = t.LowerBound(1); r <= t.UpperBound(1) && !vergeben.empty(); ++r) {
+                const QString beleg = text(t.Zelle(r, SpalteBelegNr)).trimmed();
+                if (beleg.isEmpty() || schonGebucht(r) || !imJahr(r) || !vergeben.count(beleg)) continue;
+                if (ersteZeile == 0) ersteZeile = r;
+                ++doppeltZeilen;
+                if (doppelt.size() < 5 && !doppelt.contains(beleg)) doppelt << beleg;
+            }
+        } catch (const vb::Fehler& fehler) {
+            Meldung(rohsql::Fehlerzeilen(QStringLiteral("Die Belegnummern des Journals können nicht geprüft werden!"), fehler));
+            f.TDBGrid1->setFocus();
+            return false;
+        }
+        if (doppeltZeilen > 0) {
+            const QString liste = doppelt.join(QStringLiteral(", ")) + (doppeltZeilen > doppelt.size() ? QStringLiteral(", …") : QString());
+            if (Meldung((doppeltZeilen == 1 ? QStringLiteral("Die Belegnummer ") + liste + QStringLiteral(" der Buchungszeile ") +
+                                                  zeilenangabe(z, ersteZeile) + QStringLiteral(" ist")
+                                            : QStringLiteral("Die Belegnummern ") + liste + QStringLiteral(" von ") +
+                                                  QString::number(doppeltZeilen) + QStringLiteral(" Buchungszeilen sind")) +
+                            QStringLiteral(" im Buchungsjahr ") + QString::number(m.AktuellesBuchungsjahr) +
+                            QStringLiteral(" bereits im Journal vergeben.") + CR + CR +
+                            QStringLiteral("Sollen die Buchungszeilen trotzdem mit diesen Belegnummern gebucht werden?"),
+                        knopf::vbYesNo | knopf::vbQuestion | knopf::vbDefaultButton2) != knopf::vbYes) {
+                f.StartbelegNr->setFocus();
+                return false;
+            }
+        }
     }
 
     if (importiert > 0 &&
@@ -196,7 +276,9 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
 
     Sanduhr(true);
     Kontoauszugbuchung e;
-    QString hoechste = f.StartbelegNr->text().trimmed();
+    // The highest voucher number posted. Not the start number: after a run
+    // it shows the next free number, which a later run need not have used.
+    QString hoechste;
     long zeileImLauf = 0;
     std::set<long> erledigt;  // posted now or by an earlier import: they leave the table
     try {
@@ -222,6 +304,10 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
             if (abgleich.Importiert(abdruck)) {
                 ++e.schonImportiert;
                 erledigt.insert(r);
+                continue;
+            }
+            if (nurImJahr && !imJahr(r)) {
+                ++e.andererJahr;
                 continue;
             }
             const double datum = std::trunc(vb::CDate(t.Value(r, SpalteDatum)));
@@ -293,8 +379,11 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         konten.Close();
         vb::ErrObjekt fehler;
         if (!sammel.Abschliessen(false, &fehler)) throw vb::Fehler(fehler.Number, fehler.Description);
-        // The voucher cycle goes up in the same unit as the bookings.
-        if (e.erzeugt > 0 && z.Optionen[1] && !hoechste.isEmpty()) {
+        // The voucher cycle goes up in the same unit as the bookings: when
+        // asked, and always when the client counts voucher numbers from it,
+        // as the booking mask would otherwise propose these numbers again.
+        const bool kreislaufZaehlt = m.Beleghoch != 0 && m.AktuellerBelegkreislauf >= 0;
+        if (e.erzeugt > 0 && (z.Optionen[1] || kreislaufZaehlt) && !hoechste.isEmpty()) {
             BelegkreislaufVerwalten(false);
             const int16_t kreislauf = m.AktuellerBelegkreislauf < 0 ? int16_t(0) : m.AktuellerBelegkreislauf;
             vb::ErrObjekt f2;
@@ -326,6 +415,23 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
         f.TDBGrid1->ReBind();
         f.TDBGrid1->Refresh();
     }
+    // The next reading or renumbering goes on after the numbers now used.
+    if (e.erzeugt > 0 && !hoechste.isEmpty()) {
+        Variant naechste(hoechste);
+        bool ueberlauf = false;
+        WertHochzaehlen(naechste, int(f.StartbelegNr->maxLength()), &ueberlauf);
+        QString text = ueberlauf ? QString() : vb::alsText(naechste).value_or(QString());
+        // Another station may have drawn further numbers from the cycle.
+        if (m.Beleghoch != 0 && m.AktuellerBelegkreislauf >= 0) {
+            BelegkreislaufVerwalten(false);
+            const QString vorschlag = BelegnummerVorschlagen(m.AktuellerBelegkreislauf);
+            if (!vorschlag.isEmpty() && (text.isEmpty() || BelegnummernVergleichen(text, vorschlag) < 0)) text = vorschlag;
+        }
+        if (!text.isEmpty()) {
+            f.StartbelegNr->setText(text);
+            z.StartbelegNr = z.StartbelegNrAlt = f.StartbelegNr->text();
+        }
+    }
     const QString datei = dateiNachDemBuchen(z, e);
     Sanduhr(false);
     Meldung(QStringLiteral("Automatische Buchungen: ") + f.windowTitle() + CR + CR + QStringLiteral("Erzeugte Buchungen: ") +
@@ -334,6 +440,9 @@ bool KontoauszugBuchen(ImportKontoauszug& f, Kontoauszugbuchung* ergebnis) {
             (e.schonImportiert > 0
                  ? CR + QStringLiteral("Nicht gebucht, da bereits importiert: ") + QString::number(e.schonImportiert)
                  : QString()) +
+            (e.andererJahr > 0 ? CR + QStringLiteral("Nicht gebucht, da außerhalb des Buchungsjahres: ") +
+                                      QString::number(e.andererJahr)
+                                : QString()) +
             (e.verblieben > 0 ? CR + QStringLiteral("Im Fenster verbliebene Buchungszeilen: ") + QString::number(e.verblieben)
                               : QString()) +
             (datei.isEmpty() ? QString() : QString(CR) + CR + datei));

@@ -8,7 +8,8 @@ class ImportKontoauszug;
 struct Kontoauszugbuchung {
     long erzeugt = 0, fehlerhaft = 0, gesperrt = 0;
     long schonImportiert = 0;  // rows an earlier import posted, left out
-    long verblieben = 0;       // rows left in the table (their month locked)
+    long andererJahr = 0;      // rows of another booking year left for later
+    long verblieben = 0;       // rows left in the table (their month locked or year other)
     bool abgebrochen = false;
     bool dateiGeloescht = false;
 };

@@ -37,6 +37,9 @@ void KopfsucheLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zeil
     // The columns whose fields have their blanks closed up.
     std::vector<bool> zusammen;
     bool kopf = false;
+    // The Postbank layouts carry the balance after each row in field 8.
+    bool saldenspalte = false;
+    std::vector<Saldostand> salden;
     while (!lauf.amEnde()) {
         const dateien::Textzeile& zeile = lauf.naechste();
         if (netbank && zeile.text.contains(nochNicht, Qt::CaseInsensitive)) {
@@ -55,6 +58,7 @@ void KopfsucheLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zeil
             if (netbank) betragswoerter << QStringLiteral("Umsatz");
             lauf.spaltenAnlegen(felder, ing, betragswoerter);
             lauf.betragsspaltePruefen(kopfsatz, ing ? 6 : netbank ? 4 : 7, betragswoerter);
+            saldenspalte = (txt || (postbankCsv && !netbank)) && feld(felder, 8).contains(QStringLiteral("Saldo"), Qt::CaseInsensitive);
             const QString wort = txt ? QStringLiteral("Verwendung") : QStringLiteral("details");
             for (const QString& f : z.Auszugsspalten) zusammen.push_back((txt || postbankCsv) && f.contains(wort, Qt::CaseInsensitive));
             kopf = true;
@@ -76,6 +80,17 @@ void KopfsucheLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zeil
             if (size_t(i) < zusammen.size() && zusammen[size_t(i)]) f[i] = zusammenziehen(f[i]);
         }
         const long r = lauf.anfuegen(satz);
+        // A row without a readable balance ends the check: the chain has a gap.
+        auto saldoMerken = [&](long zeile, const Satz& sz) {
+            if (!saldenspalte) return;
+            vb::Currency saldo;
+            const QString text = feld(sz.felder, 8).trimmed();
+            if (text.isEmpty() || !betragLesen(text, saldo)) {
+                saldenspalte = false;
+                return;
+            }
+            salden.push_back({zeile, sz.zeile, saldo});
+        };
         l.DatumSetzen(r, feld(f, l.valuta ? 2 : 1));
         QString t;
         if (ing) {
@@ -99,6 +114,7 @@ void KopfsucheLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zeil
             if (t.trimmed().isEmpty()) t = feld(f, 5) + u' ' + feld(f, 4);
             l.TextEintragen(r, t, t + u' ' + feld(f, 3));
             lauf.betragSetzen(r, satz, 7);
+            saldoMerken(r, satz);
         } else {
             const QString name = feld(f, 5);
             t = (name.trimmed().isEmpty() ? QString() : name + u' ') + feld(f, 4);
@@ -106,7 +122,9 @@ void KopfsucheLesen(Auszugsleser& l, const std::vector<dateien::Textzeile>& zeil
             if (t.trimmed().isEmpty()) t = feld(f, 3);
             l.TextEintragen(r, t, t + u' ' + feld(f, 3));
             lauf.betragSetzen(r, satz, 7);
+            saldoMerken(r, satz);
         }
     }
+    if (saldenspalte) SaldenspalteAbgleichen(l, salden);
     if (!kopf) lauf.kopfFehlt(QStringLiteral("keine Zeile mit \"%1\"").arg(QString(kopftext).replace(u'\t', QStringLiteral("<Tab>"))));
 }

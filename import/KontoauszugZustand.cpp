@@ -44,6 +44,11 @@ QString Lesebericht::Zeile() const {
     }
     if (kopfNichtErkannt)
         teile << QStringLiteral("Kopfzeile nicht erkannt") + (kopfgrund.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(kopfgrund));
+    for (const QString& s : salden) teile << s;
+    if (importiert > 0 && importiert >= zeilen)
+        teile << QStringLiteral("alle Buchungszeilen wurden bereits importiert");
+    else if (importiert > 0)
+        teile << QStringLiteral("%1 Buchungszeilen wurden bereits importiert").arg(importiert);
     if (vorzeitig) {
         QString t = endgrund.isEmpty() ? QStringLiteral("Einlesen vorzeitig beendet") : endgrund;
         if (endzeile > 0 && !t.contains(QString::number(endzeile))) t += QStringLiteral(" (Zeile %1)").arg(endzeile);

@@ -61,6 +61,8 @@ struct Lesebericht {
     bool kopfNichtErkannt = false;
     QString kopfgrund;         // what the header lacked
     bool abbruchVerhindertBuchen = false;  // the posting refuses such a reading
+    QStringList salden;     // statements whose balances do not match their movements
+    long importiert = -1;   // rows an earlier import posted, -1 before the look-up
     // The file as read, so that it goes only after every row of the reading
     // was posted and only while it is unchanged.
     QString datei;          // its path, "" when nothing was read

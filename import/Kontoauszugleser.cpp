@@ -153,6 +153,53 @@ void Auszugsleser::BetragSetzen(long zeile, const QString& text) {
     else if (betrag < vb::Currency()) z.Importtabelle.SetValue(zeile, SpalteHaben, vb::Variant(-betrag));
 }
 
+namespace {
+
+vb::Currency bewegung(const KontoauszugZustand& z, long zeile) {
+    auto wert = [&](long spalte) {
+        const vb::Variant* v = z.Importtabelle.Zelle(zeile, spalte);
+        if (!v || v->istNull() || v->istEmpty()) return vb::Currency();
+        return vb::alsCurrency(*v).value_or(vb::Currency());
+    };
+    return wert(SpalteSoll) - wert(SpalteHaben);
+}
+
+}  // namespace
+
+void SaldenspalteAbgleichen(Auszugsleser& l, const std::vector<Saldostand>& s) {
+    if (s.size() < 2) return;
+    for (const Saldostand& st : s)
+        if (const Zeilenangaben* a = l.z.Angaben(st.zeile); !a || !a->fehler.isEmpty()) return;
+    // The first break of each direction, 0 when it holds throughout.
+    auto bruch = [&](bool rueckwaerts) -> size_t {
+        for (size_t i = 1; i < s.size(); ++i) {
+            const __int128 vorher = s[i - 1].saldo.roh(), jetzt = s[i].saldo.roh();
+            const __int128 soll = rueckwaerts ? jetzt + bewegung(l.z, s[i - 1].zeile).roh()
+                                              : vorher + bewegung(l.z, s[i].zeile).roh();
+            if ((rueckwaerts ? vorher : jetzt) != soll) return i;
+        }
+        return 0;
+    };
+    const size_t vor = bruch(false);
+    if (vor == 0) return;
+    const size_t rueck = bruch(true);
+    if (rueck == 0) return;
+    // The direction that holds longer is the file's.
+    const bool rueckwaerts = rueck > vor;
+    const size_t i = rueckwaerts ? rueck : vor;
+    const Saldostand& falsch = rueckwaerts ? s[i - 1] : s[i];
+    const Saldostand& bezug = rueckwaerts ? s[i] : s[i - 1];
+    const __int128 erwartet = __int128(bezug.saldo.roh()) + bewegung(l.z, falsch.zeile).roh();
+    const QString grund = QStringLiteral("Kontoauszug geht nicht auf: Saldo in Zeile %1 ist %2, nach dem Saldo in Zeile %3 "
+                                         "und dem Betrag wären es %4")
+                              .arg(falsch.dateizeile)
+                              .arg(AuszugsbetragText(falsch.saldo.roh()))
+                              .arg(bezug.dateizeile)
+                              .arg(AuszugsbetragText(erwartet));
+    l.Markieren(falsch.zeile, grund);
+    l.z.Bericht.salden << grund;
+}
+
 void KontoauszugLesen(ImportKontoauszug& f) {
     // The list's pieces are made once for the whole reading.
     const Suchwortmuster muster(f.Zustand.Suchwortliste);
@@ -252,7 +299,9 @@ void KontoauszugleserEinrichten() {
     d.SpaltenLayoutSetzen = AuszugsspaltenLayout;
     d.EinzelwoerterAnzeigen = EinzelwoerterAnzeigen;
     d.SuchwoerterHinzufuegen = SuchwoerterHinzufuegen;
-    d.ImportierteMarkieren = [](ImportKontoauszug& f) { ImportierteMarkieren(f.Zustand, f.Zustand.Bankkonto); };
+    d.ImportierteMarkieren = [](ImportKontoauszug& f) {
+        f.Zustand.Bericht.importiert = ImportierteMarkieren(f.Zustand, f.Zustand.Bankkonto);
+    };
     d.Buchen = [](ImportKontoauszug& f) {
         if (!KontoauszugBuchen(f) || f.Zustand.Zeilenanzahl > 0) return;
         f.Zustand.TabelleGeaendert = false;  // all posted: nothing to ask about

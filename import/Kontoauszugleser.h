@@ -12,6 +12,7 @@
 
 #include "import/KontoauszugZustand.h"
 #include "platform/files/Textfelder.h"
+#include "platform/vb/Currency.h"
 
 class ImportKontoauszug;
 
@@ -48,6 +49,13 @@ double TagNaheBezug(int monat, int tag, double bezug);
 bool AuszugsdatumLesen(const QString& text, double& datum);
 // Position (from 1) of the first character not one of "0123456789,.", 0 when none.
 int ZahlEndePosition(const QString& text);
+// What a payment is for, out of a purpose with SEPA identifiers ("EREF+",
+// "MREF+", ...): the "SVWZ+" text, else the text before the first
+// identifier; a purpose without identifiers as it is.
+QString SepaVerwendungszweck(const QString& zweck);
+// An amount in ten-thousandths as "-1.234,56" (four decimals when needed);
+// sums of a whole statement may lie beyond a Currency.
+QString AuszugsbetragText(__int128 roh);
 
 // What the layouts share while they fill the table.
 class Auszugsleser {
@@ -82,6 +90,18 @@ private:
     std::function<void(const QString&, long)> m_zuordnen;
     int m_textlaenge;
 };
+
+// A delimited statement's balance column: each row's balance in file order.
+struct Saldostand {
+    long zeile = 0;       // the table row
+    long dateizeile = 0;  // its file line
+    vb::Currency saldo;
+};
+// Each balance must follow from the one before and the row's amount, in
+// the file's order or, for files listed newest first, against it; the row
+// where the chain breaks is marked with both figures. Rows already marked
+// leave the check out.
+void SaldenspalteAbgleichen(Auszugsleser& leser, const std::vector<Saldostand>& staende);
 
 // Layout 6, SWIFT MT940, over the file's lines.
 void Mt940Lesen(Auszugsleser& leser, const std::vector<dateien::Textzeile>& zeilen);

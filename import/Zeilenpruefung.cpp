@@ -24,7 +24,10 @@ QString zellText(const ui::TabellenArray& t, long z, long s) {
 Zeilenpruefung::Zeilenpruefung() = default;
 Zeilenpruefung::~Zeilenpruefung() = default;
 
-void Zeilenpruefung::Vergessen() { m_kern = nullptr; }
+void Zeilenpruefung::Vergessen() {
+    m_kern = nullptr;
+    m_gefragt.invalidate();
+}
 
 void Zeilenpruefung::aktualisieren() {
     dao::Database& db = BuchungsDatenbank();
@@ -36,8 +39,14 @@ void Zeilenpruefung::aktualisieren() {
     }
     // The own connection's writes and other connections' commits: either
     // may have added or removed an account or changed the booking year.
-    const int64_t version = dao::Datenversion(db);
+    // Asking for other commits starts a read on the file (locks, a stat):
+    // a repaint of many rows asks once, as the answer holds for a moment.
     const int64_t aenderungen = sqlite3_total_changes64(db.sqliteHandle());
+    if (m_kern == db.kern() && aenderungen == m_aenderungen && m_datenversion >= 0 && m_gefragt.isValid() &&
+        m_gefragt.elapsed() < AnderePruefungMs)
+        return;
+    const int64_t version = dao::Datenversion(db);
+    m_gefragt.start();
     if (m_kern == db.kern() && version == m_datenversion && aenderungen == m_aenderungen && version >= 0) return;
     m_konten.clear();
     try {
@@ -69,6 +78,10 @@ bool Zeilenpruefung::KontoBekannt(const QString& kontoNr) {
 Zeilenbefund Zeilenpruefung::Pruefen(const KontoauszugZustand& z, long zeile) {
     aktualisieren();
     const ui::TabellenArray& t = z.Importtabelle;
+    // The reader's mark first: it names the file line, which a date or
+    // account fault of the same row would hide.
+    const Zeilenangaben* a = z.Angaben(zeile);
+    if (a && !a->fehler.isEmpty()) return {Zeilenfehler::Lesefehler, a->fehler};
     const vb::Variant* datum = t.Zelle(zeile, SpalteDatum);
     std::optional<double> tag;
     if (datum && !datum->istNull() && !datum->istEmpty()) {
@@ -87,8 +100,6 @@ Zeilenbefund Zeilenpruefung::Pruefen(const KontoauszugZustand& z, long zeile) {
     const QString ust = zellText(t, zeile, SpalteUStKto).trimmed();
     if (!ust.isEmpty() && !m_konten.contains(kontoSchluessel(ust)))
         return {Zeilenfehler::Konto, QStringLiteral("Das Umsatzsteuerkonto %1 ist nicht vorhanden").arg(ust)};
-    const Zeilenangaben* a = z.Angaben(zeile);
-    if (a && !a->fehler.isEmpty()) return {Zeilenfehler::Lesefehler, a->fehler};
     if (!zellText(t, zeile, SpalteSoll).trimmed().isEmpty() && !zellText(t, zeile, SpalteHaben).trimmed().isEmpty())
         return {Zeilenfehler::Betraege, QStringLiteral("Soll- und Habenbetrag sind beide gefüllt")};
     if (a && a->importiert) return {Zeilenfehler::Importiert, QStringLiteral("Die Zeile wurde bereits importiert")};

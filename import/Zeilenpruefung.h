@@ -4,6 +4,7 @@
 // table draws faulty rows in the error colour by it, and the posting
 // refuses or counts them by it.
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -32,7 +33,8 @@ struct Zeilenbefund {
 
 // Keeps the accounts of Konten and the booking year's bounds, read once
 // and read again only when the client file changed (this program's own
-// writes or another station's commit) or another file is active.
+// writes at once, another station's commit within AnderePruefungMs) or
+// another file is active.
 class Zeilenpruefung {
 public:
     Zeilenpruefung();
@@ -47,8 +49,10 @@ public:
     long Lesungen() const { return m_lesungen; }
 
 private:
+    static constexpr qint64 AnderePruefungMs = 50;
     void aktualisieren();
     QSet<QString> m_konten;
+    QElapsedTimer m_gefragt;  // since other stations' commits were last asked for
     double m_beginn = 0, m_ende = -1;
     int64_t m_datenversion = -1, m_aenderungen = -1;
     const void* m_kern = nullptr;

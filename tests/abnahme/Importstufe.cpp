@@ -20,6 +20,7 @@
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Optionsgruppe.h"
+#include "platform/vb/Format.h"
 
 namespace {
 
@@ -70,8 +71,10 @@ std::vector<Auszugszeile> auszug(int jahr) {
 }
 
 // The statement as a bank writes it: UTF-8, CR LF, one ":61:" with its
-// ":86:" per entry.
+// ":86:" per entry, the closing balance the opening one and the movements.
 QByteArray mt940(const std::vector<Auszugszeile>& zeilen, int jahr) {
+    vb::Currency saldo = Betrag("5000,00");
+    for (const Auszugszeile& z : zeilen) saldo += z.eingang ? Betrag(z.betrag) : -Betrag(z.betrag);
     QString t = QStringLiteral(":20:STARTUMS\r\n:25:37040044/0532013000\r\n:28C:00001/001\r\n:60F:C%1EUR5000,00\r\n")
                     .arg(QDate(jahr, 2, 1).toString(QStringLiteral("yyMMdd")));
     for (const Auszugszeile& z : zeilen) {
@@ -85,7 +88,10 @@ QByteArray mt940(const std::vector<Auszugszeile>& zeilen, int jahr) {
         if (*z.name) t += QStringLiteral("?32") + QString::fromUtf8(z.name);
         t += QStringLiteral("\r\n");
     }
-    t += QStringLiteral(":62F:C%1EUR6000,00\r\n-\r\n").arg(QDate(jahr, 11, 30).toString(QStringLiteral("yyMMdd")));
+    t += QStringLiteral(":62F:%1%2EUR%3\r\n-\r\n")
+             .arg(saldo < vb::Currency() ? QStringLiteral("D") : QStringLiteral("C"),
+                  QDate(jahr, 11, 30).toString(QStringLiteral("yyMMdd")),
+                  vb::Format(vb::Variant(saldo < vb::Currency() ? -saldo : saldo), "0.00"));
     return t.toUtf8();
 }
 
@@ -257,7 +263,8 @@ void Abnahme::kontoauszug() {
         b.brutto = Betrag(z.betrag);
         b.steuer = z.satz ? cent(vb::CDbl(vb::Variant(b.brutto)) * z.satz / (100.0 + z.satz)) : vb::Currency();
         b.netto = b.brutto - b.steuer;
-        QString text = QString::fromUtf8(z.name) + u' ' + QString::fromUtf8(z.zweck);
+        // What the payment is for first, the name after it.
+        QString text = QString::fromUtf8(z.zweck) + u' ' + QString::fromUtf8(z.name);
         for (const Suchwort& s : Suchwoerter)
             if (*s.text && text.contains(QString::fromUtf8(s.woerter))) text = QString::fromUtf8(s.text);
         EXPECT_EQ(QDate(1899, 12, 30).addDays(qint64(vb::CDate(rs.Wert(0)))), b.datum);

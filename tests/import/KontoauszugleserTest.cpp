@@ -66,7 +66,7 @@ TEST_F(LeserTest, Mt940Buchungszeilen) {
     datei(":20:STARTUMS\r\n"
           ":25:12345678/0001234567\r\n"
           ":61:2001020102C123,45NTRFNONREF\r\n"
-          ":86:166?00GUTSCHRIFT?20Miete?21Januar?32Muster?33GmbH\r\n"
+          ":86:166?00GUTSCHRIFT?20Miete ?21Januar?32Muster?33GmbH\r\n"
           ":61:200102D50,00NMSC\r\n"
           ":86:999Freitext\r\n"
           ":61:200102RC10,00NCHG\r\n"
@@ -91,7 +91,7 @@ TEST_F(LeserTest, Mt940Buchungszeilen) {
     EXPECT_EQ(betrag(1, SpalteSoll), "123,45");
     EXPECT_EQ(wert(1, 11), "Miete Januar");
     EXPECT_EQ(wert(1, 14), "Muster GmbH");
-    EXPECT_EQ(wert(1, SpalteText), "Muster GmbH Miete Januar");
+    EXPECT_EQ(wert(1, SpalteText), "Miete Januar Muster GmbH");
     // 2: no entry date, debit, free text
     EXPECT_EQ(wert(2, 9), "S");
     EXPECT_EQ(betrag(2, SpalteHaben), "50,00");
