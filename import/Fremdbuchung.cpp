@@ -106,8 +106,11 @@ QString FremdbuchungVervollstaendigen(Fremdbuchung& b, const Kontenplan& konten)
         }
     }
 
-    // The amounts: what the file gives stays, the rest follows.
-    const bool bruttoGegeben = b.brutto.has_value();
+    // The amounts: what the file gives stays, the rest follows. The
+    // calculation kind says which were typed, as the mask stores it: gross
+    // "B", gross and VAT "U", net "N", net and VAT "S".
+    const QString art = b.brutto ? (b.netto || b.ust ? QStringLiteral("U") : QStringLiteral("B"))
+                                 : (b.ust ? QStringLiteral("S") : QStringLiteral("N"));
     const int modus = RechenartModus(b.rechenart);
     if (b.brutto && b.netto && b.ust) {
         if (*b.brutto != *b.netto + *b.ust)
@@ -143,7 +146,7 @@ QString FremdbuchungVervollstaendigen(Fremdbuchung& b, const Kontenplan& konten)
         b.satzErgaenzt = true;
     }
     if (b.rechenart.trimmed().isEmpty()) {
-        b.rechenart = bruttoGegeben ? QStringLiteral("B") : QStringLiteral("N");
+        b.rechenart = art;
         b.rechenartErgaenzt = true;
     }
     return {};

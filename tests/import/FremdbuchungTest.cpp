@@ -184,13 +184,17 @@ TEST_F(Fremdbuchungen, WasDieDateiGibtBleibt) {
         zeilePruefen(f.erwartet);
         monateAusgeglichen();
     }
-    // A net entry is stored as one, a gross entry as "B".
+    // The calculation kind says what the file gave, as the mask stores what was typed.
     sql("DELETE FROM Journal");
     const QString pfad = datei(QStringLiteral("art.txt"), zeilen({kopf, "06.03.2024;B1;1000;4400;119,00;;;;",
-                                                                 "06.03.2024;B2;1000;4400;;100,00;;;"}));
+                                                                 "06.03.2024;B2;1000;4400;;100,00;;;",
+                                                                 "06.03.2024;B3;1000;4400;119,00;100,00;;;",
+                                                                 "06.03.2024;B4;1000;4400;;100,00;19,00;;"}));
     ASSERT_TRUE(ImportDurchführen(textAuftrag(pfad, "Journal", zuweisungen)).festgeschrieben);
-    EXPECT_EQ(text(wert("SELECT Rechenart FROM Journal WHERE Belegnummer = 'B1'")), QStringLiteral("B"));
-    EXPECT_EQ(text(wert("SELECT Rechenart FROM Journal WHERE Belegnummer = 'B2'")), QStringLiteral("N"));
+    for (const auto& [beleg, art] : {std::pair{"B1", "B"}, std::pair{"B2", "N"}, std::pair{"B3", "U"}, std::pair{"B4", "S"}})
+        EXPECT_EQ(text(wert(QStringLiteral("SELECT Rechenart FROM Journal WHERE Belegnummer = '%1'").arg(QLatin1String(beleg)))),
+                  QString::fromLatin1(art))
+            << beleg;
     EXPECT_EQ(vb::CCur(wert("SELECT Währungsbetrag FROM Journal WHERE Belegnummer = 'B2'")), c(100));
     EXPECT_EQ(vb::CCur(wert("SELECT UStProzent FROM Journal WHERE Belegnummer = 'B1'")), c(19));
 }
