@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTimer>
 #include <QTest>
 #include <QImage>
 #include <QProgressBar>
@@ -28,6 +32,7 @@ namespace {
 class Fremdfenster : public ImportFremddaten {
 public:
     using ImportFremddaten::Form_Load;
+    using ImportFremddaten::ImportFremddaten;
 };
 
 }  // namespace
@@ -333,4 +338,36 @@ TEST_F(FremdfensterTest, BilderDerBeidenSeiten) {
         EXPECT_GT(farben.size(), 3) << namen[seite];
     }
     EXPECT_EQ(liste(2).size(), 3);
+}
+
+// Opened over a main window of a 1280-pixel screen, the window stands inside
+// the main window's working area, buttons and assignment list included,
+// whatever the layout's minimum makes of the 60 % it is given.
+TEST_F(FremdfensterTest, OeffnetImArbeitsbereichDesHauptfensters) {
+    for (const QSize haupt : {QSize(1280, 1000), QSize(1024, 740)}) {
+        SCOPED_TRACE(haupt.width());
+        QMainWindow hauptfenster;
+        hauptfenster.menuBar()->addMenu(QStringLiteral("&Buchen"));
+        auto* bereich = new QMdiArea(&hauptfenster);
+        hauptfenster.setCentralWidget(bereich);
+        hauptfenster.setGeometry(QRect(QPoint(0, 0), haupt));
+        hauptfenster.show();
+        QApplication::processEvents();
+        const QRect arbeitsbereich(bereich->mapToGlobal(QPoint(0, 0)), bereich->size());
+
+        // As the main menu opens it: modal over the main window.
+        QRect gesehen, knopf;
+        Fremdfenster w(&hauptfenster);
+        QTimer::singleShot(0, &w, [&] {
+            QApplication::processEvents();
+            gesehen = w.frameGeometry();
+            knopf = QRect(w.Command1[0]->mapToGlobal(QPoint(0, 0)), w.Command1[0]->size());
+            QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+        });
+        w.ZeigenModal();
+        EXPECT_TRUE(arbeitsbereich.contains(gesehen)) << gesehen.x() << ',' << gesehen.y() << ' ' << gesehen.width() << 'x'
+                                                      << gesehen.height();
+        EXPECT_TRUE(arbeitsbereich.contains(knopf));
+        EXPECT_FALSE(w.isVisible()) << "Abbruch closes it";
+    }
 }
