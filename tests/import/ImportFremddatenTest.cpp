@@ -371,3 +371,33 @@ TEST_F(FremdfensterTest, OeffnetImArbeitsbereichDesHauptfensters) {
         EXPECT_FALSE(w.isVisible()) << "Abbruch closes it";
     }
 }
+
+// A tab-separated file: the separator list offers "Tabulator", chosen by
+// keys it lists the file's fields, the run imports with it, and an
+// assignment file keeps it.
+TEST_F(FremdfensterTest, TabulatorAusDerTrennzeichenliste) {
+    datei("kunden.txt", QStringLiteral("Nr\tSuchname\tAdresse2\r\n1\tMüller & Söhne\tKöln\r\n").toUtf8());
+    Fremdfenster& w = oeffnen();
+    waehlen(quellen.path(), "kunden.txt");
+    EXPECT_EQ(liste(1), QStringList{QStringLiteral("Nr\tSuchname\tAdresse2")});
+    ziel("Kunden");
+    QComboBox* trenner = w.Combo1[4];
+    trenner->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(trenner, Qt::Key_Down);
+    EXPECT_EQ(trenner->currentText(), QStringLiteral("Tabulator"));
+    EXPECT_EQ(liste(1), (QStringList{"Nr", "Suchname", "Adresse2"}));
+    EXPECT_EQ(liste(2), (QStringList{"Nr = Nr", "Suchname = Suchname", "Adresse2 = Adresse2"}));
+    QTest::mouseClick(w.Command1[1], Qt::LeftButton);
+    EXPECT_EQ(w.LetzterLauf.importiert, 1) << w.LetzterLauf.meldung.toStdString();
+    EXPECT_EQ(text(wert("SELECT Suchname FROM Kunden WHERE Nr = 1")), QStringLiteral("Müller & Söhne"));
+    EXPECT_EQ(text(wert("SELECT Adresse2 FROM Kunden WHERE Nr = 1")), QStringLiteral("Köln"));
+
+    ASSERT_TRUE(w.ZuweisungSpeichern(QStringLiteral("TABS")));
+    trenner->setCurrentIndex(0);
+    w.Combo1_Click(4);
+    EXPECT_EQ(liste(1).size(), 1);
+    w.ZuweisungLaden(QStringLiteral("TABS.IZW"));
+    EXPECT_EQ(trenner->currentText(), QStringLiteral("Tabulator"));
+    EXPECT_EQ(liste(1), (QStringList{"Nr", "Suchname", "Adresse2"}));
+}

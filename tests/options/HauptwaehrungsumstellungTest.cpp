@@ -422,9 +422,10 @@ TEST_F(UmstellungTest, VollerDatentraegerNimmtAllesZurueck) {
 
 }  // namespace
 
-// Bookings that came in by the foreign-data import are converted amount by
-// amount like any other: gross, VAT and net each at the booking's rate,
-// none split anew, and the books balance before and after.
+// Bookings that came in by the foreign-data import are converted like any
+// other: gross, VAT and net at the booking's rate, by the calculation kind
+// the import stored; none turns into a net amount equal to the gross with
+// no VAT, and the books balance before and after.
 TEST_F(UmstellungTest, ImportierteBuchungenWerdenBetragFuerBetragUmgerechnet) {
     kurseAnlegen();
     konto(QStringLiteral("1000"), "B", "Kasse");
