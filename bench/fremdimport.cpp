@@ -12,6 +12,7 @@
 #include "core/Mandant.h"
 #include "core/Programmverzeichnis.h"
 #include "core/Testumgebung.h"
+#include "import/Fremdbuchung.h"
 #include "import/Fremdimport.h"
 #include "platform/vb/Datum.h"
 
@@ -122,6 +123,36 @@ void BM_FremdimportJournal(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * zeilen);
 }
 BENCHMARK(BM_FremdimportJournal)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The completion alone, for its share of the journal import: 100,000 rows of
+// a cash-book file (gross amount only) against a chart of 200 accounts with
+// VAT keys, the VAT split from the gross amount.
+void BM_FremdbuchungVervollstaendigen(benchmark::State& state) {
+    Kontenplan konten;
+    for (int k = 0; k < 200; ++k) {
+        Fremdkonto f;
+        f.art = k < 40 ? QStringLiteral("B") : k % 2 ? QStringLiteral("E") : QStringLiteral("A");
+        if (k >= 40) f.automatik = QStringLiteral("1576");
+        konten.Hinzufuegen(QString::number(1000 + k * 10), f);
+    }
+    konten.Hinzufuegen(QStringLiteral("1576"), {QStringLiteral("V"), {}, vb::Currency::ausGanzzahl(19)});
+    std::vector<Fremdbuchung> zeilen(100000);
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        zeilen[i].ausgang = QString::number(1000 + (i % 40) * 10);
+        zeilen[i].gegen = QString::number(1400 + (i % 160) * 10);
+        zeilen[i].brutto = vb::Currency::ausRoh(int64_t(10000 + (i * 7919) % 5000000));
+    }
+    for (auto _ : state) {
+        for (const Fremdbuchung& z : zeilen) {
+            Fremdbuchung b = z;
+            const QString grund = FremdbuchungVervollstaendigen(b, konten);
+            benchmark::DoNotOptimize(grund);
+            if (!grund.isEmpty()) state.SkipWithError(grund.toStdString().c_str());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(zeilen.size()));
+}
+BENCHMARK(BM_FremdbuchungVervollstaendigen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FremdimportKunden(benchmark::State& state) {
     Umgebung& u = umgebung();

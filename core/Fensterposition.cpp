@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -171,4 +172,29 @@ void FensterpositionVerwalten(QWidget* fenster, bool speichern, bool beschriftun
         if (r.zustand == 2) s |= Qt::WindowMaximized;
         w->setWindowState(s);
     }
+}
+
+void FensterImArbeitsbereichHalten(QWidget* fenster) {
+    if (!fenster) return;
+    QWidget* w = rahmen(fenster);
+    if (!w->isWindow()) return;
+    QWidget* h = hauptfenster(w);
+    if (!h) return;
+    QRect bereich = h->geometry();
+    if (auto* mw = qobject_cast<QMainWindow*>(h); mw && mw->centralWidget() && mw->centralWidget()->isVisible())
+        bereich = QRect(mw->centralWidget()->mapToGlobal(QPoint(0, 0)), mw->centralWidget()->size());
+    if (bereich.isEmpty()) return;
+    // The layout's minimum may still widen a window not shown yet.
+    if (QLayout* l = w->layout()) l->activate();
+    QRect a = w->frameGeometry();
+    const int dw = a.width() - w->width(), dh = a.height() - w->height();
+    if (a.width() > bereich.width() || a.height() > bereich.height()) {
+        w->resize(std::min(a.width(), bereich.width()) - dw, std::min(a.height(), bereich.height()) - dh);
+        a = w->frameGeometry();
+    }
+    if (bereich.contains(a)) return;
+    // Sticking out: centred in the area instead, as far as it fits.
+    const int x = std::max(bereich.left(), bereich.left() + (bereich.width() - a.width()) / 2);
+    const int y = std::max(bereich.top(), bereich.top() + (bereich.height() - a.height()) / 2);
+    w->move(x, y);
 }

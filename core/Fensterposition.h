@@ -39,3 +39,9 @@ Fensterwiederherstellung FensterpositionErmitteln(const QString& abschnitt, int 
 // caption with beschriftung.
 void FensterpositionVerwalten(QWidget* fenster, bool speichern, bool beschriftung = false, int prozent = 0,
                               bool schmal = false, bool niedrig = false);
+
+// Moves (and, where it is too large, shrinks) a top-level window so that it
+// stands inside the main window's working area, the part below menu and
+// tool bars where the working windows open. A window inside that area
+// itself, or without a main window, stays as it is.
+void FensterImArbeitsbereichHalten(QWidget* fenster);

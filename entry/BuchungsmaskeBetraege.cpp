@@ -16,6 +16,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Konvertierung.h"
+#include "posting/Betragsaufteilung.h"
 
 vb::Currency Feldbetrag(const ui::Zahlenfeld* z) {
     if (z->hatFokus()) {
@@ -96,40 +97,12 @@ void Buchungsmaske::BetraegeBerechnen(int Index) {
         if (!t.isEmpty()) R = vb::Currency::ausDouble(vb::alsDouble(vb::Variant(t)).value_or(0));
     } catch (const vb::Fehler&) {
     }
-    const vb::Currency null;
-    vb::Currency B = Feldbetrag(TDBNumber1[0]), U = Feldbetrag(TDBNumber1[1]), N = Feldbetrag(TDBNumber1[2]);
+    const vb::Currency B = Feldbetrag(TDBNumber1[0]), U = Feldbetrag(TDBNumber1[1]), N = Feldbetrag(TDBNumber1[2]);
     try {
-        if (null < R || M == 1 || M == 3) {
-            // VAT is rounded to the main currency before it is shown, so that
-            // net + VAT always makes the gross amount that is stored.
-            if (M <= 0) {
-                const double u = R.toDouble() * (B.toDouble() / (vb::Currency::ausGanzzahl(100) + R).toDouble());
-                U = BetragRunden(vb::Variant(u));
-                setzen(TDBNumber1[1], U);
-                setzen(TDBNumber1[2], B - U);
-            } else if (M == 1) {
-                if (B != null) setzen(TDBNumber1[2], B - U);
-            } else if (M == 2) {
-                U = BetragRunden(vb::Variant((N * R).toDouble() / 100.0));
-                setzen(TDBNumber1[1], U);
-                setzen(TDBNumber1[0], N + U);
-            } else if (N != null) {
-                setzen(TDBNumber1[0], N + U);
-            }
-        } else {
-            setzen(TDBNumber1[1], null);
-            if (Index == 0) {
-                setzen(TDBNumber1[2], B);
-            } else if (Index == 2) {
-                setzen(TDBNumber1[0], N);
-            } else if (Index != 1) {
-                if (M > 1) {
-                    setzen(TDBNumber1[0], N);
-                } else {
-                    setzen(TDBNumber1[2], B);
-                }
-            }
-        }
+        const Betragsaufteilung a = BetraegeAufteilen(M, R, B, U, N, Index);
+        if (a.ust) setzen(TDBNumber1[1], *a.ust);
+        if (a.netto) setzen(TDBNumber1[2], *a.netto);
+        if (a.brutto) setzen(TDBNumber1[0], *a.brutto);
     } catch (const vb::Fehler&) {
         // An amount beyond the field's range leaves the others as they are.
     }

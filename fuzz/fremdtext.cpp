@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "import/Fremdtextquelle.h"
+#include "platform/files/Textfelder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     Textquelle q;
     if (!q.AusBytes(bytes, o)) {
-        if (!bytes.contains('\0')) std::abort();
+        if (!bytes.contains('\0') && !dateien::IstUtf16MitBom(bytes)) std::abort();
         return 0;
     }
     QStringList felder;

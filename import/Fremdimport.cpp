@@ -9,6 +9,7 @@
 #include "core/Oberflaeche.h"
 #include "core/Waehrung.h"
 #include "core/Zeitraum.h"
+#include "import/Fremdbuchung.h"
 #include "posting/Reorganisation.h"
 #include "posting/Rohsql.h"
 #include "posting/Schluessel.h"
@@ -28,7 +29,13 @@ struct Zuweisung {
     int typ = dao::dbText;
     long groesse = 0;
     int quellIndex = -1;  // database sources
+    int rolle = -1;       // journal targets: the field's part in the completion
 };
+
+// The journal fields the completion reads, as bits of what a row gave.
+enum Rolle : int { RAusgang, RGegen, RUStKonto, RBrutto, RNetto, RUSt, RSatz, REA, RRechenart, RKuerzel, RAnzahl };
+const char* const rollenfelder[RAnzahl] = {"Ausgangskonto", "Gegenkonto", "UStKonto", "Brutto", "Netto",
+                                           "UStBetrag",     "UStProzent", "EA",       "Rechenart", "UStKuerzel"};
 
 // Ends the run: everything is rolled back and the text says why.
 struct Abbruch {
@@ -62,6 +69,8 @@ std::vector<Zuweisung> zuweisungenLesen(const Fremdimportauftrag& a, const dao::
             z.typ = z.feld.Type();
             z.groesse = z.feld.Size();
         }
+        for (int r = 0; r < RAnzahl; ++r)
+            if (z.ziel.compare(QLatin1String(rollenfelder[r]), Qt::CaseInsensitive) == 0) z.rolle = r;
         if (a.art == Quellart::Text) {
             z.spalte = spalteSuchen(a.quellfelder, z.quelle);
         } else if (a.quelldaten.istOffen()) {
@@ -141,10 +150,12 @@ public:
         m_lfd = vb::CLng(NaechsterSchluessel(2, false));
         const dao::Felder f = ziel.Fields();
         for (const char* n : {"Belegdatum", "Währung", "Währungsbetrag", "Rechenart", "Brutto", "Netto", "LfdNr",
-                              "HistorieVorhanden", "Neubuchung", "Währungsstellen", "Währungseinheit", "Währungkurs"}) {
+                              "HistorieVorhanden", "Neubuchung", "Währungsstellen", "Währungseinheit", "Währungkurs",
+                              "Ausgangskonto", "Gegenkonto", "UStKonto", "UStBetrag", "UStProzent", "EA", "UStKuerzel"}) {
             const QString name = QString::fromUtf8(n);
             if (f.Enthaelt(name)) m_jf[name] = f(name);
         }
+        m_konten.Lesen(AktiverMandant().MandantDatenbank);
     }
 
     long bearbeitet = 0;
@@ -171,12 +182,19 @@ public:
             setzen("Währungkurs", Variant(1.0));
         }
         bool gueltig = true;
+        m_gegeben = 0;
         for (Zuweisung& z : m_zuweisungen) {
             const Variant roh = quelle(z);
             std::optional<Variant> w;
             try {
-                w = wertFuer(roh, z.typ, z.groesse);
-                if (w) z.feld.SetValue(*w);
+                // The direction may be written as the mask names it.
+                if (m_journal && z.rolle == REA && roh.istText())
+                    if (const std::optional<bool> r = RichtungAusText(roh.textWert())) w = Variant(*r);
+                if (!w) w = wertFuer(roh, z.typ, z.groesse);
+                if (w) {
+                    z.feld.SetValue(*w);
+                    if (z.rolle >= 0) m_gegeben |= 1u << z.rolle;
+                }
             } catch (const vb::Fehler&) {
                 // A journal row without a date is the row check's: not stored, counted.
                 if (m_journal && z.ziel.compare(QStringLiteral("Belegdatum"), Qt::CaseInsensitive) == 0) {
@@ -214,6 +232,45 @@ private:
         return it == m_jf.end() ? Variant::Null() : it->second.Value();
     }
 
+    bool gegeben(Rolle r) const { return (m_gegeben & (1u << r)) != 0; }
+    std::optional<vb::Currency> betragVon(Rolle r) {
+        if (!gegeben(r)) return std::nullopt;
+        const Variant v = wert(rollenfelder[r]);
+        if (v.istNull() || v.istEmpty()) return std::nullopt;
+        return vb::CCur(v);
+    }
+    QString textVonRolle(Rolle r) { return gegeben(r) ? textVon(wert(rollenfelder[r])).trimmed() : QString(); }
+
+    // Makes the row a whole booking, or ends the run naming the row.
+    void buchungVervollstaendigen(const QString& ort) {
+        Fremdbuchung b;
+        b.ausgang = textVonRolle(RAusgang);
+        b.gegen = textVonRolle(RGegen);
+        b.ustKonto = textVonRolle(RUStKonto);
+        b.rechenart = textVonRolle(RRechenart);
+        b.brutto = betragVon(RBrutto);
+        b.netto = betragVon(RNetto);
+        b.ust = betragVon(RUSt);
+        b.satz = betragVon(RSatz);
+        if (gegeben(REA)) {
+            const Variant ea = wert("EA");
+            if (!ea.istNull() && !ea.istEmpty()) b.ausgabe = vb::CBool(ea);
+        }
+        if (gegeben(RKuerzel)) {
+            const Variant k = wert("UStKuerzel");
+            if (!k.istNull() && !k.istEmpty()) b.kuerzel = vb::CInt(k);
+        }
+        const QString grund = FremdbuchungVervollstaendigen(b, m_konten);
+        if (!grund.isEmpty()) throw Abbruch{ort + QStringLiteral(": ") + grund};
+        setzen("EA", Variant(*b.ausgabe));
+        setzen("Brutto", Variant(*b.brutto));
+        setzen("Netto", Variant(*b.netto));
+        setzen("UStBetrag", Variant(*b.ust));
+        setzen("UStKonto", b.ustKonto.isEmpty() ? Variant::Null() : Variant(b.ustKonto));
+        if (b.satzErgaenzt) setzen("UStProzent", Variant(*b.satz));
+        if (b.rechenartErgaenzt) setzen("Rechenart", Variant(b.rechenart));
+    }
+
     bool monatGesperrt(double tag) {
         const int jahr = vb::Year(tag);
         auto it = m_sperren.find(jahr);
@@ -231,6 +288,7 @@ private:
             gesperrt.zaehlen(ort);
             return false;
         }
+        buchungVervollstaendigen(ort);
         const Variant waehrung = wert("Währung");
         if (!waehrung.istNull() && textVon(waehrung).trimmed().compare(m_hw, Qt::CaseInsensitive) == 0 &&
             wert("Währungsbetrag").istNull())
@@ -247,6 +305,8 @@ private:
     int32_t m_lfd = 1;
     std::map<QString, dao::Field> m_jf;
     std::map<int, std::array<bool, 12>> m_sperren;
+    Kontenplan m_konten;
+    uint32_t m_gegeben = 0;  // the Rolle bits of the fields the current row gave
 };
 
 void textLesen(const Fremdimportauftrag& a, Textquelle& q, Lauf& lauf, const std::vector<Zuweisung>& zuweisungen) {

@@ -86,6 +86,15 @@ bool Textquelle::Unveraendert() const {
     return groesse == m_groesse && zeit == m_zeit;
 }
 
+QString TrennerAusAuswahl(const QString& auswahl) {
+    qsizetype von = 0, bis = auswahl.size();
+    while (von < bis && auswahl[von] == u' ') ++von;
+    while (bis > von && auswahl[bis - 1] == u' ') --bis;
+    const QString t = auswahl.mid(von, bis - von);
+    if (t.compare(TabulatorAuswahl, Qt::CaseInsensitive) == 0) return QStringLiteral("\t");
+    return t;
+}
+
 QStringList TextquelleFelder(Textquelle& quelle, bool feldnamen) {
     QStringList felder;
     if (quelle.Naechster(felder) != Textquelle::Stand::Satz) return {};

@@ -18,6 +18,12 @@ struct Textoptionen {
     bool oem = false;         // the file is CP850; off: UTF-8 (BOM or valid), else CP1252
 };
 
+// The separator a text of the separator box stands for: "Tabulator" (any
+// case) is the tab; otherwise the text without the blanks around it (a tab
+// in it stays).
+QString TrennerAusAuswahl(const QString& auswahl);
+inline const QString TabulatorAuswahl = QStringLiteral("Tabulator");
+
 // The largest text file the import reads.
 inline constexpr qint64 TextquelleGrenze = 100LL * 1024 * 1024;
 

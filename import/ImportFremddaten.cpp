@@ -225,13 +225,16 @@ void ImportFremddaten::Form_Load() {
     Combo1[2]->setCurrentIndex(0);
     Combo1_Click(2);
     // 5: the separators.
-    Combo1[4]->addItems({QStringLiteral(";"), QStringLiteral(","), QStringLiteral("|")});
+    Combo1[4]->addItems({QStringLiteral(";"), QStringLiteral(","), QStringLiteral("|"), TabulatorAuswahl});
     Combo1[4]->setCurrentIndex(0);
     Combo1_Click(4);
     // 6
     vb::FehlerUebergehen([&] {
         SchriftAnpassen(this);
         FensterpositionVerwalten(this, false, false, 60);
+        // Centred at 60 % of the main window it may stand wider than that:
+        // inside the working area all of it stays on the screen.
+        FensterImArbeitsbereichHalten(this);
     });
 }
 
@@ -283,7 +286,7 @@ QString ImportFremddaten::Quellpfad() const {
 
 Textoptionen ImportFremddaten::TextoptionenLesen() const {
     Textoptionen t;
-    t.trenner = Combo1[4]->currentText().trimmed();
+    t.trenner = TrennerAusAuswahl(Combo1[4]->currentText());
     t.anfuehrung = Mh3dCheck4->Value() == 1;
     t.oem = Mh3dCheck1->Value() == 1;
     return t;

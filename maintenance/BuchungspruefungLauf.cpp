@@ -336,7 +336,9 @@ void Buchungspruefung::schnell() {
     auto zeile = [&](int z, const QString& name, const std::array<vb::Currency, 4>& w) {
         t.SetValue(z, 0, Variant(name));
         for (int s = 0; s < 4; ++s) t.SetValue(z, s + 1, Variant(w[static_cast<size_t>(s)]));
-        t.SetValue(z, 5, Variant(w[0] != w[2] || w[1] != w[3]));
+        // A month whose journal debit and credit differ is out of balance,
+        // even where the account values agree with it.
+        t.SetValue(z, 5, Variant(w[0] != w[2] || w[1] != w[3] || w[2] != w[3]));
     };
     Monatssummen[13].fill(vb::Currency());
     for (int mo = 1; mo <= 12; ++mo) {
@@ -344,7 +346,8 @@ void Buchungspruefung::schnell() {
         for (size_t s = 0; s < 4; ++s) Monatssummen[13][s] += Monatssummen[mo][s];
     }
     zeile(13, QStringLiteral("Summen"), Monatssummen[13]);
-    const bool falsch = Monatssummen[13][0] != Monatssummen[13][2] || Monatssummen[13][1] != Monatssummen[13][3];
+    bool falsch = false;
+    for (int mo = 1; mo <= 13; ++mo) falsch = falsch || vb::CBool(t.Value(mo, 5));
     AktionProtokollieren(aktion(Pruefjahr, "Schnellprüfung"),
                          QStringLiteral("Ergebnis: ") + (falsch ? QStringLiteral("Fehler") : QStringLiteral("OK")));
 }
@@ -381,10 +384,10 @@ void Buchungspruefung::einzeln() {
                                  "Ausgangskonto) AS SollKto, IIF(EA, Netto, Brutto) AS Sollbetrag, IIF(NOT EA, Gegenkonto, "
                                  "Ausgangskonto) AS HabenKto, IIF(EA, Brutto, Netto) AS Habenbetrag, UStKonto AS "
                                  "UmsatzsteuerKto, LfdNr, Neubuchung, Ausgangskonto, Gegenkonto, UStKonto, UStBetrag, Brutto, "
-                                 "Netto, Währung, Währungsbetrag, Rechenart FROM Journal WHERE ") +
+                                 "Netto, Währung, Währungsbetrag, Rechenart, EA FROM Journal WHERE ") +
                       g.bedingung + QStringLiteral(" ORDER BY Belegdatum ASC, LfdNr ASC"));
         enum { Datum, Beleg, Text, SollKto, Soll, HabenKto, Haben, UStKto, LfdNr, Neubuchung, Ausgang, Gegen, USt,
-               UStBetrag, Brutto, Netto, Waehrung, Waehrungsbetrag, Rechenart };
+               UStBetrag, Brutto, Netto, Waehrung, Waehrungsbetrag, Rechenart, EA };
         while (PruefungLaeuft && a.Naechste()) {
             ++gelesen;
             int16_t code = 0;
@@ -411,11 +414,15 @@ void Buchungspruefung::einzeln() {
             }
             const Variant brutto = a.Wert(Brutto), netto = a.Wert(Netto);
             if (code == 0) {
-                // A missing gross amount posts nothing: it counts as 0.
+                // A missing gross amount posts nothing: it counts as 0. A gross
+                // amount without its net amount or direction, or without the
+                // VAT that makes up the difference, posts one side only.
                 const vb::Currency b = betrag(brutto);
                 if (b == vb::Currency())
                     code = 3;
-                else if (!netto.istNull() && !ustBetrag.istNull() && b != betrag(netto) + betrag(ustBetrag))
+                else if (netto.istNull() || a.Wert(EA).istNull())
+                    code = 3;
+                else if (b != betrag(netto) + betrag(ustBetrag))
                     code = 3;
             }
             if (code == 0) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "platform/ini/Kodierung.h"
 #include "platform/vb/Cp1252.h"
@@ -67,7 +68,7 @@ Dateiinhalt DateiGanzLesen(const QString& pfad, qint64 grenze) {
     } else if (nachher.groesse != vorher.groesse || nachher.zeit != vorher.zeit || d.bytes.size() != vorher.groesse) {
         d.grund = Lesegrund::Geaendert;
         d.meldung = QStringLiteral("Die Datei wurde während des Lesens geändert");
-    } else if (d.bytes.contains('\0')) {
+    } else if (d.bytes.contains('\0') && !IstUtf16MitBom(d.bytes)) {
         d.grund = Lesegrund::KeinText;
         d.meldung = QStringLiteral("Die Datei ist keine Textdatei");
     } else {
@@ -78,8 +79,23 @@ Dateiinhalt DateiGanzLesen(const QString& pfad, qint64 grenze) {
     return d;
 }
 
+bool IstUtf16MitBom(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 bool TextDekodieren(const QByteArray& bytes, Codepage seite, QString& text, Codepage* gewaehlt) {
     text.clear();
+    // The byte-order mark names the encoding whatever page was asked for.
+    if (IstUtf16MitBom(bytes)) {
+        const bool le = bytes.startsWith("\xFF\xFE");
+        if (bytes.size() % 2 != 0) return false;
+        QStringDecoder d(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
+        QString t = d.decode(bytes.mid(2));
+        if (d.hasError() || t.contains(QChar(u'\0'))) return false;
+        text = std::move(t);
+        if (gewaehlt) *gewaehlt = Codepage::Utf16;
+        return true;
+    }
     if (bytes.contains('\0')) return false;
     if (seite == Codepage::Automatisch) {
         if (bytes.startsWith("\xEF\xBB\xBF") || ini::IstGueltigesUtf8(bytes)) {

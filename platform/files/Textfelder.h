@@ -17,7 +17,7 @@ enum class Lesegrund {
     ZuGross,        // larger than the caller's limit
     Lesefehler,     // the read failed part-way
     Geaendert,      // size or modification time moved while reading
-    KeinText,       // NUL bytes
+    KeinText,       // NUL bytes (outside UTF-16 with a byte-order mark)
 };
 
 struct Dateiinhalt {
@@ -35,11 +35,16 @@ Dateiinhalt DateiGanzLesen(const QString& pfad, qint64 grenze);
 // file there).
 extern void (*DateiGanzLesenZwischenschritt)(const QString& pfad);
 
-enum class Codepage { Automatisch, Utf8, Cp1252, Cp850, Cp437 };
+enum class Codepage { Automatisch, Utf8, Cp1252, Cp850, Cp437, Utf16 };
 
-// UTF-8 when it has a BOM or is valid UTF-8, else CP850 or CP1252,
-// whichever gives more German letters (CP1252 when equal); a fixed code
-// page is taken as it is. False (and no text) when the bytes hold a NUL.
+// The bytes begin with a UTF-16 byte-order mark (little or big endian).
+bool IstUtf16MitBom(const QByteArray& bytes);
+
+// UTF-16 when it has a BOM (whatever page was asked for); UTF-8 when it
+// has a BOM or is valid UTF-8, else CP850 or CP1252, whichever gives more
+// German letters (CP1252 when equal); a fixed code page is taken as it is.
+// False (and no text) when the bytes hold a NUL outside UTF-16 or the
+// UTF-16 is broken.
 bool TextDekodieren(const QByteArray& bytes, Codepage seite, QString& text, Codepage* gewaehlt = nullptr);
 
 struct Textzeile {

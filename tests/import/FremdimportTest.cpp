@@ -71,6 +71,9 @@ TEST_F(FremdimportTest, UmwandlungNachFeldtyp) {
 }
 
 TEST_F(FremdimportTest, JournalVorgabenNummernUndWaehrungsbetrag) {
+    // Gross and net differ by VAT: the counter accounts carry a VAT key.
+    sql("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '4400'");
+    sql("UPDATE Konten SET AutomatikUST = '1576' WHERE KontoNr = '4900'");
     // The highest number in use is 41.
     sql("INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, Brutto, Netto, EA) "
         "VALUES (41, #01-10-2024#, '1000', '4400', 100, 100, False)");
@@ -364,7 +367,9 @@ TEST_F(FremdimportTest, KurzeZeilenUndUnlesbareDateien) {
         {"Trennzeichen fehlt", kopf + gut + "05.01.2024;2;1000;4400;10;10;B x\r\n" + gut,
          QStringLiteral("Zeile 3: Die Zeile hat nur 7 Felder, das Quellfeld \"Text\" für Buchungstext ist Feld 8. Die Datei "
                         "ist unvollständig oder ein Trennzeichen fehlt.")},
-        {"UTF-16", utf16, QStringLiteral("Fehler beim Lesen der Textdatei: Die Datei ist keine Textdatei")},
+        // UTF-16 reads (see Fremdbuchungen.TabulatorUndUtf16); cut in the middle of a character it is no text.
+        {"UTF-16 abgeschnitten", utf16.chopped(1),
+         QStringLiteral("Fehler beim Lesen der Textdatei: Die Datei ist keine Textdatei")},
         // Last: it is the one that stores.
         {"Felder über den Kopf hinaus", kopf + gut + "05.01.2024;2;1000;4400;10;10;B;y;mehr;\r\n", {}},
     };

@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTimer>
 #include <QTest>
 #include <QImage>
 #include <QProgressBar>
@@ -28,6 +32,7 @@ namespace {
 class Fremdfenster : public ImportFremddaten {
 public:
     using ImportFremddaten::Form_Load;
+    using ImportFremddaten::ImportFremddaten;
 };
 
 }  // namespace
@@ -333,4 +338,66 @@ TEST_F(FremdfensterTest, BilderDerBeidenSeiten) {
         EXPECT_GT(farben.size(), 3) << namen[seite];
     }
     EXPECT_EQ(liste(2).size(), 3);
+}
+
+// Opened over a main window of a 1280-pixel screen, the window stands inside
+// the main window's working area, buttons and assignment list included,
+// whatever the layout's minimum makes of the 60 % it is given.
+TEST_F(FremdfensterTest, OeffnetImArbeitsbereichDesHauptfensters) {
+    for (const QSize haupt : {QSize(1280, 1000), QSize(1024, 740)}) {
+        SCOPED_TRACE(haupt.width());
+        QMainWindow hauptfenster;
+        hauptfenster.menuBar()->addMenu(QStringLiteral("&Buchen"));
+        auto* bereich = new QMdiArea(&hauptfenster);
+        hauptfenster.setCentralWidget(bereich);
+        hauptfenster.setGeometry(QRect(QPoint(0, 0), haupt));
+        hauptfenster.show();
+        QApplication::processEvents();
+        const QRect arbeitsbereich(bereich->mapToGlobal(QPoint(0, 0)), bereich->size());
+
+        // As the main menu opens it: modal over the main window.
+        QRect gesehen, knopf;
+        Fremdfenster w(&hauptfenster);
+        QTimer::singleShot(0, &w, [&] {
+            QApplication::processEvents();
+            gesehen = w.frameGeometry();
+            knopf = QRect(w.Command1[0]->mapToGlobal(QPoint(0, 0)), w.Command1[0]->size());
+            QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+        });
+        w.ZeigenModal();
+        EXPECT_TRUE(arbeitsbereich.contains(gesehen)) << gesehen.x() << ',' << gesehen.y() << ' ' << gesehen.width() << 'x'
+                                                      << gesehen.height();
+        EXPECT_TRUE(arbeitsbereich.contains(knopf));
+        EXPECT_FALSE(w.isVisible()) << "Abbruch closes it";
+    }
+}
+
+// A tab-separated file: the separator list offers "Tabulator", chosen by
+// keys it lists the file's fields, the run imports with it, and an
+// assignment file keeps it.
+TEST_F(FremdfensterTest, TabulatorAusDerTrennzeichenliste) {
+    datei("kunden.txt", QStringLiteral("Nr\tSuchname\tAdresse2\r\n1\tMüller & Söhne\tKöln\r\n").toUtf8());
+    Fremdfenster& w = oeffnen();
+    waehlen(quellen.path(), "kunden.txt");
+    EXPECT_EQ(liste(1), QStringList{QStringLiteral("Nr\tSuchname\tAdresse2")});
+    ziel("Kunden");
+    QComboBox* trenner = w.Combo1[4];
+    trenner->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(trenner, Qt::Key_Down);
+    EXPECT_EQ(trenner->currentText(), QStringLiteral("Tabulator"));
+    EXPECT_EQ(liste(1), (QStringList{"Nr", "Suchname", "Adresse2"}));
+    EXPECT_EQ(liste(2), (QStringList{"Nr = Nr", "Suchname = Suchname", "Adresse2 = Adresse2"}));
+    QTest::mouseClick(w.Command1[1], Qt::LeftButton);
+    EXPECT_EQ(w.LetzterLauf.importiert, 1) << w.LetzterLauf.meldung.toStdString();
+    EXPECT_EQ(text(wert("SELECT Suchname FROM Kunden WHERE Nr = 1")), QStringLiteral("Müller & Söhne"));
+    EXPECT_EQ(text(wert("SELECT Adresse2 FROM Kunden WHERE Nr = 1")), QStringLiteral("Köln"));
+
+    ASSERT_TRUE(w.ZuweisungSpeichern(QStringLiteral("TABS")));
+    trenner->setCurrentIndex(0);
+    w.Combo1_Click(4);
+    EXPECT_EQ(liste(1).size(), 1);
+    w.ZuweisungLaden(QStringLiteral("TABS.IZW"));
+    EXPECT_EQ(trenner->currentText(), QStringLiteral("Tabulator"));
+    EXPECT_EQ(liste(1), (QStringList{"Nr", "Suchname", "Adresse2"}));
 }

@@ -315,11 +315,12 @@ TEST_F(Pruefung, EinzelpruefungRegeln) {
         {"Konto mit Leerzeichen rundum", z(6, [](Zeile& r) { r.gegen = K(" 4930 "); }), 0},
         {"USt-Konto leer, USt 5", z(7, [](Zeile& r) { r.ustKonto = K(nullptr); r.brutto = V("105"); r.ust = V("5"); }), 2},
         {"USt-Konto leer, USt 0", z(8, [](Zeile& r) { r.ustKonto = K(""); r.brutto = V("100"); r.ust = V("0"); }), 0},
-        {"USt-Konto leer, USt Null", z(9, [](Zeile& r) { r.ustKonto = K(nullptr); r.ust = V(nullptr); }), 0},
+        // Not rule 2; a gross amount without the VAT between it and the net amount posts one side only.
+        {"USt-Konto leer, USt Null", z(9, [](Zeile& r) { r.ustKonto = K(nullptr); r.ust = V(nullptr); }), 3},
         {"Brutto 0", z(10, [](Zeile& r) { r.brutto = V("0"); r.netto = V("0"); r.ust = V("0"); }), 3},
         {"Brutto Null", z(11, [](Zeile& r) { r.brutto = V(nullptr); r.waehrungsbetrag = V("0"); }), 3},
         {"Brutto falsch", z(12, [](Zeile& r) { r.brutto = V("120"); }), 3},
-        {"Netto Null", z(13, [](Zeile& r) { r.netto = V(nullptr); r.rechenart = K("B"); }), 0},
+        {"Netto Null", z(13, [](Zeile& r) { r.netto = V(nullptr); r.rechenart = K("B"); }), 3},
         {"gleiche Konten", z(14, [](Zeile& r) { r.gegen = K("1000"); }), 21},
         {"gleiche Konten und Brutto 0", z(15, [](Zeile& r) { r.gegen = K("1000"); r.brutto = V("0"); }), 3},
         {"N mit Brutto als Währungsbetrag", z(16, [](Zeile& r) { r.rechenart = K("N"); r.waehrungsbetrag = V("119"); }), 22},
@@ -375,6 +376,53 @@ TEST_F(Pruefung, EinzelpruefungRegeln) {
     EXPECT_EQ(vb::CDate(t.Value(zeile, 0)), D(2024, 6, 10));
     const std::vector<int> typen = {4, 9, 9, 9, 3, 9, 3, 9, 9};
     for (int s = 0; s < 9; ++s) EXPECT_EQ(t.DefaultColumnType(s), typen[static_cast<size_t>(s)]);
+}
+
+// A client made unbalanced behind the program's back, as a raw import left
+// one: rows with a gross amount but no net amount, VAT amount or direction,
+// posted as they stand. Both checks find it, though the month totals agree
+// with the journal. (Booking 5 has no VAT and no VAT account: it is sound.)
+TEST_F(Pruefung, UnausgeglicheneBuchungenFindenBeideChecks) {
+    jahrBuchen();
+    struct Fall {
+        const char* name;
+        const char* aendern;  // on booking 2 (March) and 4 (July)
+        std::set<int> monate;
+    };
+    const Fall faelle[] = {
+        {"ohne Netto", "UPDATE Journal SET Netto = NULL WHERE LfdNr IN (2, 4)", {3, 7}},
+        {"ohne USt-Betrag", "UPDATE Journal SET UStBetrag = NULL WHERE LfdNr IN (2, 4)", {3, 7}},
+        {"ohne Netto und USt", "UPDATE Journal SET Netto = NULL, UStBetrag = NULL WHERE LfdNr = 2", {3}},
+        // Without a direction the posting reads a receipt: the journal
+        // still balances, the single check alone sees it.
+        {"ohne Richtung", "UPDATE Journal SET EA = NULL WHERE LfdNr IN (2, 4)", {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        db().SqliteAusfuehren("DELETE FROM Journal");
+        db().SqliteAusfuehren("DELETE FROM Kontenwerte");
+        jahrBuchen();
+        db().SqliteAusfuehren(f.aendern);
+        // The month totals posted anew from the damaged journal, so that they agree with it.
+        BuchungsreorganisationStill(true);
+        EXPECT_TRUE(kontenwertePruefen().empty());
+
+        EXPECT_EQ(schnellFehlermonate(), f.monate);
+        const ui::TabellenArray& t = lauf.Ergebnistabelle[0];
+        EXPECT_EQ(vb::CBool(t.Value(13, 5)), !f.monate.empty());
+        for (int mo : f.monate) EXPECT_NE(vb::CCur(t.Value(mo, 3)), vb::CCur(t.Value(mo, 4))) << mo;
+        EXPECT_EQ(protokoll().back().second, f.monate.empty() ? U("Ergebnis: OK") : U("Ergebnis: Fehler"));
+
+        lauf.PruefungAusfuehren(Buchungspruefung::Einzelpruefung);
+        const ui::TabellenArray& e1 = lauf.Ergebnistabelle[1];
+        std::map<int32_t, int> codes;
+        for (long r = 1; r <= e1.UpperBound(1); ++r) codes[vb::CLng(e1.Value(r, 9))] = vb::CInt(e1.Value(r, 8));
+        const std::map<int32_t, int> erwartet =
+            f.monate.size() == 1 ? std::map<int32_t, int>{{2, 3}} : std::map<int32_t, int>{{2, 3}, {4, 3}};
+        EXPECT_EQ(codes, erwartet);
+        EXPECT_TRUE(lauf.Beschriftung[1].fehler);
+        EXPECT_FALSE(lauf.Beschriftung[1].text.contains(U("Keine Fehler festgestellt")));
+    }
 }
 
 // Imported and core-completed bookings follow the one rule and pass.

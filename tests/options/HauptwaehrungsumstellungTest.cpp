@@ -1,10 +1,14 @@
 // The changeover of a client's main currency as one unit of work: every
 // amount converted exactly, all or nothing, other stations kept out.
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <csignal>
 
 #include "UmstellungUmgebung.h"
 #include "common/Zweitstation.h"
+#include "import/Fremdimport.h"
+#include "posting/KontenSql.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/vb/Format.h"
 
@@ -417,3 +421,94 @@ TEST_F(UmstellungTest, VollerDatentraegerNimmtAllesZurueck) {
 }
 
 }  // namespace
+
+// Bookings that came in by the foreign-data import are converted like any
+// other: gross, VAT and net at the booking's rate, by the calculation kind
+// the import stored; none turns into a net amount equal to the gross with
+// no VAT, and the books balance before and after.
+TEST_F(UmstellungTest, ImportierteBuchungenWerdenBetragFuerBetragUmgerechnet) {
+    kurseAnlegen();
+    konto(QStringLiteral("1000"), "B", "Kasse");
+    konto(QStringLiteral("1200"), "B", "Bank");
+    konto(QStringLiteral("8400"), "E", "Erlöse");
+    konto(QStringLiteral("4930"), "A", "Bürobedarf");
+    konto(QStringLiteral("4910"), "A", "Porto");
+    konto(QStringLiteral("1776"), "M", "Umsatzsteuer");
+    konto(QStringLiteral("1576"), "V", "Vorsteuer");
+    ausfuehren("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '8400'");
+    ausfuehren("UPDATE Konten SET AutomatikUST = '1576' WHERE KontoNr = '4930'");
+    ausfuehren("UPDATE Konten SET USTProzent = 19 WHERE KontoNr IN ('1576', '1776')");
+
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("kasse.txt"));
+    {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("Datum;Beleg;Text;Konto;Gegenkonto;Betrag\r\n"
+                               "05.02.2023;1;Verkauf;1000;8400;119,00\r\n"
+                               "06.02.2023;2;Papier;1000;4930;47,11\r\n"
+                               "07.02.2023;3;Porto;1000;4910;8,50\r\n"
+                               "10.03.2024;4;Verkauf;1200;8400;10,00\r\n"
+                               "11.03.2024;5;Einzahlung;1000;1200;-300,00\r\n"
+                               "08.02.2023;6;Kleinverkauf;1000;8400;1,10\r\n")
+                    .toUtf8());
+    }
+    Fremdimportauftrag a;
+    a.pfad = pfad;
+    a.text.trenner = QStringLiteral(";");
+    a.quellfelder = TextquelleFelder(pfad, a.text, true);
+    a.zieltabelle = QStringLiteral("Journal");
+    a.zuweisungen = {"Belegdatum = Datum", "Belegnummer = Beleg", "Buchungstext = Text", "Ausgangskonto = Konto",
+                     "Gegenkonto = Gegenkonto", "Brutto = Betrag"};
+    ASSERT_TRUE(ImportDurchführen(a).festgeschrieben) << meldungstexte().join(u'\n').toStdString();
+    // A second file gives the net amount too: its VAT is the file's, not the rate's.
+    const QString netto = ordner.filePath(QStringLiteral("netto.txt"));
+    {
+        QFile f(netto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Datum;Beleg;Konto;Gegenkonto;Brutto;Netto\r\n09.02.2023;7;1000;8400;1,10;1,00\r\n");
+    }
+    a.pfad = netto;
+    a.quellfelder = TextquelleFelder(netto, a.text, true);
+    a.zuweisungen = {"Belegdatum = Datum", "Belegnummer = Beleg", "Ausgangskonto = Konto", "Gegenkonto = Gegenkonto",
+                     "Brutto = Brutto", "Netto = Netto"};
+    ASSERT_TRUE(ImportDurchführen(a).festgeschrieben) << meldungstexte().join(u'\n').toStdString();
+    anzeige.meldungen.clear();
+
+    // Per month over all accounts: debit equal to credit in the posted totals.
+    const auto ausgeglichen = [&] {
+        for (int jahr : {2023, 2024})
+            for (int16_t mo = 1; mo <= 12; ++mo) {
+                const QStringList s = zeilen("SELECT IFNULL(SUM(\"" + SollSpalte(mo).toUtf8() + "\"), 0), IFNULL(SUM(\"" +
+                                             HabenSpalte(mo).toUtf8() + "\"), 0) FROM Kontenwerte WHERE Buchungsjahr = " +
+                                             QByteArray::number(jahr));
+                ASSERT_EQ(s.size(), 1);
+                const QStringList w = s[0].split(u'|');
+                EXPECT_EQ(w[0], w[1]) << jahr << '/' << mo;
+            }
+        dao::Anweisung konten(db(), "SELECT KontoNr, Buchungsjahr FROM Kontenwerte");
+        while (konten.Schritt()) {
+            QString fehler;
+            KontenwertePruefen(vb::CStr(konten.Spalte(0)), int16_t(konten.Spalte(1).ganzWert()), false, fehler);
+            EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+        }
+    };
+    ausgeglichen();
+    const QByteArray felder = "SELECT LfdNr, EA, " + betrag("Brutto") + ", " + betrag("UStBetrag") + ", " + betrag("Netto") +
+                              ", IFNULL(UStKonto, '') FROM Journal ORDER BY LfdNr";
+    // The imported split, and after the changeover each amount at 1 : 0.9
+    // (2023) or 1 : 0.95 (2024): a gross entry's VAT from its rate, as for a
+    // booking typed in the mask, the file's own VAT scaled with the gross;
+    // none left without its VAT.
+    EXPECT_EQ(zeilen(felder), (QStringList{"1|0|119.0000|19.0000|100.0000|1776", "2|-1|47.1100|7.5200|39.5900|1576",
+                                           "3|-1|8.5000|0.0000|8.5000|", "4|0|10.0000|1.6000|8.4000|1776",
+                                           "5|-1|300.0000|0.0000|300.0000|", "6|0|1.1000|0.1800|0.9200|1776",
+                                           "7|0|1.1000|0.1000|1.0000|1776"}));
+    antworten(knopf::vbNo, knopf::vbNo, knopf::vbNo);
+    ASSERT_TRUE(HauptwaehrungUmstellen(QStringLiteral("CHF"), 2)) << meldungstexte().join(u'\n').toStdString();
+    EXPECT_EQ(zeilen(felder), (QStringList{"1|0|132.2200|21.1100|111.1100|1776", "2|-1|52.3400|8.3600|43.9800|1576",
+                                           "3|-1|9.4400|0.0000|9.4400|", "4|0|10.5300|1.6800|8.8500|1776",
+                                           "5|-1|315.7900|0.0000|315.7900|", "6|0|1.2200|0.1900|1.0300|1776",
+                                           "7|0|1.2200|0.1100|1.1100|1776"}));
+    ausgeglichen();
+}
