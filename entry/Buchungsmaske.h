@@ -279,6 +279,9 @@ public:
     void KontextmenueZeigen();
     // Ctrl+R: the listed bookings read again, on the same booking.
     void BuchungslisteNeuLaden();
+    // Moves the list and the form to that booking (through the data control,
+    // so that the list's marker follows); not listed: where the list stands.
+    void AufBuchungStellen(long lfdNr);
     // The toolbar command of that tool of the band "mitb", as its click;
     // nothing when the band has no such tool.
     void WerkzeugAusfuehren(const QString& name);

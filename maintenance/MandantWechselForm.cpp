@@ -410,9 +410,16 @@ void MandantWechselForm::AktionAktualisieren() {
     case 1: an = !ZeileGewaehlt(); break;
     case 2: {
         const int z = AktuelleListenzeile();
-        an = ZeileGewaehlt() && z > 0 &&
-             vb::Val(vb::Variant(vb::alsText(Mandantenliste.Wert(z, MandantenTabelle::spNummer)).value_or(QString()))) !=
-                 AktiverMandant().AktiveMandantNr;
+        const bool aktiv = ZeileGewaehlt() && z > 0 &&
+                           vb::Val(vb::Variant(vb::alsText(Mandantenliste.Wert(z, MandantenTabelle::spNummer)).value_or(QString()))) ==
+                               AktiverMandant().AktiveMandantNr;
+        an = ZeileGewaehlt() && z > 0 && !aktiv;
+        // A greyed button says nothing by itself: the reason stands beside it.
+        const QString grund = QStringLiteral("Der aktive Mandant kann nicht gelöscht werden. Aktivieren Sie zuerst per "
+                                             "Mandanten-Wechsel einen anderen Mandanten.");
+        Command1[1]->setToolTip(aktiv ? grund : u8(Modi[2].tipp));
+        if (aktiv) statustext(grund);
+        else if (Statusbar->currentMessage() == grund) statustext(u8(Modi[2].hilfetext));
         break;
     }
     default: an = true; break;
