@@ -244,6 +244,8 @@ public:
     // The date when the field got the focus, and the one the balances were
     // last shown for.
     vb::Variant DatumBeiFokus;
+    // The refusal of a typed date is being shown.
+    bool DatumsmeldungOffen = false;
     double DatumDerSalden = 0;
     // The list's other released keys go on to the window's key handling.
     std::function<void(int& KeyCode, int Shift)> TastenWeiterleitung;

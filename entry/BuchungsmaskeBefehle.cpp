@@ -323,10 +323,19 @@ void Buchungsmaske::befehlSpeichern(ui::Tool& Tool) {
     if (vorlage) vorlageSpeichern();
     BearbeitungsmodusSetzen(true, false);
     Data1->UpdateControls();
-    // A new booking is listed at once, marked as the booking shown.
-    if (neu) {
-        long gespeichert = 0;
-        vb::FehlerUebergehen([&] { gespeichert = vb::CLng(rs.Wert("LfdNr")); });
+    // The list shows the booking as saved at once (a new one as a row of its
+    // own), marked as the booking in the form. One the list's conditions
+    // leave out (another month) stays in the form as before.
+    long gespeichert = 0;
+    bool gelistet = false;
+    vb::FehlerUebergehen([&] {
+        gespeichert = vb::CLng(rs.Wert("LfdNr"));
+        dao::Recordset probe = journalDatenbank().OpenRecordset(
+            JournalBasisSql + JournalBedingung + QStringLiteral(" AND LfdNr = ") + QString::number(gespeichert), dao::dbOpenSnapshot);
+        gelistet = !probe.Eof();
+        probe.Close();
+    });
+    if (gelistet) {
         JournalLaden();
         AufBuchungStellen(gespeichert);
     }

@@ -211,15 +211,18 @@ void Buchungsmaske::TDBDate1_GotFocus() {
 }
 
 void Buchungsmaske::TDBDate1_InvalidRange() {
-    if (!Bearbeitung) return;
+    // The box itself takes the focus from the field: that refusal is the same one.
+    if (!Bearbeitung || DatumsmeldungOffen) return;
     // The refused text stays for its correction: no other date takes its
     // place, or the next F9 would book on a date never typed.
     const QString getippt = TDBDate1->Text();
     const QString cr = QStringLiteral("\r");
+    DatumsmeldungOffen = true;
     Meldung(QStringLiteral("Das Eingabedatum ist außerhalb des zugelassenen Bereichs!") + cr + cr + QStringLiteral("Minimalwert: ") +
                 vb::DatumAlsText(TDBDate1->MinDate()) + cr + QStringLiteral("Maximalwert: ") + vb::DatumAlsText(TDBDate1->MaxDate()) +
                 cr + cr + QStringLiteral("Bitte korrigieren Sie die Eingabe!"),
             knopf::vbOKOnly);
+    DatumsmeldungOffen = false;
     if (!TDBDate1->isVisible() || !TDBDate1->isEnabled()) return;
     const auto zurueck = [this, getippt] {
         if (!Bearbeitung) return;

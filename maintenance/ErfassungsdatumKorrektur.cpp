@@ -100,7 +100,13 @@ ErfassungsdatumKorrektur::ErfassungsdatumKorrektur(QWidget* parent)
     }
 }
 
-ErfassungsdatumKorrektur::~ErfassungsdatumKorrektur() = default;
+ErfassungsdatumKorrektur::~ErfassungsdatumKorrektur() {
+    // A field losing the focus as the window goes must not reach it any more.
+    for (ui::Zahlenfeld* f : PlusTage) {
+        f->Change = nullptr;
+        f->LostFocus = nullptr;
+    }
+}
 
 void ErfassungsdatumKorrektur::Laden() {
     if (m_geladen) return;

@@ -132,6 +132,11 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : ui::Dialogfenster(QStr
     Statusbar = new QStatusBar(this);
     Statusbar->setObjectName(QStringLiteral("Statusbar"));
     Statusbar->setSizeGripEnabled(false);
+    Sperrgrund = new QLabel(Statusbar);
+    Sperrgrund->setObjectName(QStringLiteral("Sperrgrund"));
+    Sperrgrund->setWordWrap(true);
+    Sperrgrund->setVisible(false);
+    Statusbar->addPermanentWidget(Sperrgrund, 1);
 
     const char* knoepfe[3][3] = {{"Abbruch", "Dialog schließen", "Schließen16.ico"},
                                  {"", "", ""},
@@ -418,8 +423,8 @@ void MandantWechselForm::AktionAktualisieren() {
         const QString grund = QStringLiteral("Der aktive Mandant kann nicht gelöscht werden. Aktivieren Sie zuerst per "
                                              "Mandanten-Wechsel einen anderen Mandanten.");
         Command1[1]->setToolTip(aktiv ? grund : u8(Modi[2].tipp));
-        if (aktiv) statustext(grund);
-        else if (Statusbar->currentMessage() == grund) statustext(u8(Modi[2].hilfetext));
+        Sperrgrund->setText(aktiv ? grund : QString());
+        Sperrgrund->setVisible(aktiv);
         break;
     }
     default: an = true; break;

@@ -27,15 +27,19 @@ protected:
         db().SqliteAusfuehren("UPDATE Konten SET USTProzent = 19 WHERE KontoNr = '1576'");
         db().SqliteAusfuehren("UPDATE Konten SET AutomatikUST = '1576' WHERE KontoNr = '4930'");
         umsatzsteuerUndEuro();
+        // Amounts typed as on a German desktop.
+        m.Dezimaltrennzeichen = QStringLiteral(",");
+        m.Tausendertrennzeichen = QStringLiteral(".");
         Optionen().NeuEingabeFortsetzen = false;
     }
 
     ui::TDBGrid* liste() const { return fenster->TDBGrid1; }
-    int lfdSpalte() const {
+    int spalte(const QString& feld) const {
         for (int i = 0; i < liste()->Columns().Count(); ++i)
-            if (liste()->Columns(i).DataField().compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0) return i;
+            if (liste()->Columns(i).DataField().compare(feld, Qt::CaseInsensitive) == 0) return i;
         return -1;
     }
+    int lfdSpalte() const { return spalte(QStringLiteral("LfdNr")); }
     // The running numbers the list shows, top to bottom, and the marked one.
     QStringList gelistet() const {
         QStringList l;
@@ -48,14 +52,15 @@ protected:
     // The stored bookings (no placeholder), by SQL.
     QStringList gespeichert() {
         QStringList l;
-        dao::Anweisung a(db(), "SELECT LfdNr FROM Journal WHERE Neubuchung = 0 ORDER BY LfdNr");
+        dao::Anweisung a(db(), "SELECT LfdNr FROM Journal WHERE IFNULL(Neubuchung, 0) = 0 ORDER BY LfdNr");
         while (a.Schritt()) l << QString::number(vb::CLng(a.Spalte(0)));
         return l;
     }
+    // A stored field as the engine types it.
     vb::Variant wertVon(long lfdNr, const char* feld) {
-        dao::Anweisung a(db(), QByteArray("SELECT ") + feld + " FROM Journal WHERE LfdNr = ?1");
-        a.Binden(1, vb::Variant(int32_t(lfdNr)));
-        return a.Schritt() ? a.Spalte(0) : vb::Variant();
+        dao::Recordset rs = journal();
+        rs.Seek("=", vb::Variant(int32_t(lfdNr)));
+        return rs.NoMatch() ? vb::Variant() : rs.Wert(feld);
     }
 
     // March's debit and credit of an account together, as posted.
@@ -86,20 +91,46 @@ protected:
         else if (auto* e = qobject_cast<ui::Eingabefeld*>(feld)) z = e->editor();
         QTest::mouseClick(z, Qt::LeftButton, {}, QPoint(4, z->height() / 2));
         QApplication::processEvents();
+        // What the field holds is typed over.
         if (auto* l = qobject_cast<QLineEdit*>(z)) {
-            QTest::keyClick(l, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(l, Qt::Key_Home);
+            QTest::keyClick(l, Qt::Key_End, Qt::ShiftModifier);
             QApplication::processEvents();
         }
     }
     void zeileKlicken(long zeile) {
         ui::GridAnsicht* a = liste()->ansicht();
-        const QRect r = a->visualRect(a->model()->index(int(zeile), lfdSpalte()));
+        // The first column the list shows.
+        QRect r;
+        for (int c = 0; c < liste()->Columns().Count() && r.isEmpty(); ++c)
+            r = a->visualRect(a->model()->index(int(zeile), c)).intersected(a->viewport()->rect());
+        ASSERT_FALSE(r.isEmpty());
         QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, r.center());
         QApplication::processEvents();
     }
     bool imFeld(QWidget* feld) const {
         QWidget* f = fokus();
         return f && (f == feld || feld->isAncestorOf(f));
+    }
+};
+
+// A message box as a window manager shows it: it takes the activation, and
+// the mask's window gets it back only once the box is gone.
+class AktivierendeBox : public TestOberflaeche {
+public:
+    QWidget box;
+    int Meldung(const QString& text, int knoepfe, const QString& titel) override {
+        const int antwort = TestOberflaeche::Meldung(text, knoepfe, titel);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        // Its own loop runs what the lost focus brought about.
+        QApplication::processEvents();
+        return antwort;
+    }
+    void schliessen(QWidget* fenster) {
+        box.hide();
+        QApplication::setActiveWindow(fenster->window());
+        QApplication::processEvents();
     }
 };
 
@@ -179,6 +210,27 @@ TEST_F(MaskenListeTest, GespeicherteBuchungStehtSofortInDerListe) {
     }
 }
 
+// Alt+E, the amount typed over, F9: the list shows the amount saved.
+TEST_F(MaskenListeTest, GeaenderteBuchungZeigtSichInDerListe) {
+    ASSERT_TRUE(buchen("1000", "4400", false, "10", D(2024, 1, 5)));
+    ASSERT_TRUE(buchen("1000", "4400", false, "20", D(2024, 1, 6)));
+    ASSERT_TRUE(oeffnen());
+    const int brutto = spalte(QStringLiteral("Brutto"));
+    ASSERT_GE(brutto, 0);
+    const QString vorher = liste()->Zelltext(0, brutto);
+    taste(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(fenster->Bearbeitung);
+    klicken(fenster->TDBNumber1[0]);
+    tippen(QStringLiteral("12,34"));
+    taste(Qt::Key_F9);
+    ASSERT_FALSE(fenster->Bearbeitung) << (anzeige.meldungen.empty() ? "" : anzeige.meldungen.back().text.toStdString());
+    EXPECT_EQ(vb::CCur(wertVon(1, "Brutto")), C("12.34"));
+    EXPECT_NE(liste()->Zelltext(0, brutto), vorher);
+    EXPECT_TRUE(liste()->Zelltext(0, brutto).contains(QStringLiteral("12,34"))) << liste()->Zelltext(0, brutto).toStdString();
+    EXPECT_EQ(markiert(), QStringLiteral("1"));
+    EXPECT_EQ(gelistet(), (QStringList{"1", "2"}));
+}
+
 // F9 from a booking with VAT account 1576: the new one takes over only the
 // ticked copy fields, and its VAT account follows the contra account typed.
 TEST_F(MaskenListeTest, NeueBuchungUebernimmtNurDieKopierfelderUndDenUStSchluessel) {
@@ -244,28 +296,33 @@ TEST_F(MaskenListeTest, DatumAusserhalbDesJahresBleibtWieGetippt) {
         ASSERT_TRUE(imFeld(fenster->TDBDate1));
         const long neu = fenster->NeueLfdNr;
         tippen(QStringLiteral("15.12.2023"));
-        anzeige.meldungen.clear();
+        AktivierendeBox meldung;
         taste(weiter);
         QApplication::processEvents();
-        ASSERT_EQ(anzeige.meldungen.size(), 1u);
-        EXPECT_TRUE(anzeige.meldungen[0].text.startsWith(U("Das Eingabedatum ist außerhalb des zugelassenen Bereichs!")));
+        meldung.schliessen(fenster);
+        ASSERT_EQ(meldung.meldungen.size(), 1u);
+        EXPECT_TRUE(meldung.meldungen[0].text.startsWith(U("Das Eingabedatum ist außerhalb des zugelassenen Bereichs!")));
         EXPECT_EQ(fenster->TDBDate1->Text(), QStringLiteral("15.12.2023"));
         EXPECT_TRUE(imFeld(fenster->TDBDate1));
         // The next F9 stores nothing and says so again.
         taste(Qt::Key_F9);
-        EXPECT_EQ(anzeige.meldungen.size(), 2u);
+        meldung.schliessen(fenster);
+        EXPECT_EQ(meldung.meldungen.size(), 2u);
         EXPECT_TRUE(fenster->Bearbeitung);
         EXPECT_EQ(gespeichert(), vorher);
         EXPECT_EQ(fenster->TDBDate1->Text(), QStringLiteral("15.12.2023"));
         // Corrected, the booking takes the date typed.
-        taste(Qt::Key_A, Qt::ControlModifier);
+        taste(Qt::Key_Home);
+        taste(Qt::Key_End, Qt::ShiftModifier);
         tippen(QStringLiteral("15.12.2024"));
+        klicken(fenster->KontoAusgang);
+        tippen(QStringLiteral("1000"));
         klicken(fenster->KontoGegen);
         tippen(QStringLiteral("4400"));
         klicken(fenster->TDBNumber1[0]);
         tippen(QStringLiteral("5"));
         taste(Qt::Key_F9);
-        ASSERT_FALSE(fenster->Bearbeitung) << anzeige.meldungen.back().text.toStdString();
+        ASSERT_FALSE(fenster->Bearbeitung) << meldung.meldungen.back().text.toStdString();
         EXPECT_EQ(vb::CDate(wertVon(neu, "Belegdatum")), D(2024, 12, 15));
         schliessen();
     }
