@@ -98,6 +98,15 @@ protected:
             QApplication::processEvents();
         }
     }
+    // Source and contra account and the gross amount, each field reached by a click.
+    void kontenUndBetragTippen(const char* ausgang, const char* gegen, const char* brutto) {
+        klicken(fenster->KontoAusgang);
+        tippen(QString::fromUtf8(ausgang));
+        klicken(fenster->KontoGegen);
+        tippen(QString::fromUtf8(gegen));
+        klicken(fenster->TDBNumber1[0]);
+        tippen(QString::fromUtf8(brutto));
+    }
     void zeileKlicken(long zeile) {
         ui::GridAnsicht* a = liste()->ansicht();
         // The first column the list shows.
@@ -185,12 +194,7 @@ TEST_F(MaskenListeTest, GespeicherteBuchungStehtSofortInDerListe) {
         const long neu = fenster->NeueLfdNr;
         ASSERT_TRUE(imFeld(fenster->TDBDate1));
         tippen(QStringLiteral("12.03.2024"));
-        klicken(fenster->KontoAusgang);
-        tippen(QStringLiteral("1000"));
-        klicken(fenster->KontoGegen);
-        tippen(QStringLiteral("4400"));
-        klicken(fenster->TDBNumber1[0]);
-        tippen(QStringLiteral("23,80"));
+        kontenUndBetragTippen("1000", "4400", "23,80");
         taste(Qt::Key_F9);
         ASSERT_EQ(vb::CCur(wertVon(neu, "Brutto")), C("23.80")) << (anzeige.meldungen.empty() ? "" : anzeige.meldungen.back().text.toStdString());
         EXPECT_EQ(vb::CLng(wertVon(neu, "Neubuchung")), 0);
@@ -315,12 +319,7 @@ TEST_F(MaskenListeTest, DatumAusserhalbDesJahresBleibtWieGetippt) {
         taste(Qt::Key_Home);
         taste(Qt::Key_End, Qt::ShiftModifier);
         tippen(QStringLiteral("15.12.2024"));
-        klicken(fenster->KontoAusgang);
-        tippen(QStringLiteral("1000"));
-        klicken(fenster->KontoGegen);
-        tippen(QStringLiteral("4400"));
-        klicken(fenster->TDBNumber1[0]);
-        tippen(QStringLiteral("5"));
+        kontenUndBetragTippen("1000", "4400", "5");
         taste(Qt::Key_F9);
         ASSERT_FALSE(fenster->Bearbeitung) << meldung.meldungen.back().text.toStdString();
         EXPECT_EQ(vb::CDate(wertVon(neu, "Belegdatum")), D(2024, 12, 15));
