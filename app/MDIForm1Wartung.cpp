@@ -159,11 +159,11 @@ void MDIForm1::wartungsbefehleEintragen() {
     b[QStringLiteral("ReparaturUmkopieren")] = [](ui::Tool&) {
         const QString frage = zeilen({QStringLiteral("Mit dieser Funktion können Sie die Daten des aktuellen"),
                                       QStringLiteral("Mandanten in einen neuen Mandanten umkopieren lassen."),
-                                      QStringLiteral("Der neue Mandant wird im 32-Bit-Format angelegt und darf"),
-                                      QStringLiteral("noch nicht vorhanden sein."), QString(),
-                                      QStringLiteral("Hiermit können evtl. Zugriffsprobleme, Geschwindigkeit etc.,"),
-                                      QStringLiteral("behoben werden, die aufgrund eines bestehenden älteren"),
-                                      QStringLiteral("Datenformats (16-Bit) bestehen."), QString(),
+                                      QStringLiteral("Der neue Mandant wird als neue Datenbankdatei angelegt;"),
+                                      QStringLiteral("seine Mandanten-Nr darf noch nicht vergeben sein."), QString(),
+                                      QStringLiteral("Hiermit können evtl. Zugriffsprobleme, Geschwindigkeit etc."),
+                                      QStringLiteral("behoben werden, die von einer über lange Zeit gewachsenen"),
+                                      QStringLiteral("Datenbankdatei herrühren. Der bisherige Mandant bleibt erhalten."), QString(),
                                       QStringLiteral("Möchten Sie mit der Aktion fortfahren?")});
         if (ui::MsgBox(frage, ui::vbYesNo + ui::vbQuestion) == ui::vbYes) routine(QStringLiteral("MandantKopieren"));
     };

@@ -318,6 +318,25 @@ void MandantenlisteEintragen(int32_t nummer, const QString& suchname, int16_t ja
         Mandantenliste.WertSetzen(zeile, MandantenTabelle::spHauptwaehrung, vb::Variant(hauptwaehrung));
 }
 
+QString MandantSuchnameLesen(const QString& pfad) {
+    QString name;
+    // Read-only in a session of its own, beside the active client's workspace.
+    vb::FehlerUebergehen([&] {
+        dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+        vb::FehlerUebergehen([&] {
+            dao::Database db = ws.OpenDatabase(pfad, false, true);
+            vb::FehlerUebergehen([&] {
+                dao::Recordset rs = db.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);
+                if (!rs.Eof()) name = textVon(rs.Wert(QStringLiteral("Suchname"))).trimmed();
+                rs.Close();
+            });
+            db.Close();
+        });
+        ws.Close();
+    });
+    return name;
+}
+
 // ---- several stations -----------------------------------------------------------
 
 QString AndereStationen(const QString& pfad) {

@@ -82,6 +82,9 @@ void ErstenMandantSuchen(int16_t& nummer);
 void MandantenEinlesen();
 // Updates one client's row; an empty text or a year of 0 leaves its column.
 void MandantenlisteEintragen(int32_t nummer, const QString& suchname, int16_t jahr, const QString& hauptwaehrung);
+// The search name stored in a client file; empty when it has none or the
+// file cannot be read.
+QString MandantSuchnameLesen(const QString& pfad);
 
 // --- Several stations on one client file --------------------------------------
 

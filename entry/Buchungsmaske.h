@@ -244,6 +244,8 @@ public:
     // The date when the field got the focus, and the one the balances were
     // last shown for.
     vb::Variant DatumBeiFokus;
+    // The refusal of a typed date is being shown.
+    bool DatumsmeldungOffen = false;
     double DatumDerSalden = 0;
     // The list's other released keys go on to the window's key handling.
     std::function<void(int& KeyCode, int Shift)> TastenWeiterleitung;
@@ -279,6 +281,9 @@ public:
     void KontextmenueZeigen();
     // Ctrl+R: the listed bookings read again, on the same booking.
     void BuchungslisteNeuLaden();
+    // Moves the list and the form to that booking (through the data control,
+    // so that the list's marker follows); not listed: where the list stands.
+    void AufBuchungStellen(long lfdNr);
     // The toolbar command of that tool of the band "mitb", as its click;
     // nothing when the band has no such tool.
     void WerkzeugAusfuehren(const QString& name);

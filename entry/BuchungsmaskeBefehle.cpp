@@ -33,6 +33,7 @@
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 #include "platform/vb/Datum.h"
+#include "platform/vb/Fehler.h"
 #include "platform/vb/Konvertierung.h"
 #include "posting/Belegnummernkreise.h"
 #include "posting/Historie.h"
@@ -316,12 +317,29 @@ void Buchungsmaske::befehlSpeichern(ui::Tool& Tool) {
         const QFont f = ElasticOne1->font();
         BuchungsbelegDrucken(rs, this, &f);
     }
-    const bool weiter = NeueBuchung && o.NeuEingabeFortsetzen;
-    const bool vorlage = NeueBuchung && o.VorlagenSpeicherung >= 1 && VorlageNr->Text().trimmed() == QStringLiteral("0");
+    const bool neu = NeueBuchung;
+    const bool weiter = neu && o.NeuEingabeFortsetzen;
+    const bool vorlage = neu && o.VorlagenSpeicherung >= 1 && VorlageNr->Text().trimmed() == QStringLiteral("0");
     // The template takes the input as it was saved, before the mask browses again.
     if (vorlage) vorlageSpeichern();
     BearbeitungsmodusSetzen(true, false);
     Data1->UpdateControls();
+    // The list shows the booking as saved at once (a new one as a row of its
+    // own), marked as the booking in the form. One the list's conditions
+    // leave out (another month) stays in the form as before.
+    long gespeichert = 0;
+    bool gelistet = false;
+    vb::FehlerUebergehen([&] {
+        gespeichert = vb::CLng(rs.Wert("LfdNr"));
+        dao::Recordset probe = journalDatenbank().OpenRecordset(
+            JournalBasisSql + JournalBedingung + QStringLiteral(" AND LfdNr = ") + QString::number(gespeichert), dao::dbOpenSnapshot);
+        gelistet = !probe.Eof();
+        probe.Close();
+    });
+    if (gelistet) {
+        JournalLaden();
+        AufBuchungStellen(gespeichert);
+    }
     if (weiter) {
         neueBuchungEinrichten();
         ende();
@@ -457,15 +475,17 @@ void Buchungsmaske::befehlKorrektur() {
         return;
     }
     BuchungswerteLeeren(BuchungswerteMaske);
-    try {
+    // The booking after the deleted one (the one before at the end), then the
+    // period read anew: the list drops the row, and its marker, the form and
+    // the next deletion all stand on that booking.
+    long danach = 0;
+    vb::FehlerUebergehen([&] {
         rs.MoveNext();
         if (rs.Eof()) rs.MoveLast();
-        if (rs.Bof() && !rs.Eof()) rs.MoveFirst();
-    } catch (const vb::Fehler&) {
-    }
-    if (rs.Bof() && rs.Eof()) Data1->Refresh();
-    Data1->UpdateControls();
-    AnzeigeAktualisieren(false);
+        if (!rs.Bof() && !rs.Eof()) danach = vb::CLng(rs.Wert("LfdNr"));
+    });
+    JournalLaden();
+    AufBuchungStellen(danach);
     TDBGrid1->setFocus();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Datensteuerung.h"
 #include "platform/ui/Datumsfeld.h"
 #include "platform/ui/ElastischesFeld.h"
+#include "platform/ui/Ereignisse.h"
 #include "platform/ui/Farben.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridIntern.h"
@@ -210,13 +211,29 @@ void Buchungsmaske::TDBDate1_GotFocus() {
 }
 
 void Buchungsmaske::TDBDate1_InvalidRange() {
-    if (!Bearbeitung) return;
+    // The box itself takes the focus from the field: that refusal is the same one.
+    if (!Bearbeitung || DatumsmeldungOffen) return;
+    // The refused text stays for its correction: no other date takes its
+    // place, or the next F9 would book on a date never typed.
+    const QString getippt = TDBDate1->Text();
     const QString cr = QStringLiteral("\r");
+    DatumsmeldungOffen = true;
     Meldung(QStringLiteral("Das Eingabedatum ist außerhalb des zugelassenen Bereichs!") + cr + cr + QStringLiteral("Minimalwert: ") +
                 vb::DatumAlsText(TDBDate1->MinDate()) + cr + QStringLiteral("Maximalwert: ") + vb::DatumAlsText(TDBDate1->MaxDate()) +
                 cr + cr + QStringLiteral("Bitte korrigieren Sie die Eingabe!"),
             knopf::vbOKOnly);
-    if (TDBDate1->isVisible() && TDBDate1->isEnabled()) TDBDate1->setFocus();
+    DatumsmeldungOffen = false;
+    if (!TDBDate1->isVisible() || !TDBDate1->isEnabled()) return;
+    const auto zurueck = [this, getippt] {
+        if (!Bearbeitung) return;
+        // Written into the edit as typed: leaving or saving refuses it again.
+        if (QLineEdit* z = TDBDate1->zeile(); z && z->text() != getippt) z->setText(getippt);
+        TDBDate1->setFocus();
+        TDBDate1->SelectAll();
+    };
+    zurueck();
+    // The field shows its value again once the focus moved away; after that.
+    ui::Nachher(TDBDate1, zurueck);
 }
 
 void Buchungsmaske::TDBDate1_KeyDown(int& KeyCode, int Shift) {

@@ -130,8 +130,10 @@ void Buchungsmaske::KontoGegen_ItemChange() {
     if (!Bearbeitung) return;
     const vb::Variant automatik = listenwert(Data2[1], KontoGegen, QStringLiteral("AutomatikUSt"));
     const QString ust = automatik.istNull() || automatik.istEmpty() ? QString() : vb::CStr(automatik).trimmed();
+    // The VAT account follows the contra account's key: without one, a VAT
+    // account left from the booking before would book VAT the key never asked for.
     if (!ust.isEmpty()) KontoUSt->setBoundText(ust);
-    if (!KontoUSt->BoundText().isEmpty()) {
+    if (!ust.isEmpty() && !KontoUSt->BoundText().isEmpty()) {
         // Set by code, the list raises no event: the rate follows here.
         KontoUSt_ItemChange();
     } else {

@@ -283,6 +283,10 @@ void Buchungsmaske::BuchungslisteNeuLaden() {
         if (rs.istOffen() && !rs.Bof() && !rs.Eof()) lfdNr = vb::CLng(rs.Wert(QStringLiteral("LfdNr")));
     });
     JournalLaden();
+    AufBuchungStellen(lfdNr);
+}
+
+void Buchungsmaske::AufBuchungStellen(long lfdNr) {
     vb::FehlerUebergehen([&] {
         dao::Recordset rs = Data1->Recordset();
         if (lfdNr <= 0 || !rs.istOffen() || (rs.Bof() && rs.Eof())) return;

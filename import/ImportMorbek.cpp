@@ -14,6 +14,7 @@
 #include "button/QXXPButton.h"
 #include "core/Fensterposition.h"
 #include "core/Mandant.h"
+#include "core/Mandantendatei.h"
 #include "core/Oberflaeche.h"
 #include "core/Zeitraum.h"
 #include "dialogs/Corvexa.h"
@@ -187,12 +188,16 @@ void ImportMorbek::Form_Load() {
         Combo1->clear();
         Mandantendateien.assign(1, QString());
         Combo1->addItem(QStringLiteral("Kein Mandant gewählt"), 0);
-        for (const QString& name : dateien::DateienAuflisten(m.Datenverzeichnis, QStringLiteral("TLDN???*.MDB"))) {
-            if (name.size() < 11) continue;
-            const int nr = int(vb::Val(vb::Variant(name.mid(4))));
+        for (const QString& datei : dateien::DateienAuflisten(m.Datenverzeichnis, QStringLiteral("TLDN???*.MDB"))) {
+            if (datei.size() < 11) continue;
+            const int nr = int(vb::Val(vb::Variant(datei.mid(4))));
             if (nr == m.AktiveMandantNr) continue;
-            Combo1->addItem(QStringLiteral("Mandant-Nr: ") + vb::Format(vb::Variant(int32_t(nr)), QStringLiteral("0000")), nr);
-            Mandantendateien.push_back(m.Datenverzeichnis + name);
+            // The number alone does not say which client it is: its name beside it.
+            const QString name = MandantSuchnameLesen(m.Datenverzeichnis + datei);
+            Combo1->addItem(QStringLiteral("Mandant-Nr: ") + vb::Format(vb::Variant(int32_t(nr)), QStringLiteral("0000")) +
+                                (name.isEmpty() ? QString() : QStringLiteral(" - ") + name),
+                            nr);
+            Mandantendateien.push_back(m.Datenverzeichnis + datei);
         }
         Combo1->setCurrentIndex(0);
     }

@@ -144,7 +144,8 @@ void EmailVersand::steuerelementeAnlegen() {
     C1Elastic2[2] = new QGroupBox(QStringLiteral("Aufruf EMail-Programm"), C1Elastic1);
     C1Elastic2[2]->setObjectName(QStringLiteral("C1Elastic2_2"));
     auto* lWeg = new QGridLayout(C1Elastic2[2]);
-    const char* wege[] = {"mit Windows-Funktionen", "mit Report-Funktionen"};
+    // The first way opens the desktop's own mail program (the stored option keeps its old name).
+    const char* wege[] = {"mit dem E-Mail-Programm des Desktops", "mit Report-Funktionen"};
     for (size_t i = 0; i < 2; ++i) {
         Option1[i] = new QRadioButton(QString::fromUtf8(wege[i]), C1Elastic2[2]);
         Option1[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
@@ -221,11 +222,11 @@ void EmailVersand::hinweiseSetzen() {
     TitelhinweisSetzen(
         Option1[0],
         {QStringLiteral("Einstellung über den Aufruf des Email-Programms. Bei dieser Einstellung erfolgt der Aufruf"),
-         QStringLiteral("über eine Windows-Funktion (Shell). Das auf Ihrem System als Standard-Email-Programm"),
-         QStringLiteral("eingestellte Programm wird damit aufgerufen."), QString(),
+         QStringLiteral("über das E-Mail-Programm Ihres Desktops: Das auf Ihrem System als Standard-E-Mail-Programm"),
+         QStringLiteral("eingestellte Programm wird mit der fertigen Email geöffnet."), QString(),
          QStringLiteral("Bei dieser Einstellung kann eine Serien-Email als Variante 'Einzel-Mail mit Variablen-Einfügung'"),
-         QStringLiteral("nicht erfolgen. Außerdem besteht eine Einschränkung bei der Textgröße, die je nach Windows-Version"),
-         QStringLiteral("bei bis zu ca. 1500 Zeichen liegt. Der Vorteil liegt in einem schnelleren und einfacheren Aufruf."),
+         QStringLiteral("nicht erfolgen. Ein sehr langer Text kann je nach E-Mail-Programm gekürzt ankommen."),
+         QStringLiteral("Der Vorteil liegt in einem schnelleren und einfacheren Aufruf."),
          QString(),
          QStringLiteral("Bei dieser Variante ist auf jeden Fall der Versand der Email noch manuell von Ihnen durchzuführen,"),
          QStringLiteral("ein komplett automatischer Versand kann nur über 'Report-Funktionen' erfolgen.")});

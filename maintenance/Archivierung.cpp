@@ -81,8 +81,9 @@ void Archivierung::Laden() {
         QStringLiteral("Für eine Weitergabe zu einem Prüfer kopieren Sie die Datei auf einen externen Datenträger.") + CR + CR +
         QStringLiteral("Z.B. für Mandant 5 und das Jahr 2005 in: ") + CR + ordner + QStringLiteral("Archiv/Jahr2005TLDN005.MDB") +
         CR + CR +
-        QStringLiteral("Falls Sie die Taldrin-Datenbank eventuell mit Taldrin benutzen wollen, müssten Sie diese Datei im "
-                       "Explorer entsprechend umbenennen. ") +
+        QStringLiteral("Falls Sie die Datei eventuell mit Taldrin als Mandanten-Datenbank benutzen wollen, benennen Sie "
+                       "sie mit dem Dateimanager in den Namen einer Mandanten-Datenbank um (z. B. TLDN005.MDB) und "
+                       "kopieren sie in ein eigenes Datenverzeichnis. ") +
         QStringLiteral("Beachten Sie dazu auch die Hinweise in der F1-Hilfe bzw. im Handbuch. Im Normalfall ist die "
                        "Ausgabedatei aber nur für Betriebsprüfungen vorgesehen.") +
         CR + CR +

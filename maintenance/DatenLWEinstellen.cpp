@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "button/QXXPButton.h"
@@ -203,6 +204,9 @@ DatenLWEinstellen::DatenLWEinstellen(QWidget* parent) : ui::Dialogfenster(QStrin
     Suchnummer->KeyDown = [](int& KeyCode, int) {
         if (KeyCode == ui::vbKeyReturn) KeyCode = TabulatorSenden();
     };
+    m_fortschritt = new QTimer(this);
+    m_fortschritt->setInterval(200);
+    connect(m_fortschritt, &QTimer::timeout, this, [this] { fortschrittZeigen(); });
 }
 
 DatenLWEinstellen::~DatenLWEinstellen() { sucheAnhalten(); }
@@ -234,13 +238,14 @@ void DatenLWEinstellen::Laden() {
     Suchnummer->setValue(vb::Variant::Null());
     TDBGrid1->setAlternatingRowStyle(!Optionen().TabellenOhneZebramuster);
     TDBGrid1->setCaption(QString());
-    Funde.ReDim(0, -1, 0, 2);
+    Funde.ReDim(0, -1, 0, 3);
     Funde.SetDefaultColumnType(0, ui::XTYPE_NUMBER);
     LetzteFundzeile = -1;
     TDBGrid1->ClearFields();
-    const char* spalten[3] = {"Mandant", "Im Ordner", "zuletzt geändert"};
-    const double breiten[3] = {1000, 5200, 2400};
-    for (int i = 0; i < 3; ++i) {
+    // The number alone does not say which client a file holds: its name beside it.
+    const char* spalten[4] = {"Mandant", "Im Ordner", "zuletzt geändert", "Name"};
+    const double breiten[4] = {1000, 5200, 2400, 2400};
+    for (int i = 0; i < 4; ++i) {
         ui::Column& c = TDBGrid1->Columns().Add(i);
         c.setDataField(QString::fromUtf8(spalten[i]));
         c.setCaption(QString::fromUtf8(spalten[i]));
@@ -316,10 +321,10 @@ void DatenLWEinstellen::suchen() {
     // 1
     Sanduhr(true);
     SucheLaeuft = true;
-    Funde.ReDim(0, -1, 0, 2);
+    Funde.ReDim(0, -1, 0, 3);
     LetzteFundzeile = -1;
     TDBGrid1->setArray(&Funde);
-    TDBGrid1->setCaption(QStringLiteral("Suchvorgang läuft..."));
+    TDBGrid1->setCaption(QStringLiteral("Suchvorgang läuft... (Esc bricht ab)"));
     commask[3]->setEnabled(false);
     // 2
     const QString muster = MandantenSuchmuster(Suchnummer->Value());
@@ -328,6 +333,8 @@ void DatenLWEinstellen::suchen() {
     if (wurzel.isEmpty()) wurzel = QStringLiteral("/");
     if (m_suche.joinable()) m_suche.join();
     m_laeuft = true;
+    m_ordnerGesehen = 0;
+    m_fortschritt->start();
     m_suche = std::thread([this, muster, wurzel] {
         MandantenSuchen(
             wurzel, muster,
@@ -335,20 +342,41 @@ void DatenLWEinstellen::suchen() {
                 QMetaObject::invokeMethod(this, [this, f = std::move(f)] { fundAufnehmen(f); }, Qt::QueuedConnection);
                 if (NachFund) NachFund();
             },
-            m_laeuft);
+            m_laeuft,
+            [this](const std::string& ordner) {
+                ++m_ordnerGesehen;
+                const std::lock_guard<std::mutex> sperre(m_standSperre);
+                m_stand = ordner;
+            });
         QMetaObject::invokeMethod(this, [this] { sucheBeendet(); }, Qt::QueuedConnection);
     });
 }
 
+void DatenLWEinstellen::fortschrittZeigen() {
+    if (!SucheLaeuft) return;
+    std::string ordner;
+    {
+        const std::lock_guard<std::mutex> sperre(m_standSperre);
+        ordner = m_stand;
+    }
+    TDBGrid1->setCaption(QStringLiteral("Suchvorgang läuft... ") + QString::number(m_ordnerGesehen.load()) +
+                         QStringLiteral(" Ordner durchsucht, ") + QString::number(LetzteFundzeile + 1) +
+                         QStringLiteral(" Mandanten gefunden (Esc bricht ab): ") +
+                         QFile::decodeName(QByteArray::fromStdString(ordner)));
+}
+
 void DatenLWEinstellen::fundAufnehmen(const Mandantenfund& f) {
-    Funde.ZeilenAnfuegen({vb::Variant(f.nummer), vb::Variant(f.ordner), vb::Variant(f.zuletzt)});
+    Funde.ZeilenAnfuegen({vb::Variant(f.nummer), vb::Variant(f.ordner), vb::Variant(f.zuletzt),
+                          vb::Variant(MandantSuchnameLesen(f.ordner + f.datei))});
     LetzteFundzeile = int32_t(Funde.UpperBound(1));
     TDBGrid1->setArray(&Funde);
 }
 
 void DatenLWEinstellen::sucheBeendet() {
     if (m_suche.joinable()) m_suche.join();
+    m_fortschritt->stop();
     if (!SucheLaeuft) return;
+    const bool abgebrochen = !m_laeuft;
     // 4: by folder, and within a folder by number
     if (LetzteFundzeile > 0) {
         Funde.QuickSort(0, LetzteFundzeile, 0, ui::XORDER_ASCEND, ui::XTYPE_NUMBER);
@@ -357,7 +385,7 @@ void DatenLWEinstellen::sucheBeendet() {
     // 5
     TDBGrid1->setArray(&Funde);
     TDBGrid1->setCaption(QString::number(LetzteFundzeile + 1) + QStringLiteral(" gefundene Mandanten in ") +
-                         Drive1->currentText());
+                         Drive1->currentText() + (abgebrochen ? QStringLiteral(" (Suche abgebrochen)") : QString()));
     Sanduhr(false);
     SucheLaeuft = false;
     m_laeuft = false;
@@ -367,6 +395,7 @@ void DatenLWEinstellen::sucheBeendet() {
 void DatenLWEinstellen::sucheAnhalten() {
     m_laeuft = false;
     if (m_suche.joinable()) m_suche.join();
+    m_fortschritt->stop();
     if (SucheLaeuft) {
         SucheLaeuft = false;
         Sanduhr(false);
@@ -395,8 +424,10 @@ void DatenLWEinstellen::markiertenAktivieren() {
     if (!ui::ArrayZeile(TDBGrid1->Bookmark(), zeile) || zeile < 0 || zeile > LetzteFundzeile) return;
     const int16_t nr = static_cast<int16_t>(vb::CLng(Funde.Value(zeile, 0)));
     const QString ordner = vb::CStr(Funde.Value(zeile, 1));
+    const QString name = vb::CStr(Funde.Value(zeile, 3));
     const int antwort = Meldung(QStringLiteral("Möchten Sie den folgenden Wechsel vornehmen:") + CRLF + CRLF +
-                                    QStringLiteral("Mandant-Nr: ") + QString::number(nr) + CRLF +
+                                    QStringLiteral("Mandant-Nr: ") + QString::number(nr) +
+                                    (name.isEmpty() ? QString() : QStringLiteral(" (") + name + u')') + CRLF +
                                     QStringLiteral("im Datenlaufwerk/-verzeichnis: ") + ordner + CRLF + CRLF +
                                     QStringLiteral("Aktion jetzt durchführen?"),
                                 knopf::vbYesNo | knopf::vbQuestion, titel());

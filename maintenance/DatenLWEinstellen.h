@@ -10,6 +10,8 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "platform/ui/TabellenArray.h"
 
 class QLabel;
+class QTimer;
 class QXXPButton;
 namespace corvexa {
 class mBrowseDialog;
@@ -78,8 +81,15 @@ private:
     void auswaehlen();
     void markiertenAktivieren();
 
+    // The caption while the walk runs: folders seen so far and the current one.
+    void fortschrittZeigen();
+
     std::thread m_suche;
     std::atomic<bool> m_laeuft{false};
+    std::atomic<long> m_ordnerGesehen{0};
+    std::mutex m_standSperre;
+    std::string m_stand;  // the folder being listed, under m_standSperre
+    QTimer* m_fortschritt = nullptr;
     bool m_geladen = false;
 };
 

@@ -23,7 +23,15 @@ namespace {
 
 const QChar CR(13);
 
+// While a number is being typed the field's value is still the old one:
+// the rule counts with what stands in the field.
 std::optional<int> zahl(const ui::Zahlenfeld* f) {
+    if (f->hatFokus()) {
+        bool ok = false;
+        const int n = f->Text().trimmed().toInt(&ok);
+        if (!ok || n < f->MinValue() || n > f->MaxValue()) return std::nullopt;
+        return n;
+    }
     const vb::Variant v = f->Value();
     if (v.istNull() || v.istEmpty()) return std::nullopt;
     return int(vb::CLng(v));
@@ -86,10 +94,19 @@ ErfassungsdatumKorrektur::ErfassungsdatumKorrektur(QWidget* parent)
         connect(o, &QRadioButton::toggled, this, [this](bool an) {
             if (an) Option1_Click();
         });
-    for (ui::Zahlenfeld* f : PlusTage) f->Change = [this] { okFreigeben(); };
+    for (ui::Zahlenfeld* f : PlusTage) {
+        f->Change = [this] { okFreigeben(); };
+        f->LostFocus = [this] { okFreigeben(); };
+    }
 }
 
-ErfassungsdatumKorrektur::~ErfassungsdatumKorrektur() = default;
+ErfassungsdatumKorrektur::~ErfassungsdatumKorrektur() {
+    // A field losing the focus as the window goes must not reach it any more.
+    for (ui::Zahlenfeld* f : PlusTage) {
+        f->Change = nullptr;
+        f->LostFocus = nullptr;
+    }
+}
 
 void ErfassungsdatumKorrektur::Laden() {
     if (m_geladen) return;

@@ -276,7 +276,7 @@ QString hinweis(const QString& pfad, bool fuerPruefer) {
         return QStringLiteral("Diese Datei nach GDPdU wurde vom Abschluss-Assistent beim Jahreswechsel erstellt:") + p;
     return QStringLiteral("Hinweis zur Betriebsprüfung nach GDPdU:") + CR +
            QStringLiteral("Die folgende Datei kopieren Sie zur Übergabe an den Betriebsprüfer") + CR +
-           QStringLiteral("per Explorer/Dateimanager auf einen Datenträger:") + CR + CR + p + CR + CR +
+           QStringLiteral("mit dem Dateimanager auf einen Datenträger:") + CR + CR + p + CR + CR +
            QStringLiteral("Beachten Sie dazu bitte auch die im Lieferumfang befindliche PDF-Datei") + CR +
            QStringLiteral("(GDPdU-Erläuterungen.PDF - aus dem Ordner von Taldrin) die weitere") + CR +
            QStringLiteral("Bearbeitungshinweise für den Betriebsprüfer enthält und ausgedruckt und ") + CR +

@@ -132,6 +132,11 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : ui::Dialogfenster(QStr
     Statusbar = new QStatusBar(this);
     Statusbar->setObjectName(QStringLiteral("Statusbar"));
     Statusbar->setSizeGripEnabled(false);
+    Sperrgrund = new QLabel(Statusbar);
+    Sperrgrund->setObjectName(QStringLiteral("Sperrgrund"));
+    Sperrgrund->setWordWrap(true);
+    Sperrgrund->setVisible(false);
+    Statusbar->addPermanentWidget(Sperrgrund, 1);
 
     const char* knoepfe[3][3] = {{"Abbruch", "Dialog schließen", "Schließen16.ico"},
                                  {"", "", ""},
@@ -410,9 +415,16 @@ void MandantWechselForm::AktionAktualisieren() {
     case 1: an = !ZeileGewaehlt(); break;
     case 2: {
         const int z = AktuelleListenzeile();
-        an = ZeileGewaehlt() && z > 0 &&
-             vb::Val(vb::Variant(vb::alsText(Mandantenliste.Wert(z, MandantenTabelle::spNummer)).value_or(QString()))) !=
-                 AktiverMandant().AktiveMandantNr;
+        const bool aktiv = ZeileGewaehlt() && z > 0 &&
+                           vb::Val(vb::Variant(vb::alsText(Mandantenliste.Wert(z, MandantenTabelle::spNummer)).value_or(QString()))) ==
+                               AktiverMandant().AktiveMandantNr;
+        an = ZeileGewaehlt() && z > 0 && !aktiv;
+        // A greyed button says nothing by itself: the reason stands beside it.
+        const QString grund = QStringLiteral("Der aktive Mandant kann nicht gelöscht werden. Aktivieren Sie zuerst per "
+                                             "Mandanten-Wechsel einen anderen Mandanten.");
+        Command1[1]->setToolTip(aktiv ? grund : u8(Modi[2].tipp));
+        Sperrgrund->setText(aktiv ? grund : QString());
+        Sperrgrund->setVisible(aktiv);
         break;
     }
     default: an = true; break;

@@ -71,6 +71,8 @@ public:
     std::array<QXXPButton*, 3> Command1{};           // Abbruch, the mode's action, Drucken
     QLabel* DefektMdb = nullptr;
     QStatusBar* Statusbar = nullptr;
+    // Beside the status line: why the action is greyed, while it is.
+    QLabel* Sperrgrund = nullptr;
 
     // The opening steps, once (also when shown without ZeigenModal).
     void Laden();

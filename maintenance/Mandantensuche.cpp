@@ -43,6 +43,7 @@ struct Lauf {
     dev_t geraet = 0;
     std::set<std::pair<dev_t, ino_t>> besucht;
     const std::function<void(Mandantenfund&&)>* fund;
+    const std::function<void(const std::string&)>* begonnen;
     const std::atomic<bool>* laeuft;
     long anzahl = 0;
 
@@ -62,6 +63,7 @@ struct Lauf {
             ::close(fd);
             return;
         }
+        if (*begonnen) (*begonnen)(pfad);
         // A find is reported in the listing's order; folders are walked once
         // the listing is done, each still in that order.
         struct Eintrag {
@@ -94,6 +96,7 @@ struct Lauf {
                 Mandantenfund f;
                 f.nummer = MandantennummerVonName(name);
                 f.ordner = ordnerText;
+                f.datei = name;
                 f.zuletzt = FundZeileFormatieren(es.st_mtim.tv_sec);
                 ++anzahl;
                 (*fund)(std::move(f));
@@ -115,7 +118,7 @@ struct Lauf {
 }  // namespace
 
 long MandantenSuchen(const QString& Pfad, const QString& Muster, const std::function<void(Mandantenfund&&)>& fund,
-                     const std::atomic<bool>& laeuft) {
+                     const std::atomic<bool>& laeuft, const std::function<void(const std::string&)>& ordnerBegonnen) {
     std::string pfad = QFile::encodeName(Pfad).toStdString();
     if (pfad.empty() || pfad.back() != '/') pfad += '/';
     const int fd = ::open(pfad.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -130,6 +133,7 @@ long MandantenSuchen(const QString& Pfad, const QString& Muster, const std::func
     l.geraet = st.st_dev;
     l.fund = &fund;
     l.laeuft = &laeuft;
+    l.begonnen = &ordnerBegonnen;
     l.ordner(fd, pfad);
     return l.anzahl;
 }

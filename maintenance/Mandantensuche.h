@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 
 #include "platform/vb/Variant.h"
 
 struct Mandantenfund {
     int32_t nummer = 0;
     QString ordner;  // with a trailing "/"
+    QString datei;   // the file's name as it stands in the folder
     QString zuletzt;  // FundZeileFormatieren of the file's last change
 };
 
@@ -36,6 +38,7 @@ QString FundZeileFormatieren(std::time_t zeit);
 // Walks Pfad and everything below it on the same file system; each find goes
 // to fund as soon as it is made, in the order the folders are listed. The
 // walk stops after the entry it is on when laeuft turns false. Returns the
-// number found.
+// number found. ordnerBegonnen, when given, hears each folder as its
+// listing begins (on the walking thread).
 long MandantenSuchen(const QString& Pfad, const QString& Muster, const std::function<void(Mandantenfund&&)>& fund,
-                     const std::atomic<bool>& laeuft);
+                     const std::atomic<bool>& laeuft, const std::function<void(const std::string&)>& ordnerBegonnen = {});

@@ -306,6 +306,12 @@ bool Sicherheitskonzept::Zuruecksetzen(int eintrag) {
     }
     Sanduhr(false);
     MandantDatenbankOeffnen();
+    // The window closes on success: what was done is said before.
+    if (erfolg)
+        Meldung(QStringLiteral("Der Datenstand wurde auf die Sicherheitskopie vom ") + k.datum.toString(QStringLiteral("dd.MM.yyyy")) +
+                    QStringLiteral(" zurückgesetzt.") + CR + CR + QStringLiteral("Der bisherige Datenstand bleibt erhalten in:") + CR +
+                    behalten,
+                knopf::vbInformation);
     return erfolg;
 }
 

@@ -269,7 +269,15 @@ void VariableStrukturen::Command1_Click(int Index) {
     TDBNumber1->Uebernehmen();
     const vb::Variant wert = TDBNumber1->Value();
     const int laenge = wert.istNull() || wert.istEmpty() ? -1 : int(vb::Val(wert));
-    if (StrukturAendern(List1->currentRow(), laenge)) Command1[0]->setFocus();
+    const int eintrag = List1->currentRow();
+    if (!StrukturAendern(eintrag, laenge)) return;
+    // Nothing on screen shows the rebuilt file: the window says what it did.
+    Meldung(eintrag == 3 ? QStringLiteral("Die Kostenstelle ist jetzt ") + QString::number(laenge) +
+                               QStringLiteral("-stellig gespeichert.")
+                         : QStringLiteral("Das Feld ") + List1->item(eintrag)->text() + QStringLiteral(" hat jetzt die Länge ") +
+                               QString::number(laenge) + QStringLiteral(" Zeichen."),
+            knopf::vbInformation, windowTitle());
+    Command1[0]->setFocus();
 }
 
 bool VariableStrukturen::StrukturAendern(int eintrag, int laenge) {

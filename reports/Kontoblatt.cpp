@@ -276,14 +276,13 @@ void Kontoblatt::Form_Load() {
     vb::SchrittUebergehen([&] {
         dao::Recordset rs = Data1->Recordset();
         if (!rs.istOffen() || rs.RecordCount() <= 0) return;
-        if (!AktuellesKonto.isEmpty()) {
-            rs.FindFirst(QStringLiteral("KontoNr = ") + SqlText(AktuellesKonto));
-            if (rs.NoMatch()) rs.MoveFirst();
-            Data1->UpdateControls();
-        } else {
-            rs.MoveFirst();
-            AktuellesKonto = vb::alsText(rs.Wert(QStringLiteral("KontoNr"))).value_or(QString());
-        }
+        // Through the data control, so that the list and its navigator stand
+        // on the account whose figures the sheet shows.
+        dao::Recordset suche = rs.Clone();
+        if (!AktuellesKonto.isEmpty()) suche.FindFirst(QStringLiteral("KontoNr = ") + SqlText(AktuellesKonto));
+        if (!AktuellesKonto.isEmpty() && !suche.NoMatch()) Data1->BookmarkSetzen(suche.Bookmark());
+        else Data1->MoveFirst();
+        AktuellesKonto = vb::alsText(Data1->Recordset().Wert(QStringLiteral("KontoNr"))).value_or(QString());
     });
 
     StandardSortierung = KontoblattStandardSortierung(m.Direktverbindung);

@@ -43,7 +43,7 @@ using BilderUndTasten = MandantenimportUmgebung;
 
 TEST_F(BilderUndTasten, ImportAusEinemAnderenMandanten) {
     ASSERT_TRUE(daten->mandantAnlegen(2, 2024));
-    ASSERT_TRUE(daten->mandantAnlegen(7, 2024));
+    ASSERT_TRUE(daten->mandantAnlegen(7, 2024, QStringLiteral("EUR"), 2, QStringLiteral("Blumen Adam")));
     Morbek f;
     f.Form_Load();
     f.resize(820, 420);
@@ -58,7 +58,8 @@ TEST_F(BilderUndTasten, ImportAusEinemAnderenMandanten) {
     EXPECT_TRUE(bild.save(Bildordner() + QStringLiteral("/importmorbek.png")));
     EXPECT_GT(farben(bild), 3);
     EXPECT_EQ(f.Label1[2]->text(), "Der Import erfolgt immer in den aktiven Mandanten, aktuell Mandant-Nr: 1");
-    EXPECT_EQ(f.Combo1->itemText(2), "Mandant-Nr: 0007");
+    // Each client by number and name.
+    EXPECT_EQ(f.Combo1->itemText(2), "Mandant-Nr: 0007 - Blumen Adam");
 
     // The status line follows the focus.
     struct Fall {

@@ -64,7 +64,8 @@ protected:
         QApplication::processEvents();
         return *fenster;
     }
-    int eintrag(const QString& text) { return fenster->Combo1->findText(text); }
+    // The entry of a client by its number; its name follows it.
+    int eintrag(const QString& text) { return fenster->Combo1->findText(text, Qt::MatchStartsWith); }
 
     QString bezeichnung(const QString& konto) {
         dao::Anweisung a(db(), "SELECT Bezeichnung FROM Konten WHERE KontoNr = ?1");

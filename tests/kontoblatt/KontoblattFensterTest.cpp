@@ -16,6 +16,8 @@
 #include "platform/ui/Datumsfeld.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridIntern.h"
+#include "platform/ui/Navigator.h"
 #include "platform/ui/Masse.h"
 #include "posting/Abfrage.h"
 #include "posting/JournalSql.h"
@@ -338,6 +340,41 @@ TEST_F(KontoblattFensterTest, KontenlisteZeigtDieBezeichnungGanz) {
         ASSERT_TRUE(c->Visible());
         EXPECT_GE(ui::TwipsZuPixelX(c->Width()), g->fontMetrics().horizontalAdvance(U("Bank Girokonto Sparkasse")) + 6);
         schliessen();
+    }
+}
+
+// Opened on one account, as the trial balance's "Kontoblatt" opens it: the
+// list marks that account, the navigator names it and the figures are its
+// own; a click on another row moves all three together.
+TEST_F(KontoblattFensterTest, EinzelkontoblattZeigtUeberallDasselbeKonto) {
+    konto(QStringLiteral("0200"), "S", "Technische Anlagen");
+    konto(QStringLiteral("0400"), "S", "Fuhrpark");
+    // The year was checked in SetUp: checked anew for the two accounts.
+    m.KontenwerteGeprueftVon = m.KontenwerteGeprueftBis = -1;
+    KontenwerteErgaenzen(2024);
+    journalAnlegen();
+    ab(QStringLiteral("0400"), "50");
+    ab(QStringLiteral("0200"), "7");
+    Kontoblatt* f = oeffnen(false, 0, QStringLiteral("1000"), 2024);
+    ui::TDBGrid* g = f->TDBGrid1;
+    ui::Column* nr = g->Columns().Item(QStringLiteral("KontoNr"));
+    ASSERT_TRUE(nr);
+    const auto stand = [&] {
+        return QStringList{g->Zelltext(g->AktuelleZeile(), nr->ColIndex()).trimmed(), f->SSDBData1[0]->angezeigteBeschriftung(),
+                           f->AktuellesKonto, vb::CStr(vb::Variant(f->ABSoll))};
+    };
+    EXPECT_EQ(stand(), (QStringList{"1000", "Kasse", "1000", "100"}));
+    for (auto [ziel, name, soll] : {std::tuple{"0400", "Fuhrpark", "50"}, std::tuple{"0200", "Technische Anlagen", "7"},
+                                    std::tuple{"1000", "Kasse", "100"}}) {
+        SCOPED_TRACE(ziel);
+        long zeile = -1;
+        for (long z = 0; z < g->Zeilenzahl(); ++z)
+            if (g->Zelltext(z, nr->ColIndex()).trimmed() == QString::fromUtf8(ziel)) zeile = z;
+        ASSERT_GE(zeile, 0);
+        ui::GridAnsicht* a = g->ansicht();
+        QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, a->visualRect(a->model()->index(int(zeile), nr->ColIndex())).center());
+        QApplication::processEvents();
+        EXPECT_EQ(stand(), (QStringList{U(ziel), U(name), U(ziel), U(soll)}));
     }
 }
 

@@ -464,4 +464,51 @@ TEST_F(Datenlaufwerk, Bild) {
     EXPECT_EQ(f->TDBGrid1->Zeilenzahl(), 3);
 }
 
+// The walk shows how far it got (folders seen, the folder being listed),
+// Escape ends it with the window open and the finds kept, and each find
+// shows its client's name beside the number.
+TEST_F(Datenlaufwerk, FortschrittEscapeUndNameDesFundes) {
+    const QString w = anderer.path() + u'/';
+    QDir().mkpath(w + QStringLiteral("b"));
+    ASSERT_TRUE(QFile::copy(daten->mandantPfad(2), w + QStringLiteral("b/TLDN002.MDB")));
+    for (int i = 1; i <= 5; ++i) datei(w + QStringLiteral("o%1/TLDN01%1.MDB").arg(i));
+    std::binary_semaphore weiter(0);
+    DatenLWEinstellen::NachFund = [&] { weiter.acquire(); };
+    DatenLWEinstellen* f = oeffnen();
+    f->Suchwurzel = anderer.path();
+    QTest::mouseClick(f->commask[1], Qt::LeftButton);
+    for (int i = 0; i < 2000 && f->LetzteFundzeile < 0; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(f->LetzteFundzeile, 0);
+    for (int i = 0; i < 200 && !f->TDBGrid1->Caption().contains(QStringLiteral("Ordner durchsucht")); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    const QString stand = f->TDBGrid1->Caption();
+    EXPECT_TRUE(stand.startsWith(QStringLiteral("Suchvorgang läuft... "))) << stand.toStdString();
+    EXPECT_TRUE(stand.contains(QStringLiteral(" Ordner durchsucht, 1 Mandanten gefunden (Esc bricht ab): ") + w))
+        << stand.toStdString();
+    QWidget* fokus = QApplication::focusWidget();
+    QTest::keyClick(fokus ? fokus : static_cast<QWidget*>(f), Qt::Key_Escape);
+    weiter.release();
+    warten();
+    EXPECT_FALSE(f->SucheLaeuft);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(zeilen().size(), 1);
+    EXPECT_TRUE(f->TDBGrid1->Caption().endsWith(QStringLiteral(" (Suche abgebrochen)"))) << f->TDBGrid1->Caption().toStdString();
+
+    // The whole walk: the real client file by its name, the others without one.
+    DatenLWEinstellen::NachFund = nullptr;
+    QTest::mouseClick(f->commask[1], Qt::LeftButton);
+    warten();
+    ASSERT_EQ(f->TDBGrid1->Zeilenzahl(), 6);
+    QStringList namen;
+    for (long z = 0; z < f->TDBGrid1->Zeilenzahl(); ++z)
+        namen << f->TDBGrid1->Zelltext(z, 0) + u' ' + f->TDBGrid1->Zelltext(z, 3);
+    EXPECT_EQ(namen, (QStringList{"2 Zweiter", "11 ", "12 ", "13 ", "14 ", "15 "}));
+    EXPECT_FALSE(f->TDBGrid1->Caption().contains(QStringLiteral("abgebrochen")));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include "WartungUmgebung.h"
@@ -470,6 +471,47 @@ TEST_F(Archivfenster, SchlussmeldungMitFehlerzahl) {
     k.Command1_Click(1);
     ASSERT_FALSE(schirm->meldungen.empty());
     EXPECT_EQ(schirm->meldungen.back().text, QStringLiteral("Das Erfassungsdatum wurde korrigiert.Dabei traten 1 Fehler auf."));
+}
+
+// "Plus" through the window: a click on the option, the days typed; OK comes
+// on as soon as the rule is complete, however the field is left (or not),
+// and the rows without an entry date get voucher date + n days.
+TEST_F(Archivfenster, PlusTageDurchTastenUndKlick) {
+    for (const Qt::Key verlassen : {Qt::Key_unknown, Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(verlassen);
+        db().Execute(QStringLiteral("UPDATE Journal SET Erfassungsdatum = Null WHERE LfdNr <> 3"), dao::dbFailOnError);
+        ErfassungsdatumKorrektur k;
+        k.show();
+        QApplication::processEvents();
+        QTest::mouseClick(k.Option1[0], Qt::LeftButton, {}, QPoint(6, k.Option1[0]->height() / 2));
+        ASSERT_TRUE(k.Option1[0]->isChecked());
+        ASSERT_TRUE(k.PlusTage[0]->isEnabled());
+        EXPECT_FALSE(k.Command1[1]->isEnabled());
+        QWidget* zeile = k.PlusTage[0]->editor();
+        QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(4, zeile->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        QApplication::processEvents();
+        if (verlassen != Qt::Key_unknown) {
+            QTest::keyClick(QApplication::focusWidget(), verlassen);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(k.Command1[1]->isEnabled());
+        schirm->meldungen.clear();
+        QTest::mouseClick(k.Command1[1], Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_FALSE(schirm->meldungen.empty());
+        EXPECT_EQ(schirm->meldungen.back().text, QStringLiteral("Das Erfassungsdatum wurde korrigiert."));
+        EXPECT_EQ(erfasst(), (QStringList{"08.03.2024", "10.03.2024", "08.03.2024", "05.04.2024"}));
+        // Emptied again: OK goes off.
+        k.show();
+        QApplication::processEvents();
+        QTest::mouseClick(k.Option1[0], Qt::LeftButton, {}, QPoint(6, k.Option1[0]->height() / 2));
+        QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(4, zeile->height() / 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_FALSE(k.Command1[1]->isEnabled());
+    }
 }
 
 }  // namespace

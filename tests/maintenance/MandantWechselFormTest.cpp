@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
 
 #include "WartungUmgebung.h"
@@ -14,6 +15,7 @@
 #include "maintenance/MandantWechselForm.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridIntern.h"
 #include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 
@@ -350,6 +352,28 @@ TEST_F(MandantWechsel, BildJeModus) {
         EXPECT_EQ(fenster->TDBGrid1->Zelltext(0, 1), QStringLiteral("Bäckerei Kunz"));
         schliessen();
     }
+}
+
+// Delete mode on the active client: the greyed button says why, in the
+// status line and its tip; a click on another client's row turns it on.
+TEST_F(MandantWechsel, GrauesLoeschenSagtWarum) {
+    MandantWechselForm* f = oeffnen(2);
+    ASSERT_FALSE(aktionAn());
+    const QString grund = QStringLiteral("Der aktive Mandant kann nicht gelöscht werden. Aktivieren Sie zuerst per "
+                                         "Mandanten-Wechsel einen anderen Mandanten.");
+    EXPECT_TRUE(f->Sperrgrund->isVisible());
+    EXPECT_EQ(f->Sperrgrund->text(), grund);
+    EXPECT_EQ(f->Command1[1]->toolTip(), grund);
+    const QImage bild = f->grab().toImage();
+    EXPECT_TRUE(bild.save(Bildordner() + QStringLiteral("/mandant-loeschen-aktiv.png")));
+    ui::GridAnsicht* a = f->TDBGrid1->ansicht();
+    const long zeile = gridNummern().indexOf(QStringLiteral("7"));
+    ASSERT_GE(zeile, 0);
+    QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, a->visualRect(a->model()->index(int(zeile), 0)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(aktionAn());
+    EXPECT_FALSE(f->Sperrgrund->isVisible());
+    EXPECT_EQ(f->Command1[1]->toolTip(), QStringLiteral("Mandant löschen"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTest>
 
 #include "WartungUmgebung.h"
 #include "button/QXXPButton.h"
@@ -212,6 +213,29 @@ TEST_F(SicherheitskonzeptTest, EinAndererArbeitsplatzHaeltDenMandanten) {
     EXPECT_EQ(kind.beenden(), 0);
     MandantSchliessen();
     EXPECT_EQ(hash(pfad), vorher);
+}
+
+// Through clicks: the copy chosen, "zurücksetzen", Yes; the window closes
+// and says what it did and where the data before it is kept.
+TEST_F(SicherheitskonzeptTest, ZuruecksetzenSagtWasGeschah) {
+    kopieMachen(QStringLiteral("TLDN001_20261201.BAK"), false);
+    bezeichnung(QStringLiteral("Neu"));
+    Sicherheitskonzept* f = oeffnen();
+    QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, f->List1->visualItemRect(f->List1->item(1)).center());
+    ASSERT_TRUE(f->commask[1]->isEnabled());
+    schirm->meldungen.clear();
+    schirm->antworte(knopf::vbYes);
+    QTest::mouseClick(f->commask[1], Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(offen());
+    EXPECT_EQ(bezeichnung(), QStringLiteral("Alt"));
+    EXPECT_FALSE(f->isVisible());
+    ASSERT_EQ(schirm->meldungen.size(), 2u);
+    const QString heute = vb::JetztZeit().date().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_TRUE(schirm->meldungen[1].text.startsWith(
+        QStringLiteral("Der Datenstand wurde auf die Sicherheitskopie vom 01.12.2026 zurückgesetzt.")));
+    EXPECT_TRUE(schirm->meldungen[1].text.endsWith(QStringLiteral("TLDN001_") + heute + QStringLiteral(".SIK")))
+        << schirm->meldungen[1].text.toStdString();
 }
 
 }  // namespace

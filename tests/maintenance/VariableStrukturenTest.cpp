@@ -303,4 +303,39 @@ TEST_F(Feldgroessen, EinAndererArbeitsplatzHaeltDieDatei) {
     EXPECT_EQ(stand(), vorher);
 }
 
+// Through keys and clicks: the entry chosen, the length typed, "Struktur
+// ändern" clicked; the window says what it did, and the file holds it. A
+// refused length says why and changes nothing.
+TEST_F(Feldgroessen, StrukturAendernSagtWasGeschah) {
+    const struct {
+        int runter;  // Down presses from "kein Feld gewählt"
+        const char* laenge;
+        const char* meldung;
+        const char* tabelle;
+        const char* feld;
+        long groesse;
+    } faelle[] = {
+        {1, "12", "Das Feld Beleg-Nr hat jetzt die Länge 12 Zeichen.", "Journal", "Belegnummer", 12},
+        {1, "1", "Die Länge 1 ist für das Feld Belegnummer nicht möglich.", "Journal", "Belegnummer", 12},
+        {3, "10", "Die Kostenstelle ist jetzt 10-stellig gespeichert.", "Kostenstellen", "Kostenstelle", 8},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        VariableStrukturen* w = oeffnen();
+        w->List1->setFocus();
+        for (int i = 0; i < f.runter; ++i) QTest::keyClick(w->List1, Qt::Key_Down);
+        QWidget* zeile = w->TDBNumber1->editor();
+        QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(4, zeile->height() / 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(f.laenge));
+        schirm->meldungen.clear();
+        QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(schirm->meldungen.size(), 1u);
+        EXPECT_TRUE(schirm->meldungen[0].text.startsWith(QString::fromUtf8(f.meldung))) << schirm->meldungen[0].text.toStdString();
+        zu();
+        EXPECT_EQ(groesse(f.tabelle, f.feld), f.groesse);
+    }
+}
+
 }  // namespace
