@@ -15,6 +15,10 @@
 // database is still usable: the call then returns true with the link off.
 bool MandantDatenbankOeffnen();
 
+// True when the last MandantDatenbankOeffnen refused the file because a newer
+// release upgraded it (the user was told): nothing may take its place.
+extern bool MandantWegenStrukturstandAbgelehnt;
+
 // True while the direct link works on a database this program cannot write
 // (a Jet file of another program, or a file without write access): the
 // link reads bookings, accounts and account values, every change fails.

@@ -140,9 +140,17 @@ bool ListeLesen(const QByteArray& text, Releaseliste* liste, QString* fehler) {
             e.groesse = t[1].toLongLong(&b);
             e.hash = t[2];
             e.pfad = wert.section(u' ', 3);
-            if (!a || !b || e.modus < 0 || e.modus > 07777 || e.groesse < 0 || e.hash.size() != 128 ||
-                !pfadGueltig(e.pfad) || pfade.contains(e.pfad))
-                return falsch();
+            if (!a || !b || e.modus < 0 || e.modus > 07777 || e.groesse < 0 || e.hash.size() != 128) return falsch();
+            if (!pfadGueltig(e.pfad)) {
+                setzen(fehler, QStringLiteral("Die Release-Liste nennt eine Datei außerhalb des Programmordners (Zeile ") +
+                                   QString::number(i + 1) + QStringLiteral("): ") + e.pfad);
+                return false;
+            }
+            if (pfade.contains(e.pfad)) {
+                setzen(fehler, QStringLiteral("Die Release-Liste nennt die Datei ") + e.pfad +
+                                   QStringLiteral(" zweimal (Zeile ") + QString::number(i + 1) + u')');
+                return false;
+            }
             pfade.insert(e.pfad);
             l.dateien << e;
         } else {

@@ -400,7 +400,11 @@ TEST_F(SicherungsFenster, SicherungHinzufuegenUndRuecksicherungMitKopie) {
     EXPECT_LE(kopieZeit.secsTo(beginn), 60);
 
     // restore: the newest copy is preselected and replaces TLDN001.MDB; the
-    // current one goes to "Backup/" first
+    // current one goes to "Backup/" first, under the day's name
+    vb::UhrSetzen([] { return QDateTime(QDate(2026, 12, 28), QTime(10, 15, 30)); });
+    struct UhrZurueck {
+        ~UhrZurueck() { vb::UhrSetzen({}); }
+    } uhrZurueck;
     const QByteArray neu = lesen(daten + QStringLiteral("TLDN001.MDB"));
     schreiben(daten + QStringLiteral("TLDN001.MDB"), "aktuell");
     skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
@@ -418,7 +422,7 @@ TEST_F(SicherungsFenster, SicherungHinzufuegenUndRuecksicherungMitKopie) {
     ASSERT_EQ(skript.meldungen().size(), 2u);
     EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß beendet.")));
     EXPECT_EQ(lesen(daten + QStringLiteral("TLDN001.MDB")), neu);
-    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/TLDN001.MDB")), QByteArray("aktuell"));
+    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/TLDN001_20261228.MDB")), QByteArray("aktuell"));
     EXPECT_FALSE(QFileInfo::exists(daten + QStringLiteral("TLDN001_(Kopie_2).MDB")));
     EXPECT_EQ(QDir(daten + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden).size(), 1);
     (void)vorher;
@@ -630,7 +634,7 @@ TEST_F(SicherungsFenster, RuecksicherungsfehlerVerlierenNichts) {
              };
          }},
         {"Sicherungskopie scheitert",
-         [&](ZipSicherungNeu*) { QDir().mkpath(daten + QStringLiteral("Backup/Leiste.cb2/belegt")); }, true},
+         [&](ZipSicherungNeu*) { QDir().mkpath(daten + QStringLiteral("Backup/.Leiste.cb2.tmp/belegt")); }, true},
         {"Datei namens Backup", [&](ZipSicherungNeu*) { schreiben(daten + QStringLiteral("Backup"), "x"); }},
     };
     for (const Fall& f : faelle) {

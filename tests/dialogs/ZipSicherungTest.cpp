@@ -32,6 +32,7 @@
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "platform/vb/Datum.h"
 #include "platform/zip/ZipSteuerung.h"
 
 using corvexa::ZipSicherung;
@@ -282,8 +283,13 @@ TEST_F(KlassischesFenster, SicherungUndRuecksicherungMitSpeicherorten) {
     // restored each into its own folder, with the safety copy of the current one
     schreiben(prog + QStringLiteral("Rechnung.LST"), "aktuell");
     QFile::remove(prog2 + QStringLiteral("Vorlage.INI"));  // not there yet: no copy, restored
+    // an earlier restore of the day kept its copy
     QDir().mkpath(daten + QStringLiteral("Backup"));
-    schreiben(daten + QStringLiteral("Backup/Rechnung.LST"), "alte Sicherheitskopie");
+    schreiben(daten + QStringLiteral("Backup/Rechnung_20261228.LST"), "alte Sicherheitskopie");
+    vb::UhrSetzen([] { return QDateTime(QDate(2026, 12, 28), QTime(10, 15, 30)); });
+    struct UhrZurueck {
+        ~UhrZurueck() { vb::UhrSetzen({}); }
+    } uhrZurueck;
     ui::AntwortSkript skript;
     skript.msgBox(ui::vbOK);
     oeffnen(false, [&](ZipSicherung* w) {
@@ -298,8 +304,9 @@ TEST_F(KlassischesFenster, SicherungUndRuecksicherungMitSpeicherorten) {
     EXPECT_EQ(skript.meldungen()[0].titel, QStringLiteral("Rück-Sicherung"));
     EXPECT_EQ(lesen(prog + QStringLiteral("Rechnung.LST")), QByteArray(2000, 'r'));
     EXPECT_EQ(lesen(prog2 + QStringLiteral("Vorlage.INI")), QByteArray(3000, 'v'));
-    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/Rechnung.LST")), QByteArray("aktuell"));
-    EXPECT_FALSE(QFileInfo::exists(daten + QStringLiteral("Backup/Vorlage.INI")));
+    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/Rechnung_20261228.LST")), QByteArray("alte Sicherheitskopie"));
+    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/Rechnung_20261228_101530.LST")), QByteArray("aktuell"));
+    EXPECT_EQ(QDir(daten + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("Vorlage.INI")));
 }
 
@@ -422,7 +429,7 @@ TEST_F(KlassischesFenster, RuecksicherungsfehlerVerlierenNichts) {
          },
          false, 0},
         {"Sicherheitskopie scheitert",
-         [&](ZipSicherung*) { QDir().mkpath(daten + QStringLiteral("Backup/Leiste.cb2/belegt")); }, true, 0},
+         [&](ZipSicherung*) { QDir().mkpath(daten + QStringLiteral("Backup/.Leiste.cb2.tmp/belegt")); }, true, 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
