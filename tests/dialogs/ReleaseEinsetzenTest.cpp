@@ -481,6 +481,49 @@ TEST_F(ReleaseDownload, ListeMitPfadAusserhalbNenntDenGrund) {
     EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"));
 }
 
+// The download's network failures in the window, each with its German
+// cause and no text of the transfer library: a certificate the program does
+// not trust, a connection reset half-way through the file, a server that
+// stops sending. The installation stays as it was.
+TEST_F(ReleaseDownload, NetzfehlerImFensterAufDeutsch) {
+    const auto [zip, sig] = gepackt();
+    QString fremd, fremdSchluessel;
+    ASSERT_TRUE(testhilfen::ZertifikatErzeugen(ordner->path(), &fremd, &fremdSchluessel, QStringLiteral("fremd")));
+    struct Fall {
+        const char* name;
+        HttpsAntwort antwort;
+        std::function<void()> vorDemDownload;
+        const char* grund;
+    };
+    const std::vector<Fall> faelle = {
+        {"Zertifikat nicht vertrauenswürdig", {}, [&] { download::DownloadTestZertifikatSetzen(fremd); },
+         "Das Zertifikat des Update-Servers ist nicht vertrauenswürdig"},
+        {"mitten im Download getrennt", {.trennenNach = zip.size() / 2}, {}, "während des Downloads unterbrochen"},
+        {"Server schweigt", {.stillNach = zip.size() / 2}, {}, "Zeitüberschreitung: Der Update-Server sendet nicht mehr"},
+    };
+    const QString vorher = inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);
+        setzen("DownloadAdresse", server->Adresse(QStringLiteral("/html/download/")));
+        download::DownloadTestZertifikatSetzen(zertifikat);
+        anbieten(zip, sig, f.antwort);
+        ui::AntwortSkript skript;
+        const QString beschriftung = durchlaufen(false, f.vorDemDownload);
+        QStringList texte{beschriftung};
+        for (const auto& m : skript.meldungen()) texte << m.prompt;
+        const QString alle = texte.join(u'\n');
+        EXPECT_TRUE(beschriftung.startsWith(QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!"))) << alle.toStdString();
+        EXPECT_TRUE(beschriftung.contains(QString::fromUtf8(f.grund))) << alle.toStdString();
+        EXPECT_FALSE(alle.contains(QStringLiteral("Keine Verbindung zum Update-Server"))) << alle.toStdString();
+        for (const char* englisch : {"SSL", "certificate", "Connection", "reset", "Recv", "failure", "timed out"})
+            EXPECT_FALSE(alle.contains(QString::fromUtf8(englisch))) << englisch << ": " << alle.toStdString();
+        EXPECT_EQ(dateiAktion(), QString());
+        EXPECT_EQ(inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")}), vorher);
+        EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"));
+    }
+}
+
 TEST_F(ReleaseDownload, UnsichereEintraegeWerdenNieGeschrieben) {
     for (const char* name : {"../x", "a/../../x", "/tmp/x", "bin\\x", "bin//x", "link"}) {
         server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -621,6 +622,36 @@ TEST_F(KlassischesFenster, BilderBeiderArten) {
         EXPECT_TRUE(bild.save(Bildordner() + (sichern ? QStringLiteral("/datensicherung-klassisch.png")
                                                       : QStringLiteral("/datenruecksicherung-klassisch.png"))));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A cut archive chosen with the mouse: no question about a listing that has
+// failed already, but one message naming the file as no readable archive
+// and why the list is empty; the status says it as well.
+TEST_F(KlassischesFenster, AbgeschnittenesArchivSagtWarumDieListeLeerIst) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungZusatz.ZIP");
+    packen(archiv, prog, {"Rechnung.LST", "Leiste.cb2"});
+    const QByteArray ganz = lesen(archiv);
+    schreiben(archiv, ganz.left(ganz.size() / 2));
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherung* w) {
+        QRadioButton* satz = w->Sicherungssatz[2];
+        QTest::mouseClick(satz, Qt::LeftButton, {}, QPoint(6, satz->height() / 2));
+        EXPECT_TRUE(satz->isChecked());
+        EXPECT_EQ(w->List2->count(), 0);
+        EXPECT_TRUE(w->StatusAnzeige->Caption().startsWith(QStringLiteral("Zip-Archiv wurde nicht erfolgreich eingelesen: ")))
+            << w->StatusAnzeige->Caption().toStdString();
+        for (int i = 1; i <= 3; ++i) EXPECT_FALSE(w->commask[size_t(i)]->isEnabled()) << i;
+    });
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    const QString text = skript.meldungen()[0].prompt;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datei ist kein lesbares Zip-Archiv:\r") + archiv)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Liste der Dateien bleibt deshalb leer"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Soll die Aktion abgebrochen werden?")));
 }
 
 }  // namespace
