@@ -24,6 +24,7 @@
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
 #include "core/Strukturstand.h"
+#include "maintenance/MandantWechselForm.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Masse.h"
@@ -61,7 +62,7 @@ int16_t ersteFreieNummer() {
 // roll-back): no new client takes its place, where the user would believe
 // the books gone. The client list of the data folder is offered; without
 // another client the start ends. True when the user opened another one.
-bool andererMandantStattUmgestelltem(int16_t abgelehnt) {
+bool andererMandantStattUmgestelltem(int16_t abgelehnt, QWidget* fenster) {
     MandantZustand& m = AktiverMandant();
     bool andere = false;
     for (const QString& name : MandantDateienListen(m.Datenverzeichnis))
@@ -75,14 +76,13 @@ bool andererMandantStattUmgestelltem(int16_t abgelehnt) {
                    ui::vbExclamation);
         return false;
     }
-    const Programmroutine liste = ProgrammroutineVon(QStringLiteral("MandantWechselForm"));
-    if (!liste) return false;
     ui::MsgBox(zeilen({QStringLiteral("Es wird kein neuer Mandant angelegt."),
                        QStringLiteral("Bitte wählen Sie einen anderen Mandanten des Datenordners ") + ordner +
                            QStringLiteral(".")}),
                ui::vbInformation);
     m.AktiveMandantNr = -1;
-    liste(0);
+    MandantenlisteVeraltet = true;  // read fresh: the start has not read it yet
+    MandantWechselFormZeigen(0, fenster);
     return m.AktiveMandantNr >= 0 && m.AktiveMandantNr != abgelehnt && m.MandantDatenbank.istOffen();
 }
 
@@ -329,7 +329,7 @@ Programmlauf MainZuvodideruzori(const QString& befehlszeile) {
     MandantAktivieren(gewuenscht, erfolg, true);
 
     if (!erfolg && MandantWegenStrukturstandAbgelehnt) {
-        if (!andererMandantStattUmgestelltem(gewuenscht)) {
+        if (!andererMandantStattUmgestelltem(gewuenscht, lauf.fenster.get())) {
             lauf.fenster->StartAbgebrochen = true;
             beenden(lauf);
             return lauf;

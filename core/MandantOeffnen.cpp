@@ -113,7 +113,6 @@ bool MandantWegenStrukturstandAbgelehnt = false;
 
 bool MandantDatenbankOeffnen() {
     MandantZustand& m = AktiverMandant();
-    MandantWegenStrukturstandAbgelehnt = false;
 
     if (m.MandantDatenbank.kern()) MandantSchliessen();
     linkLoesen();

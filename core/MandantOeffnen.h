@@ -15,8 +15,9 @@
 // database is still usable: the call then returns true with the link off.
 bool MandantDatenbankOeffnen();
 
-// True when the last MandantDatenbankOeffnen refused the file because a newer
-// release upgraded it (the user was told): nothing may take its place.
+// Set when a client's file was refused because a newer release upgraded it
+// (the user was told): nothing may take its place. MandantAktivieren clears
+// it at its start, so after it the flag tells of that activation.
 extern bool MandantWegenStrukturstandAbgelehnt;
 
 // True while the direct link works on a database this program cannot write

@@ -22,6 +22,7 @@
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Mauszeiger.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Tastencode.h"

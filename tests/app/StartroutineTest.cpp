@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QCryptographicHash>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QTest>
 
 #include "StartUmgebung.h"
@@ -19,6 +20,9 @@
 #include "core/Programmverzeichnis.h"
 #include "core/Strukturstand.h"
 #include "maintenance/MandantWechselForm.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Textfeld.h"
+#include "platform/ui/Zahlenfeld.h"
 #include "posting/Belegnummernkreise.h"
 #include "posting/JournalSql.h"
 #include "posting/KontenwertePruefung.h"
@@ -388,15 +392,22 @@ TEST_F(Start, UmgestellterMandantWirdNichtDurchEinenNeuenErsetzt) {
         ui::AntwortSkript skript;
         bool listeGesehen = false;
         Dialogfolge folge({[&](QWidget* w) {
-            auto* liste = qobject_cast<MandantWechselForm*>(w);
-            if (!liste) return;
+            auto* liste = dynamic_cast<MandantWechselForm*>(w);
+            if (!liste) {
+                ADD_FAILURE() << "ein anderes Fenster: " << w->metaObject()->className();
+                w->close();
+                return;
+            }
             listeGesehen = true;
-            QWidget* feld = QApplication::focusWidget();
-            ASSERT_TRUE(feld);
-            QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(feld, QStringLiteral("2"));
-            ASSERT_TRUE(liste->Command1[1]->isEnabled());
+            // the name typed into its field (the list completes it), then the button
+            QWidget* feld = liste->Suchname->zeile();
+            QTest::mouseClick(feld, Qt::LeftButton);
+            QTest::keyClicks(feld, QStringLiteral("Kunde 2"));
+            EXPECT_TRUE(liste->Command1[1]->isEnabled())
+                << "Zeilen " << liste->TDBGrid1->Zeilenzahl() << " Feld " << liste->MandantNr->zeile()->text().toStdString()
+                << " Liste " << Mandantenliste.Mandanten();
             QTest::mouseClick(liste->Command1[1], Qt::LeftButton);
+            if (liste->isVisible()) liste->close();
         }});
         Programmlauf lauf = MainZuvodideruzori(QString());
 

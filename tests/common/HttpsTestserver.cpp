@@ -160,7 +160,10 @@ void HttpsTestserver::Bedienen(int fd) {
     }
     if (a.stillNach >= 0) schweigen(fd, ende_);
     if (a.trennenNach >= 0) {
-        // no TLS close: the socket's close sends a reset
+        // A reset throws away what the client has not read yet: give it
+        // time to take the bytes sent. No TLS close: the socket's close
+        // sends the reset.
+        for (int i = 0; i < 20 && !ende_; ++i) ::usleep(50000);
         const linger sofort{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &sofort, sizeof sofort);
         SSL_free(ssl);

@@ -275,7 +275,7 @@ TEST_F(JahresarchivTest, FehlerInJedemSchrittLaesstDasAlteArchiv) {
         QStringLiteral("AbfrageEinzelKontoblattmitBuchungen"), QStringLiteral("KontoblättermitBuchungen"),
         QStringLiteral("AbfrageJournalHistorieÄnderungen"), QStringLiteral("JournalHistorieÄnderungen"),
         QStringLiteral("AbfrageJournalHistorieLöschungen"), QStringLiteral("JournalHistorieLöschungen"),
-        QStringLiteral("Verdichten"), QStringLiteral("Prüfung"), QStringLiteral("Umbenennen")};
+        QStringLiteral("Lesbarkeit"), QStringLiteral("Verdichten"), QStringLiteral("Prüfung"), QStringLiteral("Umbenennen")};
     QStringList gesehen;
     JahresarchivSchritthakenSetzen([&](const QString& s) { gesehen << s; });
     ASSERT_TRUE(erstellen());

@@ -246,9 +246,11 @@ TEST_F(Journalsicherung, DateiLiestDasSqlite3Werkzeug) {
     EXPECT_EQ(dateizeilen(alt, U("SELECT * FROM Journal ORDER BY LfdNr")), zeilen(U("SELECT * FROM Journal ORDER BY LfdNr")));
     // Text still compares without regard to case in the program.
     EXPECT_EQ(dateizeilen(alt, U("SELECT LfdNr FROM Journal WHERE Belegnummer = 'a1'")).size(), 1u);
-    const auto vorher = zeilen(U("SELECT * FROM Journal ORDER BY LfdNr"), {U("LfdNr")});
+    // the restore's own marks aside, the journal comes back as it was
+    const QStringList eigene{U("LfdNr"), U("HistorieVorhanden")};
+    const auto vorher = zeilen(U("SELECT * FROM Journal ORDER BY LfdNr"), eigene);
     EXPECT_TRUE(ruecksichern(alt, true, D(2024, 1, 1), D(2024, 12, 31) + 1));
-    EXPECT_EQ(zeilen(U("SELECT * FROM Journal ORDER BY LfdNr"), {U("LfdNr")}), vorher);
+    EXPECT_EQ(zeilen(U("SELECT * FROM Journal ORDER BY LfdNr"), eigene), vorher);
     EXPECT_TRUE(sauber());
 }
 

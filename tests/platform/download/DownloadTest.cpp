@@ -141,8 +141,8 @@ TEST_F(Uebertragen, NurHttpsUndNurDasEigeneZertifikat) {
 TEST_F(Uebertragen, NetzfehlerAufDeutsch) {
     QTemporaryDir ziel;
     const QString datei = ziel.path() + QStringLiteral("/Release.zip");
-    server->Setzen(QStringLiteral("/halb.zip"), {.erzeugt = 400000, .trennenNach = 200000});
-    server->Setzen(QStringLiteral("/still.zip"), {.erzeugt = 400000, .stillNach = 200000});
+    server->Setzen(QStringLiteral("/halb.zip"), {.trennenNach = 200000, .erzeugt = 400000});
+    server->Setzen(QStringLiteral("/still.zip"), {.stillNach = 200000, .erzeugt = 400000});
     server->Setzen(QStringLiteral("/gut.zip"), {.erzeugt = 1000});
     const QString geschlossen = [] {
         HttpsTestserver s(zertifikat, schluessel);
