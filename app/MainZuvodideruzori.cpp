@@ -19,9 +19,12 @@
 #include "core/Hilfsfunktionen.h"
 #include "core/Mandant.h"
 #include "core/MandantAktivieren.h"
+#include "core/MandantOeffnen.h"
 #include "core/Mandantendatei.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
+#include "core/Strukturstand.h"
+#include "maintenance/MandantWechselForm.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Masse.h"
@@ -53,6 +56,34 @@ int16_t ersteFreieNummer() {
         if (!DateiVorhanden(ordner + MandantDateiname(n))) return int16_t(n);
     }
     return -1;
+}
+
+// The client to open was refused because a newer release upgraded it (a
+// roll-back): no new client takes its place, where the user would believe
+// the books gone. The client list of the data folder is offered; without
+// another client the start ends. True when the user opened another one.
+bool andererMandantStattUmgestelltem(int16_t abgelehnt, QWidget* fenster) {
+    MandantZustand& m = AktiverMandant();
+    bool andere = false;
+    for (const QString& name : MandantDateienListen(m.Datenverzeichnis))
+        andere = andere || MandantNummerAusDateiname(name) != abgelehnt;
+    const QString ordner = QDir::toNativeSeparators(m.Datenverzeichnis);
+    if (!andere) {
+        ui::MsgBox(zeilen({QStringLiteral("Im Datenordner ") + ordner +
+                               QStringLiteral(" gibt es keinen anderen Mandanten, den diese Version öffnen kann."),
+                           QStringLiteral("Es wird kein neuer Mandant angelegt; das Programm wird beendet."), QString(),
+                           QStringLiteral("Starten Sie die Programmversion, die den Mandanten umgestellt hat.")}),
+                   ui::vbExclamation);
+        return false;
+    }
+    ui::MsgBox(zeilen({QStringLiteral("Es wird kein neuer Mandant angelegt."),
+                       QStringLiteral("Bitte wählen Sie einen anderen Mandanten des Datenordners ") + ordner +
+                           QStringLiteral(".")}),
+               ui::vbInformation);
+    m.AktiveMandantNr = -1;
+    MandantenlisteVeraltet = true;  // read fresh: the start has not read it yet
+    MandantWechselFormZeigen(0, fenster);
+    return m.AktiveMandantNr >= 0 && m.AktiveMandantNr != abgelehnt && m.MandantDatenbank.istOffen();
 }
 
 bool anlegenUndAktivieren(int16_t& nummer, bool& erfolg) {
@@ -223,6 +254,7 @@ Programmlauf MainZuvodideruzori(const QString& befehlszeile) {
     Programmlauf lauf;
 
     ui::MousePointerSetzen(ui::vbHourglass);
+    StrukturstandVersionSetzen(Versionstext());
     OberflaechenThemaAktiv = ThemaAktiv();
     ui::ProgrammTitelSetzen(QString::fromUtf8(ProgrammTitel));
 
@@ -296,7 +328,15 @@ Programmlauf MainZuvodideruzori(const QString& befehlszeile) {
     bool erfolg = false;
     MandantAktivieren(gewuenscht, erfolg, true);
 
-    if (!erfolg) {
+    if (!erfolg && MandantWegenStrukturstandAbgelehnt) {
+        if (!andererMandantStattUmgestelltem(gewuenscht, lauf.fenster.get())) {
+            lauf.fenster->StartAbgebrochen = true;
+            beenden(lauf);
+            return lauf;
+        }
+        erfolg = true;
+        gewuenscht = m.AktiveMandantNr;
+    } else if (!erfolg) {
         int16_t anderer = gewuenscht;
         ErstenMandantSuchen(anderer);
         if (anderer >= 0) {

@@ -96,7 +96,7 @@ std::vector<Option> optionenNachSchriften() {
         {kAlle, "Datenlaufwerk", "", &m.Datenverzeichnis, 0},
         {kAlle, "Aktiver Mandant", "0", &m.AktiveMandantNr, 14},
         {kAlle, "AlleMandantenEinlesen", "0", &o.AlleMandantenEinlesen, 19},
-        {kAlle, "Webadresse", "https://www.example.com/", &o.Webadresse, 44, Pruefung::webadresse},
+        {kAlle, "Webadresse", "", &o.Webadresse, 44, Pruefung::webadresse},
     };
 }
 
@@ -126,7 +126,8 @@ bool umwandeln(const Option& opt, const vb::Variant& text) {
                     *ziel.ziel = vb::CSng(text) / 100.0f;
                 } else {
                     const QString t = text.textWert();
-                    if (opt.pruefung == Pruefung::webadresse && !t.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+                    if (opt.pruefung == Pruefung::webadresse && !t.isEmpty() &&
+                        !t.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
                         !t.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
                         return false;
                     *ziel = t;

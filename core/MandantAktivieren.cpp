@@ -12,6 +12,7 @@
 #include "core/Passwort.h"
 #include "core/Reparatur.h"
 #include "core/Schema.h"
+#include "core/Strukturstand.h"
 #include "core/Waehrung.h"
 #include "core/Zeitraum.h"
 #include "platform/vb/Datum.h"
@@ -311,6 +312,7 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
     MandantZustand& m = AktiverMandant();
     if (nr == m.AktiveMandantNr) return;
     erfolg = false;
+    MandantWegenStrukturstandAbgelehnt = false;
 
     const QString dateiname = MandantDateiname(nr);
     const QString pfad = m.Datenverzeichnis + dateiname;
@@ -347,6 +349,17 @@ void MandantAktivieren(int16_t nr, bool& erfolg, bool mitPasswort) {
         dao::Recordset mandant;
         try {
             pruefung = pruefraum.OpenDatabase(VorhandeneDatei(pfad), false, false);
+            // A file a newer release upgraded gets not even the check's tables.
+            if (const int stand = StrukturstandLesen(pruefung); stand > ProgrammStrukturstand) {
+                const QString version = StrukturstandVersionLesen(pruefung);
+                datenbankZu(pruefung);
+                vb::FehlerUebergehen([&] { pruefraum.Close(); });
+                Sanduhr(false);
+                MandantWegenStrukturstandAbgelehnt = true;
+                Meldung(StrukturstandMeldung(pfad, stand, version), knopf::vbOKOnly + knopf::vbCritical);
+                Hilfetext(QString());
+                return;
+            }
             TabelleErzeugen(tabMandant, pruefung);
             TabelleErzeugen(tabJournal, pruefung);
             mandant = pruefung.OpenRecordset(QStringLiteral("Mandant"), dao::dbOpenTable);

@@ -109,6 +109,8 @@ bool ende(bool ok) {
 
 }  // namespace
 
+bool MandantWegenStrukturstandAbgelehnt = false;
+
 bool MandantDatenbankOeffnen() {
     MandantZustand& m = AktiverMandant();
 
@@ -134,10 +136,14 @@ bool MandantDatenbankOeffnen() {
     // A file a newer release upgraded is left as it is: no table, step or
     // setting written.
     try {
-        if (StrukturstandLesen(m.MandantDatenbank) > ProgrammStrukturstand) {
+        const int stand = StrukturstandLesen(m.MandantDatenbank);
+        if (stand > ProgrammStrukturstand) {
+            const QString version = StrukturstandVersionLesen(m.MandantDatenbank);
             m.MandantDatenbank.Close();
             m.MandantDatenbank = dao::Database();
-            Meldung(StrukturstandMeldung(m.Datenverzeichnis + m.MandantDateiname), knopf::vbOKOnly + knopf::vbCritical);
+            MandantWegenStrukturstandAbgelehnt = true;
+            Meldung(StrukturstandMeldung(m.Datenverzeichnis + m.MandantDateiname, stand, version),
+                    knopf::vbOKOnly + knopf::vbCritical);
             return ende(false);
         }
     } catch (const vb::Fehler& e) {

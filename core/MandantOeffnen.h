@@ -15,6 +15,11 @@
 // database is still usable: the call then returns true with the link off.
 bool MandantDatenbankOeffnen();
 
+// Set when a client's file was refused because a newer release upgraded it
+// (the user was told): nothing may take its place. MandantAktivieren clears
+// it at its start, so after it the flag tells of that activation.
+extern bool MandantWegenStrukturstandAbgelehnt;
+
 // True while the direct link works on a database this program cannot write
 // (a Jet file of another program, or a file without write access): the
 // link reads bookings, accounts and account values, every change fails.

@@ -18,6 +18,7 @@
 #include "platform/dao/Wartung.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/files/Dateisync.h"
+#include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
 #include "platform/zip/Zip.h"
 
@@ -121,6 +122,19 @@ QString GleichnamigeDateien(const QStringList& pfade) {
 
 // --- restore --------------------------------------------------------------------
 
+QString Sicherheitskopiepfad(const QString& ordner, const QString& dateiname, const QDateTime& zeit) {
+    const qsizetype punkt = dateiname.lastIndexOf(u'.');
+    const QString stamm = punkt > 0 ? dateiname.left(punkt) : dateiname;
+    const QString endung = punkt > 0 ? dateiname.mid(punkt) : QString();
+    const QString tag = stamm + u'_' + zeit.toString(QStringLiteral("yyyyMMdd"));
+    QString pfad = ordner + tag + endung;
+    if (!QFileInfo::exists(pfad)) return pfad;
+    const QString mitZeit = tag + u'_' + zeit.toString(QStringLiteral("HHmmss"));
+    pfad = ordner + mitZeit + endung;
+    for (int n = 2; QFileInfo::exists(pfad); ++n) pfad = ordner + mitZeit + u'_' + QString::number(n) + endung;
+    return pfad;
+}
+
 RuecksicherungsNaht& Ruecksicherungsnaht() {
     static RuecksicherungsNaht naht;
     return naht;
@@ -204,7 +218,7 @@ void Ruecksicherungslauf::sicherheitskopien(std::vector<const Rueckeintrag*>& ze
             continue;
         }
         const QString name = QFileInfo(e->ziel).fileName();
-        Kopie k{e, m_backup + u'.' + name + QStringLiteral(".tmp"), m_backup + name};
+        Kopie k{e, m_backup + u'.' + name + QStringLiteral(".tmp"), Sicherheitskopiepfad(m_backup, name, vb::JetztZeit())};
         bool daten = false;
         int f = dateien::DateiVerknuepfen(e->ziel, k.vorlaeufig, daten);
         if (f == EEXIST) {  // left by an interrupted run

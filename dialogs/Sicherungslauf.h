@@ -64,6 +64,12 @@ struct Rueckeintrag {
     double bytes = 0;
 };
 
+// The name in the folder ordner (with "/") that a restore's safety copy of
+// the file dateiname gets at zeit: "_yyyymmdd" before its extension, as the
+// daily copies are named, with the time ("_yyyymmdd_hhmmss") where that day
+// has one already, so that no restore replaces what an earlier one kept.
+QString Sicherheitskopiepfad(const QString& ordner, const QString& dateiname, const QDateTime& zeit);
+
 // Tests only: the one-step rename of an extracted copy name (returns an
 // errno value to fail with, 0 to go on).
 struct RuecksicherungsNaht {

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "button/QXXPButton.h"
@@ -33,6 +35,18 @@ namespace {
 
 const QString kUnvollstaendig = QStringLiteral(
     "Das heruntergeladene Archiv enthält keine vollständige Programmversion; das Update kann nicht durchgeführt werden.");
+
+// mkdtemp makes the folder 0700 and the user's umask may narrow the others:
+// every user of the machine must start the release, as the list's files
+// carry their own modes.
+bool ordnerFreigeben(const QString& ordner) {
+    if (::chmod(QFile::encodeName(ordner).constData(), 0755) != 0) return false;
+    QDirIterator it(ordner, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (::chmod(QFile::encodeName(it.next()).constData(), 0755) != 0) return false;
+    return true;
+}
 
 QString aktuellerOrdner(const QString& wurzel) {
     const QFileInfo link(QDir(wurzel).filePath(QString::fromLatin1(freigabe::AktuellName)));
@@ -98,7 +112,8 @@ void WebUpdate::ReleaseEinsetzen(const QString& archiv) {
     // the list from the archive, checked before anything is unpacked
     freigabe::Releaseliste liste;
     QString fehler;
-    if (!freigabe::ArchivListeLesen(archiv, &liste, &fehler)) return melden(kUnvollstaendig, ui::vbExclamation);
+    if (!freigabe::ArchivListeLesen(archiv, &liste, &fehler))
+        return melden(kUnvollstaendig + QStringLiteral("\r\r") + fehler, ui::vbExclamation);
     if (liste.plattform != v.plattform)
         return melden(QStringLiteral("Die heruntergeladene Version ist für eine andere Plattform (") + liste.plattform +
                           QStringLiteral(") bestimmt und wird nicht installiert."),
@@ -149,6 +164,13 @@ void WebUpdate::ReleaseEinsetzen(const QString& archiv) {
         QDir(temp).removeRecursively();
         return melden(QStringLiteral("Beim Entpacken der heruntergeladenen Datei ist ein Fehler aufgetreten.\rDie "
                                      "Update-Prüfung und das Herunterladen sollten wiederholt werden!"));
+    }
+    if (!ordnerFreigeben(temp)) {
+        const int f = errno;
+        QDir(temp).removeRecursively();
+        return melden(QStringLiteral("Die neue Programmversion kann nicht abgelegt werden: ") +
+                          QString::fromLocal8Bit(std::strerror(f)),
+                      ui::vbExclamation);
     }
     if (!freigabe::ReleasePruefen(temp, v, &fehler)) {
         QDir(temp).removeRecursively();

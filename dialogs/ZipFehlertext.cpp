@@ -112,6 +112,34 @@ QString ZipFehlertext(int code, bool sichern, const ziparchiv::ZipSteuerung& zip
         [&](int c) { return sichern ? zip.BeschreibungPacken(c) : zip.BeschreibungEntpacken(c); }, optionen);
 }
 
+bool ArchivBeschaedigt(int code) {
+    return code == ziparchiv::ZipEintragBeschaedigt || code == ziparchiv::ZipKeinGueltigesArchiv ||
+           code == ziparchiv::ZipArchivNichtGeoeffnet;
+}
+
+QString ArchivGrund(int code, const QString& textDesModus) {
+    switch (code) {
+    case ziparchiv::ZipEintragBeschaedigt:
+        return QStringLiteral("Das Zip-Archiv ist beschädigt oder unvollständig (etwa beim Kopieren abgeschnitten).");
+    case ziparchiv::ZipKeinGueltigesArchiv:
+        return QStringLiteral("Die Datei ist kein gültiges Zip-Archiv: sie ist beschädigt, unvollständig (abgeschnitten) "
+                              "oder keine Zipdatei.");
+    case ziparchiv::ZipArchivNichtGeoeffnet: return QStringLiteral("Die Zipdatei konnte nicht gelesen werden.");
+    default: return textDesModus;
+    }
+}
+
+QString ListeUnlesbarText(const QString& archiv, const QString& grund) {
+    return QStringLiteral("Die Datei ist kein lesbares Zip-Archiv:\r") + archiv + QStringLiteral("\r\r") + grund +
+           QStringLiteral("\r\rDie Liste der Dateien bleibt deshalb leer; es kann nichts zurückgesichert werden.");
+}
+
+QString ArchivBeschaedigtText(const QString& archiv, const QString& eintrag, int code, const QString& grund) {
+    QString t = QStringLiteral("Das Sicherungsarchiv ist beschädigt:\r") + archiv;
+    if (!eintrag.isEmpty()) t += QStringLiteral("\rEintrag: ") + eintrag;
+    return t + QStringLiteral("\r") + grund + QStringLiteral(" (Nr: ") + QString::number(code) + u')';
+}
+
 QString ZipFehlerfrage(int code, bool sichern, const QString& fehlertext) {
     return QStringLiteral("Ein Fehler ist bei der ") + (sichern ? QString() : QStringLiteral("Rück-")) +
            QStringLiteral("Sicherung aufgetreten!\r\rNr: ") + QString::number(code) + u'\r' + fehlertext +

@@ -32,6 +32,17 @@ QString ZipFehlertext(int code, bool sichern, const QString& archiv, const std::
 QString ZipFehlertext(int code, bool sichern, const ziparchiv::ZipSteuerung& zip,
                       const ZipFehlertextOptionen& optionen = {});
 
+// Whether a code of an extraction or listing says that the archive itself is
+// damaged, cut short or no archive (not the target or the disk).
+bool ArchivBeschaedigt(int code);
+// What is wrong with the archive, for such a code; else the mode's text.
+QString ArchivGrund(int code, const QString& textDesModus);
+// The message when an archive's list cannot be read.
+QString ListeUnlesbarText(const QString& archiv, const QString& grund);
+// The lines naming a damaged archive found while restoring and the entry in
+// work (none when empty).
+QString ArchivBeschaedigtText(const QString& archiv, const QString& eintrag, int code, const QString& grund);
+
 // The question after an error of the ZIP layer during a run: Yes aborts.
 QString ZipFehlerfrage(int code, bool sichern, const QString& fehlertext);
 // The closing message of a test or repair: code is the operation's result.

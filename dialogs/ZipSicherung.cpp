@@ -4,6 +4,8 @@
 
 #include "dialogs/ZipSicherung.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Mauszeiger.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Tastencode.h"
@@ -644,11 +647,26 @@ void ZipSicherung::Sicherungssatz_Click(int k) {
         const QString archiv = Archivpfad(k - 1);
         m_gelesen.clear();
         m_lesen = true;
+        m_listenfehler = 0;
         SaxZIP1.Modus = ziparchiv::ZipModus::Auflisten;
         SaxZIP1.Archiv = archiv;
         SaxZIP1.Entpacken();
         m_lesen = false;
         ZipEinstellungenZuruecksetzen();
+        if (const int code = std::exchange(m_listenfehler, 0); code != 0) {
+            // nothing of a list that failed is offered
+            m_gelesen.clear();
+            listeFuellen(List2, m_gelesen);
+            commask[2]->setEnabled(false);
+            commask[3]->setEnabled(false);
+            const QString text = ListeUnlesbarText(archiv, ArchivGrund(code, ZipFehlertext(code)));
+            StatusAnzeige->setCaption(QStringLiteral("Zip-Archiv wurde nicht erfolgreich eingelesen: ") +
+                                      ArchivGrund(code, ZipFehlertext(code)));
+            ui::MousePointerSetzen(ui::vbDefault);
+            ui::MsgBox(text, ui::vbOKOnly | ui::vbExclamation, Titeltext());
+            mandantenknoepfe();
+            return;
+        }
         // Each entry's target folder; a name that is no plain file name, or
         // that no mask of the additional set takes, cannot be chosen.
         for (auto& [name, groesse, ordner, frei] : m_gelesen) {
@@ -679,6 +697,10 @@ void ZipSicherung::Sicherungssatz_Click(int k) {
                                   QStringLiteral("erfolgreich eingelesen"));
         ui::MousePointerSetzen(ui::vbDefault);
     }
+    mandantenknoepfe();
+}
+
+void ZipSicherung::mandantenknoepfe() {
     const bool mandanten = Sicherungssatz[1]->isChecked();
     ElasticOne1[7]->setEnabled(mandanten);
     MandantAuswahl[0]->setEnabled(mandanten);

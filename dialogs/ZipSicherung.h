@@ -139,6 +139,9 @@ private:
     bool m_gesamtfortschritt = false;
     qint64 m_ausgewaehlteBytes = 0, m_fertigeBytes = 0;
     QString m_fehlertext;  // the pending error of a run
+    int m_listenfehler = 0;  // the first error while the archive was listed
+    // The client choices follow the chosen set.
+    void mandantenknoepfe();
     std::vector<std::tuple<QString, qint64, QString, bool>> m_gelesen;
     QStringList m_ersetzt;
 };

@@ -70,6 +70,12 @@ void ZipSicherung::ZipStatistik(double gesamtProzent, int64_t dateiBisher) {
 }
 
 void ZipSicherung::ZipOnError(int code) {
+    // A list that failed: the layer has stopped, a question would ask about
+    // what is decided already; the listing says why the list is empty.
+    if (m_lesen) {
+        if (m_listenfehler == 0) m_listenfehler = code;
+        return;
+    }
     ui::MousePointerSetzen(ui::vbDefault);
     // The last error of a run stays pending for its closing text.
     const QString text = ZipFehlertext(code);

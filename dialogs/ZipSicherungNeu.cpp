@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "button/QXXPButton.h"
 #include "dialogs/Module1.h"
@@ -665,12 +666,23 @@ void ZipSicherungNeu::Sicherungssatz_Click() {
         const QString archiv = m_laufwerk + name;
         if (!name.isEmpty() && DateiVorhanden(archiv)) {
             ZipEinstellungenZuruecksetzen();
+            m_archivfehler = {};
             SaxZIP1.Modus = ziparchiv::ZipModus::Auflisten;
             SaxZIP1.Archiv = archiv;
             SaxZIP1.Entpacken();
             ZipEinstellungenZuruecksetzen();
-            statusZeigen(QString());
-            StatusAnzeige->setVisible(false);
+            const Archivfehler fehler = std::exchange(m_archivfehler, {});
+            if (fehler.code != 0) {
+                // Nothing of a list that failed is shown: the user learns why.
+                Dateien.Leeren();
+                const QString text = ListeUnlesbarText(archiv, ArchivGrund(fehler.code, fehler.text));
+                statusZeigen(text, true);
+                ui::MousePointerSetzen(ui::vbDefault);
+                ui::MsgBox(text, ui::vbOKOnly | ui::vbExclamation, Titeltext());
+            } else {
+                statusZeigen(QString());
+                StatusAnzeige->setVisible(false);
+            }
         } else if (!name.isEmpty()) {
             statusZeigen(QStringLiteral("Im gewählten Sicherungslaufwerk fehlt der Sicherungssatz\rDatei: ") + archiv,
                          true);

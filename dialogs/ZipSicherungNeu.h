@@ -165,6 +165,13 @@ private:
     bool m_sammeln = false;
     bool m_laeuft = false;
     int m_fehler = 0;
+    // The first fault of the archive itself while it is listed or restored
+    // (damaged, cut short, no archive): no question, the closing text names it.
+    struct Archivfehler {
+        int code = 0;
+        QString text, eintrag;
+    } m_archivfehler;
+    QString m_eintragInArbeit;
     QStringList m_archivnamen;  // the names already in the archive
     double m_fertigeBytes = 0, m_komprimierteBytes = 0;
     qint64 m_letzteAnzeige = 0;

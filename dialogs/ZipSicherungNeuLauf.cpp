@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSet>
+#include <utility>
 
 #include "button/QXXPButton.h"
 #include "dialogs/Archivattribut.h"
 #include "dialogs/Module1.h"
 #include "dialogs/Sicherungslauf.h"
+#include "dialogs/ZipFehlertext.h"
 #include "dialogs/ZipSicherungNeu.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/Mauszeiger.h"
@@ -165,7 +167,8 @@ void ZipSicherungNeu::Sicherung() {
                     QStringLiteral(" Fehler aufgetreten; die betroffenen Dateien wurden nicht gesichert.");
         StatusAnzeige->setCaption(text);
     }
-    StatusAnzeige->setFloodPercent(0);
+    // no bar and no "0%" over the result
+    StatusAnzeige->setFloodPercent(-1);
     QCoreApplication::processEvents();
     const QString status = StatusAnzeige->Caption();
     laufBeenden();
@@ -223,6 +226,8 @@ void ZipSicherungNeu::Ruecksicherung() {
     }
     const bool ok = bereit == Ruecksicherungslauf::Bereit;
     if (!ok) m_abbruch = true;
+    m_archivfehler = {};
+    m_eintragInArbeit.clear();
 
     m_fertigeBytes = 0;
     statusZeigen(QStringLiteral("Rücksicherung..."));
@@ -238,8 +243,31 @@ void ZipSicherungNeu::Ruecksicherung() {
     else
         StatusAnzeige->setCaption(QString::number(Dateien.GewaehlteDateien) + QStringLiteral(" Dateien mit ") +
                                   bytes(Dateien.GewaehlteBytes) + QStringLiteral(" Bytes wurden bearbeitet/entpackt"));
-    StatusAnzeige->setFloodPercent(0);
+    // no bar and no "0%" over the result
+    StatusAnzeige->setFloodPercent(-1);
     QCoreApplication::processEvents();
+    const Archivfehler archivfehler = std::exchange(m_archivfehler, {});
+    if (archivfehler.code != 0) {
+        // The layer replaced nothing of the folder it found damaged.
+        QString text = QStringLiteral("Die Rücksicherung wurde nicht ordnungsgemäß beendet.\r\r") +
+                       ArchivBeschaedigtText(archiv, archivfehler.eintrag, archivfehler.code,
+                                             ArchivGrund(archivfehler.code, archivfehler.text)) +
+                       QStringLiteral("\r\r");
+        const QStringList ersetzt = lauf.Ersetzt();
+        if (ersetzt.isEmpty()) {
+            text += QStringLiteral("Es wurde nichts zurückgesichert; die aktuellen Daten sind unverändert.");
+        } else {
+            text += QStringLiteral("Zurückgesichert wurden nur diese Dateien:\r") + ersetzt.join(u'\r') +
+                    QStringLiteral("\rAlle anderen Dateien sind unverändert.");
+        }
+        StatusAnzeige->setCaption(QStringLiteral("Aktion abgebrochen: das Sicherungsarchiv ist beschädigt"));
+        ui::MsgBox(text, ui::vbOKOnly | ui::vbExclamation, Titeltext());
+        laufBeenden();
+        Sicherungssatz[3]->setChecked(true);
+        Sicherungssatz_Click();
+        commask[0]->setFocus();
+        return;
+    }
     const QString hinweis =
         m_w.MandantNrAnzeigen
             ? QStringLiteral("Falls Sie Mandantendaten zurückgesichert haben sollten, beachten Sie bitte,\r"

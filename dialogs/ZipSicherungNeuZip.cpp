@@ -40,6 +40,7 @@ void ZipSicherungNeu::zipEreignisseVerbinden() {
         meldungen();
     };
     SaxZIP1.FileStartedDecompressing = [this, meldungen](const QString& datei, int64_t, int64_t) {
+        m_eintragInArbeit = datei;
         StatusAnzeige->setCaption(datei + QStringLiteral(" wird entpackt..."));
         meldungen();
     };
@@ -81,6 +82,17 @@ void ZipSicherungNeu::ZipFileInfo(const QString& name, int64_t groesse, int nDay
 void ZipSicherungNeu::ZipOnError(int code) {
     ui::MousePointerSetzen(ui::vbDefault);
     ++m_fehler;
+    // A list that failed or an archive found damaged while restoring: the
+    // layer has stopped or replaces nothing of the folder, a question would
+    // ask about what is decided already. The run ends and says why.
+    if (!m_w.Sichern && (SaxZIP1.Modus == ziparchiv::ZipModus::Auflisten || ArchivBeschaedigt(code))) {
+        if (m_archivfehler.code == 0)
+            m_archivfehler = {code, ZipFehlertext(code),
+                              SaxZIP1.Modus == ziparchiv::ZipModus::Auflisten ? QString() : m_eintragInArbeit};
+        m_abbruch = m_abbruch || m_laeuft;
+        if (m_laeuft) ui::MousePointerSetzen(ui::vbHourglass);
+        return;
+    }
     if (m_abbruch) return;
     const QString text = ZipFehlerfrage(code, m_w.Sichern, ZipFehlertext(code));
     if (ui::MsgBox(text, ui::vbYesNo | ui::vbQuestion, Titeltext()) == ui::vbYes) m_abbruch = true;

@@ -18,6 +18,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqlLauf.h"
+#include "platform/dao/Wartung.h"
 #include "platform/dao/jetsql/JetAusfuehrung.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
@@ -359,6 +360,9 @@ bool JahresarchivErstellen(int16_t Archivjahr, QString& Hinweistext, bool FuerPr
         dao::SchreibendBeginnen(ws);
         reduzieren(db, beginn, ende, Archivjahr, m.AktiveMandantNr);
         ws.CommitTrans();
+        // Handed to an auditor: any SQLite reader must open it.
+        schritt(QStringLiteral("Lesbarkeit"));
+        dao::OhneEigeneKollation(tmp.pfad);
         schritt(QStringLiteral("Verdichten"));
         db.SqliteAusfuehren("VACUUM");
         schritt(QStringLiteral("Prüfung"));

@@ -18,6 +18,7 @@
 #include "posting/Reorganisation.h"
 #include "posting/Rohsql.h"
 #include "posting/Schluessel.h"
+#include "platform/dao/Wartung.h"
 #include "platform/vb/Belegnummern.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
@@ -267,6 +268,19 @@ bool JournalSichern(const QString& pfad, bool neuErzeugen, const QString& beding
     }
     vb::FehlerUebergehen([&] { zieldb->Close(); });
     if (quelle) vb::FehlerUebergehen([&] { quelle->Close(); });
+    // The file is handed on: any SQLite reader must open it. An older file
+    // appended to is converted on the way; if that fails it keeps its form,
+    // which the program reads as before.
+    if (ok) {
+        try {
+            dao::OhneEigeneKollation(ziel);
+        } catch (const vb::Fehler& e) {
+            if (neu) {
+                ok = false;
+                Meldung(fehlertext("Bei der Erstellung der Sicherungsdatei: ", pfad, e.Nummer(), e.Beschreibung()));
+            }
+        }
+    }
     if (ok && neu) {
         if (std::rename(QFile::encodeName(ziel).constData(), QFile::encodeName(pfad).constData()) == 0) {
             neueDatei->uebernommen();

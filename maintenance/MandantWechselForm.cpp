@@ -260,8 +260,10 @@ void MandantWechselForm::Laden() {
     }
     // 4
     int laenge = 0;
+    // At the start after a refused client none is open yet.
     vb::FehlerUebergehen([&] {
-        laenge = int(AktiverMandant().MandantDatenbank.TableDefs(QStringLiteral("Mandant")).Fields(QStringLiteral("Suchname")).Size());
+        const dao::Database& db = AktiverMandant().MandantDatenbank;
+        if (db.kern()) laenge = int(db.TableDefs(QStringLiteral("Mandant")).Fields(QStringLiteral("Suchname")).Size());
     });
     Suchname->setMaxLength(laenge > 0 ? laenge : 0);
     // 5

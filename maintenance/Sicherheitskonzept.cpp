@@ -78,6 +78,15 @@ bool datenbankBrauchbar(const QString& pfad, long& nummer, QString& text) {
     return gut;
 }
 
+const QString unveraendert = QStringLiteral("Die aktuelle Mandanten-Datenbank bleibt unverändert.");
+
+// A safety copy that cannot be read, named as the user sees it in the list.
+QString beschaedigt(const QString& kopie, long nummer, const QString& text) {
+    return QStringLiteral("Fehler beim Umkopieren der alten Sicherheitskopie(.BAK)") + CR + CR +
+           QStringLiteral("Die Sicherheitskopie ist beschädigt und kann nicht verwendet werden:") + CR + kopie + CR + CR +
+           fehlerzeilen(nummer, text) + CR + CR + unveraendert;
+}
+
 bool umbenennen(const QString& von, const QString& nach) {
     return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0;
 }
@@ -260,8 +269,10 @@ bool Sicherheitskonzept::Zuruecksetzen(int eintrag) {
         bereit = z.ok() && (eintrag == fi.fileName() || umbenennen(arbeit.path() + u'/' + eintrag, neu));
         if (!bereit) {
             Sanduhr(false);
-            Meldung(QStringLiteral("Fehler beim Entpacken der Sicherheitskopie(.BAK). Die Datei könnte beschädigt sein.") +
-                    CR + CR + QStringLiteral("Fehler-Nr: ") + QString::number(z.ok() ? 3043 : z.Nummer));
+            Meldung(z.ok() ? QStringLiteral("Fehler beim Entpacken der Sicherheitskopie(.BAK)") + CR + CR + kopie + CR + CR +
+                                 fehlerzeilen(3043, QStringLiteral("Die entpackte Datei kann nicht abgelegt werden.")) +
+                                 CR + CR + unveraendert
+                           : beschaedigt(kopie, z.Nummer, z.Beschreibung.isEmpty() ? ziparchiv::ZipFehlerText(z.Nummer) : z.Beschreibung));
             return false;
         }
     } else {
@@ -271,11 +282,20 @@ bool Sicherheitskonzept::Zuruecksetzen(int eintrag) {
             text = QStringLiteral("Die Datei konnte nicht kopiert werden.");
         }
     }
-    if (bereit) bereit = datenbankBrauchbar(neu, nummer, text);
+    if (bereit) {
+        bereit = datenbankBrauchbar(neu, nummer, text);
+        // What is checked is the working copy; the user knows the copy's name.
+        text.replace(neu, kopie);
+        if (!bereit && nummer == 3049) {
+            Sanduhr(false);
+            Meldung(beschaedigt(kopie, nummer, text));
+            return false;
+        }
+    }
     if (!bereit) {
         Sanduhr(false);
         Meldung(QStringLiteral("Fehler beim Umkopieren der alten Sicherheitskopie(.BAK)") + CR + CR + kopie + CR + CR +
-                fehlerzeilen(nummer, text));
+                fehlerzeilen(nummer, text) + CR + CR + unveraendert);
         return false;
     }
 

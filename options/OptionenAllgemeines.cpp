@@ -197,12 +197,18 @@ void OptionenAllgemeines::aufbauen() {
         MButton1[size_t(i)] = b;
     }
     MButton1[1]->setDefault(true);
-    // The address is a program option (INI "Webadresse"), checked when read.
-    const QString adresse =
-        Optionen().Webadresse.isEmpty() ? QStringLiteral("https://www.example.com/") : Optionen().Webadresse;
-    MButton1[13]->setCaption(QStringLiteral("Internet (") + adresse + u')');
-    MButton1[13]->setToolTip(QStringLiteral("Unsere Webseite ") + adresse + QStringLiteral(" aufrufen"));
-    MButton1[13]->setUrl(adresse);
+    // The address is a program option (INI "Webadresse"), checked when read;
+    // without one the button names none and stays off.
+    const QString adresse = Optionen().Webadresse;
+    if (adresse.isEmpty()) {
+        MButton1[13]->setCaption(QStringLiteral("Internet"));
+        MButton1[13]->setToolTip(QStringLiteral("Es ist keine Webadresse eingestellt."));
+        MButton1[13]->setEnabled(false);
+    } else {
+        MButton1[13]->setCaption(QStringLiteral("Internet (") + adresse + u')');
+        MButton1[13]->setToolTip(QStringLiteral("Unsere Webseite ") + adresse + QStringLiteral(" aufrufen"));
+        MButton1[13]->setUrl(adresse);
+    }
 
     // Page 1
     auto* seite1 = new QWidget(C1Tab1);

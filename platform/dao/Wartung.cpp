@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/JetTypen.h"
 #include "platform/dao/mehrplatz/Mehrplatz.h"
 #include "platform/vb/Textvergleich.h"
 
@@ -424,6 +425,40 @@ void CompactDatabase(const QString& quelle, const QString& ziel, const Verbindun
     umbenennenOhneErsetzen(kopie.pfad(), ziel);
     kopie.behalten();
     ordnerSichern(z.absolutePath());
+}
+
+void OhneEigeneKollation(const QString& pfad) {
+    Verbindung v;
+    oeffnen(v, pfad, {});
+    ausfuehren(v.db, "BEGIN IMMEDIATE", pfad);
+    try {
+        int version = 0;
+        {
+            Anweisung a = vorbereiten(v.db, "PRAGMA schema_version");
+            if (!a.st || sqlite3_step(a.st) != SQLITE_ROW) sqliteFehler(v.db, sqlite3_errcode(v.db), pfad);
+            version = sqlite3_column_int(a.st, 0);
+        }
+        sqlite3_db_config(v.db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+        ausfuehren(v.db, "PRAGMA writable_schema = ON", pfad);
+        const QByteArray eigene = QByteArray("COLLATE ") + JetTextKollation;
+        const QByteArray aendern = "UPDATE sqlite_master SET sql = replace(sql, '" + eigene +
+                                   "', 'COLLATE NOCASE') WHERE type IN ('table', 'index') AND instr(sql, '" + eigene +
+                                   "') > 0";
+        ausfuehren(v.db, aendern.constData(), pfad);
+        const bool geaendert = sqlite3_changes(v.db) > 0;
+        if (geaendert)
+            ausfuehren(v.db, ("PRAGMA schema_version = " + QByteArray::number(version + 1)).constData(), pfad);
+        ausfuehren(v.db, "PRAGMA writable_schema = OFF", pfad);
+        // The indexes were ordered by our collation: rebuilt by SQLite's.
+        if (geaendert) ausfuehren(v.db, "REINDEX", pfad);
+        bool keineDb = false;
+        if (!pruefen(v.db, keineDb).isEmpty()) JetFehler(3049, pfad);
+        ausfuehren(v.db, "COMMIT", pfad);
+    } catch (...) {
+        sqlite3_exec(v.db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(v.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 Reparaturbericht RepairDatabase(const QString& pfad, const Verbindungseinrichtung& einrichten) {

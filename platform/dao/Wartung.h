@@ -55,6 +55,14 @@ struct Reparaturbericht {
 // (the file is then left as it was).
 Reparaturbericht RepairDatabase(const QString& pfad, const Verbindungseinrichtung& einrichten = {});
 
+// Makes a file handed to others (year archive, journal backup) readable by
+// any SQLite reader: its text columns and indexes compare with SQLite's own
+// NOCASE instead of the program's collation, the indexes rebuilt to match,
+// all in one transaction. The program reads it as before (umlauts then
+// compare with regard to case). Works on a file nobody writes meanwhile;
+// errors as CompactDatabase, the file unchanged on failure.
+void OhneEigeneKollation(const QString& pfad);
+
 // ---- the consistent copy of an open file --------------------------------------
 // The only way the program copies a client database that may be open: other
 // stations keep reading and saving meanwhile (see Database::KonsistenteKopie).

@@ -103,8 +103,15 @@ Ergebnis fehler(Fehlerart art, const QString& grund, long status = 0) {
     return e;
 }
 
-Ergebnis curlFehler(CURLcode c, const char* puffer, const QString& adresse) {
-    const QString detail = puffer && *puffer ? QString::fromUtf8(puffer) : QString::fromUtf8(curl_easy_strerror(c));
+// The common causes in German; libcurl's own English text stays out of the
+// reason (a user cannot act on "Recv failure: Connection reset by peer").
+// empfangen: body bytes that arrived before the failure.
+Ergebnis curlFehler(CURLcode c, const QString& adresse, qint64 empfangen) {
+    const QString rechner = QUrl(adresse).host();
+    const QString unterbrochen =
+        QStringLiteral("Die Verbindung zum Update-Server wurde während des Downloads unterbrochen; die Datei ist "
+                       "unvollständig (%1 Bytes empfangen). Bitte wiederholen Sie den Download.")
+            .arg(empfangen);
     switch (c) {
     case CURLE_URL_MALFORMAT:
         return fehler(Fehlerart::Adresse, QStringLiteral("Die Adresse ") + adresse + QStringLiteral(" ist fehlerhaft."));
@@ -114,24 +121,40 @@ Ergebnis curlFehler(CURLcode c, const char* puffer, const QString& adresse) {
     case CURLE_TOO_MANY_REDIRECTS:
         return fehler(Fehlerart::Weiterleitung, QStringLiteral("Der Server leitet zu oft weiter (mehr als 5 Mal)."));
     case CURLE_COULDNT_RESOLVE_HOST:
+        return fehler(Fehlerart::Verbindung,
+                      QStringLiteral("Keine Verbindung zum Update-Server: Der Rechner ") + rechner +
+                          QStringLiteral(" wurde nicht gefunden. Bitte prüfen Sie die Internetverbindung und die "
+                                         "Update-Adresse."));
     case CURLE_COULDNT_RESOLVE_PROXY:
+        return fehler(Fehlerart::Verbindung,
+                      QStringLiteral("Keine Verbindung zum Update-Server: Der Proxy-Server wurde nicht gefunden."));
     case CURLE_COULDNT_CONNECT:
+        return fehler(Fehlerart::Verbindung,
+                      QStringLiteral("Keine Verbindung zum Update-Server: ") + rechner +
+                          QStringLiteral(" lehnt die Verbindung ab oder ist nicht erreichbar."));
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-        return fehler(Fehlerart::Verbindung, QStringLiteral("Keine Verbindung zum Update-Server (") + detail + u')');
+        if (empfangen > 0) return fehler(Fehlerart::Unvollstaendig, unterbrochen);
+        return fehler(Fehlerart::Verbindung,
+                      QStringLiteral("Die Verbindung zum Update-Server wurde unterbrochen, bevor Daten ankamen."));
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
         return fehler(Fehlerart::Zertifikat,
-                      QStringLiteral("Das Zertifikat des Update-Servers wurde abgelehnt (") + detail + u')');
+                      QStringLiteral("Das Zertifikat des Update-Servers ist nicht vertrauenswürdig (von keiner "
+                                     "bekannten Stelle ausgestellt, abgelaufen oder nicht für ") +
+                          rechner + QStringLiteral("); es wurde keine Verbindung aufgebaut."));
     case CURLE_SSL_CONNECT_ERROR:
         return fehler(Fehlerart::Verschluesselung,
-                      QStringLiteral("Die verschlüsselte Verbindung zum Update-Server ist fehlgeschlagen (") + detail +
-                          u')');
+                      QStringLiteral("Die verschlüsselte Verbindung zum Update-Server konnte nicht aufgebaut werden."));
     case CURLE_OPERATION_TIMEDOUT:
         return fehler(Fehlerart::Zeitlimit,
-                      QStringLiteral("Zeitüberschreitung: Der Update-Server antwortet nicht mehr."));
+                      empfangen > 0
+                          ? QStringLiteral("Zeitüberschreitung: Der Update-Server sendet nicht mehr; der Download "
+                                           "wurde nach %1 Bytes abgebrochen.")
+                                .arg(empfangen)
+                          : QStringLiteral("Zeitüberschreitung: Der Update-Server antwortet nicht."));
     case CURLE_FILESIZE_EXCEEDED:
         return fehler(Fehlerart::ZuGross, QString());
     case CURLE_PARTIAL_FILE:
@@ -140,7 +163,8 @@ Ergebnis curlFehler(CURLcode c, const char* puffer, const QString& adresse) {
     case CURLE_ABORTED_BY_CALLBACK:
         return fehler(Fehlerart::Abgebrochen, QStringLiteral("Die Übertragung wurde abgebrochen."));
     default:
-        return fehler(Fehlerart::Verbindung, QStringLiteral("Die Übertragung ist fehlgeschlagen (") + detail + u')');
+        return fehler(Fehlerart::Verbindung, QStringLiteral("Die Übertragung ist fehlgeschlagen (Fehler-Nr. ") +
+                                                 QString::number(int(c)) + QStringLiteral(")."));
     }
 }
 
@@ -241,7 +265,7 @@ Ergebnis Laden(const Auftrag& auftrag, const std::function<void(qint64, qint64)>
         aus = fehler(Fehlerart::ZuGross, QStringLiteral("Die Datei ist größer als erlaubt (höchstens ") +
                                              groesseText(auftrag.Hoechstgroesse) + QStringLiteral(" Bytes)."));
     } else if (r != CURLE_OK) {
-        aus = curlFehler(r, puffer, auftrag.Adresse);
+        aus = curlFehler(r, auftrag.Adresse, z.geschrieben);
     }
     if (!aus.ok()) {
         aus.Status = status;

@@ -154,9 +154,16 @@ bool ListeLesen(const QByteArray& text, Releaseliste* liste, QString* fehler) {
             // not survive that, nor ever match a file.
             if (!istHash(e.hash))
                 return falsch(QStringLiteral("der Prüfwert besteht nicht aus 128 Hexadezimalziffern."));
-            if (!pfadGueltig(e.pfad)) return falsch(QStringLiteral("der Pfad ") + e.pfad + QStringLiteral(" ist ungültig."));
-            if (pfade.contains(e.pfad))
-                return falsch(QStringLiteral("die Datei ") + e.pfad + QStringLiteral(" ist doppelt aufgeführt."));
+            if (!pfadGueltig(e.pfad)) {
+                setzen(fehler, QStringLiteral("Die Release-Liste nennt eine Datei außerhalb des Programmordners (Zeile ") +
+                                   QString::number(i + 1) + QStringLiteral("): ") + e.pfad);
+                return false;
+            }
+            if (pfade.contains(e.pfad)) {
+                setzen(fehler, QStringLiteral("Die Release-Liste nennt die Datei ") + e.pfad +
+                                   QStringLiteral(" zweimal (Zeile ") + QString::number(i + 1) + u')');
+                return false;
+            }
             pfade.insert(e.pfad);
             l.dateien << e;
         } else {

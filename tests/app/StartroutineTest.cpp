@@ -4,16 +4,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QMdiArea>
+#include <QLineEdit>
+#include <QTest>
 
 #include "StartUmgebung.h"
 #include "app/Jahreszahl.h"
 #include "app/MainZuvodideruzori.h"
 #include "app/about.h"
+#include "button/QXXPButton.h"
 #include "core/Einstellungen.h"
 #include "core/MandantSchliessen.h"
 #include "core/Mandantendatei.h"
 #include "core/Programmverzeichnis.h"
+#include "core/Strukturstand.h"
+#include "maintenance/MandantWechselForm.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Textfeld.h"
+#include "platform/ui/Zahlenfeld.h"
 #include "posting/Belegnummernkreise.h"
 #include "posting/JournalSql.h"
 #include "posting/KontenwertePruefung.h"
@@ -346,3 +355,87 @@ TEST_F(Start, OhneOeffenbarenMandantenEndetDerStartOhneFensterzustand) {
     // The toolbar layout is still saved.
     EXPECT_TRUE(QFile::exists(Programmverzeichnis + QStringLiteral("TaldrinMenu.cb2")));
 }
+
+namespace {
+
+QByteArray dateiHash(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// After a roll-back the last client was upgraded by the newer release: it
+// is refused naming the version it needs, and no new client takes its
+// place. With another client in the folder the client list comes up and
+// the user opens that one by keys and mouse; without one the start ends.
+TEST_F(Start, UmgestellterMandantWirdNichtDurchEinenNeuenErsetzt) {
+    for (const bool andererDa : {true, false}) {
+        SCOPED_TRACE(andererDa ? "zweiter Mandant vorhanden" : "einziger Mandant");
+        QDir(datenpfad()).removeRecursively();
+        QDir().mkpath(datenpfad());
+        mandant(datenpfad(), 1);
+        if (andererDa) mandant(datenpfad(), 2);
+        const QString umgestellt = datenpfad() + QStringLiteral("TLDN001.MDB");
+        {
+            dao::Workspace ws = dao::DBEngine::CreateWorkspace();
+            dao::Database db = ws.OpenDatabase(umgestellt);
+            db.EigenschaftSchreiben(QStringLiteral("Strukturstand"), QString::number(ProgrammStrukturstand + 1));
+            db.EigenschaftSchreiben(QStringLiteral("StrukturstandVersion"), QStringLiteral("13.9.0"));
+            db.Close();
+            ws.Close();
+        }
+        const QByteArray vorher = dateiHash(umgestellt);
+        ini("AlleMandanten", "Datenlaufwerk", datenpfad());
+        ini("AlleMandanten", "Aktiver Mandant", QStringLiteral("1"));
+        ini("FensterStatus", "State", QStringLiteral("0"));
+        const QStringList dateienVorher = mandantDateien(datenpfad());
+
+        ui::AntwortSkript skript;
+        bool listeGesehen = false;
+        Dialogfolge folge({[&](QWidget* w) {
+            auto* liste = dynamic_cast<MandantWechselForm*>(w);
+            if (!liste) {
+                ADD_FAILURE() << "ein anderes Fenster: " << w->metaObject()->className();
+                w->close();
+                return;
+            }
+            listeGesehen = true;
+            // the name typed into its field (the list completes it), then the button
+            QWidget* feld = liste->Suchname->zeile();
+            QTest::mouseClick(feld, Qt::LeftButton);
+            QTest::keyClicks(feld, QStringLiteral("Kunde 2"));
+            EXPECT_TRUE(liste->Command1[1]->isEnabled())
+                << "Zeilen " << liste->TDBGrid1->Zeilenzahl() << " Feld " << liste->MandantNr->zeile()->text().toStdString()
+                << " Liste " << Mandantenliste.Mandanten();
+            QTest::mouseClick(liste->Command1[1], Qt::LeftButton);
+            if (liste->isVisible()) liste->close();
+        }});
+        Programmlauf lauf = MainZuvodideruzori(QString());
+
+        EXPECT_EQ(mandantDateien(datenpfad()), dateienVorher);
+        EXPECT_EQ(dateiHash(umgestellt), vorher);
+        QStringList texte;
+        for (const auto& mm : skript.meldungen()) texte << mm.prompt;
+        ASSERT_FALSE(texte.isEmpty());
+        EXPECT_TRUE(texte[0].contains(umgestellt)) << texte[0].toStdString();
+        EXPECT_TRUE(texte[0].contains(QStringLiteral("Sie benötigt Taldrin 13.9.0 oder neuer"))) << texte[0].toStdString();
+        EXPECT_FALSE(texte.join(u'\n').contains(QStringLiteral("Anstelle des zuletzt benutzten Mandanten")))
+            << texte.join(u'\n').toStdString();
+        EXPECT_EQ(listeGesehen, andererDa);
+        if (andererDa) {
+            ASSERT_TRUE(lauf.laeuft()) << texte.join(u'\n').toStdString();
+            EXPECT_EQ(m.AktiveMandantNr, 2);
+            EXPECT_EQ(feld(lauf, "AktiverMandant"), QStringLiteral("2"));
+            beenden(lauf);
+        } else {
+            EXPECT_FALSE(lauf.laeuft());
+            EXPECT_TRUE(texte.back().contains(QStringLiteral("Es wird kein neuer Mandant angelegt; das Programm wird beendet.")))
+                << texte.join(u'\n').toStdString();
+        }
+        {
+            ui::AntwortSkript still;
+            MandantSchliessen();
+        }
+    }
+}
+
+}  // namespace

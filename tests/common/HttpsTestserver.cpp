@@ -145,7 +145,9 @@ void HttpsTestserver::Bedienen(int fd) {
         schreiben(ssl, QByteArray("0\r\n\r\n"));
         return ende();
     }
-    const qint64 bis = a.stillNach >= 0 ? std::min(a.stillNach, laenge) : laenge;
+    const qint64 bis = a.stillNach >= 0     ? std::min(a.stillNach, laenge)
+                       : a.trennenNach >= 0 ? std::min(a.trennenNach, laenge)
+                                            : laenge;
     if (a.erzeugt > 0) {
         QByteArray block(1 << 20, Qt::Uninitialized);
         for (qint64 pos = 0; pos < bis && !ende_; pos += block.size()) {
@@ -157,6 +159,16 @@ void HttpsTestserver::Bedienen(int fd) {
         return ende();
     }
     if (a.stillNach >= 0) schweigen(fd, ende_);
+    if (a.trennenNach >= 0) {
+        // A reset throws away what the client has not read yet: give it
+        // time to take the bytes sent. No TLS close: the socket's close
+        // sends the reset.
+        for (int i = 0; i < 20 && !ende_; ++i) ::usleep(50000);
+        const linger sofort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &sofort, sizeof sofort);
+        SSL_free(ssl);
+        return;
+    }
     ende();
 }
 

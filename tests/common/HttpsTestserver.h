@@ -26,6 +26,7 @@ struct HttpsAntwort {
     bool chunked = false;
     bool stillNachKopf = false;      // header, then silence
     qint64 stillNach = -1;           // that many body bytes, then silence
+    qint64 trennenNach = -1;         // that many body bytes, then the connection reset
     qint64 erzeugt = 0;              // a generated body of that many bytes (Muster)
     bool http10 = false;
 };

@@ -181,8 +181,10 @@ TEST_F(MandantOeffnen, StrukturstandEinerNeuerenVersionWirdAbgelehnt) {
         EXPECT_EQ(anzeige.meldungen[0].text,
                   U("Die Mandanten-Datenbank ") + daten.mandantPfad(7) +
                       U(" wurde von einer neueren Programmversion umgestellt und kann mit dieser Version nicht "
-                        "geöffnet werden.\rMandanten, die die neue Version schon umgestellt hat, öffnet die "
-                        "bisherige nicht; sie bleiben unverändert."));
+                        "geöffnet werden.\rSie benötigt eine Programmversion für den Strukturstand ") +
+                      QString::number(f.stand) + U(" oder höher (diese Version: ") + QString::number(ProgrammStrukturstand) +
+                      U(").\rMandanten, die die neue Version schon umgestellt hat, öffnet die bisherige nicht; sie "
+                        "bleiben unverändert."));
         EXPECT_FALSE(m.MandantDatenbank.kern());
         EXPECT_FALSE(m.KontenRecordset.istOffen());
         QFile nachher(daten.mandantPfad(7));

@@ -405,6 +405,125 @@ TEST_F(ReleaseDownload, ServerWegNachDemAngebot) {
     EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"));
 }
 
+// The new release folder belongs to every user of the machine, also when
+// the user who updates keeps his files to himself (umask 077): its folders
+// 0755, its files as the signed list says, and another user starts it.
+TEST_F(ReleaseDownload, NeuerOrdnerStartetFuerJedenBenutzer) {
+    const auto [zip, sig] = gepackt();
+    anbieten(zip, sig);
+    ui::AntwortSkript skript;
+    const mode_t maske = ::umask(077);
+    durchlaufen();
+    ::umask(maske);
+    ASSERT_EQ(dateiAktion(), QStringLiteral("TaldrinV13R8"));
+    const QString neu = inst->pfad(QStringLiteral("TaldrinV13R8"));
+    freigabe::Releaseliste l;
+    QString fehler;
+    ASSERT_TRUE(freigabe::SignierteListeLesen(neu, &l, &fehler)) << fehler.toStdString();
+    auto modus = [](const QString& pfad) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QStringList abweichend;
+    if (modus(neu) != 0755) abweichend << QStringLiteral(". %1").arg(modus(neu), 0, 8);
+    QDirIterator it(neu, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString o = it.next();
+        if (modus(o) != 0755) abweichend << QDir(neu).relativeFilePath(o) + QStringLiteral(" %1").arg(modus(o), 0, 8);
+    }
+    for (const auto& e : l.dateien)
+        if (modus(neu + u'/' + e.pfad) != e.modus)
+            abweichend << e.pfad + QStringLiteral(" %1").arg(modus(neu + u'/' + e.pfad), 0, 8);
+    EXPECT_TRUE(abweichend.isEmpty()) << abweichend.join(u' ').toStdString();
+
+    if (!Kindprozess::Unprivilegiert()) GTEST_SKIP() << "kein Benutzer ohne Rechte";
+    // the root as an installation leaves it; nothing handed to that user
+    ASSERT_EQ(::chmod(QFile::encodeName(inst->wurzel).constData(), 0755), 0);
+    const std::string programm = QFile::encodeName(neu + QStringLiteral("/bin/Taldrin")).toStdString();
+    EXPECT_EQ(Kindprozess::OhneRechtePruefen({}, [&] {
+                  FILE* p = ::popen(("'" + programm + "' --version 2>&1").c_str(), "r");
+                  ASSERT_TRUE(p);
+                  char zeile[256] = {};
+                  const bool gelesen = std::fgets(zeile, sizeof zeile, p) != nullptr;
+                  EXPECT_EQ(::pclose(p), 0) << zeile;
+                  EXPECT_TRUE(gelesen);
+                  EXPECT_EQ(std::string(zeile), "13.0.8\n");
+              }),
+              0);
+}
+
+// A list that names a file outside the release folder is refused with that
+// reason, before anything is unpacked.
+TEST_F(ReleaseDownload, ListeMitPfadAusserhalbNenntDenGrund) {
+    QTemporaryDir baum;
+    baumAnlegen(baum.path(), QStringLiteral("13.0.8"));
+    const freigabe::Releaseliste l = signiert(baum.path());
+    ASSERT_FALSE(l.dateien.isEmpty());
+    // the list names ../x as well, signed with the right key
+    QByteArray text = lesen(baum.path() + QStringLiteral("/Freigabeliste"));
+    text += "Datei: 0644 5 " + freigabe::DateiHash(baum.path() + QStringLiteral("/bin/Taldrin")).toLatin1() + " ../x\n";
+    Installation::datei(baum.path() + QStringLiteral("/Freigabeliste"), text);
+    Installation::datei(baum.path() + QStringLiteral("/Freigabeliste.sig"),
+                        freigabe::DatenSignieren(text, QStringLiteral("Freigabeliste"), inst->paar.geheim));
+    const QByteArray zip = handgemacht([&](zip_t* z) { mitListe(z, baum.path(), l); });
+    anbieten(zip, freigabe::DatenSignieren(zip, kArchiv, inst->paar.geheim));
+    const QString vorher = inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")});
+    ui::AntwortSkript skript;
+    durchlaufen();
+    QStringList texte;
+    for (const auto& m : skript.meldungen()) texte << m.prompt;
+    const QString alle = texte.join(u'\n');
+    EXPECT_TRUE(alle.contains(QStringLiteral("keine vollständige Programmversion"))) << alle.toStdString();
+    EXPECT_TRUE(alle.contains(QStringLiteral("außerhalb des Programmordners"))) << alle.toStdString();
+    EXPECT_TRUE(alle.contains(QStringLiteral("../x"))) << alle.toStdString();
+    EXPECT_EQ(dateiAktion(), QString());
+    EXPECT_EQ(inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")}), vorher);
+    EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"));
+}
+
+// The download's network failures in the window, each with its German
+// cause and no text of the transfer library: a certificate the program does
+// not trust, a connection reset half-way through the file, a server that
+// stops sending. The installation stays as it was.
+TEST_F(ReleaseDownload, NetzfehlerImFensterAufDeutsch) {
+    const auto [zip, sig] = gepackt();
+    QString fremd, fremdSchluessel;
+    ASSERT_TRUE(testhilfen::ZertifikatErzeugen(ordner->path(), &fremd, &fremdSchluessel, QStringLiteral("fremd")));
+    struct Fall {
+        const char* name;
+        HttpsAntwort antwort;
+        std::function<void()> vorDemDownload;
+        const char* grund;
+    };
+    const std::vector<Fall> faelle = {
+        {"Zertifikat nicht vertrauenswürdig", {}, [&] { download::DownloadTestZertifikatSetzen(fremd); },
+         "Das Zertifikat des Update-Servers ist nicht vertrauenswürdig"},
+        {"mitten im Download getrennt", {.trennenNach = zip.size() / 2}, {}, "während des Downloads unterbrochen"},
+        {"Server schweigt", {.stillNach = zip.size() / 2}, {}, "Zeitüberschreitung: Der Update-Server sendet nicht mehr"},
+    };
+    const QString vorher = inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);
+        setzen("DownloadAdresse", server->Adresse(QStringLiteral("/html/download/")));
+        download::DownloadTestZertifikatSetzen(zertifikat);
+        anbieten(zip, sig, f.antwort);
+        ui::AntwortSkript skript;
+        const QString beschriftung = durchlaufen(false, f.vorDemDownload);
+        QStringList texte{beschriftung};
+        for (const auto& m : skript.meldungen()) texte << m.prompt;
+        const QString alle = texte.join(u'\n');
+        EXPECT_TRUE(beschriftung.startsWith(QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!"))) << alle.toStdString();
+        EXPECT_TRUE(beschriftung.contains(QString::fromUtf8(f.grund))) << alle.toStdString();
+        EXPECT_FALSE(alle.contains(QStringLiteral("Keine Verbindung zum Update-Server"))) << alle.toStdString();
+        for (const char* englisch : {"SSL", "certificate", "Connection", "reset", "Recv", "failure", "timed out"})
+            EXPECT_FALSE(alle.contains(QString::fromUtf8(englisch))) << englisch << ": " << alle.toStdString();
+        EXPECT_EQ(dateiAktion(), QString());
+        EXPECT_EQ(inst->zustand({QStringLiteral("TaldrinV13R7/share/taldrin/Taldrin.INI")}), vorher);
+        EXPECT_EQ(nebenDenReleases(), QStringLiteral(".Update.lock TaldrinV13R7 current"));
+    }
+}
+
 TEST_F(ReleaseDownload, UnsichereEintraegeWerdenNieGeschrieben) {
     for (const char* name : {"../x", "a/../../x", "/tmp/x", "bin\\x", "bin//x", "link"}) {
         server = std::make_unique<testhilfen::HttpsTestserver>(zertifikat, schluessel);

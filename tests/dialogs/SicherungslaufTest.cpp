@@ -19,6 +19,7 @@
 #include "dialogs/ZipSicherungNeu.h"
 #include "platform/ui/ElastischesFeld.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/vb/Datum.h"
 #include "platform/zip/ZipSteuerung.h"
 
 namespace {
@@ -192,10 +193,17 @@ void kopieGetrennt(const QString& ziel, const QString& kopie, const QByteArray& 
     EXPECT_EQ(lesen(kopie), inhalt);
 }
 
+// A fixed clock for the safety copies' dated names.
+struct Uhr {
+    Uhr() { vb::UhrSetzen([] { return QDateTime(QDate(2026, 12, 28), QTime(10, 15, 30)); }); }
+    ~Uhr() { vb::UhrSetzen({}); }
+};
+
 // The safety copy holds the replaced content and stays apart from the
 // restored file, also when the restored file is then written in place (as
-// the engine writes a database); the older copy is replaced. Both with the
-// safety folder on the same file system and on another one.
+// the engine writes a database); an earlier restore's copy of the same day
+// stays, the new one takes the time into its name. Both with the safety
+// folder on the same file system and on another one.
 TEST(Ruecksicherungslauf, SicherheitskopieBleibtVomWiederhergestelltenGetrennt) {
     QTemporaryDir anderes(QStringLiteral("/dev/shm/taldrin-XXXXXX"));
     struct Fall {
@@ -206,10 +214,11 @@ TEST(Ruecksicherungslauf, SicherheitskopieBleibtVomWiederhergestelltenGetrennt) 
         SCOPED_TRACE(f.name);
         if (!f.backup.isEmpty() && !anderes.isValid()) continue;
         Ruecksicherungsordner o;
+        Uhr uhr;
         const QString backup = f.backup.isEmpty() ? o.daten + QStringLiteral("Backup/") : f.backup;
         QDir(backup).removeRecursively();
         QDir().mkpath(backup);
-        schreiben(backup + QStringLiteral("A.LST"), "aeltere Kopie");
+        schreiben(backup + QStringLiteral("A_20261228.LST"), "aeltere Kopie");
         ziparchiv::ZipSteuerung z;
         corvexa::Ruecksicherungslauf lauf(z, o.archiv, backup);
         QStringList fehler;
@@ -220,10 +229,12 @@ TEST(Ruecksicherungslauf, SicherheitskopieBleibtVomWiederhergestelltenGetrennt) 
         EXPECT_FALSE(lauf.Unvollstaendig());
         EXPECT_EQ(lesen(o.daten + QStringLiteral("A.LST")), QByteArray("archiviert A"));
         EXPECT_EQ(lesen(o.daten + QStringLiteral("B.LST")), QByteArray("archiviert B"));
-        EXPECT_EQ(lesen(backup + QStringLiteral("A.LST")), QByteArray("aktuell A"));
-        EXPECT_EQ(lesen(backup + QStringLiteral("B.LST")), QByteArray("aktuell B"));
-        kopieGetrennt(o.daten + QStringLiteral("A.LST"), backup + QStringLiteral("A.LST"), "aktuell A");
-        EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.LST", "B.LST"}));
+        EXPECT_EQ(lesen(backup + QStringLiteral("A_20261228.LST")), QByteArray("aeltere Kopie"));
+        EXPECT_EQ(lesen(backup + QStringLiteral("A_20261228_101530.LST")), QByteArray("aktuell A"));
+        EXPECT_EQ(lesen(backup + QStringLiteral("B_20261228.LST")), QByteArray("aktuell B"));
+        kopieGetrennt(o.daten + QStringLiteral("A.LST"), backup + QStringLiteral("A_20261228_101530.LST"), "aktuell A");
+        EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"A_20261228.LST", "A_20261228_101530.LST", "B_20261228.LST"}));
     }
 }
 
@@ -232,9 +243,10 @@ TEST(Ruecksicherungslauf, SicherheitskopieBleibtVomWiederhergestelltenGetrennt) 
 // and nothing temporary is left.
 TEST(Ruecksicherungslauf, ScheiterndesEntpackenLaesstZieleUndAeltereKopie) {
     Ruecksicherungsordner o;
+    Uhr uhr;
     const QString backup = o.daten + QStringLiteral("Backup/");
     QDir().mkpath(backup);
-    schreiben(backup + QStringLiteral("A.LST"), "aeltere Kopie");
+    schreiben(backup + QStringLiteral("A_20261228.LST"), "aeltere Kopie");
     ziparchiv::ZipSteuerung z;
     z.Naht.schreiben = [](const QString& datei, int64_t) { return datei.endsWith(QLatin1String("B.LST")) ? ENOSPC : 0; };
     corvexa::Ruecksicherungslauf lauf(z, o.archiv, backup);
@@ -244,8 +256,8 @@ TEST(Ruecksicherungslauf, ScheiterndesEntpackenLaesstZieleUndAeltereKopie) {
     EXPECT_TRUE(lauf.Ersetzt().isEmpty());
     EXPECT_EQ(lesen(o.daten + QStringLiteral("A.LST")), QByteArray("aktuell A"));
     EXPECT_EQ(lesen(o.daten + QStringLiteral("B.LST")), QByteArray("aktuell B"));
-    EXPECT_EQ(lesen(backup + QStringLiteral("A.LST")), QByteArray("aeltere Kopie"));
-    EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"A.LST"});
+    EXPECT_EQ(lesen(backup + QStringLiteral("A_20261228.LST")), QByteArray("aeltere Kopie"));
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"A_20261228.LST"});
     EXPECT_EQ(verweise(o.daten + QStringLiteral("A.LST")), 1u);
     EXPECT_EQ(QDir(o.daten).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.LST", "B.LST"}));
 }
@@ -255,6 +267,7 @@ TEST(Ruecksicherungslauf, ScheiterndesEntpackenLaesstZieleUndAeltereKopie) {
 // not a second name of the live file that would change with it.
 TEST(Ruecksicherungslauf, ScheiterndesUmbenennenLaesstEigenstaendigeKopie) {
     Ruecksicherungsordner o;
+    Uhr uhr;
     schreiben(o.daten + QStringLiteral("A.LST"), "archiviert A");
     packen(o.archiv, o.daten, {ziparchiv::ZipName(QStringLiteral("A.LST"), QStringLiteral("A_(Kopie_1).LST"))});
     schreiben(o.daten + QStringLiteral("A.LST"), "aktuell A");
@@ -274,8 +287,8 @@ TEST(Ruecksicherungslauf, ScheiterndesUmbenennenLaesstEigenstaendigeKopie) {
     EXPECT_EQ(fehler, QStringList{
                           QStringLiteral("Fehler beim Umbenennen der Archivdatei in den Namen der zu ersetzenden Datei!")});
     EXPECT_EQ(lesen(o.daten + QStringLiteral("A.LST")), QByteArray("aktuell A"));
-    kopieGetrennt(o.daten + QStringLiteral("A.LST"), backup + QStringLiteral("A.LST"), "aktuell A");
-    EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"A.LST"});
+    kopieGetrennt(o.daten + QStringLiteral("A.LST"), backup + QStringLiteral("A_20261228.LST"), "aktuell A");
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"A_20261228.LST"});
     EXPECT_EQ(QDir(o.daten).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.LST", "B.LST"}));
 }
 

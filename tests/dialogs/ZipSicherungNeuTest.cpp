@@ -3,6 +3,7 @@
 // and restores into and from archives the tests write.
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocale>
 #include <QProcess>
@@ -400,7 +401,11 @@ TEST_F(SicherungsFenster, SicherungHinzufuegenUndRuecksicherungMitKopie) {
     EXPECT_LE(kopieZeit.secsTo(beginn), 60);
 
     // restore: the newest copy is preselected and replaces TLDN001.MDB; the
-    // current one goes to "Backup/" first
+    // current one goes to "Backup/" first, under the day's name
+    vb::UhrSetzen([] { return QDateTime(QDate(2026, 12, 28), QTime(10, 15, 30)); });
+    struct UhrZurueck {
+        ~UhrZurueck() { vb::UhrSetzen({}); }
+    } uhrZurueck;
     const QByteArray neu = lesen(daten + QStringLiteral("TLDN001.MDB"));
     schreiben(daten + QStringLiteral("TLDN001.MDB"), "aktuell");
     skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
@@ -418,7 +423,7 @@ TEST_F(SicherungsFenster, SicherungHinzufuegenUndRuecksicherungMitKopie) {
     ASSERT_EQ(skript.meldungen().size(), 2u);
     EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß beendet.")));
     EXPECT_EQ(lesen(daten + QStringLiteral("TLDN001.MDB")), neu);
-    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/TLDN001.MDB")), QByteArray("aktuell"));
+    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/TLDN001_20261228.MDB")), QByteArray("aktuell"));
     EXPECT_FALSE(QFileInfo::exists(daten + QStringLiteral("TLDN001_(Kopie_2).MDB")));
     EXPECT_EQ(QDir(daten + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden).size(), 1);
     (void)vorher;
@@ -630,7 +635,7 @@ TEST_F(SicherungsFenster, RuecksicherungsfehlerVerlierenNichts) {
              };
          }},
         {"Sicherungskopie scheitert",
-         [&](ZipSicherungNeu*) { QDir().mkpath(daten + QStringLiteral("Backup/Leiste.cb2/belegt")); }, true},
+         [&](ZipSicherungNeu*) { QDir().mkpath(daten + QStringLiteral("Backup/.Leiste.cb2.tmp/belegt")); }, true},
         {"Datei namens Backup", [&](ZipSicherungNeu*) { schreiben(daten + QStringLiteral("Backup"), "x"); }},
     };
     for (const Fall& f : faelle) {
@@ -983,6 +988,107 @@ TEST_F(SicherungsFenster, KopienameMitKurzerEndungHinUndZurueck) {
     EXPECT_TRUE(skript.meldungen()[1].prompt.startsWith(QStringLiteral("Die Rücksicherung wurde ordnungsgemäß")));
     EXPECT_EQ(lesen(prog + QStringLiteral("Brief.LL")), QByteArray("NEUER BRIEF"));
     EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("Brie_(Kopie_1)f.LL")));
+}
+
+}  // namespace
+
+namespace {
+
+void mausklick(QWidget* w) {
+    // a radio button takes the click on its indicator
+    const QPoint stelle = qobject_cast<QRadioButton*>(w) ? QPoint(6, w->height() / 2) : w->rect().center();
+    QTest::mouseClick(w, Qt::LeftButton, {}, stelle);
+}
+
+QByteArray dateiHash(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// A damaged archive and a cut one, chosen with the mouse: the damaged one
+// is named with its entry, nothing is restored and the message says that
+// the current data are unchanged (no question about aborting, no hint on
+// activating restored data); the cut one is named as no readable archive
+// and the list stays empty with the reason shown. The client file keeps its
+// hash, and no "0%" stands over the result.
+TEST_F(SicherungsFenster, BeschaedigteArchiveNennenDatei) {
+    const QString mandant = datenbankAnlegen();
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungMandanten.ZIP");
+    packen(archiv, daten, {ziparchiv::ZipName(QStringLiteral("TLDN001.MDB")), ziparchiv::ZipName(QStringLiteral("TLDN002.MDB"))});
+    const QByteArray heil = lesen(archiv);
+    {
+        // the books went on after the backup
+        dao::Database db = dao::DBEngine::OpenDatabase(mandant);
+        db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung) VALUES ('4711', 'Nach der Sicherung')"),
+                   dao::dbFailOnError);
+        db.Close();
+    }
+    const QByteArray vorher = dateiHash(mandant), vorher2 = lesen(daten + QStringLiteral("TLDN002.MDB"));
+    struct Fall {
+        const char* name;
+        std::function<QByteArray()> archivbytes;
+        bool liste;  // false: the list is not readable
+        QStringList erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"Prüfsumme falsch",
+         [&] {
+             QByteArray a = heil;
+             const qsizetype kopf = a.indexOf(QByteArray("SQLite format 3", 15));
+             a[kopf + 200] = char(a[kopf + 200] ^ 0x55);
+             return a;
+         },
+         true,
+         {QStringLiteral("Die Rücksicherung wurde nicht ordnungsgemäß beendet."),
+          QStringLiteral("Das Sicherungsarchiv ist beschädigt:\r") + archiv + QStringLiteral("\rEintrag: TLDN001.MDB"),
+          QStringLiteral("Es wurde nichts zurückgesichert; die aktuellen Daten sind unverändert.")}},
+        {"abgeschnitten", [&] { return heil.left(heil.size() / 2); }, false,
+         {QStringLiteral("Die Datei ist kein lesbares Zip-Archiv:\r") + archiv,
+          QStringLiteral("Die Liste der Dateien bleibt deshalb leer")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        schreiben(archiv, f.archivbytes());
+        ui::AntwortSkript skript;
+        skript.msgBox(ui::vbOK).msgBox(ui::vbOK);
+        oeffnen(false, [&](ZipSicherungNeu* w) {
+            mausklick(w->Sicherungssatz[1]);
+            ASSERT_TRUE(w->Sicherungssatz[1]->isChecked());
+            if (!f.liste) {
+                EXPECT_EQ(w->Dateien.Zeilen, 0);
+                EXPECT_TRUE(w->StatusAnzeige->Caption().startsWith(QStringLiteral("Die Datei ist kein lesbares Zip-Archiv")))
+                    << w->StatusAnzeige->Caption().toStdString();
+                EXPECT_FALSE(w->commask[1]->Enabled());
+                return;
+            }
+            mausklick(w->Vorbelegung[0]);
+            ASSERT_EQ(w->Dateien.GewaehlteDateien, 2);
+            mausklick(w->commask[1]);
+            EXPECT_LT(w->StatusAnzeige->FloodPercent(), 0);
+        });
+        QStringList texte;
+        for (const auto& mm : skript.meldungen()) texte << mm.prompt;
+        const QString alle = texte.join(u'\n');
+        ASSERT_FALSE(texte.isEmpty());
+        for (const QString& t : f.erwartet) EXPECT_TRUE(texte.back().contains(t)) << t.toStdString() << "\n" << alle.toStdString();
+        for (const char* nie : {"Soll die Aktion abgebrochen werden?", "könnte evtl. fehlerhaft", "Falls Sie Mandantendaten",
+                                ".TLDN"})
+            EXPECT_FALSE(alle.contains(QString::fromUtf8(nie))) << nie << "\n" << alle.toStdString();
+        EXPECT_EQ(dateiHash(mandant), vorher);
+        EXPECT_EQ(lesen(daten + QStringLiteral("TLDN002.MDB")), vorher2);
+    }
+}
+
+// After a backup the result text stands alone: no bar and no "0%" over it.
+TEST_F(SicherungsFenster, ErgebnistextOhneProzentanzeige) {
+    oeffnen(true, [&](ZipSicherungNeu* w) {
+        mausklick(w->Sicherungssatz[2]);
+        ASSERT_GT(w->Dateien.GewaehlteDateien, 0);
+        mausklick(w->commask[1]);
+        EXPECT_TRUE(w->StatusAnzeige->Caption().contains(QStringLiteral("Bytes wurden komprimiert")))
+            << w->StatusAnzeige->Caption().toStdString();
+        EXPECT_LT(w->StatusAnzeige->FloodPercent(), 0);
+    });
 }
 
 }  // namespace

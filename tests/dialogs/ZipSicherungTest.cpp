@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -32,6 +33,7 @@
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "platform/vb/Datum.h"
 #include "platform/zip/ZipSteuerung.h"
 
 using corvexa::ZipSicherung;
@@ -282,8 +284,13 @@ TEST_F(KlassischesFenster, SicherungUndRuecksicherungMitSpeicherorten) {
     // restored each into its own folder, with the safety copy of the current one
     schreiben(prog + QStringLiteral("Rechnung.LST"), "aktuell");
     QFile::remove(prog2 + QStringLiteral("Vorlage.INI"));  // not there yet: no copy, restored
+    // an earlier restore of the day kept its copy
     QDir().mkpath(daten + QStringLiteral("Backup"));
-    schreiben(daten + QStringLiteral("Backup/Rechnung.LST"), "alte Sicherheitskopie");
+    schreiben(daten + QStringLiteral("Backup/Rechnung_20261228.LST"), "alte Sicherheitskopie");
+    vb::UhrSetzen([] { return QDateTime(QDate(2026, 12, 28), QTime(10, 15, 30)); });
+    struct UhrZurueck {
+        ~UhrZurueck() { vb::UhrSetzen({}); }
+    } uhrZurueck;
     ui::AntwortSkript skript;
     skript.msgBox(ui::vbOK);
     oeffnen(false, [&](ZipSicherung* w) {
@@ -298,8 +305,9 @@ TEST_F(KlassischesFenster, SicherungUndRuecksicherungMitSpeicherorten) {
     EXPECT_EQ(skript.meldungen()[0].titel, QStringLiteral("Rück-Sicherung"));
     EXPECT_EQ(lesen(prog + QStringLiteral("Rechnung.LST")), QByteArray(2000, 'r'));
     EXPECT_EQ(lesen(prog2 + QStringLiteral("Vorlage.INI")), QByteArray(3000, 'v'));
-    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/Rechnung.LST")), QByteArray("aktuell"));
-    EXPECT_FALSE(QFileInfo::exists(daten + QStringLiteral("Backup/Vorlage.INI")));
+    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/Rechnung_20261228.LST")), QByteArray("alte Sicherheitskopie"));
+    EXPECT_EQ(lesen(daten + QStringLiteral("Backup/Rechnung_20261228_101530.LST")), QByteArray("aktuell"));
+    EXPECT_EQ(QDir(daten + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("Vorlage.INI")));
 }
 
@@ -422,7 +430,7 @@ TEST_F(KlassischesFenster, RuecksicherungsfehlerVerlierenNichts) {
          },
          false, 0},
         {"Sicherheitskopie scheitert",
-         [&](ZipSicherung*) { QDir().mkpath(daten + QStringLiteral("Backup/Leiste.cb2/belegt")); }, true, 0},
+         [&](ZipSicherung*) { QDir().mkpath(daten + QStringLiteral("Backup/.Leiste.cb2.tmp/belegt")); }, true, 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -614,6 +622,36 @@ TEST_F(KlassischesFenster, BilderBeiderArten) {
         EXPECT_TRUE(bild.save(Bildordner() + (sichern ? QStringLiteral("/datensicherung-klassisch.png")
                                                       : QStringLiteral("/datenruecksicherung-klassisch.png"))));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A cut archive chosen with the mouse: no question about a listing that has
+// failed already, but one message naming the file as no readable archive
+// and why the list is empty; the status says it as well.
+TEST_F(KlassischesFenster, AbgeschnittenesArchivSagtWarumDieListeLeerIst) {
+    const QString archiv = ziel + QStringLiteral("TaldrinSicherungZusatz.ZIP");
+    packen(archiv, prog, {"Rechnung.LST", "Leiste.cb2"});
+    const QByteArray ganz = lesen(archiv);
+    schreiben(archiv, ganz.left(ganz.size() / 2));
+    ui::AntwortSkript skript;
+    skript.msgBox(ui::vbOK);
+    oeffnen(false, [&](ZipSicherung* w) {
+        QRadioButton* satz = w->Sicherungssatz[2];
+        QTest::mouseClick(satz, Qt::LeftButton, {}, QPoint(6, satz->height() / 2));
+        EXPECT_TRUE(satz->isChecked());
+        EXPECT_EQ(w->List2->count(), 0);
+        EXPECT_TRUE(w->StatusAnzeige->Caption().startsWith(QStringLiteral("Zip-Archiv wurde nicht erfolgreich eingelesen: ")))
+            << w->StatusAnzeige->Caption().toStdString();
+        for (int i = 1; i <= 3; ++i) EXPECT_FALSE(w->commask[size_t(i)]->isEnabled()) << i;
+    });
+    ASSERT_EQ(skript.meldungen().size(), 1u);
+    const QString text = skript.meldungen()[0].prompt;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datei ist kein lesbares Zip-Archiv:\r") + archiv)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Liste der Dateien bleibt deshalb leer"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Soll die Aktion abgebrochen werden?")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "WartungUmgebung.h"
 #include "common/Kindprozess.h"
+#include "common/Sqlite3Shell.h"
 #include "core/Journalaenderungen.h"
 #include "core/MandantOeffnen.h"
 #include "maintenance/Jahresarchiv.h"
@@ -241,6 +242,21 @@ print('gut')
         << p.readAllStandardError().toStdString();
 }
 
+// The archive is handed to an auditor: the sqlite3 shell checks it, counts
+// and sorts every table without the program's collation or functions,
+// while the program still compares its text without regard to case.
+TEST_F(JahresarchivTest, DasSqlite3WerkzeugLiestJedeTabelle) {
+    ASSERT_TRUE(erstellen());
+    const sqlite3shell::Ergebnis e = sqlite3shell::Lesen(JahresarchivPfad(2024));
+    EXPECT_TRUE(e.fehler.isEmpty()) << e.fehler.toStdString();
+    for (const char* t : {"Konten", "Kontenwerte", "Journal", "JournalHistorie", "Einstellungen", "Mandant",
+                          "JournalmitSollHabenAufteilung", "KontenmitKontenwerte", "KontoblättermitBuchungen",
+                          "JournalHistorieÄnderungen", "JournalHistorieLöschungen"})
+        EXPECT_TRUE(e.tabellen.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(zeilen(JahresarchivPfad(2024), QStringLiteral("SELECT KontoNr FROM Konten WHERE Bezeichnung = 'KASSE'")),
+              QStringList{QStringLiteral("1000")});
+}
+
 TEST_F(JahresarchivTest, FehlerInJedemSchrittLaesstDasAlteArchiv) {
     ASSERT_TRUE(erstellen());
     const QString a = JahresarchivPfad(2024);
@@ -259,7 +275,7 @@ TEST_F(JahresarchivTest, FehlerInJedemSchrittLaesstDasAlteArchiv) {
         QStringLiteral("AbfrageEinzelKontoblattmitBuchungen"), QStringLiteral("KontoblättermitBuchungen"),
         QStringLiteral("AbfrageJournalHistorieÄnderungen"), QStringLiteral("JournalHistorieÄnderungen"),
         QStringLiteral("AbfrageJournalHistorieLöschungen"), QStringLiteral("JournalHistorieLöschungen"),
-        QStringLiteral("Verdichten"), QStringLiteral("Prüfung"), QStringLiteral("Umbenennen")};
+        QStringLiteral("Lesbarkeit"), QStringLiteral("Verdichten"), QStringLiteral("Prüfung"), QStringLiteral("Umbenennen")};
     QStringList gesehen;
     JahresarchivSchritthakenSetzen([&](const QString& s) { gesehen << s; });
     ASSERT_TRUE(erstellen());

@@ -15,6 +15,7 @@
 
 #include "button/QXXPButton.h"
 #include "common/Bildordner.h"
+#include "common/Sqlite3Shell.h"
 #include "common/Testanwendung.h"
 #include "common/Zweitstation.h"
 #include "core/Einstellungen.h"
@@ -217,6 +218,40 @@ TEST_F(Journalsicherung, SicherungNeuUndAngefuegt) {
     // No helper file stays beside them.
     EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_TRUE(zeilen(U("SELECT * FROM Aktionsprotokoll")).empty());
+}
+
+// The backup is handed on: the sqlite3 shell reads a new file and an older
+// one appended to (written before with the program's own collation), and
+// the program restores from both.
+TEST_F(Journalsicherung, DateiLiestDasSqlite3Werkzeug) {
+    const QString neu = datei("JOUR0001.MDB");
+    const QString alt = datei("JOUR0002.MDB");
+    {
+        dao::Database d = rohsql::Arbeitsbereich().CreateDatabase(alt, QString::fromLatin1(dao::dbLangGeneral));
+        d.Close();
+        db().Execute(U("SELECT * INTO Journal IN '") + alt + U("' FROM Journal WHERE LfdNr <= 2"), dao::dbFailOnError);
+        ASSERT_TRUE(sqlite3shell::Lesen(alt).fehler.contains(U("JETTEXT")));
+    }
+    Journalauswahl a;
+    a.von = Variant::Datum(D(2024, 3, 1));
+    a.bis = Variant::Datum(D(2024, 12, 31));
+    ASSERT_TRUE(JournalSichern(neu, true, JournalAuswahlbedingung(a)));
+    ASSERT_TRUE(JournalSichern(alt, false, U("LfdNr > 2")));
+    for (const QString& pfad : {neu, alt}) {
+        SCOPED_TRACE(pfad.toStdString());
+        const sqlite3shell::Ergebnis e = sqlite3shell::Lesen(pfad);
+        EXPECT_TRUE(e.fehler.isEmpty()) << e.fehler.toStdString();
+        EXPECT_TRUE(e.tabellen.contains(U("Journal"))) << e.tabellen.join(u' ').toStdString();
+    }
+    EXPECT_EQ(dateizeilen(alt, U("SELECT * FROM Journal ORDER BY LfdNr")), zeilen(U("SELECT * FROM Journal ORDER BY LfdNr")));
+    // Text still compares without regard to case in the program.
+    EXPECT_EQ(dateizeilen(alt, U("SELECT LfdNr FROM Journal WHERE Belegnummer = 'a1'")).size(), 1u);
+    // the restore's own marks aside, the journal comes back as it was
+    const QStringList eigene{U("LfdNr"), U("HistorieVorhanden")};
+    const auto vorher = zeilen(U("SELECT * FROM Journal ORDER BY LfdNr"), eigene);
+    EXPECT_TRUE(ruecksichern(alt, true, D(2024, 1, 1), D(2024, 12, 31) + 1));
+    EXPECT_EQ(zeilen(U("SELECT * FROM Journal ORDER BY LfdNr"), eigene), vorher);
+    EXPECT_TRUE(sauber());
 }
 
 TEST_F(Journalsicherung, NeuErzeugenMitFehlerBehaeltDieAlteDatei) {

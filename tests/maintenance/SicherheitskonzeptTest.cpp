@@ -192,6 +192,50 @@ TEST_F(SicherheitskonzeptTest, UnbrauchbareKopieErsetztNichts) {
     EXPECT_EQ(QDir(daten->pfad()).entryList({QStringLiteral(".Rueck*")}, QDir::Dirs | QDir::Hidden), QStringList());
 }
 
+// A damaged copy chosen in the window with the mouse: the message names the
+// copy the user chose and says that it is damaged and the current data are
+// unchanged; no working file of the program is named.
+TEST_F(SicherheitskonzeptTest, BeschaedigteKopieWirdMitIhremNamenGemeldet) {
+    const QString abgeschnitten = kopieMachen(QStringLiteral("TLDN001_20261201.BAK"), true);
+    {
+        QFile z(abgeschnitten);
+        ASSERT_TRUE(z.open(QIODevice::ReadWrite));
+        z.resize(z.size() / 2);
+    }
+    const QString unsinn = daten->pfad(QStringLiteral("TLDN001_20261202.BAK"));
+    {
+        QFile k(unsinn);
+        ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+        k.write(QByteArray(9000, 'x'));
+    }
+    MandantSchliessen();
+    const QByteArray vorher = hash(daten->mandantPfad(1));
+    ASSERT_TRUE(MandantDatenbankOeffnen());
+    Sicherheitskonzept* f = oeffnen();
+    ASSERT_EQ(f->List1->count(), 3);
+    for (int zeile : {1, 2}) {
+        SCOPED_TRACE(zeile);
+        const QString kopie = daten->pfad(f->Kopien[size_t(zeile - 1)].datei);
+        QListWidgetItem* eintrag = f->List1->item(zeile);
+        QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, f->List1->visualItemRect(eintrag).center());
+        ASSERT_EQ(f->List1->currentRow(), zeile);
+        ASSERT_TRUE(f->commask[1]->isEnabled());
+        schirm->meldungen.clear();
+        schirm->antworte(knopf::vbYes);
+        QTest::mouseClick(f->commask[1], Qt::LeftButton);
+        ASSERT_EQ(schirm->meldungen.size(), 2u);
+        const QString text = schirm->meldungen.back().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("Die Sicherheitskopie ist beschädigt"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(kopie)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Die aktuelle Mandanten-Datenbank bleibt unverändert."))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".Ruecksicherung"))) << text.toStdString();
+        EXPECT_TRUE(offen());
+    }
+    fenster.reset();
+    MandantSchliessen();
+    EXPECT_EQ(hash(daten->mandantPfad(1)), vorher);
+}
+
 TEST_F(SicherheitskonzeptTest, EinAndererArbeitsplatzHaeltDenMandanten) {
     kopieMachen(QStringLiteral("TLDN001_20261201.BAK"), true);
     bezeichnung(QStringLiteral("Neu"));

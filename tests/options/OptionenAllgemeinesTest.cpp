@@ -363,3 +363,31 @@ TEST_F(Optionsfenster, InfoseiteZeigtZeitpunkteGanz) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "Internet" button names the configured web address and opens it;
+// without one it names no placeholder and stays off.
+TEST_F(Optionsfenster, InternetKnopfNurMitWebadresse) {
+    struct Fall {
+        const char* adresse;
+        const char* beschriftung;
+        bool an;
+    };
+    const Fall faelle[] = {{"", "Internet", false},
+                           {"https://taldrin.example/", "Internet (https://taldrin.example/)", true}};
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.adresse);
+        Optionen().Webadresse = QString::fromUtf8(c.adresse);
+        oeffnen([&](OptionenAllgemeines* f) {
+            QXXPButton* k = f->MButton1[13];
+            EXPECT_EQ(k->Caption(), QString::fromUtf8(c.beschriftung));
+            EXPECT_FALSE(k->Caption().contains(QStringLiteral("example.com")));
+            EXPECT_EQ(k->isEnabled(), c.an);
+            EXPECT_EQ(k->Url(), c.an ? QString::fromUtf8(c.adresse) : QString());
+        });
+    }
+    Optionen().Webadresse.clear();
+}
+
+}  // namespace

@@ -93,7 +93,7 @@ TEST_F(Programmeinstellungen, UngueltigeWerteNehmenIhreGrundwerte) {
         TestOberflaeche schirm;
         iniSchreiben(QByteArray("[AlleMandanten]\nWebadresse=") + text + '\n');
         ProgrammoptionenLesen(1080);
-        EXPECT_EQ(Optionen().Webadresse, gilt ? QString::fromUtf8(text) : QStringLiteral("https://www.example.com/")) << text;
+        EXPECT_EQ(Optionen().Webadresse, gilt ? QString::fromUtf8(text) : QString()) << text;
         EXPECT_EQ(schirm.meldungen.size(), gilt ? 0u : 1u) << text;
     }
     // Several broken keys: one message, a line each; the end writes the defaults.

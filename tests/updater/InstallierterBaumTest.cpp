@@ -15,12 +15,15 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Releasehilfen.h"
+#include "common/Kindprozess.h"
 #include "common/Programmumgebung.h"
 #include "platform/freigabe/Releasearchiv.h"
 #include "platform/freigabe/Releaseliste.h"
@@ -208,6 +211,61 @@ TEST(InstallierterBaum, LaufendesProgrammBleibtBeimWechselInSeinemRelease) {
     // Neither program wrote into a release folder.
     EXPECT_EQ(releasetest::zustand(r7), vorher7);
     EXPECT_EQ(releasetest::zustand(r8), vorher8);
+}
+
+// An updatable root installed by cmake --install: its menu entry lies in
+// the root, passes desktop-file-validate and starts the program through
+// "current", so that after a switch it starts the new release; no release
+// carries an entry of its own, which would name the folders of the machine
+// it was installed or packed on. Another user of the machine starts the
+// program through it.
+TEST(InstallierterBaum, DesktopEintragStartetUeberCurrent) {
+    QTemporaryDir tmp;
+    const QString wurzel = QFileInfo(tmp.path()).canonicalFilePath();
+    const QString r7 = wurzel + QStringLiteral("/TaldrinV13R7"), r8 = wurzel + QStringLiteral("/TaldrinV13R8");
+    ASSERT_NO_FATAL_FAILURE(installieren(r7));
+    ASSERT_EQ(::symlink("TaldrinV13R7", QFile::encodeName(wurzel + QStringLiteral("/current")).constData()), 0);
+    const QString eintrag = wurzel + QStringLiteral("/share/applications/taldrin.desktop");
+    ASSERT_TRUE(QFileInfo::exists(eintrag));
+    const QString pruefer = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(pruefer.isEmpty()) << "desktop-file-utils fehlt (scripts/setup)";
+    QString befund;
+    EXPECT_EQ(ausfuehren(pruefer, {eintrag}, &befund), 0) << befund.toStdString();
+    auto wert = [&](const char* schluessel) {
+        for (const QString& z : QString::fromUtf8(lesen(eintrag)).split(u'\n'))
+            if (z.startsWith(QString::fromUtf8(schluessel) + u'=')) return z.section(u'=', 1);
+        return QString();
+    };
+    const QString exec = wert("Exec");
+    EXPECT_EQ(exec, wurzel + QStringLiteral("/current/bin/Taldrin"));
+    EXPECT_EQ(wert("TryExec"), exec);
+    EXPECT_TRUE(QFileInfo::exists(wert("Icon"))) << wert("Icon").toStdString();
+    EXPECT_EQ(QFileInfo(exec).canonicalFilePath(), r7 + QStringLiteral("/bin/Taldrin"));
+    QDirIterator eintraege(r7, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(eintraege.hasNext()) << eintraege.next().toStdString();
+
+    // the release switched: the same entry starts the new one
+    ASSERT_EQ(ausfuehren(QStringLiteral("cp"), {QStringLiteral("-a"), r7, r8}), 0);
+    ASSERT_EQ(vendrake::Umschalten(wurzel, QStringLiteral("TaldrinV13R8")), 0);
+    EXPECT_EQ(QFileInfo(exec).canonicalFilePath(), r8 + QStringLiteral("/bin/Taldrin"));
+
+    QString version;
+    ASSERT_EQ(ausfuehren(exec, {QStringLiteral("--version")}, &version), 0) << version.toStdString();
+    if (!Kindprozess::Unprivilegiert()) GTEST_SKIP() << "kein Benutzer ohne Rechte";
+    // the root as an administrator leaves it; nothing handed to that user
+    ASSERT_EQ(::chmod(QFile::encodeName(wurzel).constData(), 0755), 0);
+    const std::string befehl = "ASAN_OPTIONS=detect_leaks=0 '" + exec.toStdString() + "' --version 2>&1";
+    const std::string erwartet = version.trimmed().toStdString();
+    EXPECT_EQ(Kindprozess::OhneRechtePruefen({}, [&] {
+                  FILE* p = ::popen(befehl.c_str(), "r");
+                  ASSERT_TRUE(p);
+                  std::string aus;
+                  char puffer[256];
+                  while (std::fgets(puffer, sizeof puffer, p)) aus += puffer;
+                  EXPECT_EQ(::pclose(p), 0) << aus;
+                  EXPECT_NE(aus.find(erwartet), std::string::npos) << aus;
+              }),
+              0);
 }
 
 TEST(InstallierterBaum, PackerPacktDenInstalliertenBaum) {

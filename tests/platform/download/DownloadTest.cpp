@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "common/Dateihilfen.h"
@@ -131,6 +132,58 @@ TEST_F(Uebertragen, NurHttpsUndNurDasEigeneZertifikat) {
     download::DownloadTestZertifikatSetzen(zertifikat);
     e = download::Laden({klar.replace(QStringLiteral("http:"), QStringLiteral("https:")), {}, 1000});
     EXPECT_EQ(e.Art, Fehlerart::Verbindung) << e.Grund.toStdString();
+}
+
+// The common network failures each name their cause in German, without
+// libcurl's English text: a certificate not trusted, a host not found, a
+// refused connection, a connection reset half-way through the file, and a
+// server that stops sending.
+TEST_F(Uebertragen, NetzfehlerAufDeutsch) {
+    QTemporaryDir ziel;
+    const QString datei = ziel.path() + QStringLiteral("/Release.zip");
+    server->Setzen(QStringLiteral("/halb.zip"), {.trennenNach = 200000, .erzeugt = 400000});
+    server->Setzen(QStringLiteral("/still.zip"), {.stillNach = 200000, .erzeugt = 400000});
+    server->Setzen(QStringLiteral("/gut.zip"), {.erzeugt = 1000});
+    const QString geschlossen = [] {
+        HttpsTestserver s(zertifikat, schluessel);
+        return s.Adresse(QStringLiteral("/gut.zip"));
+    }();
+    struct Netzfall {
+        const char* name;
+        std::function<QString()> adresse;  // prepares the case, returns what to fetch
+        Fehlerart art;
+        const char* grund;
+    };
+    const std::vector<Netzfall> faelle = {
+        {"Zertifikat nicht vertrauenswürdig",
+         [&] {
+             download::DownloadTestZertifikatSetzen(fremdZertifikat);
+             return server->Adresse(QStringLiteral("/gut.zip"));
+         },
+         Fehlerart::Zertifikat, "Das Zertifikat des Update-Servers ist nicht vertrauenswürdig"},
+        {"Rechner unbekannt", [] { return QStringLiteral("https://update.taldrin.invalid/gut.zip"); }, Fehlerart::Verbindung,
+         "Der Rechner update.taldrin.invalid wurde nicht gefunden"},
+        {"Verbindung abgelehnt", [&] { return geschlossen; }, Fehlerart::Verbindung,
+         "lehnt die Verbindung ab oder ist nicht erreichbar"},
+        {"mitten im Download getrennt", [&] { return server->Adresse(QStringLiteral("/halb.zip")); },
+         Fehlerart::Unvollstaendig, "während des Downloads unterbrochen"},
+        {"Server schweigt", [&] { return server->Adresse(QStringLiteral("/still.zip")); }, Fehlerart::Zeitlimit,
+         "Zeitüberschreitung: Der Update-Server sendet nicht mehr"},
+    };
+    for (const Netzfall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        download::DownloadTestZertifikatSetzen(zertifikat);
+        const QString adresse = f.adresse();
+        const download::Ergebnis e = download::Laden({adresse, datei, download::ReleaseGrenze});
+        EXPECT_EQ(int(e.Art), int(f.art)) << e.Grund.toStdString();
+        EXPECT_TRUE(e.Grund.contains(QString::fromUtf8(f.grund))) << e.Grund.toStdString();
+        EXPECT_FALSE(e.Grund.contains(QStringLiteral("Keine Verbindung")) && f.art != Fehlerart::Verbindung)
+            << e.Grund.toStdString();
+        for (const char* englisch :
+             {"SSL", "certificate", "Connection", "reset", "Could", "resolve", "Failed", "failure", "timed out"})
+            EXPECT_FALSE(e.Grund.contains(QString::fromUtf8(englisch))) << englisch << ": " << e.Grund.toStdString();
+        EXPECT_TRUE(dateienIn(ziel.path()).isEmpty()) << dateienIn(ziel.path()).join(u' ').toStdString();
+    }
 }
 
 TEST_F(Uebertragen, DateiZielErstVollstaendigAmPlatz) {
