@@ -144,7 +144,7 @@ MailErgebnis CurlErgebnis(CURLcode rc, const Uebertragung& u, const char* fehler
     case CURLE_LOGIN_DENIED:
         return Fehler(MailAnmeldungFehler,
                       meldung(QStringLiteral("Der Mail-Server hat die Anmeldung abgelehnt."),
-                              QStringLiteral("Bitte prüfen Sie Benutzer und Passwort in den E-Mail-Einstellungen."), true));
+                              QStringLiteral("Bitte prüfen Sie Benutzername und Kennwort in den E-Mail-Einstellungen."), true));
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
         return Fehler(MailZertifikatFehler,
