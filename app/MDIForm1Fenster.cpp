@@ -90,7 +90,11 @@ bool MDIForm1::FensterAnzeigen(const QString& fenstername, const QString& titelt
 
 void MDIForm1::ArbeitsfensterZeigen(ui::Arbeitsfenster* fenster) {
     if (fenster) {
+        const bool neu = !fenster->unterfenster();
         fenster->Zeigen(m_bereich);
+        // "Arbeitsfenster in Maximalgröße starten": a window coming up for the
+        // first time fills the work area; one shown again keeps its state.
+        if (neu && Optionen().KindfensterZustand && fenster->unterfenster()) fenster->unterfenster()->showMaximized();
         fenster->setFocus();
     }
     // Loading has ended; a text the window set itself stays.

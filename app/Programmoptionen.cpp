@@ -1,5 +1,9 @@
 #include "app/Programmoptionen.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+
 #include <variant>
 #include <vector>
 
@@ -182,14 +186,23 @@ float schriftgroesse(const QString& schluessel, float vorgabe, float hoechstens,
 
 void schriftEinlesen(QFont& schrift, const QString& artSchluessel, const QString& groesseSchluessel,
                      float vorgabe, float hoechstens, QStringList& ungueltig) {
-    QString art = IniLesen(kAnwendung, kAlle, artSchluessel, QStringLiteral("Tahoma"));
-    if (art.isEmpty()) art = QStringLiteral("Tahoma");
+    const QString desktop = DesktopSchriftart();
+    QString art = IniLesen(kAnwendung, kAlle, artSchluessel, desktop);
+    if (art.isEmpty()) art = desktop;
     schrift.setFamily(art);
     schrift.setPointSizeF(schriftgroesse(groesseSchluessel, vorgabe, hoechstens, ungueltig));
     schrift.setBold(false);
 }
 
 }  // namespace
+
+QString DesktopSchriftart() {
+    // The font the desktop gives its own windows, by the name fontconfig
+    // resolves it to; a Windows font named here would only be substituted.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QStringLiteral("DejaVu Sans");
+    const QString art = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    return art.isEmpty() ? QStringLiteral("DejaVu Sans") : art;
+}
 
 int SchriftgroesseVorgabe(int bildschirmhoehePixel) {
     if (bildschirmhoehePixel < 1080) return 10;

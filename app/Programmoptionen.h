@@ -12,6 +12,8 @@
 
 // The default size of the program font for a screen of that many pixels:
 // below 1080 it is 10 points, below 1600 it is 12, else 13.
+// The default font of the working windows and toolbars: the desktop's own.
+QString DesktopSchriftart();
 int SchriftgroesseVorgabe(int bildschirmhoehePixel);
 
 // Reads every option in the start's order ("Child State", the flags, the

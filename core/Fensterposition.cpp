@@ -121,8 +121,34 @@ Fensterplatz inTwips(const QRect& r) {
             static_cast<float>(ui::PixelZuTwipsX(r.width())), static_cast<float>(ui::PixelZuTwipsY(r.height()))};
 }
 
-// Outer placement: with the frame for a top-level window.
-QRect aussen(QWidget* w) { return w->isWindow() ? w->frameGeometry() : w->geometry(); }
+// The placement kept: the window's own rectangle, never its frame. A frame
+// stored and given back as the inside would grow the window by it at every
+// opening under a window manager.
+QRect eigen(QWidget* w) { return w->geometry(); }
+
+// Where a window may stand: the work area of the main window for a frame
+// inside it, else the main window's inside on the screen, else the screen.
+QRect erlaubt(QWidget* w, QWidget* haupt) {
+    if (!w->isWindow() && w->parentWidget()) return QRect(QPoint(0, 0), w->parentWidget()->size());
+    QScreen* s = haupt && haupt->screen() ? haupt->screen() : QGuiApplication::primaryScreen();
+    const QRect schirm = s ? s->availableGeometry() : QRect();
+    if (haupt && haupt->isVisible()) {
+        const QRect innen = haupt->geometry().intersected(schirm.isValid() ? schirm : haupt->geometry());
+        if (!innen.isEmpty()) return innen;
+    }
+    return schirm;
+}
+
+// Moved (and, where it must, shrunk) so that it lies wholly inside bereich.
+QRect hinein(QRect r, const QRect& bereich) {
+    if (!bereich.isValid()) return r;
+    r.setSize(r.size().boundedTo(bereich.size()));
+    if (r.right() > bereich.right()) r.moveRight(bereich.right());
+    if (r.bottom() > bereich.bottom()) r.moveBottom(bereich.bottom());
+    if (r.left() < bereich.left()) r.moveLeft(bereich.left());
+    if (r.top() < bereich.top()) r.moveTop(bereich.top());
+    return r;
+}
 
 int zustandVon(const QWidget* w) {
     if (w->windowState() & Qt::WindowMinimized) return 1;
@@ -141,30 +167,27 @@ void FensterpositionVerwalten(QWidget* fenster, bool speichern, bool beschriftun
     QWidget* w = rahmen(fenster);
 
     if (speichern) {
-        FensterpositionSpeichern(abschnitt, zustandVon(w), inTwips(aussen(w)));
+        FensterpositionSpeichern(abschnitt, zustandVon(w), inTwips(eigen(w)));
         return;
     }
 
+    QWidget* h = hauptfenster(w);
     QRect hauptRect;
-    if (QWidget* h = hauptfenster(w)) {
-        hauptRect = h->frameGeometry();
+    if (!w->isWindow() && w->parentWidget()) {
+        hauptRect = erlaubt(w, h);  // centred in the work area it stands in
+    } else if (h) {
+        hauptRect = h->geometry();
     } else if (QScreen* s = QGuiApplication::primaryScreen()) {
         hauptRect = s->availableGeometry();
     }
     const Fensterwiederherstellung r =
-        FensterpositionErmitteln(abschnitt, prozent, schmal, niedrig, inTwips(hauptRect), inTwips(aussen(w)));
+        FensterpositionErmitteln(abschnitt, prozent, schmal, niedrig, inTwips(hauptRect), inTwips(eigen(w)));
     if (r.verschieben) {
         const QRect ziel(ui::TwipsZuPixelX(r.platz.links), ui::TwipsZuPixelY(r.platz.oben),
                          ui::TwipsZuPixelX(r.platz.breite), ui::TwipsZuPixelY(r.platz.hoehe));
-        if (w->isWindow()) {
-            // Qt sizes the inside of a top-level window; the stored size is the outside.
-            const QRect a = w->frameGeometry();
-            const int dw = a.width() - w->width(), dh = a.height() - w->height();
-            w->move(ziel.topLeft());
-            w->resize(std::max(0, ziel.width() - dw), std::max(0, ziel.height() - dh));
-        } else {
-            w->setGeometry(ziel);
-        }
+        // A stored place from a larger screen, or a window larger than the
+        // main window, must not open cut off.
+        w->setGeometry(hinein(ziel, erlaubt(w, h)));
     }
     if (r.zustandSetzen) {
         Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);

@@ -391,8 +391,10 @@ void OptionenAllgemeines::SchriftInfoAnzeigen() {
         anzeige.setFamily(f.family());
         if (f.pointSizeF() > 0) anzeige.setPointSizeF(f.pointSizeF());
         l->setFont(anzeige);
-        l->setText((i == 0 ? QStringLiteral("Arbeitsfenster: ") : QStringLiteral("Symbolleisten: ")) + f.family() +
-                   u' ' + vb::CStr(vb::Variant(float(f.pointSizeF()))));
+        const QString name = f.family() + u' ' + vb::CStr(vb::Variant(float(f.pointSizeF())));
+        l->setText((i == 0 ? QStringLiteral("Arbeitsfenster: ") : QStringLiteral("Symbolleisten: ")) + name);
+        // The button that chooses it names it too: an empty button says nothing.
+        MButton1[size_t(2 + i)]->setCaption(name);
     }
 }
 

@@ -95,8 +95,23 @@ void Währungsangaben::steuerelementeAnlegen() {
     kurseKnoepfe->addWidget(Command1[2]);
     kurseKnoepfe->addWidget(Command1[3]);
     kurseKnoepfe->addStretch();
+    Erklaerung = new QLabel(QStringLiteral("Ein Kurs gibt an, was die Einheit der Währung in der Hauptwährung wert "
+                                           "ist: Einheit 100, Währung JPY, Kurs 0,62, Hauptwährung EUR heißt "
+                                           "100 JPY = 0,62 EUR. Ein Betrag in der Währung wird mit Kurs ÷ Einheit "
+                                           "in die Hauptwährung umgerechnet, vom Tag \"Gültig von\" an bis "
+                                           "\"Gültig bis\" (leer: ohne Ende)."),
+                            kurse);
+    Erklaerung->setObjectName(QStringLiteral("Erklaerung"));
+    Erklaerung->setWordWrap(true);
+    Kurssatz = new QLabel(kurse);
+    Kurssatz->setObjectName(QStringLiteral("Kurssatz"));
+    QFont fett = Kurssatz->font();
+    fett.setBold(true);
+    Kurssatz->setFont(fett);
     auto* kurseLayout = new QVBoxLayout(kurse);
     kurseLayout->addWidget(TDBGrid1, 1);
+    kurseLayout->addWidget(Kurssatz);
+    kurseLayout->addWidget(Erklaerung);
     kurseLayout->addLayout(kurseKnoepfe);
 
     // Page 1: the current main currency and the choice of a new one.
@@ -173,7 +188,11 @@ void Währungsangaben::steuerelementeAnlegen() {
     connect(TDBGrid1, &ui::TDBGrid::BeforeColUpdate, this,
             [this](int col, vb::Variant&, int& cancel) { TDBGrid1_BeforeColUpdate(col, cancel); });
     connect(TDBGrid1, &ui::TDBGrid::BeforeUpdate, this, [this](int& cancel) { TDBGrid1_BeforeUpdate(cancel); });
-    connect(TDBGrid1, &ui::TDBGrid::AfterUpdate, this, [this] { m_schreibt = false; });
+    connect(TDBGrid1, &ui::TDBGrid::AfterUpdate, this, [this] {
+        m_schreibt = false;
+        KurssatzZeigen();
+    });
+    connect(TDBGrid1, &ui::TDBGrid::AfterColUpdate, this, [this](int) { KurssatzZeigen(); });
     connect(TDBGrid1, &ui::TDBGrid::BeforeDelete, this, [this](int& cancel) { TDBGrid1_BeforeDelete(cancel); });
     connect(TDBGrid1, &ui::TDBGrid::Error, this, [this](int fehler, int& antwort) { TDBGrid1_Error(fehler, antwort); });
     connect(TDBGrid1, &ui::TDBGrid::KeyDown, this, [this](int& k, int s) { TDBGrid1_KeyDown(k, s); });
@@ -291,7 +310,7 @@ void Währungsangaben::VideoSoftIndexTab1_BeforeClick(int NewTab, bool& Cancel) 
 
 void Währungsangaben::Data1_Validate(int& Action, int& Save) {
     if (Action == ui::vbDataActionClose || Action == ui::vbDataActionUnload) {
-        // Closing drops an unsaved row change.
+        // What was still to save was saved by the unload before.
         Save = 0;
         TDBGrid1->CancelUpdate();
     }
@@ -309,7 +328,13 @@ QString Währungsangaben::suchnameDerStatuszeile() const {
 }
 
 void Währungsangaben::Form_Unload(bool& cancel) {
-    (void)cancel;
+    // A typed rate is saved as the other grids save theirs; one the row check
+    // refuses keeps the window open with its message, Escape in the grid
+    // drops it.
+    if (TDBGrid1->DataChanged() && !TDBGrid1->Update()) {
+        cancel = true;
+        return;
+    }
     vb::FehlerUebergehen([&] { Data1->Schliessen(ui::vbDataActionUnload); });
     MandantZustand& m = AktiverMandant();
     TDBNumber1[0]->Uebernehmen();

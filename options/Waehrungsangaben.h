@@ -49,6 +49,12 @@ public:
     ui::Datensteuerung* Data1 = nullptr;
     std::array<QXXPButton*, 4> Command1{};             // Schließen, umstellen, importieren, drucken
     QLabel* Mh3dLabel1 = nullptr;
+    // Page 0: which way a rate reads, and the rate of the row in focus as a sentence.
+    QLabel* Erklaerung = nullptr;
+    QLabel* Kurssatz = nullptr;
+    // "1 CHF = 0,95 EUR" for the grid's current row, empty for an incomplete one.
+    QString KursAlsSatz() const;
+    void KurssatzZeigen();
     std::array<ui::Zahlenfeld*, 2> TDBNumber1{};       // 0 current, 1 new main currency's decimals
     QComboBox* Combo1 = nullptr;
     QPlainTextEdit* Text1 = nullptr;

@@ -3,6 +3,8 @@
 
 #include "options/Waehrungsangaben.h"
 
+#include <QLabel>
+
 #include "core/Oberflaeche.h"
 #include "platform/dao/JetTypen.h"
 #include "platform/ui/Datensteuerung.h"
@@ -39,6 +41,30 @@ QString Währungsangaben::Spaltenhilfe(int position) {
 void Währungsangaben::TDBGrid1_RowColChange() {
     const ui::Column* s = TDBGrid1->Columns().Item(TDBGrid1->Col());
     Hilfetext(Spaltenhilfe(s && s->Visible() ? s->Order() : -1));
+    KurssatzZeigen();
+}
+
+QString Währungsangaben::KursAlsSatz() const {
+    // By field: a caption in two lines would not find "Hauptwährung".
+    const auto text = [this](const char* feld) {
+        const QString name = QString::fromUtf8(feld);
+        for (int i = 0; i < TDBGrid1->Columns().Count(); ++i)
+            if (TDBGrid1->Columns(i).DataField().compare(name, Qt::CaseInsensitive) == 0)
+                return TDBGrid1->Columns(i).Text().trimmed();
+        return QString();
+    };
+    const QString einheit = text("Einheit"), waehrung = text("Währung"), kurs = text("Kurs"),
+                  haupt = text("Hauptwährung");
+    if (einheit.isEmpty() || waehrung.isEmpty() || kurs.isEmpty() || haupt.isEmpty()) return {};
+    QString satz = einheit + u' ' + waehrung + QStringLiteral(" = ") + kurs + u' ' + haupt;
+    const QString von = text("Von"), bis = text("Bis");
+    if (!von.isEmpty()) satz += QStringLiteral(", gültig ab ") + von;
+    if (!bis.isEmpty()) satz += QStringLiteral(" bis ") + bis;
+    return satz;
+}
+
+void Währungsangaben::KurssatzZeigen() {
+    if (Kurssatz) Kurssatz->setText(KursAlsSatz());
 }
 
 void Währungsangaben::TDBGrid1_BeforeColUpdate(int ColIndex, int& Cancel) {

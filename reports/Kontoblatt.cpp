@@ -30,6 +30,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Mauszeiger.h"
 #include "platform/ui/Navigator.h"
+#include "platform/ui/Tastencode.h"
 #include "platform/ui/Optionsgruppe.h"
 #include "platform/vb/Datum.h"
 #include "platform/vb/Fehler.h"
@@ -117,6 +118,11 @@ void Kontoblatt::steuerelementeAnlegen() {
     Zeitraum->setToolTip(QStringLiteral("Selektion der Buchungen auf Jahr/Monat/Quartal"));
     Zeitraum->setProperty("Hilfetext", QStringLiteral("Anzeigezeitraum auswählen (Jahr/Monat/Quartal)"));
     Zeitraum->installEventFilter(this);
+    // All periods at once, in a list below the box: a list opened over the
+    // box and scrolled to the current entry moved under the pointer, and the
+    // click hit another period than the one the user saw.
+    Zeitraum->setMaxVisibleItems(20);
+    Zeitraum->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     connect(Zeitraum, &QComboBox::activated, this, [this] { Zeitraum_ItemChange(); });
     oben->addWidget(Zeitraum);
     const char* tipps[] = {"Selektion der Buchungen ab diesem Datum", "Selektion der Buchungen bis zu diesem Datum"};
@@ -126,7 +132,16 @@ void Kontoblatt::steuerelementeAnlegen() {
         d->setObjectName(QStringLiteral("VonBisDatum_%1").arg(i));
         d->setToolTip(QString::fromUtf8(tipps[i]));
         d->setProperty("Hilfetext", QString::fromUtf8(hilfen[i]));
-        d->installEventFilter(this);
+        // The field's focus and keys are its editor's: a filter on the field
+        // itself sees neither, and a typed date would never select.
+        d->GotFocus = [this, i] { VonBisDatum_GotFocus(i); };
+        d->LostFocus = [this, i] { VonBisDatum_LostFocus(i); };
+        d->KeyDown = [this](int& code, int shift) {
+            if (code == ui::vbKeyReturn && shift == 0) {
+                code = 0;
+                TabulatorSenden();
+            }
+        };
         VonBisDatum[size_t(i)] = d;
         oben->addWidget(d);
     }
@@ -259,7 +274,8 @@ void Kontoblatt::Form_Load() {
 
     vb::SchrittUebergehen([&] {
         Zeitraum->clear();
-        ZeitraumListeFuellen(AnzeigeZeitraum, *Zeitraum, true, true, Kontoblattjahr);
+        // The position is the code: the list shows the names alone.
+        ZeitraumListeFuellen(AnzeigeZeitraum, *Zeitraum, false, true, Kontoblattjahr);
     });
     KontoblattZeitraumSetzen(AnzeigeZeitraum);
     for (ui::Datumsfeld* d : VonBisDatum) vb::SchrittUebergehen([&] {
@@ -842,9 +858,6 @@ bool Kontoblatt::eventFilter(QObject* o, QEvent* e) {
             const QString h = w->property("Hilfetext").toString();
             if (!h.isEmpty()) Hilfetext(h);
         }
-    } else if (e->type() == QEvent::FocusOut) {
-        for (int i = 0; i < 2; ++i)
-            if (o == VonBisDatum[size_t(i)]) VonBisDatum_LostFocus(i);
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (kontenlisteTaste(o)) m_tasteWiederholt = k->isAutoRepeat();

@@ -10,6 +10,7 @@
 #include "core/Programmverzeichnis.h"
 #include "platform/dao/jetsql/JetSql.h"
 #include "platform/report/Ausgabedialog.h"
+#include "platform/report/Exportziel.h"
 #include "platform/report/Druckmaschine.h"
 #include "platform/report/Fortschritt.h"
 #include "platform/report/Projektdateien.h"
@@ -125,6 +126,10 @@ struct Lauf {
         }
         if (e < 0 && e != DruckAbbruch) {
             melden(e);
+        } else if (e >= 0 && ziel == ausgabeziel::Datei) {
+            // A file sent by mail: say so and to whom; the mail went out of sight.
+            const QString gesendet = report::VersandmeldungNehmen();
+            if (!gesendet.isEmpty()) Meldung(gesendet, knopf::vbOKOnly + knopf::vbInformation);
         } else if (e >= 0 && ziel == ausgabeziel::Bildschirm) {
             AktuelleOberflaeche().Ereignisse();
             if (d.vorschauZeigen) d.vorschauZeigen(job, datei, fenster);

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "platform/process/Programmstart.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/MsgBox.h"
 
@@ -65,10 +65,38 @@ void SeiteZeigen(QWidget* besitzer, const QString& hilfedatei, int befehl, int d
         ui::MsgBox(ui::HilfeNichtVerfuegbarText(s.datei), ui::vbInformation);
         return;
     }
-    // The desktop's own browser; the address is one argument, never through a shell.
-    if (!prozess::ProgrammStarten(QStringLiteral("xdg-open"), {Seitenadresse(s)}))
-        ui::MsgBox(QStringLiteral("Die Hilfe konnte nicht im Browser geöffnet werden (xdg-open fehlt).\r\rHilfeseite: ") + s.datei,
+    BrowserStarten(s);
+}
+
+void BrowserStarten(const Seite& s) {
+    // The desktop's own browser; the address is one argument, never through a
+    // shell. xdg-open ends with an error when it finds no browser or cannot
+    // start it: that is said with the page, as is a missing xdg-open. The
+    // process object is left to a browser xdg-open waits for, not ended with
+    // the program.
+    auto* p = new QProcess;
+    p->setProgram(QStringLiteral("xdg-open"));
+    p->setArguments({Seitenadresse(s)});
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    const QString seite = s.datei;
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, seite](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        p->deleteLater();
+        ui::MsgBox(QStringLiteral("Die Hilfe konnte nicht im Browser geöffnet werden (xdg-open fehlt).\r\rHilfeseite: ") +
+                       seite,
                    ui::vbInformation);
+    });
+    QObject::connect(p, &QProcess::finished, p, [p, seite](int code, QProcess::ExitStatus status) {
+        p->deleteLater();
+        if (status == QProcess::NormalExit && code == 0) return;
+        ui::MsgBox(QStringLiteral("Die Hilfe konnte nicht im Browser geöffnet werden: es ist kein Browser eingerichtet, "
+                                  "oder er ließ sich nicht starten.\r\rHilfeseite: ") +
+                       seite,
+                   ui::vbInformation);
+    });
+    p->start();
 }
 
 void BrowserhilfeEinrichten() { ui::HilfeanzeigeSetzen(SeiteZeigen); }

@@ -26,6 +26,10 @@ QString Seitenadresse(const Seite& s);
 // with the file it looked for.
 void SeiteZeigen(QWidget* besitzer, const QString& hilfedatei, int befehl, int daten);
 
+// Hands the page to xdg-open; when it is missing or finds no browser the
+// user is told, naming the page.
+void BrowserStarten(const Seite& s);
+
 // Installs SeiteZeigen as the program's help viewer.
 void BrowserhilfeEinrichten();
 

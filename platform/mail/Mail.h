@@ -40,6 +40,10 @@ enum MailErgebnisNr : int {
 struct MailErgebnis {
     int Nummer = MailOk;
     QString Beschreibung;
+    // Of a mail that went out: to whom (as typed, the compose dialog's
+    // changes included), and whether the desktop's mail program took it.
+    QString An, Blindkopie;
+    bool AnDesktop = false;
     bool ok() const { return Nummer == MailOk; }
 };
 

@@ -99,10 +99,21 @@ MailErgebnis MailSenden(int job, QWidget* eltern) {
         }
         if (!Verfassen(eltern, &n)) return {MailAbgebrochen, QStringLiteral("Der Versand wurde abgebrochen.")};
     }
-    if (e.DesktopProgramm) return DesktopMailSenden(n);
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
-        return SmtpSenden(e, n);
-    return MitFortschritt(eltern, e, n);
+    MailErgebnis r;
+    if (e.DesktopProgramm) {
+        r = DesktopMailSenden(n);
+        r.AnDesktop = true;
+    } else if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        r = SmtpSenden(e, n);
+    } else {
+        r = MitFortschritt(eltern, e, n);
+    }
+    QStringList an;
+    for (const QString& teil : {n.An, n.Kopie})
+        if (!teil.trimmed().isEmpty()) an << teil.trimmed();
+    r.An = an.join(QStringLiteral("; "));
+    r.Blindkopie = n.Blindkopie.trimmed();
+    return r;
 }
 
 MailErgebnis ExportMailSenden(const QString& datei, const QString& an, const QString& blindkopie, const QString& betreff,

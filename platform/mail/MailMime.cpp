@@ -155,6 +155,38 @@ static QByteArray DateinamenParameter(const QString& name) {
     return "*=UTF-8''" + name.toUtf8().toPercentEncoding();
 }
 
+QByteArray AnlagenTyp(const QString& dateiname) {
+    // The formats the report and table exports write, and what goes with them.
+    static const struct {
+        const char* endung;
+        const char* typ;
+    } typen[] = {
+        {"pdf", "application/pdf"},
+        {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"xls", "application/vnd.ms-excel"},
+        {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"rtf", "application/rtf"},
+        {"csv", "text/csv"},
+        {"txt", "text/plain"},
+        {"htm", "text/html"},
+        {"html", "text/html"},
+        {"xml", "application/xml"},
+        {"zip", "application/zip"},
+        {"png", "image/png"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"bmp", "image/bmp"},
+        {"tif", "image/tiff"},
+        {"tiff", "image/tiff"},
+        {"svg", "image/svg+xml"},
+        {"emf", "image/emf"},
+    };
+    const QString endung = QFileInfo(dateiname).suffix().toLower();
+    for (const auto& t : typen)
+        if (endung == QLatin1String(t.endung)) return t.typ;
+    return "application/octet-stream";
+}
+
 QByteArray MimeNachricht(const MailAdresse& absender, const QList<MailAdresse>& an, const QList<MailAdresse>& kopie,
                          const QString& betreff, const QString& text, const QStringList& anhaenge, QString* fehler) {
     if (HatZeilenumbruch(betreff)) {
@@ -196,7 +228,7 @@ QByteArray MimeNachricht(const MailAdresse& absender, const QList<MailAdresse>& 
         const QByteArray name = DateinamenParameter(QFileInfo(pfad).fileName());
         const QByteArray trenner = name.startsWith('*') ? "" : "=";
         m += "--" + grenze + "\r\n";
-        m += "Content-Type: application/octet-stream; name" + trenner + name + "\r\n";
+        m += "Content-Type: " + AnlagenTyp(pfad) + "; name" + trenner + name + "\r\n";
         m += "Content-Transfer-Encoding: base64\r\n";
         m += "Content-Disposition: attachment; filename" + trenner + name + "\r\n\r\n";
         m += Base64Zeilen(f.readAll());

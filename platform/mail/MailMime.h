@@ -22,6 +22,10 @@ bool JobVorhanden(int job);
 
 QByteArray KodiertesWort(const QString& text);
 QByteArray QuotedPrintable(const QByteArray& utf8);
+// The content type an attachment goes as, by its file name's ending, so
+// that the receiver's mail program offers to show it; unknown endings go
+// as "application/octet-stream".
+QByteArray AnlagenTyp(const QString& dateiname);
 // The whole message, CRLF line ends, dot-stuffing left to the transfer.
 QByteArray MimeNachricht(const MailAdresse& absender, const QList<MailAdresse>& an, const QList<MailAdresse>& kopie,
                          const QString& betreff, const QString& text, const QStringList& anhaenge, QString* fehler);

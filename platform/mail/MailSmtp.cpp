@@ -124,37 +124,53 @@ bool Vorbereiten(CURL* c, const MailEinstellungen& e, Uebertragung* u, MailErgeb
     return true;
 }
 
+// One German sentence for each common cause, what to check, and the
+// server's answer or the transfer library's text as a detail line only.
 MailErgebnis CurlErgebnis(CURLcode rc, const Uebertragung& u, const char* fehlerpuffer) {
     const QString antwort = LetzteAntwort(u);
     const QString detail = fehlerpuffer[0] ? QString::fromUtf8(fehlerpuffer) : QString::fromUtf8(curl_easy_strerror(rc));
-    const QString grund = QStringLiteral("Die E-Mail konnte nicht gesendet werden.");
-    auto mitAntwort = [&](const QString& satz) {
-        QString t = grund + u'\n' + satz;
-        if (!antwort.isEmpty()) t += QStringLiteral("\nAntwort des Servers: ") + antwort;
-        else t += QStringLiteral("\n(") + detail + u')';
+    auto meldung = [&](const QString& satz, const QString& pruefen, bool mitAntwort) {
+        QString t = QStringLiteral("Die E-Mail konnte nicht gesendet werden.\n") + satz;
+        if (!pruefen.isEmpty()) t += u'\n' + pruefen;
+        if (mitAntwort && !antwort.isEmpty()) t += QStringLiteral("\n\nAntwort des Servers: ") + antwort;
+        else t += QStringLiteral("\n\nEinzelheiten: ") + detail;
         return t;
     };
+    const QString einstellungen = QStringLiteral("Bitte prüfen Sie die E-Mail-Einstellungen (Optionen → Allgemeines → "
+                                                 "Drucken → EMail-Einstellungen).");
     switch (rc) {
     case CURLE_ABORTED_BY_CALLBACK:
         return Fehler(MailAbgebrochen, QStringLiteral("Der Versand wurde abgebrochen."));
     case CURLE_LOGIN_DENIED:
-        return Fehler(MailAnmeldungFehler, mitAntwort(QStringLiteral("Die Anmeldung am Mail-Server wurde abgelehnt.")));
+        return Fehler(MailAnmeldungFehler,
+                      meldung(QStringLiteral("Der Mail-Server hat die Anmeldung abgelehnt."),
+                              QStringLiteral("Bitte prüfen Sie Benutzername und Kennwort in den E-Mail-Einstellungen."), true));
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
         return Fehler(MailZertifikatFehler,
-                      grund + QStringLiteral("\nDem Zertifikat des Mail-Servers wird nicht vertraut. (") + detail + u')');
+                      meldung(QStringLiteral("Dem Zertifikat des Mail-Servers wird nicht vertraut."),
+                              QStringLiteral("Bitte prüfen Sie den Servernamen; ein eigenes Zertifikat muss der "
+                                             "Rechner kennen."),
+                              false));
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
         return Fehler(MailZertifikatFehler,
-                      grund + QStringLiteral("\nEine verschlüsselte Verbindung kam nicht zustande. (") + detail + u')');
+                      meldung(QStringLiteral("Eine verschlüsselte Verbindung kam nicht zustande."),
+                              QStringLiteral("Bitte prüfen Sie Port und Sicherheit in den E-Mail-Einstellungen."), false));
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
         return Fehler(MailVerbindungFehler,
-                      grund + QStringLiteral("\nDer Mail-Server ist nicht erreichbar. (") + detail + u')');
+                      meldung(QStringLiteral("Der Mail-Server ist nicht erreichbar."), einstellungen, false));
     case CURLE_OPERATION_TIMEDOUT:
-        return Fehler(MailZeitUeberschritten, mitAntwort(QStringLiteral("Der Mail-Server antwortet nicht mehr.")));
+        return Fehler(MailZeitUeberschritten, meldung(QStringLiteral("Der Mail-Server antwortet nicht mehr."), {}, true));
     default:
-        return Fehler(MailServerFehler, mitAntwort(QStringLiteral("Der Mail-Server meldet einen Fehler.")));
+        // The server refused the sender's address (MAIL FROM).
+        if (detail.startsWith(QLatin1String("MAIL failed"), Qt::CaseInsensitive))
+            return Fehler(MailServerFehler,
+                          meldung(QStringLiteral("Der Mail-Server hat den Absender abgelehnt."),
+                                  QStringLiteral("Bitte prüfen Sie die Absenderadresse in den E-Mail-Einstellungen."),
+                                  true));
+        return Fehler(MailServerFehler, meldung(QStringLiteral("Der Mail-Server meldet einen Fehler."), {}, true));
     }
 }
 
@@ -216,8 +232,10 @@ MailErgebnis SmtpSenden(const MailEinstellungen& e, const MailNachricht& n, cons
     curl_easy_cleanup(c);
     // every recipient refused: their answers say why, not the closing "221"
     if (rc != CURLE_OK && !u.abgelehnt.isEmpty() && rc != CURLE_ABORTED_BY_CALLBACK)
-        return Fehler(MailServerFehler, QStringLiteral("Die E-Mail konnte nicht gesendet werden.\nAbgelehnt: ") +
-                                            u.abgelehnt.join(QStringLiteral("\n")));
+        return Fehler(MailServerFehler,
+                      QStringLiteral("Die E-Mail konnte nicht gesendet werden.\nDer Mail-Server hat die Empfänger "
+                                     "abgelehnt.\n\nAbgelehnt: ") +
+                          u.abgelehnt.join(QStringLiteral("\n")));
     if (rc != CURLE_OK) return CurlErgebnis(rc, u, fehlerpuffer);
 
     const QStringList& abgelehnt = u.abgelehnt;

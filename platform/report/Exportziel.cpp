@@ -27,6 +27,7 @@ namespace report {
 namespace {
 int g_simulierterFehler = 0;
 QString g_zuletzt;
+QString g_gesendet;
 ExportdialogSkript* g_skript = nullptr;
 constexpr qsizetype Puffergroesse = 1 << 16;
 
@@ -91,13 +92,16 @@ private:
 class Exportausgabe : public Ausgabe {
 public:
     Exportausgabe(std::unique_ptr<Ausgabe> format, QString datei, QString archiv, std::optional<Exportmail> mail)
-        : m_format(std::move(format)), m_datei(std::move(datei)), m_archiv(std::move(archiv)), m_mail(std::move(mail)) {}
+        : m_format(std::move(format)), m_datei(std::move(datei)), m_archiv(std::move(archiv)), m_mail(std::move(mail)) {
+        g_gesendet.clear();
+    }
     ~Exportausgabe() override {
         if (m_format) m_format->verwerfen();
     }
     bool seite(const Seite& s, QString& fehler) override { return m_format->seite(s, fehler); }
     bool beenden(QString& fehler) override {
         g_zuletzt.clear();
+        g_gesendet.clear();
         const bool ok = m_format->beenden(fehler);
         m_format.reset();
         if (ok) g_zuletzt = m_datei;
@@ -124,6 +128,7 @@ private:
     bool mailen(QString& fehler) {
         if (!m_mail) return true;
         const mail::MailErgebnis r = ExportMailVersenden(*m_mail, g_zuletzt);
+        if (r.ok()) g_gesendet = VersandText(r, g_zuletzt);
         if (r.ok() || r.Nummer == mail::MailAbgebrochen) return true;
         fehler = r.Beschreibung + U(" Die Exportdatei \"") + QFileInfo(g_zuletzt).fileName() + U("\" bleibt erhalten.");
         return false;
@@ -195,6 +200,18 @@ QString Dokumentenordner() {
 }
 
 QString ZuletztExportiert() { return g_zuletzt; }
+QString ZuletztGesendet() { return g_gesendet; }
+QString VersandmeldungNehmen() { return std::exchange(g_gesendet, QString()); }
+
+QString VersandText(const mail::MailErgebnis& r, const QString& datei) {
+    QString t = QStringLiteral("Die E-Mail mit der Anlage \"") + QFileInfo(datei).fileName() + u'"';
+    QString wem = r.An.isEmpty() ? QString() : QStringLiteral(" an ") + r.An;
+    if (!r.Blindkopie.isEmpty())
+        wem += (wem.isEmpty() ? QStringLiteral(" als Blindkopie an ") : QStringLiteral(" und als Blindkopie an ")) +
+               r.Blindkopie;
+    if (r.AnDesktop) return t + wem + QStringLiteral(" wurde an das E-Mail-Programm des Desktops übergeben.");
+    return t + QStringLiteral(" wurde") + wem + QStringLiteral(" gesendet.");
+}
 
 QString AbbruchDetail() { return U("Der Export wurde abgebrochen."); }
 bool AusgabeAbgebrochen(const QString& detail) { return detail == AbbruchDetail(); }

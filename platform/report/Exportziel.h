@@ -27,6 +27,13 @@ std::unique_ptr<Ausgabe> ExportOeffnen(const Ausgabeziel& z, QString& fehler);
 // The file the last finished export left: the archive when it was packed.
 // What a mail of the export sends.
 QString ZuletztExportiert();
+// What the last finished export's mail did, in a sentence for the user
+// ("Die E-Mail mit der Anlage "Journal.pdf" wurde an … gesendet."); empty
+// when no mail went out.
+QString ZuletztGesendet();
+// That sentence, once: taken by the caller that tells the user.
+QString VersandmeldungNehmen();
+QString VersandText(const mail::MailErgebnis& r, const QString& datei);
 
 // The mail-out of a finished export: "Export.SendAsMail" "1" sends the file
 // (the archive when packed) with "Export.Mail.To", "Export.Mail.BCC",

@@ -176,3 +176,44 @@ TEST(Hilfeseiten, F1OeffnetDieSeiteImBrowser) {
               QUrl::fromLocalFile(QStringLiteral(TALDRIN_BINARY_DIR "/app/Hilfe/optionen.html")).toString() +
                   QStringLiteral("#kontext-850"));
 }
+
+// When the browser cannot be reached, F1 says so and names the page: no
+// xdg-open at all, or one that finds no browser (its exit code 3).
+TEST(Hilfeseiten, OhneBrowserSagtF1EsMitDerSeite) {
+    testApp();
+    const struct {
+        const char* skript;  // nullptr: no xdg-open on the path
+        const char* meldung;
+    } faelle[] = {
+        {nullptr, "Die Hilfe konnte nicht im Browser geöffnet werden (xdg-open fehlt)."},
+        {"#!/bin/sh\nexit 3\n", "Die Hilfe konnte nicht im Browser geöffnet werden: es ist kein Browser eingerichtet"},
+        {"#!/bin/sh\nkill -9 $$\n", "Die Hilfe konnte nicht im Browser geöffnet werden: es ist kein Browser eingerichtet"},
+    };
+    const QByteArray pfadVorher = qgetenv("PATH");
+    hilfe::BrowserhilfeEinrichten();
+    const QString dateiVorher = ui::Hilfedatei();
+    ui::HilfedateiSetzen(Hilfedatei);
+    const QString seite = QStringLiteral(TALDRIN_BINARY_DIR "/app/Hilfe/optionen.html");
+    for (const auto& f : faelle) {
+        QTemporaryDir dir;
+        if (f.skript) {
+            QFile skript(dir.filePath(QStringLiteral("xdg-open")));
+            ASSERT_TRUE(skript.open(QIODevice::WriteOnly));
+            skript.write(f.skript);
+            skript.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", dir.path().toUtf8());
+        ui::AntwortSkript skript;
+        ui::HilfeZeigen(nullptr, ui::Hilfedatei(), ui::HilfeKontext, 850);
+        QElapsedTimer uhr;
+        uhr.start();
+        while (skript.meldungen().empty() && uhr.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        qputenv("PATH", pfadVorher);
+        ASSERT_EQ(skript.meldungen().size(), 1u) << f.meldung;
+        const QString text = skript.meldungen()[0].prompt;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(f.meldung))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Hilfeseite: ") + seite)) << text.toStdString();
+    }
+    ui::HilfeanzeigeSetzen({});
+    ui::HilfedateiSetzen(dateiVorher);
+}

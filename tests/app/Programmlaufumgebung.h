@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "StartUmgebung.h"
 #include "app/Einrichtung.h"
 #include "app/MainZuvodideruzori.h"
@@ -25,8 +27,13 @@ struct Programmlaufumgebung {
     int16_t vorherNummer = m.AktiveMandantNr;
     Programmlauf lauf;
     ProgrammOptionen vorherOptionen = Optionen();
-    // Messages nobody expected are answered by default and listed here.
-    ui::AntwortSkript unerwartet;
+    // Messages nobody expected are answered by default and listed here;
+    // a test of the real boxes on screen goes without.
+    std::optional<ui::AntwortSkript> unerwartet;
+
+    explicit Programmlaufumgebung(bool echteMeldungen = false) {
+        if (!echteMeldungen) unerwartet.emplace();
+    }
 
     // Before the start: the program folder and the twips scale.
     void vorbereiten() {
@@ -41,7 +48,8 @@ struct Programmlaufumgebung {
         return lauf.laeuft();
     }
     void beenden() {
-        for (const auto& f : unerwartet.meldungen()) ADD_FAILURE() << "message: " << f.prompt.toStdString();
+        if (unerwartet)
+            for (const auto& f : unerwartet->meldungen()) ADD_FAILURE() << "message: " << f.prompt.toStdString();
         Optionen() = vorherOptionen;
         if (lauf.fenster) {
             ui::AntwortSkript still;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -63,7 +64,11 @@ std::vector<Vorgabe> vorgaben() {
 TEST_F(Programmoptionen, OhneIniDateiGeltenDieVorgaben) {
     ProgrammoptionenLesen(1024);
     for (const auto& v : vorgaben()) EXPECT_FLOAT_EQ(v.wert(), v.erwartet) << v.name;
-    EXPECT_EQ(Optionen().ProgrammSchrift.family(), "Tahoma");
+    // The desktop's own font, one the machine has: no Windows font to substitute.
+    EXPECT_EQ(Optionen().ProgrammSchrift.family(), DesktopSchriftart());
+    EXPECT_EQ(Optionen().SymbolleistenSchrift.family(), DesktopSchriftart());
+    EXPECT_NE(DesktopSchriftart(), "Tahoma");
+    EXPECT_TRUE(QFontDatabase::families().contains(DesktopSchriftart())) << DesktopSchriftart().toStdString();
     EXPECT_EQ(IniLesen("Taldrin", "FensterStatus", "State", ""), "");   // a first start
     EXPECT_FALSE(QFile::exists(IniDateipfad()));                        // reading writes nothing
 }
@@ -119,7 +124,7 @@ TEST_F(Programmoptionen, Schriftgroessen) {
         ProgrammoptionenLesen(f.hoehe);
         EXPECT_NEAR(Optionen().ProgrammSchrift.pointSizeF(), f.programm, 1e-4) << f.hoehe << " " << f.punkt;
         EXPECT_NEAR(Optionen().SymbolleistenSchrift.pointSizeF(), f.leiste, 1e-4) << f.hoehe << " " << f.leistenpunkt;
-        EXPECT_EQ(Optionen().ProgrammSchrift.family(), "Tahoma");
+        EXPECT_EQ(Optionen().ProgrammSchrift.family(), DesktopSchriftart());
         EXPECT_EQ(Optionen().SymbolleistenSchrift.family(), "DejaVu Sans");
         EXPECT_FALSE(Optionen().ProgrammSchrift.bold());
     }

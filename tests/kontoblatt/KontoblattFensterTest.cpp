@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include "KontoblattUmgebung.h"
 #include "app/Einrichtung.h"
@@ -379,3 +380,54 @@ TEST_F(KontoblattFensterTest, EinzelkontoblattZeigtUeberallDasselbeKonto) {
 }
 
 }  // namespace
+
+// A from-date typed into the cash book selects as the user leaves the field,
+// by Enter or Tab, from the year's choice as from "<Von/Bis-Datum>": the
+// period turns to the own range and the list follows the dates.
+TEST_F(KontoblattFensterTest, GetipptesVonDatumWaehltAus) {
+    journalAnlegen();
+    const struct {
+        int16_t zeitraum;
+        Qt::Key taste;
+    } faelle[] = {{0, Qt::Key_Return}, {0, Qt::Key_Tab}, {17, Qt::Key_Return}, {17, Qt::Key_Tab}};
+    for (const auto& c : faelle) {
+        SCOPED_TRACE(std::to_string(c.zeitraum) + (c.taste == Qt::Key_Tab ? " Tab" : " Enter"));
+        oeffnen(true, c.zeitraum);
+        fenster->activateWindow();
+        QApplication::processEvents();
+        const int vorher = fenster->Buchungsladevorgaenge;
+        QWidget* editor = fenster->VonBisDatum[0]->editor();
+        ASSERT_TRUE(editor);
+        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, editor->rect().center());
+        QApplication::processEvents();
+        ASSERT_TRUE(fenster->VonBisDatum[0]->hatFokus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("11.01.2024"));
+        EXPECT_EQ(fenster->VonBisDatum[0]->Text(), QStringLiteral("11.01.2024"));
+        QTest::keyClick(QApplication::focusWidget(), c.taste);
+        QApplication::processEvents();
+        EXPECT_FALSE(fenster->VonBisDatum[0]->hatFokus());
+        EXPECT_EQ(vb::CDate(fenster->VonBisDatum[0]->Value()), D(2024, 1, 11));
+        EXPECT_EQ(fenster->Zeitraum->currentIndex(), 17);
+        EXPECT_EQ(fenster->Buchungsladevorgaenge, vorher + 1);
+        EXPECT_TRUE(fenster->BuchungenSql.contains(QStringLiteral("(Belegdatum >= #01-11-2024#)"))) << fenster->BuchungenSql.toStdString();
+        schliessen();
+    }
+}
+
+// The period list names its periods without the codes behind them, and
+// opens as a list below the box with every period in sight.
+TEST_F(KontoblattFensterTest, ZeitraumlisteOhneNummern) {
+    oeffnen(false, 2);
+    QComboBox* z = fenster->Zeitraum;
+    ASSERT_EQ(z->count(), 18);
+    EXPECT_EQ(z->itemText(1), QStringLiteral("Januar"));
+    EXPECT_EQ(z->itemText(12), QStringLiteral("Dezember"));
+    EXPECT_EQ(z->itemText(13), QStringLiteral("1. Quartal"));
+    EXPECT_EQ(z->itemText(17), QStringLiteral("<Von/Bis-Datum>"));
+    EXPECT_EQ(z->currentIndex(), 2);
+    EXPECT_GE(z->maxVisibleItems(), z->count());
+    EXPECT_FALSE(z->style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, z));
+    schliessen();
+}

@@ -277,14 +277,29 @@ TEST_F(KursTest, UmschaltEntfUeberMehrerenZeilenWarntEinmalUndLoeschtAlle) {
     EXPECT_EQ(zeilen(), QStringList{QStringLiteral("1 EUR 1 EUR")});
 }
 
-TEST_F(KursTest, SchliessenVerwirftDieZeileUmschaltenSpeichertSie) {
+// A typed row is not lost when the window closes: it is saved as the page
+// switch saves it; one the row check refuses keeps the window open with its
+// message until Escape in the grid drops it.
+TEST_F(KursTest, SchliessenUndUmschaltenSpeichernDieZeile) {
     kurs({1, QStringLiteral("USD"), 0.9, QStringLiteral("EUR"), D(2024, 1, 1), std::nullopt, 2});
     imFenster([&](Währungsangaben& f) {
         aufZeile(f, 1, "Kurs");
-        tippen(f, "Kurs", QStringLiteral("0,95"));
+        tippen(f, "Kurs", QStringLiteral("0,93"));
         ASSERT_TRUE(f.TDBGrid1->DataChanged());
     });
-    EXPECT_TRUE(zeilen().contains(QStringLiteral("1 USD 0,9 EUR")));
+    EXPECT_TRUE(zeilen().contains(QStringLiteral("1 USD 0,93 EUR"))) << zeilen().join(u'|').toStdString();
+    imFenster([&](Währungsangaben& f) {
+        aufZeile(f, 1, "Kurs");
+        tippen(f, "Kurs", QStringLiteral("0"));
+        f.close();
+        EXPECT_TRUE(f.isVisible()) << "a refused row closed the window";
+        EXPECT_EQ(anzeige.meldungen.size(), 1u);
+        f.TDBGrid1->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(f.TDBGrid1->DataChanged());
+    });
+    EXPECT_TRUE(zeilen().contains(QStringLiteral("1 USD 0,93 EUR"))) << zeilen().join(u'|').toStdString();
+    anzeige.meldungen.clear();
 
     imFenster([&](Währungsangaben& f) {
         // An invalid row keeps page "Wechselkurse".
@@ -508,4 +523,27 @@ TEST_F(KursTest, UeberlappendeZeitraeumeAusDemFenster) {
         }
     });
     EXPECT_DOUBLE_EQ(kursAm(D(2024, 3, 15)), 0.9);
+}
+
+// The page says which way a rate reads, and the row in focus as a sentence,
+// also while it is being typed.
+TEST_F(KursTest, KursDerZeileAlsSatz) {
+    kurs({100, QStringLiteral("JPY"), 0.62, QStringLiteral("EUR"), D(2026, 1, 1), D(2026, 6, 30), 0});
+    imFenster([&](Währungsangaben& f) {
+        EXPECT_TRUE(f.Erklaerung->isVisible());
+        EXPECT_TRUE(f.Erklaerung->text().contains(QStringLiteral("100 JPY = 0,62 EUR"))) << f.Erklaerung->text().toStdString();
+        const struct {
+            long zeile;
+            const char* satz;
+        } faelle[] = {
+            {0, "1 EUR = 1 EUR, gültig ab 01.01.1900"},
+            {1, "100 JPY = 0,62 EUR, gültig ab 01.01.2026 bis 30.06.2026"},
+        };
+        for (const auto& c : faelle) {
+            aufZeile(f, c.zeile, "Kurs");
+            EXPECT_EQ(f.Kurssatz->text(), QString::fromUtf8(c.satz)) << c.zeile;
+        }
+        kursTippen(f, "CHF", "0,95", "01.01.2026");
+        EXPECT_EQ(f.Kurssatz->text(), QStringLiteral("1 CHF = 0,95 EUR, gültig ab 01.01.2026"));
+    });
 }

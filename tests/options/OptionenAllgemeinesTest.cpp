@@ -391,3 +391,33 @@ TEST_F(Optionsfenster, InternetKnopfNurMitWebadresse) {
 }
 
 }  // namespace
+
+// The two font buttons name the font they choose, also the default one a
+// fresh installation gives (the desktop's own, not a Windows font).
+TEST_F(Optionsfenster, SchriftknoepfeNennenIhreSchrift) {
+    const ProgrammOptionen vorher = Optionen();
+    QFont klein(QStringLiteral("DejaVu Serif"));
+    klein.setPointSizeF(8.5);
+    const struct {
+        QFont programm, leiste;
+        const char* erwartet[2];
+    } faelle[] = {
+        {Optionen().ProgrammSchrift, Optionen().SymbolleistenSchrift, {nullptr, nullptr}},
+        {klein, klein, {"DejaVu Serif 8,5", "DejaVu Serif 8,5"}},
+    };
+    for (const auto& c : faelle) {
+        Optionen().ProgrammSchrift = c.programm;
+        Optionen().SymbolleistenSchrift = c.leiste;
+        oeffnen([&](OptionenAllgemeines* f) {
+            for (int i = 0; i < 2; ++i) {
+                const QFont& s = i == 0 ? c.programm : c.leiste;
+                const QString text = f->MButton1[size_t(2 + i)]->Caption();
+                EXPECT_FALSE(text.isEmpty()) << i;
+                EXPECT_TRUE(text.startsWith(s.family())) << text.toStdString();
+                if (c.erwartet[i]) EXPECT_EQ(text, QString::fromUtf8(c.erwartet[i]));
+                EXPECT_FALSE(text.contains(QStringLiteral("Tahoma")));
+            }
+        });
+    }
+    Optionen() = vorher;
+}

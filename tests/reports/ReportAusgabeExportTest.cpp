@@ -147,13 +147,22 @@ TEST_F(ReportAusgabeExport, MailAnDenLokalenServer) {
         ReportEinstellung.EmailBetreff = U("Journal März");
         ReportEinstellung.EmailText = U("Anbei das Journal.");
         ausgeben();
-        keineMeldung();
+        // Said once, with the file and to whom: the mail goes out of sight.
+        const QString datei = dir.filePath(zip ? U("Journal.Zip") : U("Journal.pdf"));
+        ASSERT_EQ(anzeige.meldungen.size(), 1u);
+        EXPECT_EQ(anzeige.meldungen[0].text, U("Die E-Mail mit der Anlage \"") + QFileInfo(datei).fileName() +
+                                                 U("\" wurde an kunde@example.org gesendet."));
+        anzeige.meldungen.clear();
         const auto s = server.sitzungen();
         ASSERT_FALSE(s.empty());
         EXPECT_EQ(s.back().empfaenger, QStringList{U("kunde@example.org")});
         const QByteArray nachricht = testmail::Entstopft(s.back().daten);
         EXPECT_TRUE(nachricht.contains("Subject: =?UTF-8?B?" + U("Journal März").toUtf8().toBase64()));
-        const QString datei = dir.filePath(zip ? U("Journal.Zip") : U("Journal.pdf"));
+        // A mail program offers to show the PDF: it goes as one.
+        EXPECT_TRUE(nachricht.contains(QByteArray("Content-Type: ") +
+                                       (zip ? "application/zip" : "application/pdf") + "; name=\"" +
+                                       QFileInfo(datei).fileName().toUtf8() + '"'))
+            << nachricht.left(2000).toStdString();
         const QByteArray anhang = testmail::AnhangAusNachricht(nachricht, QFileInfo(datei).fileName());
         EXPECT_FALSE(anhang.isEmpty());
         EXPECT_EQ(anhang, lesen(datei));
@@ -172,6 +181,10 @@ TEST_F(ReportAusgabeExport, MailAnDenLokalenServer) {
     const QString m = anzeige.meldungen[0].text;
     EXPECT_TRUE(m.startsWith(U("Bei der Reportausgabe ist ein Problem entstanden!"))) << m.toStdString();
     EXPECT_TRUE(m.contains(U("Die E-Mail konnte nicht gesendet werden."))) << m.toStdString();
+    // One German sentence for the cause, the library's words only as the detail line.
+    EXPECT_TRUE(m.contains(U("Der Mail-Server ist nicht erreichbar."))) << m.toStdString();
+    EXPECT_TRUE(m.contains(U("Einzelheiten: "))) << m.toStdString();
+    EXPECT_FALSE(m.contains(U("gesendet.\r")) && m.contains(U("wurde an"))) << m.toStdString();
     journalImText(druckhilfen::pdfSeiten(dir.filePath(U("Journal.pdf"))).join(u'\f'));
 }
 

@@ -365,3 +365,33 @@ TEST(MailMime, QuotedPrintableAndEncodedWords) {
 }
 
 }  // namespace
+
+// Each attachment goes as its own type, so that the receiver's mail program
+// offers to show it; what the table does not know goes as a stream of bytes.
+TEST_F(MailTest, AnlagenGehenMitIhremTyp) {
+    SmtpTestserver server;
+    const struct {
+        const char* name;
+        const char* typ;
+    } faelle[] = {
+        {"Journal.pdf", "application/pdf"},
+        {"Liste.XLSX", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"Liste.csv", "text/csv"},
+        {"Archiv.Zip", "application/zip"},
+        {"Brief.rtf", "application/rtf"},
+        {"Daten.xyz", "application/octet-stream"},
+    };
+    MailNachricht n;
+    n.An = "anna@example.org";
+    n.Betreff = "Anlagen";
+    for (const auto& f : faelle) n.Anhaenge << Datei(QString::fromUtf8(f.name), QByteArray("inhalt ") + f.name);
+    const MailErgebnis r = SmtpSenden(Lokal(server.port()), n);
+    ASSERT_TRUE(r.ok()) << r.Beschreibung.toStdString();
+    const auto s = server.sitzungen();
+    ASSERT_EQ(s.size(), 1u);
+    const QByteArray d = testmail::Entstopft(s[0].daten);
+    for (const auto& f : faelle) {
+        EXPECT_TRUE(d.contains(QByteArray("Content-Type: ") + f.typ + "; name=\"" + f.name + "\"")) << f.name;
+        EXPECT_EQ(testmail::AnhangAusNachricht(d, f.name), QByteArray("inhalt ") + f.name) << f.name;
+    }
+}

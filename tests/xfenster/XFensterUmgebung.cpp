@@ -1,0 +1,171 @@
+#include "XFensterUmgebung.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include "app/MDIForm1.h"
+#include "platform/objects/Objekte.h"
+#include "platform/ui/Befehlsleiste.h"
+#include "platform/ui/Ereignisse.h"
+
+void XFenster::SetUp() {
+    if (!server->laeuft()) GTEST_SKIP() << server->fehler();
+    if (!eingabe.bereit()) GTEST_SKIP() << "keine XTEST-Eingabe (libxtst6)";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    vorbereiten();
+    objekte::BibliotheksordnerSetzen({QStringLiteral(TALDRIN_BINARY_DIR "/app")});
+    ASSERT_TRUE(starten());
+    lauf.fenster->setGeometry(0, 0, 1280, 1000);
+    lauf.fenster->show();
+    lauf.fenster->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lauf.fenster.get()));
+    ui::DoEvents();
+}
+
+void XFenster::TearDown() {
+    if (!server->laeuft()) return;
+    beenden();
+    objekte::BibliotheksordnerSetzen({});
+}
+
+void XFenster::befehl(const QString& name) {
+    ui::Befehlsleiste* leiste = lauf.fenster->ActiveBar21;
+    ui::Tool* t = leiste->BibliothekNamens(name);
+    for (int i = 0; !t && i < leiste->BandAnzahl(); ++i) t = leiste->BandAt(i)->ToolNamens(name);
+    ASSERT_TRUE(t) << name.toStdString();
+    ASSERT_TRUE(t->Enabled()) << name.toStdString();
+    lauf.fenster->ActiveBar21_ToolClick(*t);
+    ui::DoEvents();
+}
+
+bool XFenster::warteBis(const std::function<bool()>& bedingung, int ms) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung()) {
+        if (uhr.elapsed() > ms) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+void XFenster::taste(unsigned long keysym, unsigned long halten) {
+    ASSERT_TRUE(eingabe.bereit());
+    eingabe.taste(keysym, halten);
+    QTest::qWait(80);
+}
+
+void XFenster::klicken(QWidget* w) {
+    ASSERT_TRUE(w);
+    klicken(w, w->rect().center());
+}
+
+void XFenster::klicken(QWidget* w, QPoint lokal) {
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(eingabe.bereit());
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    eingabe.klicken(w->mapToGlobal(lokal));
+    QTest::qWait(80);
+}
+
+void XFenster::ansehen(QWidget* w) {
+    Gesehen g;
+    g.klasse = QString::fromLatin1(w->metaObject()->className());
+    g.titel = w->windowTitle();
+    const QImage bild = XFensterbild(w);
+    g.fehler = XBildFehler(w, bild);
+    // TALDRIN_XBILDER=<folder> keeps each picture, to look at.
+    if (const QString ordner = qEnvironmentVariable("TALDRIN_XBILDER"); !ordner.isEmpty())
+        bild.save(ordner + QStringLiteral("/%1-%2.png").arg(gesehen.size()).arg(g.klasse.section(u':', -1)));
+    EXPECT_TRUE(g.fehler.isEmpty()) << g.klasse.toStdString() << " \"" << g.titel.toStdString()
+                                    << "\": " << g.fehler.toStdString();
+    gesehen.push_back(g);
+}
+
+XFenster::Schritt XFenster::ansehenUnd(std::function<void(QWidget*)> danach) {
+    return [this, danach](QWidget* w) {
+        ansehen(w);
+        danach(w);
+    };
+}
+
+XFenster::Schritt XFenster::ansehenUndEscape() {
+    return [this](QWidget* w) {
+        ansehen(w);
+        QPointer<QWidget> p(w);
+        taste(XEingabe::Escape);
+        QElapsedTimer uhr;
+        uhr.start();
+        while (p && p->isVisible() && uhr.elapsed() < 2000) QTest::qWait(10);
+        const bool zu = !p || !p->isVisible();
+        gesehen.back().escapeSchliesst = zu;
+        EXPECT_TRUE(zu) << gesehen.back().klasse.toStdString() << " \"" << gesehen.back().titel.toStdString()
+                        << "\" bleibt nach Escape offen";
+        // Not left standing for the next test: its default button.
+        if (!zu && p) taste(XEingabe::Eingabe);
+    };
+}
+
+XFenster::Schritt XFenster::ansehenUndTaste(unsigned long keysym) {
+    return [this, keysym](QWidget* w) {
+        ansehen(w);
+        QPointer<QWidget> p(w);
+        taste(keysym);
+        QElapsedTimer uhr;
+        uhr.start();
+        while (p && p->isVisible() && uhr.elapsed() < 2000) QTest::qWait(10);
+        EXPECT_TRUE(!p || !p->isVisible()) << gesehen.back().klasse.toStdString() << " \""
+                                           << gesehen.back().titel.toStdString() << "\" bleibt offen";
+    };
+}
+
+namespace {
+
+bool zaehlt(QWidget* w) {
+    if (!w->isWindow() || !w->isVisible()) return false;
+    const Qt::WindowType t = w->windowType();
+    return t != Qt::Popup && t != Qt::ToolTip && t != Qt::SplashScreen && t != Qt::Desktop;
+}
+
+}  // namespace
+
+bool XFenster::folge(const std::function<void()>& ausloesen, std::vector<Schritt> schritte, int wartezeitMs) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (zaehlt(w)) m_bekannt.insert(w);
+    size_t naechster = 0;
+    QTimer wache;
+    wache.setInterval(20);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!zaehlt(w) || m_bekannt.count(w)) continue;
+            m_bekannt.insert(w);
+            if (naechster >= schritte.size()) {
+                ADD_FAILURE() << "window nobody expected: " << w->metaObject()->className() << " \""
+                              << w->windowTitle().toStdString() << "\"";
+                QTimer::singleShot(0, w, [w] { w->close(); });
+                continue;
+            }
+            // A step of its own: one that opens the next modal window blocks
+            // in it while this watch goes on.
+            Schritt s = schritte[naechster++];
+            QPointer<QWidget> p(w);
+            QTimer::singleShot(0, w, [s, p] {
+                if (p) s(p);
+            });
+        }
+        // Gone windows may come back as new ones at the same address.
+        for (auto it = m_bekannt.begin(); it != m_bekannt.end();) {
+            bool da = false;
+            for (QWidget* w : QApplication::topLevelWidgets()) da = da || (w == *it && w->isVisible());
+            it = da ? std::next(it) : m_bekannt.erase(it);
+        }
+    });
+    wache.start();
+    ausloesen();
+    QElapsedTimer uhr;
+    uhr.start();
+    while (naechster < schritte.size() && uhr.elapsed() < wartezeitMs) QTest::qWait(20);
+    wache.stop();
+    ui::DoEvents();
+    EXPECT_EQ(naechster, schritte.size()) << "windows that did not come up";
+    return naechster == schritte.size();
+}
