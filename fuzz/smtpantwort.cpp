@@ -54,9 +54,10 @@ bool empfangen(int s, QByteArray* gesendet, int warten = 10000) {
 // The server's side: accept one connection and answer with the bytes, then
 // read what the client sends until it closes. A zero byte splits the answers:
 // the part after it goes once the client has sent again, as a server waits
-// for the next command (and STARTTLS for the client's first TLS bytes). A
-// client that stays silent gets it after a short wait; after eight parts the
-// rest goes at once, so that no input waits long.
+// for the next command (and STARTTLS for the client's first TLS bytes), when
+// the part before ends a line. A client that stays silent gets it after a
+// short wait; after eight parts the rest goes at once, so that no input
+// waits long.
 void bedienen(int fd, const QByteArray& antwort, QByteArray* gesendet) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 10000) <= 0) return;
@@ -72,7 +73,7 @@ void bedienen(int fd, const QByteArray& antwort, QByteArray* gesendet) {
     }
     teile << antwort.mid(anfang);
     for (qsizetype i = 0; i < teile.size(); ++i) {
-        if (i > 0) empfangen(s, gesendet, 50);
+        if (i > 0 && teile[i - 1].endsWith('\n')) empfangen(s, gesendet, 20);
         const QByteArray& t = teile[i];
         for (qsizetype pos = 0; pos < t.size();) {
             const ssize_t n = ::send(s, t.constData() + pos, size_t(t.size() - pos), MSG_NOSIGNAL);
