@@ -1,8 +1,9 @@
 // A mail server's answers come from outside: the greeting, multi-line EHLO
 // lists, the STARTTLS step and each recipient's answer, read by libcurl and
 // then by our own record of the dialogue. The bytes are the server's whole
-// side of one dialogue over a real connection on 127.0.0.1; the first byte
-// chooses plain sending, STARTTLS with a login, or the connection test.
+// side of one dialogue over a real connection on 127.0.0.1 (zero bytes part
+// the answers to the client's steps); the first byte chooses plain sending,
+// STARTTLS with a login, or the connection test.
 // Whatever comes back: a known result with a text, success only once the
 // whole mail went out, never without the encryption asked for, and the
 // password neither on the wire unencrypted nor in the text.
@@ -40,26 +41,48 @@ int lauscher(uint16_t* port) {
     return fd;
 }
 
-// The server's side: accept one connection, answer with the bytes, then read
-// what the client sends until it closes.
+bool empfangen(int s, QByteArray* gesendet, int warten = 10000) {
+    char puffer[4096];
+    pollfd q{s, POLLIN, 0};
+    if (::poll(&q, 1, warten) <= 0) return false;
+    const ssize_t n = ::recv(s, puffer, sizeof puffer, 0);
+    if (n <= 0) return false;
+    gesendet->append(puffer, n);
+    return true;
+}
+
+// The server's side: accept one connection and answer with the bytes, then
+// read what the client sends until it closes. A zero byte splits the answers:
+// the part after it goes once the client has sent again, as a server waits
+// for the next command (and STARTTLS for the client's first TLS bytes), when
+// the part before ends a line. A client that stays silent gets it after a
+// short wait; after eight parts the rest goes at once, so that no input
+// waits long.
 void bedienen(int fd, const QByteArray& antwort, QByteArray* gesendet) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 10000) <= 0) return;
     const int s = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (s < 0) return;
-    for (qsizetype pos = 0; pos < antwort.size();) {
-        const ssize_t n = ::send(s, antwort.constData() + pos, size_t(antwort.size() - pos), MSG_NOSIGNAL);
-        if (n <= 0) break;
-        pos += n;
+    QList<QByteArray> teile;
+    qsizetype anfang = 0;
+    while (teile.size() < 8) {
+        const qsizetype null = antwort.indexOf('\0', anfang);
+        if (null < 0) break;
+        teile << antwort.mid(anfang, null - anfang);
+        anfang = null + 1;
+    }
+    teile << antwort.mid(anfang);
+    for (qsizetype i = 0; i < teile.size(); ++i) {
+        if (i > 0 && teile[i - 1].endsWith('\n')) empfangen(s, gesendet, 20);
+        const QByteArray& t = teile[i];
+        for (qsizetype pos = 0; pos < t.size();) {
+            const ssize_t n = ::send(s, t.constData() + pos, size_t(t.size() - pos), MSG_NOSIGNAL);
+            if (n <= 0) break;
+            pos += n;
+        }
     }
     ::shutdown(s, SHUT_WR);
-    char puffer[4096];
-    for (;;) {
-        pollfd q{s, POLLIN, 0};
-        if (::poll(&q, 1, 10000) <= 0) break;
-        const ssize_t n = ::recv(s, puffer, sizeof puffer, 0);
-        if (n <= 0) break;
-        gesendet->append(puffer, n);
+    while (empfangen(s, gesendet)) {
     }
     ::close(s);
 }
