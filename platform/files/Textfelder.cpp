@@ -92,6 +92,11 @@ bool TextDekodieren(const QByteArray& bytes, Codepage seite, QString& text, Code
         QStringDecoder d(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
         QString t = d.decode(bytes.mid(2));
         if (d.hasError() || t.contains(QChar(u'\0'))) return false;
+        // Surrogates come in pairs; a lone one is a broken file.
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) ++i;
+            else if (t[i].isSurrogate()) return false;
+        }
         text = std::move(t);
         if (gewaehlt) *gewaehlt = Codepage::Utf16;
         return true;

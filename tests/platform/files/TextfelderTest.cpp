@@ -30,6 +30,9 @@ TEST(Textfelder, Dekodieren) {
         {"M\xFCller Stra\xDF" "e", "Müller Straße", dateien::Codepage::Cp1252},
         {"M\x81ller Stra\xE1" "e", "Müller Straße", dateien::Codepage::Cp850},
         {"plain", "plain", dateien::Codepage::Utf8},
+        // A UTF-16 byte-order mark decides, little and big endian.
+        {QByteArray("\xFF\xFEM\0\xFC\0l\0", 8), "Mül", dateien::Codepage::Utf16},
+        {QByteArray("\xFE\xFF\0M\0\xFC\0l", 8), "Mül", dateien::Codepage::Utf16},
     };
     for (const Fall& f : faelle) {
         QString text;
@@ -40,6 +43,13 @@ TEST(Textfelder, Dekodieren) {
     }
     QString text;
     EXPECT_FALSE(dateien::TextDekodieren(QByteArray("a\0b", 3), dateien::Codepage::Automatisch, text));
+    // Broken UTF-16: an odd byte count, a lone surrogate, a NUL character.
+    for (const QByteArray& kaputt : {QByteArray("\xFF\xFEM\0\xFC", 5), QByteArray("\xFF\xFEM\0\x00\xD8", 6),
+                                     QByteArray("\xFF\xFEM\0\0\0", 6)})
+        EXPECT_FALSE(dateien::TextDekodieren(kaputt, dateien::Codepage::Cp850, text)) << kaputt.toHex().toStdString();
+    // A fixed page does not override the mark.
+    ASSERT_TRUE(dateien::TextDekodieren(QByteArray("\xFF\xFEM\0\xFC\0", 6), dateien::Codepage::Cp850, text));
+    EXPECT_EQ(text, QString::fromUtf8("Mü"));
     ASSERT_TRUE(dateien::TextDekodieren("M\x81ller", dateien::Codepage::Cp437, text));
     EXPECT_EQ(text, QString::fromUtf8("Müller"));
 }
@@ -58,6 +68,9 @@ TEST(Textfelder, DateiGanzLesen) {
     EXPECT_EQ(dateien::DateiGanzLesen(tmp.path(), 10).grund, dateien::Lesegrund::NichtGefunden);
     schreiben(d, QByteArray("a\0b", 3));
     EXPECT_EQ(dateien::DateiGanzLesen(d, 10).grund, dateien::Lesegrund::KeinText);
+    // UTF-16 with its mark holds NUL bytes and is text.
+    schreiben(d, QByteArray("\xFF\xFE" "a\0b\0", 6));
+    EXPECT_EQ(dateien::DateiGanzLesen(d, 10).grund, dateien::Lesegrund::Gelesen);
 }
 
 TEST(Textfelder, ZeilenUndFelder) {
