@@ -1,8 +1,11 @@
 #include "EmailUmgebung.h"
 
 #include <QApplication>
+#include <QRadioButton>
+#include <algorithm>
 #include <QTest>
 
+#include "framework/Titelhinweis.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "reports/ReportVariablen.h"
 
@@ -10,6 +13,24 @@ namespace {
 
 QString gespeichert(const QString& schluessel, bool memo) {
     return EinstellungLesen(schluessel, vb::Variant(QString()), memo, true);
+}
+
+// The way to the mail program speaks of this desktop: its caption and its
+// hint, and nothing of another platform.
+TEST_F(EmailTest, WegZumMailprogrammNenntDenDesktop) {
+    std::vector<QString> hinweise;
+    const Titelhinweisanzeige vorher = TitelhinweisZeigen;
+    TitelhinweisZeigen = [&](QWidget*, const QString& text, const QString&, int) { hinweise.push_back(text); };
+    {
+        EmailVersand w;
+        w.Form_Load();
+        EXPECT_EQ(w.Option1[0]->text(), QStringLiteral("mit dem E-Mail-Programm des Desktops"));
+        EXPECT_FALSE(hinweise.empty());
+        for (const QString& h : hinweise) EXPECT_FALSE(h.contains(QStringLiteral("Windows"))) << h.toStdString();
+        EXPECT_TRUE(std::any_of(hinweise.begin(), hinweise.end(),
+                                [](const QString& h) { return h.contains(QStringLiteral("E-Mail-Programm Ihres Desktops")); }));
+    }
+    TitelhinweisZeigen = vorher;
 }
 
 }  // namespace

@@ -376,6 +376,9 @@ TEST_F(Archivfenster, OhneFehlendesErfassungsdatumKeineFrage) {
     EXPECT_EQ(vb::CLng(f->Geschäftsjahr->Value()), 2024);
     EXPECT_TRUE(f->C1Elastic2->text().contains(QStringLiteral("als SQLite-Datenbank")));
     EXPECT_TRUE(f->C1Elastic2->text().contains(daten->pfad(QStringLiteral("Archiv/Jahr2005TLDN005.MDB"))));
+    // What the user does here, with this desktop's means.
+    EXPECT_TRUE(f->C1Elastic2->text().contains(QStringLiteral("mit dem Dateimanager")));
+    EXPECT_FALSE(f->C1Elastic2->text().contains(QStringLiteral("Explorer")));
 }
 
 TEST_F(Archivfenster, NeinUndDieFrageKommtNichtWieder) {
