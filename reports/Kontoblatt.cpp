@@ -307,6 +307,21 @@ void Kontoblatt::Form_Load() {
             Data1->UpdateControls();
         } else {
             rs.MoveFirst();
+            // The cash book begins on a cash account: the first listed one
+            // that bookings go out from, not a fixed asset that heads the list.
+            if (KassenbuchModus) {
+                vb::FehlerUebergehen([&] {
+                    dao::Recordset k = datenbank().OpenRecordset(
+                        QStringLiteral("SELECT KontoNr FROM Konten WHERE ") + KontenBedingung +
+                            QStringLiteral(" AND KontoNr IN (SELECT Ausgangskonto FROM Journal) ORDER BY KontoNr"),
+                        dao::dbOpenSnapshot);
+                    if (k.Eof()) return;
+                    const QString nr = vb::alsText(k.Wert(QStringLiteral("KontoNr"))).value_or(QString());
+                    rs.FindFirst(QStringLiteral("KontoNr = ") + SqlText(nr));
+                    if (rs.NoMatch()) rs.MoveFirst();
+                    Data1->UpdateControls();
+                });
+            }
             AktuellesKonto = vb::alsText(rs.Wert(QStringLiteral("KontoNr"))).value_or(QString());
         }
     });
