@@ -201,7 +201,10 @@ void BuchungsjahrWechsel::zeileNeuLesen() {
     Mh3dLabel1[0]->setText(feld("MandantNr"));
     Mh3dLabel1[1]->setText(feld("Suchname"));
     Mh3dLabel1[2]->setText(feld("Buchungsjahr"));
-    Mh3dLabel1[3]->setText(feld("ErstesBuchungsjahr"));
+    // A new client has none until its master data names one; an empty label
+    // would look like a fault.
+    const QString erstes = feld("ErstesBuchungsjahr");
+    Mh3dLabel1[3]->setText(erstes.isEmpty() ? QStringLiteral("nicht festgelegt") : erstes);
     Mh3dLabel1[5]->setText(feld("Buchungsjahr"));
 }
 

@@ -114,7 +114,10 @@ QString ExportnameMitFormat(const QString& name, const QString& format) {
     const qsizetype ordner = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     const qsizetype punkt = name.lastIndexOf(u'.');
     if (punkt <= ordner) return name;
-    return name.left(punkt + 1) + ExportEndung(format);
+    const QString endung = ExportEndung(format);
+    // An ending the user typed for this format stays as typed (".pdf" is no ".PDF").
+    if (name.mid(punkt + 1).compare(endung, Qt::CaseInsensitive) == 0) return name;
+    return name.left(punkt + 1) + endung;
 }
 
 DruckLL::DruckLL(QWidget* parent) : ui::Dialogfenster(QStringLiteral("DruckLL"), parent) {

@@ -294,9 +294,21 @@ void Kontoblatt::Form_Load() {
         if (!rs.istOffen() || rs.RecordCount() <= 0) return;
         // Through the data control, so that the list and its navigator stand
         // on the account whose figures the sheet shows.
+        QString ziel = AktuellesKonto;
+        // The cash book begins on a cash account: the first listed one that
+        // bookings go out from, not a fixed asset that heads the list.
+        if (ziel.isEmpty() && KassenbuchModus) {
+            vb::FehlerUebergehen([&] {
+                dao::Recordset k = datenbank().OpenRecordset(
+                    QStringLiteral("SELECT KontoNr FROM Konten WHERE ") + KontenBedingung +
+                        QStringLiteral(" AND KontoNr IN (SELECT Ausgangskonto FROM Journal) ORDER BY KontoNr"),
+                    dao::dbOpenSnapshot);
+                if (!k.Eof()) ziel = vb::alsText(k.Wert(QStringLiteral("KontoNr"))).value_or(QString());
+            });
+        }
         dao::Recordset suche = rs.Clone();
-        if (!AktuellesKonto.isEmpty()) suche.FindFirst(QStringLiteral("KontoNr = ") + SqlText(AktuellesKonto));
-        if (!AktuellesKonto.isEmpty() && !suche.NoMatch()) Data1->BookmarkSetzen(suche.Bookmark());
+        if (!ziel.isEmpty()) suche.FindFirst(QStringLiteral("KontoNr = ") + SqlText(ziel));
+        if (!ziel.isEmpty() && !suche.NoMatch()) Data1->BookmarkSetzen(suche.Bookmark());
         else Data1->MoveFirst();
         AktuellesKonto = vb::alsText(Data1->Recordset().Wert(QStringLiteral("KontoNr"))).value_or(QString());
     });

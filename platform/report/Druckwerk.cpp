@@ -227,6 +227,9 @@ int32_t Druckwerk::ExportparameterSetzen(int, const QString& format, const QStri
 }
 
 int32_t Druckwerk::LayoutBearbeiten(QWidget* fenster, const QString& titel, int projekttyp, const QString& datei) {
+    // The progress box of a print belongs to the print: over the designer it
+    // would stand in the middle of the design area, hiding the objects.
+    FortschrittSchliessen(m_job);
     DesignerOeffnen(*this, fenster, titel, projekttyp, datei);
     return 0;
 }

@@ -195,7 +195,23 @@ void Arbeitsfenster::Zeigen(QMdiArea* bereich) {
         });
     }
     if (m_unterfenster) {
+        const bool erstesMal = !m_unterfenster->isVisible();
         m_unterfenster->show();
+        // The area places a new window beside the others, and a wide one
+        // then runs past its right or lower edge: it is moved back inside
+        // (and made smaller only when it is larger than the area).
+        if (erstesMal && bereich && !m_unterfenster->isMaximized() && !m_unterfenster->isMinimized()) {
+            const QRect platz(QPoint(0, 0), bereich->viewport()->size());
+            QRect r = m_unterfenster->geometry();
+            if (platz.width() > 50 && platz.height() > 50 && !platz.contains(r)) {
+                r.setSize(r.size().boundedTo(platz.size()));
+                if (r.right() > platz.right()) r.moveRight(platz.right());
+                if (r.bottom() > platz.bottom()) r.moveBottom(platz.bottom());
+                if (r.left() < 0) r.moveLeft(0);
+                if (r.top() < 0) r.moveTop(0);
+                m_unterfenster->setGeometry(r);
+            }
+        }
         if (bereich) bereich->setActiveSubWindow(m_unterfenster);
     } else {
         show();

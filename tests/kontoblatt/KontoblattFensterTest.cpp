@@ -431,3 +431,18 @@ TEST_F(KontoblattFensterTest, ZeitraumlisteOhneNummern) {
     EXPECT_FALSE(z->style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, z));
     schliessen();
 }
+
+// The cash book opens on the first account bookings go out from, not on a
+// balance account that heads the list without any; without bookings on the
+// first balance account.
+TEST_F(KontoblattFensterTest, KassenbuchBeginntAufDemErstenKassenkonto) {
+    konto(QStringLiteral("0200"), "B", "Technische Anlagen");
+    oeffnen(true);
+    EXPECT_EQ(fenster->AktuellesKonto, QStringLiteral("0200"));
+    schliessen();
+    journalAnlegen();
+    oeffnen(true);
+    EXPECT_EQ(fenster->AktuellesKonto, QStringLiteral("1000"));
+    EXPECT_TRUE(fenster->BuchungenSql.contains(QStringLiteral("1000"))) << fenster->BuchungenSql.toStdString();
+    schliessen();
+}

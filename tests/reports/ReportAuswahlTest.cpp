@@ -406,3 +406,23 @@ TEST(ReportKategorie, DateiGehoertZurLaengstenKategorie) {
 }
 
 }  // namespace
+
+// Choosing a format renames the typed file's ending; one the user typed for
+// that format keeps its case.
+TEST(ExportnameMitFormat, EndungNachDemFormat) {
+    const struct {
+        const char* name;
+        const char* format;
+        const char* ergebnis;
+    } faelle[] = {
+        {"Journal.pdf", "PDF", "Journal.pdf"},
+        {"Journal.PDF", "PDF", "Journal.PDF"},
+        {"Journal.pdf", "XLS", "Journal.XLSX"},
+        {"Journal.xlsx", "XLS", "Journal.xlsx"},
+        {"Journal.rtf", "PDF", "Journal.PDF"},
+        {"Ordner.x/Journal", "PDF", "Ordner.x/Journal"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(ExportnameMitFormat(QString::fromUtf8(f.name), QString::fromUtf8(f.format)), QString::fromUtf8(f.ergebnis))
+            << f.name << " " << f.format;
+}

@@ -20,6 +20,7 @@
 #include "platform/report/Skriptmaschine.h"
 #include "platform/report/Vorschau.h"
 #include "platform/report/VorschauSpeicher.h"
+#include "platform/ui/MsgBox.h"
 
 using namespace report;
 using namespace druckhilfen;
@@ -205,4 +206,27 @@ TEST_F(Dialoge, StellvertreterBeantwortetFortschrittUndDialoge) {
                            U("GewaehlteSortierung() = 0"),
                            U("ProjektdateiWaehlen(Reportdatei wählen [Konten], 8002, /pfad/*.LST) = 0"),
                            U("VorschauZeigen(/pfad/Konten.LST, ) = 0"), U("VorschauLoeschen(/pfad/Konten.LST, ) = 0")}));
+}
+
+// The designer opened while a print's progress box is up: the box goes, it
+// would stand black in the middle of the design area.
+TEST_F(Dialoge, DesignerSchliesstDieFortschrittsbox) {
+    QWidget fenster;
+    bool geprueft = false;
+    const QString pdf = dir.filePath(U("designer.pdf"));
+    liste(
+        job, projekt, 3, [&] { pdfZiel(job, pdf); },
+        [&](int i) {
+            if (i != 1) return true;
+            EXPECT_TRUE(Fortschrittsfenster(job) && Fortschrittsfenster(job)->isVisible());
+            Dialogskript skript;
+            ui::AntwortSkript antworten;
+            EXPECT_EQ(LayoutBearbeiten(job, &fenster, U("Journal"), 2, projekt), 0);
+            EXPECT_EQ(skript.titel(), std::vector<QString>{U("Journal")});
+            EXPECT_FALSE(Fortschrittsfenster(job) && Fortschrittsfenster(job)->isVisible());
+            geprueft = true;
+            return true;
+        },
+        &fenster);
+    EXPECT_TRUE(geprueft);
 }
