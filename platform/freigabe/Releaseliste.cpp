@@ -155,15 +155,15 @@ bool ListeLesen(const QByteArray& text, Releaseliste* liste, QString* fehler) {
             if (!istHash(e.hash))
                 return falsch(QStringLiteral("der Prüfwert besteht nicht aus 128 Hexadezimalziffern."));
             if (!pfadGueltig(e.pfad)) {
-                setzen(fehler, QStringLiteral("Die Release-Liste nennt eine Datei außerhalb des Programmordners (Zeile ") +
-                                   QString::number(i + 1) + QStringLiteral("): ") + e.pfad);
-                return false;
+                const bool ausserhalb = e.pfad.startsWith(u'/') || e.pfad == QLatin1String("..") ||
+                                        e.pfad.startsWith(QLatin1String("../")) || e.pfad.contains(QLatin1String("/../")) ||
+                                        e.pfad.endsWith(QLatin1String("/.."));
+                return falsch(QStringLiteral("der Pfad ") + e.pfad +
+                              (ausserhalb ? QStringLiteral(" liegt außerhalb des Programmordners.")
+                                          : QStringLiteral(" ist ungültig.")));
             }
-            if (pfade.contains(e.pfad)) {
-                setzen(fehler, QStringLiteral("Die Release-Liste nennt die Datei ") + e.pfad +
-                                   QStringLiteral(" zweimal (Zeile ") + QString::number(i + 1) + u')');
-                return false;
-            }
+            if (pfade.contains(e.pfad))
+                return falsch(QStringLiteral("die Datei ") + e.pfad + QStringLiteral(" ist doppelt aufgeführt."));
             pfade.insert(e.pfad);
             l.dateien << e;
         } else {

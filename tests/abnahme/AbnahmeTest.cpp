@@ -11,6 +11,7 @@ TEST_F(Abnahme, ErstesGeschaeftsjahr) {
     stufe("5 Rechnungen", &Abnahme::rechnungen);
     stufe("5b Offene Posten", &Abnahme::offenePosten);
     stufe("6 Kontoauszug", &Abnahme::kontoauszug);
+    stufe("6b Fremddaten", &Abnahme::fremddaten);
     stufe("7 Listen", &Abnahme::listen);
     stufe("7b USt und Kassenbuch", &Abnahme::ustUndKassenbuch);
     stufe("8 Zweiter Arbeitsplatz", &Abnahme::zweiterArbeitsplatz);

@@ -80,6 +80,8 @@ public:
     void jahresarchivAnsehen();
     // Stage 12: a copy of the client, its currency changed over; the original's damage found and repaired.
     void mandantenpflege();
+    // Stage 6b: bookings from a text file through the foreign-data import.
+    void fremddaten();
     // Stage 13: a month saved by the journal backup, deleted, restored.
     void journalsicherung();
     // A list window by its command printed to a file (format 0 PDF, 3 XLSX); its path.

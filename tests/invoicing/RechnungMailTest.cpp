@@ -55,7 +55,9 @@ TEST_F(RechnungTest, PdfPerMailAnDenKunden) {
     fenster->RechnungDrucken(false);
     RechnungReportAuswahl = vorherAuswahl;
 
-    for (const auto& m : schirm->meldungen) ADD_FAILURE() << m.text.toStdString();
+    // The one word after the send: what went to whom.
+    ASSERT_EQ(schirm->meldungen.size(), 1u);
+    EXPECT_EQ(schirm->meldungen[0].text, QStringLiteral("Die E-Mail mit der Anlage \"RE-17.pdf\" wurde an mueller@example.org gesendet."));
     EXPECT_EQ(vorgeschlagen, QStringLiteral("mueller@example.org"));
     // the output writes the extension its own way ("RE-17.PDF")
     const QStringList gefunden = QDir(ordner.path()).entryList({QStringLiteral("RE-17.pdf")}, QDir::Files | QDir::CaseSensitive) +

@@ -225,7 +225,9 @@ TEST_F(Feldgroessen, NachDemUmbauSiehtEineAndereStationJedeAenderung) {
         QTest::keyClicks(zeile, QString::fromLatin1(fall.laenge));
         schirm->meldungen.clear();
         QTest::mouseClick(f->Command1[1], Qt::LeftButton);
-        EXPECT_TRUE(schirm->meldungen.empty()) << schirm->meldungen.front().text.toStdString();
+        // Only the window's word on what it did.
+        ASSERT_EQ(schirm->meldungen.size(), 1u);
+        EXPECT_TRUE(schirm->meldungen.front().text.contains(QStringLiteral(" jetzt "))) << schirm->meldungen.front().text.toStdString();
         zu();
         if (fall.eintrag == 1) ASSERT_EQ(groesse("Journal", "Belegnummer"), 9);
         else ASSERT_EQ(groesse("Journal", "Kostenstelle"), 8);

@@ -107,9 +107,10 @@ TEST_F(Programmeinstellungen, UngueltigeWerteNehmenIhreGrundwerte) {
 }
 
 // The end writes the web address back: a refused one is replaced by the
-// default and not reported again at the next start; a good one stays.
+// default (none: the build names no address) and not reported again at the
+// next start; a good one stays.
 TEST_F(Programmeinstellungen, ProgrammendeSchreibtDieWebadresse) {
-    for (const auto& [text, bleibt] : {std::pair{"javascript:alert(1)", "https://www.example.com/"},
+    for (const auto& [text, bleibt] : {std::pair{"javascript:alert(1)", ""},
                                        std::pair{"https://taldrin.example/", "https://taldrin.example/"}}) {
         SCOPED_TRACE(text);
         iniSchreiben(QByteArray("[AlleMandanten]\nWebadresse=") + text + '\n');
