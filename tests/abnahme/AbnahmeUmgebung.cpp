@@ -392,8 +392,8 @@ void Abnahme::neuerSatz(StammMaske* f, const std::vector<std::pair<QString, QStr
             for (int i = 0; i < g->Anzahl(); ++i)
                 if (g->Option(i)->text().remove(u'&').startsWith(text)) knopf = g->Option(i);
             ASSERT_TRUE(knopf) << "option " << text.toStdString();
-            QTest::mouseClick(knopf, Qt::LeftButton);
-            ui::DoEvents();
+            // On its box, as a wide option's empty rest takes no click.
+            ASSERT_NO_FATAL_FAILURE(klicken(knopf));
             continue;
         }
         ASSERT_NO_FATAL_FAILURE(tippen(w, text));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QTabBar>
 #include <cmath>
 #include <iostream>
 
@@ -16,6 +17,7 @@
 #include "import/ImportFremddaten.h"
 #include "platform/ui/Dateilisten.h"
 #include "platform/ui/Ereignisse.h"
+#include "platform/ui/Register.h"
 
 namespace {
 
@@ -96,6 +98,10 @@ void Abnahme::fremddaten() {
             QList<QListWidgetItem*> datei = f->File1->findItems(QStringLiteral("Marktbuchungen.txt"), Qt::MatchFixedString);
             ASSERT_EQ(datei.size(), 1) << "the file in the list";
             QTest::mouseClick(f->File1->viewport(), Qt::LeftButton, Qt::NoModifier, f->File1->visualItemRect(datei[0]).center());
+            ui::DoEvents();
+            // The target on the second tab.
+            QTabBar* reiter = f->C1Tab1->leiste();
+            QTest::mouseClick(reiter, Qt::LeftButton, Qt::NoModifier, reiter->tabRect(1).center());
             ui::DoEvents();
             const int journal = f->Combo1[2]->findText(QStringLiteral("Journal"));
             ASSERT_GE(journal, 0);

@@ -99,7 +99,7 @@ void Abnahme::rechnungen() {
     ASSERT_TRUE(mail::MailEinstellungenSchreiben(e));
     QString vorgeschlagen;
     {
-        Meldungen m({});
+        Meldungen m({{QStringLiteral("Die E-Mail mit der Anlage"), ui::vbOK}});
         Dialoge d({[&](QWidget* w) {
             auto* dlg = qobject_cast<DruckLL*>(w);
             ASSERT_TRUE(dlg) << w->metaObject()->className();

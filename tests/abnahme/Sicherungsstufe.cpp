@@ -172,8 +172,12 @@ void Abnahme::sicherung() {
         befehl(QStringLiteral("OptionenDatenrücksicherung"));
     }
     ASSERT_FALSE(QApplication::activeModalWidget());
-    // The file the restore replaced, kept in the data folder's "Backup".
-    const QString kopie = QDir(m.Datenverzeichnis).filePath(QStringLiteral("Backup/") + mandantDatei);
+    // The file the restore replaced, kept in the data folder's "Backup" under
+    // the day's dated name (no earlier copy replaced).
+    const QFileInfo datei(mandantDatei);
+    const QString kopie = QDir(m.Datenverzeichnis)
+                              .filePath(QStringLiteral("Backup/") + datei.completeBaseName() + u'_' +
+                                        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + u'.' + datei.suffix());
     EXPECT_TRUE(QFileInfo(kopie).isFile() && QFileInfo(kopie).size() > 0) << kopie.toStdString();
     {
         // ... as it was before the restore: without the deleted booking.
