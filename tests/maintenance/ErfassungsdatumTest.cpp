@@ -510,7 +510,8 @@ TEST_F(Archivfenster, PlusTageDurchTastenUndKlick) {
         QApplication::processEvents();
         QTest::mouseClick(k.Option1[0], Qt::LeftButton, {}, QPoint(6, k.Option1[0]->height() / 2));
         QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(4, zeile->height() / 2));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ShiftModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QApplication::processEvents();
         EXPECT_FALSE(k.Command1[1]->isEnabled());

@@ -328,7 +328,8 @@ TEST_F(Feldgroessen, StrukturAendernSagtWasGeschah) {
         for (int i = 0; i < f.runter; ++i) QTest::keyClick(w->List1, Qt::Key_Down);
         QWidget* zeile = w->TDBNumber1->editor();
         QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(4, zeile->height() / 2));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ShiftModifier);
         QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(f.laenge));
         schirm->meldungen.clear();
         QTest::mouseClick(w->Command1[1], Qt::LeftButton);
