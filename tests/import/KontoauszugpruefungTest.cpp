@@ -160,6 +160,7 @@ TEST(Kontoauszugpruefung, VerwendungszweckUndBuchungstext) {
         {"Name, wo Platz bleibt", ":86:166?20SVWZ+Kurz?32Müller & Söhne?33Handelsgesellschaft mbH", "SVWZ+Kurz",
          "Müller & Söhne Handelsgesellschaft mbH", "Kurz Müller & Söhne Handelsgesellschaft mbH",
          "Müller & Söhne Handelsgesellschaft mbH SVWZ+Kurz "},
+        {"leere Unterfelder", ":86:166?20Miete??21 Juni?", "Miete Juni", "", "Miete Juni", "Miete Juni "},
         {"Freitext", ":86:999Freitext mit Ümlaut", "999Freitext mit Ümlaut", "", "999Freitext mit Ümlaut",
          "999Freitext mit Ümlaut "},
     };
