@@ -91,9 +91,9 @@ protected:
     static QString beschriftung(WebUpdate* w) { return w->Fortschritt->Caption(); }
     // A key goes where a user's goes: to the control in focus, else the window
     // (sent to the window past a focused control it would skip the key preview).
-    // A window just shown gets its focus with its activation, which a loaded
-    // machine delivers later: a key sent before it could meet the activation
-    // half way and miss the control that gets the focus.
+    // A window just shown is activated, and its control given the focus, by
+    // an event that a loaded machine delivers later: keys wait for it, so
+    // that they always meet the same control.
     static QWidget* fokus(WebUpdate* w) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(w, 10000));
         QWidget* f = QApplication::focusWidget();
