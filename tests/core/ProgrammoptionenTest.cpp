@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/Programmoptionen.h"
+#include "common/Testanwendung.h"
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "core/Programmverzeichnis.h"
@@ -62,6 +63,7 @@ std::vector<Vorgabe> vorgaben() {
 }
 
 TEST_F(Programmoptionen, OhneIniDateiGeltenDieVorgaben) {
+    testApp();  // the desktop's font is known with the application only
     ProgrammoptionenLesen(1024);
     for (const auto& v : vorgaben()) EXPECT_FLOAT_EQ(v.wert(), v.erwartet) << v.name;
     // The desktop's own font, one the machine has: no Windows font to substitute.
