@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -256,6 +259,25 @@ int Dialogfenster::ZeigenModal() {
         Form_Load();
     }
     return exec();
+}
+
+void Dialogfenster::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous() || isMaximized() || isFullScreen()) return;
+    // Placed while its layout was still smaller, a window grows by it at
+    // showing: centred for the smaller size, its right part or its buttons
+    // ran off the screen.
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect platz = s->availableGeometry();
+    QRect r = geometry();
+    if (platz.contains(r)) return;
+    r.setSize(r.size().boundedTo(platz.size()));
+    if (r.right() > platz.right()) r.moveRight(platz.right());
+    if (r.bottom() > platz.bottom()) r.moveBottom(platz.bottom());
+    if (r.left() < platz.left()) r.moveLeft(platz.left());
+    if (r.top() < platz.top()) r.moveTop(platz.top());
+    setGeometry(r);
 }
 
 void Dialogfenster::done(int r) {

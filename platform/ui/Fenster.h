@@ -106,6 +106,8 @@ protected:
     virtual void Form_Load() {}
     virtual void Form_Unload(bool& cancel) { (void)cancel; }
     void done(int r) override;
+    // Keeps the window on the screen once its layout has its final size.
+    void showEvent(QShowEvent* e) override;
 
 private:
     bool m_geladen = false;

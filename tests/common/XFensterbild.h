@@ -41,11 +41,13 @@ inline int XFarbanzahl(const QImage& bild, QRect bereich = {}) {
 
 // The first control a user meets: the focus, else the first visible one
 // that takes the focus by Tab.
+// A window inside another (a working window in the main window's area)
+// counts as the window its controls belong to.
 inline QWidget* XErstesSteuerelement(QWidget* fenster) {
     QWidget* f = QApplication::focusWidget();
-    if (f && f->window() == fenster && f->isVisible()) return f;
+    if (f && fenster->isAncestorOf(f) && f->isVisible()) return f;
     for (QWidget* w = fenster->nextInFocusChain(); w && w != fenster; w = w->nextInFocusChain())
-        if (w->window() == fenster && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->width() > 4) return w;
+        if (fenster->isAncestorOf(w) && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->width() > 4) return w;
     return nullptr;
 }
 

@@ -63,7 +63,7 @@ std::vector<Vorgabe> vorgaben() {
 }
 
 TEST_F(Programmoptionen, OhneIniDateiGeltenDieVorgaben) {
-    testApp();  // the desktop's font needs the font database
+    testApp();  // the desktop's font is known with the application only
     ProgrammoptionenLesen(1024);
     for (const auto& v : vorgaben()) EXPECT_FLOAT_EQ(v.wert(), v.erwartet) << v.name;
     // The desktop's own font, one the machine has: no Windows font to substitute.
@@ -181,7 +181,7 @@ TEST_F(Programmoptionen, SchreibenUndWiederLesen) {
         "EingabeHervorhebungFarbe", "VorschauSofortAnzeige", "VorschaumitKomprimierung",
         "ErweitertesSicherheitskonzept", "SicherheitskopieTage", "VideoleisteFarbeHintergrund",
         "VideoleisteFarbeText", "SummenZeilenSofortBerechnen", "ZeilenAbstandGenauer", "AutoSichernProgEnde",
-        "Tabellen3dAnzeige", "Webadresse"};
+        "Tabellen3dAnzeige"};
     EXPECT_EQ(alle, reihenfolge);
 }
 

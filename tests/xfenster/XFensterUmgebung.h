@@ -45,6 +45,12 @@ public:
     // Runs ausloesen (a command, a click) and hands each window that comes
     // up to the next step; false when fewer windows came than steps.
     bool folge(const std::function<void()>& ausloesen, std::vector<Schritt> schritte, int wartezeitMs = 8000);
+    // Runs ausloesen and takes every window it brings up, however many, by
+    // the step; ends when none has come for ruhe ms. The number taken.
+    int alleNehmen(const std::function<void()>& ausloesen, const Schritt& schritt, int ruhe = 1500);
+    // The working window the last command opened in the main window, its
+    // picture read from the server; closed after.
+    void arbeitsfensterAnsehen(const QString& befehl);
     // Looked at, then Escape at its focus: it must be gone after.
     Schritt ansehenUndEscape();
     // Looked at, then closed by a key (a message box without Escape: Return).
