@@ -181,7 +181,7 @@ TEST_F(Programmoptionen, SchreibenUndWiederLesen) {
         "EingabeHervorhebungFarbe", "VorschauSofortAnzeige", "VorschaumitKomprimierung",
         "ErweitertesSicherheitskonzept", "SicherheitskopieTage", "VideoleisteFarbeHintergrund",
         "VideoleisteFarbeText", "SummenZeilenSofortBerechnen", "ZeilenAbstandGenauer", "AutoSichernProgEnde",
-        "Tabellen3dAnzeige"};
+        "Tabellen3dAnzeige", "Webadresse"};
     EXPECT_EQ(alle, reihenfolge);
 }
 
