@@ -180,9 +180,9 @@ void slotZerlegen(const BuchungsWerte& w, bool umkehren, Ziel buchung) {
     if (!w.Belegdatum || !vb::DatumImBereich(*w.Belegdatum))
         throw vb::Fehler(vb::vbTypenUnvertraeglich,
                          QStringLiteral("Die Buchung Nr. %1 hat kein gültiges Belegdatum.").arg(w.LfdNr));
-    const double datum = *w.Belegdatum;
-    const int monat = vb::Month(datum);
-    const int16_t jahr = static_cast<int16_t>(vb::Year(datum));
+    const vb::DatumTeile teile = vb::DatumZerlegen(*w.Belegdatum);
+    const int monat = teile.monat;
+    const int16_t jahr = static_cast<int16_t>(teile.jahr);
     for (int i = 1; i <= 3; ++i) {
         const vb::Variant& konto = w.Konto[i];
         const vb::Variant& betragWert = w.Betrag[i];
