@@ -180,9 +180,9 @@ void slotZerlegen(const BuchungsWerte& w, bool umkehren, Ziel buchung) {
     if (!w.Belegdatum || !vb::DatumImBereich(*w.Belegdatum))
         throw vb::Fehler(vb::vbTypenUnvertraeglich,
                          QStringLiteral("Die Buchung Nr. %1 hat kein gültiges Belegdatum.").arg(w.LfdNr));
-    const double datum = *w.Belegdatum;
-    const int monat = vb::Month(datum);
-    const int16_t jahr = static_cast<int16_t>(vb::Year(datum));
+    const vb::DatumTeile teile = vb::DatumZerlegen(*w.Belegdatum);
+    const int monat = teile.monat;
+    const int16_t jahr = static_cast<int16_t>(teile.jahr);
     for (int i = 1; i <= 3; ++i) {
         const vb::Variant& konto = w.Konto[i];
         const vb::Variant& betragWert = w.Betrag[i];
@@ -333,18 +333,22 @@ Sammelbuchung::~Sammelbuchung() = default;
 bool Sammelbuchung::Hinzufuegen(const BuchungsWerteFeld& werte, vb::ErrObjekt* fehler) {
     struct Teil {
         QString konto;
-        int16_t jahr;
-        int spalte;
+        int16_t jahr = 0;
+        int spalte = 0;
         vb::Currency betrag;
     };
-    std::vector<Teil> teile;
+    // Two slots of at most three accounts each.
+    std::array<Teil, 6> teile;
+    size_t anzahl = 0;
     vb::ErrObjekt err;
     vb::Versuchen(err, [&] {
-        const long groesse = AktiverMandant().KontenwerteRecordset.Fields(QStringLiteral("KontoNr")).Size();
+        if (m_kontoGroesse < 0)
+            m_kontoGroesse = AktiverMandant().KontenwerteRecordset.Fields(QStringLiteral("KontoNr")).Size();
+        const long groesse = m_kontoGroesse;
         const auto merken = [&](const QString& konto, int16_t jahr, int monat, bool haben, vb::Currency betrag) {
             // The row would refuse the number: fail now, as the posting would.
             if (groesse > 0 && konto.size() > groesse) dao::JetFehler(3163);
-            teile.push_back({konto, jahr, (haben ? 12 : 0) + monat - 1, betrag});
+            if (anzahl < teile.size()) teile[anzahl++] = {konto, jahr, (haben ? 12 : 0) + monat - 1, betrag};
         };
         slotZerlegen(werte[1], true, merken);
         slotZerlegen(werte[2], false, merken);
@@ -353,22 +357,41 @@ bool Sammelbuchung::Hinzufuegen(const BuchungsWerteFeld& werte, vb::ErrObjekt* f
         if (fehler) *fehler = err;
         return false;
     }
-    // Sums only once the whole booking could be taken: on copies of the rows
-    // it touches, put back when every addition went through.
+    // Sums only once the whole booking could be taken: the new sums of the
+    // cells it touches first, put in when every addition went through.
+    struct Neu {
+        Zeile* zeile = nullptr;
+        size_t spalte = 0;
+        vb::Currency summe;
+    };
+    std::array<Neu, 6> neu;
+    size_t neue = 0;
     try {
-        std::map<Zeile*, Zeile> kopien;
-        for (const Teil& t : teile) {
-            std::unique_ptr<Zeile>& z = m_zeilen[{vb::TextSchluessel(t.konto), t.jahr}];
-            if (!z) {
-                z = std::make_unique<Zeile>();
-                z->kontoNr = t.konto;
-                z->jahr = t.jahr;
+        for (size_t j = 0; j < anzahl; ++j) {
+            const Teil& t = teile[j];
+            Zeile*& zeile = m_nachText[{t.konto, t.jahr}];
+            if (!zeile) {
+                std::unique_ptr<Zeile>& z = m_zeilen[{vb::TextSchluessel(t.konto), t.jahr}];
+                if (!z) {
+                    z = std::make_unique<Zeile>();
+                    z->kontoNr = t.konto;
+                    z->jahr = t.jahr;
+                }
+                zeile = z.get();
             }
-            Zeile& k = kopien.try_emplace(z.get(), *z).first->second;
-            k.summe[static_cast<size_t>(t.spalte)] += t.betrag;
-            k.beruehrt[static_cast<size_t>(t.spalte)] = true;
+            const auto spalte = static_cast<size_t>(t.spalte);
+            Neu* n = std::find_if(neu.begin(), neu.begin() + static_cast<std::ptrdiff_t>(neue),
+                                  [&](const Neu& e) { return e.zeile == zeile && e.spalte == spalte; });
+            if (n == neu.begin() + static_cast<std::ptrdiff_t>(neue)) {
+                *n = {zeile, spalte, zeile->summe[spalte]};
+                ++neue;
+            }
+            n->summe += t.betrag;
         }
-        for (auto& [ziel, kopie] : kopien) *ziel = std::move(kopie);
+        for (size_t j = 0; j < neue; ++j) {
+            neu[j].zeile->summe[neu[j].spalte] = neu[j].summe;
+            neu[j].zeile->beruehrt[neu[j].spalte] = true;
+        }
     } catch (const vb::Fehler& e) {
         fehlerMerken(err, e);
         if (fehler) *fehler = err;
@@ -396,7 +419,9 @@ bool Sammelbuchung::Abschliessen(bool meldung, vb::ErrObjekt* fehler) {
     } catch (const vb::Fehler& e) {
         fehlerMerken(err, e);
     }
+    m_nachText.clear();
     m_zeilen.clear();
+    m_kontoGroesse = -1;
     return t.ergebnis(err, fehler, meldung, QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!"));
 }
 

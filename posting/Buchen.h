@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -138,6 +139,10 @@ public:
 private:
     struct Zeile;
     std::map<std::pair<QString, int16_t>, std::unique_ptr<Zeile>> m_zeilen;
+    // The rows by the number as the bookings spell it: a number seen before
+    // finds its row without building its comparison key again.
+    QHash<std::pair<QString, int16_t>, Zeile*> m_nachText;
+    long m_kontoGroesse = -1;  // size of Kontenwerte.KontoNr, read once per collection
 };
 
 // True when a booking of this date may be changed or deleted: it is a date

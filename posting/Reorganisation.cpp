@@ -3,7 +3,11 @@
 #include <QStringList>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "core/Mandant.h"
 #include "core/MandantExklusiv.h"
@@ -73,12 +77,15 @@ class JournalZeile : public BuchungsZeile {
 public:
     explicit JournalZeile(const dao::Anweisung& a) : m_a(a) {}
     bool Spaltenwert(const QString& spalte, Variant& wert) const override {
-        for (const Spalte& s : spalten()) {
-            if (spalte != s.name) continue;
-            wert = m_a.Spalte(s.position, s.typ);
-            return true;
-        }
-        return false;
+        // The posting asks for the columns in their order: try the next one first.
+        const std::vector<Spalte>& s = spalten();
+        size_t i = m_naechste < s.size() && s[m_naechste].name == spalte ? m_naechste : s.size();
+        for (size_t j = 0; i == s.size() && j < s.size(); ++j)
+            if (s[j].name == spalte) i = j;
+        if (i == s.size()) return false;
+        m_naechste = i + 1 == s.size() ? 0 : i + 1;
+        wert = s[i].typ == dao::dbText ? kontoText(s[i].position) : m_a.Spalte(s[i].position, s[i].typ);
+        return true;
     }
 
     struct Spalte {
@@ -98,7 +105,20 @@ public:
     }
 
 private:
+    // A journal names few accounts many times: each number's text is made once.
+    Variant kontoText(int position) const {
+        sqlite3_stmt* st = m_a.handle();
+        if (sqlite3_column_type(st, position) != SQLITE_TEXT) return m_a.Spalte(position, dao::dbText);
+        const char* daten = reinterpret_cast<const char*>(sqlite3_column_text(st, position));
+        const auto laenge = static_cast<size_t>(sqlite3_column_bytes(st, position));
+        auto [it, neu] = m_konten.try_emplace(std::string(daten ? daten : "", laenge));
+        if (neu) it->second = Variant(QString::fromUtf8(it->first.data(), static_cast<qsizetype>(it->first.size())));
+        return it->second;
+    }
+
     const dao::Anweisung& m_a;
+    mutable size_t m_naechste = 0;
+    mutable std::unordered_map<std::string, Variant> m_konten;
 };
 
 // Posts the bookings of the range into the month columns, which are 0 there,
@@ -241,7 +261,10 @@ std::optional<std::pair<int, int>> saldierjahre(dao::Database& db) {
     const QByteArray journal = rohsql::Tabelle(db, QStringLiteral("Journal"));
     std::optional<int> erstes, letztes;
     {
-        dao::Anweisung a(db, "SELECT MIN(Belegdatum), MAX(Belegdatum) FROM " + journal);
+        // Two subqueries: each is one step on the date index, where MIN and
+        // MAX of one SELECT would read the whole journal.
+        dao::Anweisung a(db, "SELECT (SELECT MIN(Belegdatum) FROM " + journal + "), (SELECT MAX(Belegdatum) FROM " +
+                                 journal + ")");
         if (a.Schritt()) {
             vb::FehlerUebergehen([&] { erstes = vb::Year(vb::CDate(a.Spalte(0, dao::dbDate))); });
             vb::FehlerUebergehen([&] { letztes = vb::Year(vb::CDate(a.Spalte(1, dao::dbDate))); });

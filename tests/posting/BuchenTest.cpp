@@ -349,6 +349,28 @@ TEST_F(PostingTest, SammelbuchungSchreibtAlleZeilenOderKeine) {
     EXPECT_EQ(m.Arbeitsbereich.Transaktionstiefe(), 0);
 }
 
+// One account row per number however a booking spells it, two amounts of one
+// booking into the same cell, and a booking whose later amount overflows its
+// cell leaves the earlier cells of that booking as they were.
+TEST_F(PostingTest, SammelbuchungFasstZellenZusammenUndNimmtUeberlaufGarNicht) {
+    Sammelbuchung s;
+    const auto buchung = [](int32_t nr, const char* brutto, const char* netto, const char* ust, const char* konto,
+                            vb::Variant ustKonto) {
+        BuchungsWerteFeld w;
+        w[2] = slot({nr, false, V(brutto), V(netto), V(ust), K(konto), K("8400"), ustKonto,
+                     D(2024, 2, nr)});
+        return w;
+    };
+    EXPECT_TRUE(s.Hinzufuegen(buchung(1, "500000000000000", "500000000000000", nullptr, "a100", K(nullptr))));
+    vb::ErrObjekt e;
+    EXPECT_FALSE(s.Hinzufuegen(buchung(2, "1", "500000000000000", nullptr, "A100", K(nullptr)), &e));
+    EXPECT_NE(e.Number, 0);
+    EXPECT_TRUE(s.Hinzufuegen(buchung(3, "119", "100", "19", "A100", K("8400"))));
+    ASSERT_TRUE(s.Abschliessen(true));
+    EXPECT_EQ(kontenwerte(), summen({{"a100", 2024, "Monat02Soll", "500000000000119"},
+                                     {"8400", 2024, "Monat02Haben", "500000000000119"}}));
+}
+
 // --- Month check -------------------------------------------------------------------
 
 struct Monatsfall {

@@ -144,6 +144,34 @@ TEST_F(Reorganisation, AlleJahreErgibtDieSummenDerBuchungen) {
     EXPECT_EQ(anzeige.meldungen[0].titel, "Kontensaldierung");
 }
 
+// Raw rows spell one account as text in either case or as a stored number:
+// each sums into one row, and the carry-forward asks for the years between
+// the first and the last voucher date.
+TEST_F(Reorganisation, KontoschreibweisenUndSaldierjahre) {
+    struct Fall {
+        int32_t nr;
+        const char* konto;  // SQL for the account value
+        double datum;
+    };
+    const Fall faelle[] = {{1, "'a100'", D(2024, 3, 1)}, {2, "'A100'", D(2024, 3, 2)}, {3, "'a100'", D(2022, 3, 3)},
+                           {4, "1000", D(2024, 3, 4)},   {5, "'1000'", D(2025, 3, 5)}, {6, "NULL", D(2023, 3, 6)}};
+    for (const Fall& f : faelle)
+        db().SqliteAusfuehren("INSERT INTO Journal(LfdNr, EA, Brutto, Netto, Ausgangskonto, Gegenkonto, Belegdatum) "
+                              "VALUES(?1, 0, 100000, 100000, " + QByteArray(f.konto) + ", '8400', ?2)",
+                              {Variant(f.nr), Variant::Datum(f.datum)});
+    anzeige.antworte(knopf::vbNo);
+    ASSERT_TRUE(Buchungsreorganisation(false, true));
+    EXPECT_EQ(vb::CCur(*wert("a100", 2024, "Monat03Soll")), C("20"));
+    EXPECT_EQ(vb::CCur(*wert("a100", 2022, "Monat03Soll")), C("10"));
+    EXPECT_EQ(vb::CCur(*wert("1000", 2024, "Monat03Soll")), C("10"));
+    EXPECT_EQ(vb::CCur(*wert("1000", 2025, "Monat03Soll")), C("10"));
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM Kontenwerte WHERE KontoNr = 'A100' COLLATE BINARY"), 0);
+    bool gefragt = false;
+    for (const auto& m : anzeige.meldungen)
+        gefragt = gefragt || m.text.endsWith(QStringLiteral("Bearbeitet werden die Jahre: 2023 bis: 2025"));
+    EXPECT_TRUE(gefragt);
+}
+
 TEST_F(Reorganisation, FragenUndAblehnungen) {
     ASSERT_TRUE(neu({1, false, V("10"), V("10"), V(nullptr), K("1000"), K("8400"), K(nullptr), D(2024, 2, 1)}));
     verfaelschen("1");
