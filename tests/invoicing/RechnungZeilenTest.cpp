@@ -208,3 +208,68 @@ TEST_F(RechnungZeilen, NaechsteZeileJeWegInBeidenModi) {
         EXPECT_EQ(ansichtswarnungen(), QStringList());
     }
 }
+
+// Numbers typed into the line cells by keys: a dot that groups no three
+// digits is the decimal comma, letters never get in, what is no number or
+// out of range (or too large for the line's total) gives the range message
+// and stays in edit, and nothing of it is stored.
+TEST_F(RechnungZeilen, ZahlenImRasterAlsTabelle) {
+    rechnung(1, 0);
+    oeffnen();
+    fenster->SuchNr(1);
+    fenster->WerkzeugAusführen(QStringLiteral("Ändern"));
+    ASSERT_TRUE(fenster->Eingabemodus);
+    ASSERT_EQ(fenster->SSDBOptSet1[1]->Value(), 1) << "a net invoice";
+    struct Fall {
+        const char* menge;
+        const char* preis;  // typed into the net unit price after the quantity, or nullptr
+        bool abgewiesen;
+        double mengeDanach, gesamtDanach;
+    };
+    const Fall faelle[] = {
+        {"3", nullptr, false, 3, 0},
+        {"1,5", nullptr, false, 1.5, 0},
+        {"1.5", nullptr, false, 1.5, 0},
+        {"1.000", nullptr, false, 1000, 0},
+        {"2x", nullptr, false, 2, 0},
+        {"1,5,3", nullptr, true, 0, 0},
+        {"2-3", nullptr, true, 0, 0},
+        {"2", "12.5", false, 2, 25},
+        {"2", "1.234,5", false, 2, 2469},
+        {"2", "1000000000000", true, 2, 0},
+        {"99999", "99.999.999.999", true, 99999, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.menge) + " / " + (f.preis ? f.preis : ""));
+        schirm->meldungen.clear();
+        if (!fenster->Eingabemodus) fenster->WerkzeugAusführen(QStringLiteral("Ändern"));
+        ASSERT_TRUE(fenster->Eingabemodus);
+        ASSERT_NO_FATAL_FAILURE(zelleKlicken(-1, "Menge"));
+        ASSERT_EQ(aktuelleSpalte(), QStringLiteral("Menge"));
+        tippen(QString::fromUtf8(f.menge));
+        if (f.preis) {
+            taste(Qt::Key_Tab);
+            for (int t = 0; t < 4 && aktuelleSpalte() != QStringLiteral("EinzelpreisNetto"); ++t) taste(Qt::Key_Tab);
+            ASSERT_EQ(aktuelleSpalte(), QStringLiteral("EinzelpreisNetto"));
+            tippen(QString::fromUtf8(f.preis));
+        }
+        const QString feld = aktuelleSpalte();
+        taste(Qt::Key_Tab);
+        const bool gemeldet = schirm->gemeldet(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!"));
+        EXPECT_EQ(gemeldet, f.abgewiesen);
+        if (f.abgewiesen) {
+            EXPECT_EQ(aktuelleSpalte(), feld) << "stays in the cell";
+            EXPECT_TRUE(grid().EditActive()) << "stays in edit";
+        }
+        const auto zahl = [&](const char* spalte) {
+            const vb::Variant v = grid().Columns(QString::fromUtf8(spalte)).Value();
+            return v.istNull() || v.istEmpty() || (v.istText() && v.textWert().isEmpty()) ? 0.0 : vb::CDbl(v);
+        };
+        EXPECT_DOUBLE_EQ(zahl("Menge"), f.mengeDanach);
+        EXPECT_DOUBLE_EQ(zahl("GesamtpreisNetto"), f.gesamtDanach);
+        // Esc drops the line (without one, it ends the input).
+        for (int t = 0; t < 3 && fenster->Eingabemodus && (grid().EditActive() || grid().DataChanged()); ++t)
+            taste(Qt::Key_Escape);
+        EXPECT_EQ(gespeichert(QStringLiteral("RE-1")), QStringList()) << "nothing stored";
+    }
+}
