@@ -96,8 +96,6 @@ void ZahlenfeldEinrichten(ui::Zahlenfeld* Zahlenfeld, int16_t FormatIndex, bool 
         Zahlenfeld->setFormat(Format);
         if (AnzeigeGleich) Zahlenfeld->setDisplayFormat(Format);
     }
-    // A refused input says why, unless the window answers it itself.
-    if (!Zahlenfeld->InvalidRange) Zahlenfeld->InvalidRange = [Zahlenfeld] { EingabebereichPruefen(Zahlenfeld); };
     Zahlenfeld->setDataChanged(false);
 }
 

@@ -164,6 +164,12 @@ void GridZelle::destroyEditor(QWidget* editor, const QModelIndex& index) const {
         m_editor->removeEventFilter(const_cast<GridZelle*>(this));
     }
     if (m_fremd) {
+        // What was typed and not taken does not come back with the next cell.
+        if (auto* z = qobject_cast<Zahlenfeld*>(m_fremd.data()); z && !z->textAnnehmbar(z->Text())) {
+            const bool geaendert = GebundenGeaendert(z);
+            GebundenenWertZeigen(z, GebundenerWert(z));
+            GebundenGeaendertSetzen(z, geaendert);
+        }
         m_fremd->hide();
         m_fremd->setParent(m_fremdEltern);
     }

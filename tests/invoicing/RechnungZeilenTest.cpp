@@ -32,6 +32,8 @@ protected:
 
     void SetUp() override {
         RechnungTest::SetUp();
+        AktiverMandant().MengeNachkomma = 2;  // quantities of two places
+        ZahlenformateSetzen();
         for (const char* werte : {"1, 'Kaffee', 'Kaffee 500 g', 'Pck', 10, 11.9, 1", "2, 'Tee', 'Grüner Tee', 'Dose', 3.5, 3.75, 2",
                                   "3, 'Korb', 'Präsentkorb', 'Stück', 20, 23.8, 1"})
             sql(QStringLiteral("INSERT INTO Artikel (Nr, Suchname, Text, Mengeneinheit, Netto, Brutto, UStKuerzel) VALUES (") +
@@ -241,7 +243,8 @@ TEST_F(RechnungZeilen, ZahlenImRasterAlsTabelle) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.menge) + " / " + (f.preis ? f.preis : ""));
-        schirm->meldungen.clear();
+        ui::AntwortSkript skript;
+        for (int i = 0; i < 4; ++i) skript.msgBox(ui::vbOK);
         if (!fenster->Eingabemodus) fenster->WerkzeugAusführen(QStringLiteral("Ändern"));
         ASSERT_TRUE(fenster->Eingabemodus);
         ASSERT_NO_FATAL_FAILURE(zelleKlicken(-1, "Menge"));
@@ -255,8 +258,11 @@ TEST_F(RechnungZeilen, ZahlenImRasterAlsTabelle) {
         }
         const QString feld = aktuelleSpalte();
         taste(Qt::Key_Tab);
-        const bool gemeldet = schirm->gemeldet(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!"));
+        bool gemeldet = false;
+        for (const auto& m : skript.meldungen())
+            gemeldet = gemeldet || m.prompt.startsWith(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!"));
         EXPECT_EQ(gemeldet, f.abgewiesen);
+        if (f.abgewiesen) EXPECT_EQ(skript.meldungen().size(), 1u) << "one message";
         if (f.abgewiesen) {
             EXPECT_EQ(aktuelleSpalte(), feld) << "stays in the cell";
             EXPECT_TRUE(grid().EditActive()) << "stays in edit";
