@@ -209,8 +209,9 @@ void Rechnung::steuerelementeAnlegen() {
 
     // The design's places.
     p->resize(894, 577);
-    p->Anordnen(TDBText1[0], anteil(672, 120, 1140, 360));
-    p->Anordnen(TDBDate1[0], anteil(2235, 120, 1395, 360));
+    // The number field leaves room for the date's label.
+    p->Anordnen(TDBText1[0], anteil(672, 120, 1020, 360));
+    p->Anordnen(TDBDate1[0], anteil(2340, 120, 1290, 360));
     p->Anordnen(TDBDate1[1], anteil(3660, 120, 915, 360));
     p->Anordnen(Konto[0], anteil(5424, 120, 1752, 360));
     p->Anordnen(Mh3dCheck1[0], anteil(7320, 120, 1536, 288));

@@ -136,6 +136,9 @@ public:
     void PositionenEinrichten();
     void PositionenLaden();
     void PositionBerechnen();
+    // Whether the current line, with neu in its cell feld, can be priced
+    // and summed without overflowing the currency.
+    bool PositionRechenbar(const QString& feld, const vb::Variant& neu);
     void RechnungSummieren(const vb::Variant& Zeile, bool Nummerieren);
     // Inserts an empty line Zeile; false (reported) when it failed.
     bool ZeileEinfügen(int16_t Zeile);
@@ -199,6 +202,7 @@ public:
     void SSDBOptSet1_Click(int Index);
     void Kunde_ItemChange();
     void TDBNumber1_Change(int Index);
+    void TDBGrid1_BeforeColUpdate(int ColIndex, vb::Variant& OldValue, int& Cancel);
     void TDBGrid1_AfterColUpdate(int ColIndex);
     void TDBGrid1_BeforeUpdate(int& Cancel);
     void TDBGrid1_AfterDelete();
@@ -208,6 +212,8 @@ public:
     void TDBDate1_KeyDown(int Index, int& KeyCode);
     // The customer's search name and payment term; true when liable to VAT.
     bool KundeLesen(const QString& nr, QString& suchname, vb::Variant& zahlungsziel);
+    // The customer's payment term into the empty payment-term field, under the payment type "Ziel" only.
+    void ZahlungszielÜbernehmen(const vb::Variant& ziel);
 
     // The client database (lines, invoices, customers, articles) and the
     // account database (accounts; the linked one under the direct link).

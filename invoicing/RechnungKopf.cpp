@@ -215,10 +215,16 @@ void Rechnung::Kunde_ItemChange() {
     KundeUStPflichtig = KundeLesen(AuswahlWert, suchname, ziel);
     KdSuchname->setText(suchname);
     ui::GebundenGeaendertSetzen(KdSuchname, true);
-    // A payment term of the invoice is never overwritten.
-    if (TDBText1[3]->Text().trimmed().isEmpty() && !ziel.istNull() && !vb::CStr(ziel).trimmed().isEmpty()) {
-        TDBText1[3]->setText(vb::CStr(ziel));
-        ui::GebundenGeaendertSetzen(TDBText1[3], true);
-    }
+    ZahlungszielÜbernehmen(ziel);
     Kunde->update();
+}
+
+void Rechnung::ZahlungszielÜbernehmen(const vb::Variant& ziel) {
+    // The field holds the payment term only under the payment type "Ziel"
+    // (3); otherwise it is a remark, a cheque or card number. A text of
+    // the invoice is never overwritten.
+    if (SSDBOptSet1[0]->Value() != 3) return;
+    if (!TDBText1[3]->Text().trimmed().isEmpty() || ziel.istNull() || vb::CStr(ziel).trimmed().isEmpty()) return;
+    TDBText1[3]->setText(vb::CStr(ziel));
+    ui::GebundenGeaendertSetzen(TDBText1[3], true);
 }

@@ -49,6 +49,30 @@ Preisstellen preisstellen() {
     return {FormatNachkommastellen(m.Zahlenformate[0]), FormatNachkommastellen(m.Zahlenformate[6])};
 }
 
+// The VAT rate of a line's code cell; 0 for none or an unknown code.
+vb::Currency prozentVon(const vb::Variant& code) {
+    int16_t nr = 0;
+    vb::FehlerUebergehen([&] {
+        if (!code.istNull() && !code.istEmpty() && !(code.istText() && code.textWert().trimmed().isEmpty())) nr = vb::CInt(code);
+    });
+    if (nr > 0)
+        for (const UStKuerzelEintrag& e : AktiverMandant().UStKuerzelListe)
+            if (e.Nr == nr) return e.UStProzent;
+    return {};
+}
+
+// The current line's price cells; the cell of feld (when given) as neu.
+Positionszeile zeileLesen(ui::TDBGrid* g, const QString& feld = {}, const vb::Variant& neu = {}) {
+    const auto wert = [&](const QString& f) { return !feld.isEmpty() && f.compare(feld, Qt::CaseInsensitive) == 0 ? neu : zelle(g, f); };
+    Positionszeile z;
+    z.Menge = wert(QStringLiteral("Menge"));
+    z.EinzelpreisBrutto = wert(kPreisspalten[0]);
+    z.GesamtpreisBrutto = wert(kPreisspalten[1]);
+    z.EinzelpreisNetto = wert(kPreisspalten[2]);
+    z.GesamtpreisNetto = wert(kPreisspalten[3]);
+    return z;
+}
+
 bool istNeueZeile(ui::TDBGrid* g) { return g->AktuelleZeile() >= 0 && g->AktuelleZeile() >= g->Zeilenzahl(); }
 
 // A converted price, rounded to at most four places.
@@ -180,26 +204,8 @@ void Rechnung::PositionBerechnen() {
     ui::TDBGrid* g = TDBGrid1;
     vb::FehlerUebergehen([&] {
         const bool brutto = !(SSDBOptSet1[1]->Value() == 1);
-        Positionszeile z;
-        z.Menge = zelle(g, QStringLiteral("Menge"));
-        z.EinzelpreisBrutto = zelle(g, kPreisspalten[0]);
-        z.GesamtpreisBrutto = zelle(g, kPreisspalten[1]);
-        z.EinzelpreisNetto = zelle(g, kPreisspalten[2]);
-        z.GesamtpreisNetto = zelle(g, kPreisspalten[3]);
-        vb::Currency prozent;
-        const vb::Variant code = zelle(g, QStringLiteral("UStKuerzel"));
-        int16_t nr = 0;
-        vb::FehlerUebergehen([&] {
-            if (!code.istNull() && !code.istEmpty() && !(code.istText() && code.textWert().trimmed().isEmpty()))
-                nr = vb::CInt(code);
-        });
-        if (nr > 0) {
-            for (const UStKuerzelEintrag& e : AktiverMandant().UStKuerzelListe)
-                if (e.Nr == nr) {
-                    prozent = e.UStProzent;
-                    break;
-                }
-        }
+        Positionszeile z = zeileLesen(g);
+        const vb::Currency prozent = prozentVon(zelle(g, QStringLiteral("UStKuerzel")));
         const Positionszeile vorher = z;
         PositionPreisen(z, brutto, prozent, preisstellen());
         const auto abdruck = [](const vb::Variant& v) {
@@ -224,6 +230,35 @@ void Rechnung::PositionBerechnen() {
     vb::Variant zeile = zelle(g, QStringLiteral("Zeile"));
     if (istNeueZeile(g)) zeile = vb::Variant();
     RechnungSummieren(zeile, false);
+}
+
+bool Rechnung::PositionRechenbar(const QString& feld, const vb::Variant& neu) {
+    ui::TDBGrid* g = TDBGrid1;
+    Positionszeile z = zeileLesen(g, feld, neu);
+    const bool codeNeu = feld.compare(QStringLiteral("UStKuerzel"), Qt::CaseInsensitive) == 0;
+    const vb::Currency prozent = prozentVon(codeNeu ? neu : zelle(g, QStringLiteral("UStKuerzel")));
+    try {
+        PositionPreisen(z, !(SSDBOptSet1[1]->Value() == 1), prozent, preisstellen());
+        // The invoice's totals with this line must fit as well.
+        vb::Currency netto = Zellbetrag(z.GesamtpreisNetto), brutto = Zellbetrag(z.GesamtpreisBrutto);
+        const vb::Variant diese = istNeueZeile(g) ? vb::Variant() : zelle(g, QStringLiteral("Zeile"));
+        dao::Recordset rs = Data2->Recordset();
+        if (rs.istOffen()) {
+            dao::Recordset k = rs.Clone();
+            if (!(k.Bof() && k.Eof())) k.MoveFirst();
+            for (; !k.Bof() && !k.Eof(); k.MoveNext()) {
+                const vb::Variant nr = k.Wert(QStringLiteral("Zeile"));
+                const bool gleich = !diese.istNull() && !diese.istEmpty() && !nr.istNull() && vb::CInt(nr) == vb::CInt(diese);
+                if (gleich) continue;
+                netto += Zellbetrag(k.Wert(QStringLiteral("GesamtpreisNetto")));
+                brutto += Zellbetrag(k.Wert(QStringLiteral("GesamtpreisBrutto")));
+            }
+            k.Close();
+        }
+        return true;
+    } catch (const vb::Fehler&) {
+        return false;
+    }
 }
 
 void Rechnung::RechnungSummieren(const vb::Variant& Zeile, bool Nummerieren) {

@@ -13,6 +13,7 @@
 #include "core/Waehrung.h"
 #include "framework/Fensterhilfen.h"
 #include "framework/clsTDBDropDown.h"
+#include "framework/Eingabefelder.h"
 #include "framework/Fenstertasten.h"
 #include "framework/GridSpaltenbreiten.h"
 #include "framework/Hauptfensterdienste.h"
@@ -87,7 +88,12 @@ void Rechnung::ereignisseVerbinden() {
     connect(Kunde, &ui::TDBCombo::ItemChange, this, [this] { Kunde_ItemChange(); });
     connect(Währung, &ui::TDBCombo::ItemChange, this, [this] { Währung_ItemChange(); });
     for (int i = 0; i < 5; ++i) TDBNumber1[static_cast<size_t>(i)]->Change = [this, i] { TDBNumber1_Change(i); };
+    connect(TDBGrid1, &ui::TDBGrid::BeforeColUpdate, this,
+            [this](int c, vb::Variant& alt, int& cancel) { TDBGrid1_BeforeColUpdate(c, alt, cancel); });
     connect(TDBGrid1, &ui::TDBGrid::AfterColUpdate, this, [this](int c) { TDBGrid1_AfterColUpdate(c); });
+    // A typed value out of an editor's range, or one the line's prices
+    // cannot carry, is refused with the range message; the cell stays in edit.
+    for (ui::Zahlenfeld* z : TDBGridNumber1) z->InvalidRange = [z] { EingabebereichPruefen(z); };
     connect(TDBGrid1, &ui::TDBGrid::BeforeUpdate, this, [this](int& c) { TDBGrid1_BeforeUpdate(c); });
     connect(TDBGrid1, &ui::TDBGrid::AfterDelete, this, [this] { TDBGrid1_AfterDelete(); });
     connect(TDBGrid1, &ui::TDBGrid::Error, this, [this](int f, int& a) { TDBGrid1_Error(f, a); });
@@ -226,6 +232,12 @@ void Rechnung::SSDBOptSet1_Click(int Index) {
             Konto[0]->setBoundText(RgKonten[static_cast<size_t>(art)].trimmed());
             Konto[0]->setDataChanged(true);
         }
+        if (PositionenOffen() && art == 3) {
+            QString suchname;
+            vb::Variant ziel;
+            KundeLesen(Kunde->BoundText().trimmed(), suchname, ziel);
+            ZahlungszielÜbernehmen(ziel);
+        }
         return;
     }
     const bool netto = SSDBOptSet1[1]->Value() == 1;
@@ -248,6 +260,23 @@ void Rechnung::TDBNumber1_Change(int Index) {
         TDBNumber1[4]->setValue(betrag(3).roh() == 0 ? vb::Variant::Null() : vb::Variant(betrag(3) - betrag(2)));
     }
     for (size_t i : {size_t(1), size_t(4)}) TDBNumber1[i]->setDataChanged(false);
+}
+
+void Rechnung::TDBGrid1_BeforeColUpdate(int ColIndex, vb::Variant&, int& Cancel) {
+    if (m_berechnung || !PositionenOffen()) return;
+    const ui::Column* c = TDBGrid1->Columns().Item(ColIndex);
+    const vb::Variant* neu = TDBGrid1->AusstehenderWert();
+    if (!c || !neu) return;
+    static const QStringList preisfelder = {QStringLiteral("Menge"), QStringLiteral("UStKuerzel"),
+                                            QStringLiteral("EinzelpreisBrutto"), QStringLiteral("GesamtpreisBrutto"),
+                                            QStringLiteral("EinzelpreisNetto"), QStringLiteral("GesamtpreisNetto")};
+    if (!preisfelder.contains(c->DataField(), Qt::CaseInsensitive) || PositionRechenbar(c->DataField(), *neu)) return;
+    Cancel = 1;
+    QWidget* editor = c->Editor();
+    if (editor && editor->isVisible())
+        EingabebereichPruefen(editor);
+    else
+        Meldung(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!"));
 }
 
 void Rechnung::TDBGrid1_AfterColUpdate(int ColIndex) {
@@ -368,14 +397,22 @@ void Rechnung::TDBGrid1_KeyDown(int& KeyCode, int Shift) {
         KeyCode = 0;
         return;
     }
-    // Enter in the last price cell of the empty new line moves on.
-    if (KeyCode == ui::vbKeyReturn && PositionenOffen() && !umschaltStrg && neueZeile && !g.DataChanged()) {
-        const bool netto = SSDBOptSet1[1]->Value() == 1;
-        if (feld.compare(netto ? QStringLiteral("GesamtpreisNetto") : QStringLiteral("GesamtpreisBrutto"), Qt::CaseInsensitive) == 0) {
+    // Enter in the last price cell: the empty new line moves on; a typed
+    // line is stored and the next line (a new one after the last) begins.
+    const bool netto = SSDBOptSet1[1]->Value() == 1;
+    const bool letztePreisspalte =
+        feld.compare(netto ? QStringLiteral("GesamtpreisNetto") : QStringLiteral("GesamtpreisBrutto"), Qt::CaseInsensitive) == 0;
+    if (KeyCode == ui::vbKeyReturn && PositionenOffen() && !umschaltStrg && letztePreisspalte) {
+        KeyCode = 0;
+        if (neueZeile && !g.DataChanged()) {
             TabulatorSenden();
-            KeyCode = 0;
             return;
         }
+        const long zeile = g.AktuelleZeile();
+        if (g.DataChanged() && !g.Update()) return;  // refused: the line stays as typed
+        g.setAktuelleZeile(zeile + 1);
+        if (ui::Column* a = g.Columns().Item(QStringLiteral("ArtikelNr"))) g.setCol(a->ColIndex());
+        return;
     }
     if ((KeyCode == ui::vbKeyLeft || KeyCode == ui::vbKeyRight) && PositionenOffen() && spalte && !g.EditActive() &&
         !spalte->Text().isEmpty()) {

@@ -223,6 +223,7 @@ int32_t rechnungVorbereiten(int32_t job, dao::Recordset& vorgang) {
     wahrheit(job, QStringLiteral("Rechnung.AusgabeEnde"), false);
     SummenvariableSetzen(job, QStringLiteral("@Summe01"), QStringLiteral("0"));
     SummenvariableSetzen(job, QStringLiteral("@Summe02"), QStringLiteral("0"));
+    SummenvariableSetzen(job, QStringLiteral("@Summe03"), QStringLiteral("0"));
     l.netto = l.brutto = vb::Currency();
     uebertrag(job, l.netto, l.brutto);
     steuerzeilenSetzen(job, literal);
@@ -348,6 +349,11 @@ std::vector<RechnungsSteuerzeile> RechnungsSteuerzeilen(const std::vector<Rechnu
         gleich->Netto += x.Netto;
         gleich->USt += x.USt;
     }
+    // The lines without VAT: their base on a line of 0 %, so that the bases add up to the net total.
+    RechnungsSteuerzeile frei;
+    for (const Rechnungsbuchungszeile& z : zeilen)
+        if ((z.Brutto - z.Netto).roh() == 0) frei.Netto += z.Netto;
+    if (frei.Netto.roh() != 0) r.push_back(frei);
     std::sort(r.begin(), r.end(), [](const RechnungsSteuerzeile& a, const RechnungsSteuerzeile& b) { return a.Satz < b.Satz; });
     // VAT of lines whose code is unknown: one line without a rate, so the lines still add up to the total.
     RechnungsSteuerzeile ohne;

@@ -372,20 +372,41 @@ void endlos(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     (void)ih;
 }
 
+// The non-empty ones of the fields, joined by trenner.
+QString verbunden(std::initializer_list<const char*> felder, const char* trenner) {
+    QString teile;
+    for (const char* f : felder) {
+        if (!teile.isEmpty()) teile += QStringLiteral(" & ");
+        teile += QStringLiteral("Wenn(Länge(Trim(%1)) > 0, \"%2\" & Trim(%1), \"\")").arg(U(f), U(trenner));
+    }
+    return QStringLiteral("Teil(%1, %2)").arg(teile).arg(U(trenner).size() + 1);
+}
+
 void rechnung(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
     const double w = m.breite;
+    // The sender as the client data name it: full name, address, tax number.
+    const QString name = QStringLiteral("Wenn(Länge(Trim(Mandant.Adresse1)) > 0, Mandant.Adresse1, ") + U(s.mandant) + u')';
+    const QString anschrift = verbunden({"Mandant.Adresse2", "Mandant.Adresse3", "Mandant.Adresse4", "Mandant.Adresse5"}, ", ");
     Objekt& briefkopf = b.text(U("Briefkopf"), {Rand, RandOben, w, 16},
-                               {U(s.mandant), U("Mandant.Kopfzeile1"), U("Mandant.Kopfzeile2")}, schrift(9),
-                               Ausrichtung::Rechts);
+                               {Formeltext(name), Formeltext(anschrift), U("Trim(Mandant.Kopfzeile1 & \"  \" & Mandant.Kopfzeile2)")},
+                               schrift(9), Ausrichtung::Rechts);
     briefkopf.absaetze[0].schrift = schrift(13, true);
     b.linie(U("Kopflinie"), {Rand, RandOben + 18, w, 0}, 0.4);
-    b.text(U("Absender"), {Rand, 45, 85, 4}, {U("Mandant.Absenderzeile")}, schrift(7)).bedingung = Formeltext(U("Seite() = 1"));
+    const QString absender = QStringLiteral("Wenn(Länge(Trim(Mandant.Absenderzeile)) > 0, Mandant.Absenderzeile, ") +
+                             verbunden({"Mandant.Adresse1", "Mandant.Adresse2", "Mandant.Adresse3", "Mandant.Adresse4",
+                                        "Mandant.Adresse5"},
+                                       ", ") +
+                             u')';
+    b.text(U("Absender"), {Rand, 45, 85, 4}, {Formeltext(absender)}, schrift(7)).bedingung = Formeltext(U("Seite() = 1"));
     b.text(U("Anschrift"), {Rand, 50, 85, 25},
            {U("Adresse1"), U("Adresse2"), U("Adresse3"), U("Adresse4"), U("Adresse5")}, schrift(10))
         .bedingung = Formeltext(U("Seite() = 1"));
-    b.text(U("Rechnungsdaten"), {Rand + w - 65, 50, 65, 20},
-           {U("\"Rechnung Nr. \" & RgNrText"), U("\"Datum: \" & Format(Datum, \"dd.mm.yyyy\")"),
-            U("\"Kunden-Nr.: \" & Text(KdNr)")},
+    // The date of delivery is the invoice date where none is kept.
+    b.text(U("Rechnungsdaten"), {Rand + w - 65, 50, 65, 28},
+           {U("\"Rechnung Nr. \" & RgNrText"), U("\"Rechnungsdatum: \" & Format(Datum, \"dd.mm.yyyy\")"),
+            U("\"Leistungsdatum: \" & Format(Wenn(Leer(Lieferdatum), Datum, Lieferdatum), \"dd.mm.yyyy\")"),
+            U("\"Kunden-Nr.: \" & Text(KdNr)"),
+            U("Wenn(Länge(Trim(Mandant.SteuerNr)) > 0, \"Steuernummer: \" & Trim(Mandant.SteuerNr), \"\")")},
            schrift(9), Ausrichtung::Rechts)
         .bedingung = Formeltext(U("Seite() = 1"));
     b.text(U("Titel"), {Rand, 82, w, 8}, {U(s.titel)}, schrift(14, true)).bedingung = Formeltext(U("Seite() = 1"));
@@ -399,14 +420,19 @@ void rechnung(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
                           Ausrichtung::Zentriert);
     fuss.amSeitenende = true;
 
-    // @Summe01 the net and @Summe02 the gross sum of the lines, set to 0 by the caller for every invoice.
-    summenAnlegen(b, s.spalten, false);
+    // @Summe01 the net and @Summe02 the gross sum of the lines, @Summe03 the
+    // sum of the printed line totals (the carry-over); set to 0 by the caller
+    // for every invoice.
+    b.summe(U("@Summe01"), Formeltext(U("Vorgangszeilen.GesamtpreisNetto")));
     b.summe(U("@Summe02"), Formeltext(U("Vorgangszeilen.GesamtpreisBrutto")));
+    for (const Spalte& sp : s.spalten)
+        if (sp.summe) b.summe(U("@Summe03"), Formeltext(U(sp.formel)));
     Tabelle& t = tabelleAnlegen(b, s.spalten, 98, m.unten - 14, w);
     t.datenzeilen.push_back(datenzeile(s.spalten));
     auto netto = [&](size_t) { return betrag(U("@Summe01")); };
-    t.kopfzeilen.push_back(summenzeile(U("Übertrag"), U("\"Übertrag\""), s.spalten, netto, U("Seite() > 1")));
-    Tabellenzeile uebertrag = summenzeile(U("Übertrag"), U("\"Übertrag\""), s.spalten, netto, U("Nicht Rechnung.AusgabeEnde"));
+    auto gedruckt = [&](size_t) { return betrag(U("@Summe03")); };
+    t.kopfzeilen.push_back(summenzeile(U("Übertrag"), U("\"Übertrag\""), s.spalten, gedruckt, U("Seite() > 1")));
+    Tabellenzeile uebertrag = summenzeile(U("Übertrag"), U("\"Übertrag\""), s.spalten, gedruckt, U("Nicht Rechnung.AusgabeEnde"));
     uebertrag.linieOben = true;
     t.fusszeilen.push_back(uebertrag);
     auto text = [](const char* feld, const char* vorgabe) {
@@ -421,9 +447,10 @@ void rechnung(ProjektBauer& b, const Standardprojekt& s, const Seitenmass& m) {
                                       [&](size_t) { return betrag(U("@Summe02 - @Summe01")); }, U("Rechnung.UStSätze = 0")));
     for (int i = 1; i <= 4; ++i) {
         const QString v = QStringLiteral("Rechnung.USt%1").arg(i);
+        // The base of the lines without VAT reads "0 %"; a line without a rate is the VAT of unknown codes.
         const QString beschriftung = text("UStText", "Umsatzsteuer") + QStringLiteral(" & Wenn(") + v +
-                                     QStringLiteral("Satz > 0, \" \" & Text(") + v + QStringLiteral("Satz) & \" %\", \"\") & \" auf \" & ") +
-                                     betrag(v + QStringLiteral("Netto"));
+                                     QStringLiteral("Satz > 0, \" \" & Text(") + v + QStringLiteral("Satz) & \" %\", Wenn(") + v +
+                                     QStringLiteral("Betrag = 0, \" 0 %\", \"\")) & \" auf \" & ") + betrag(v + QStringLiteral("Netto"));
         t.endzeilen.push_back(summenzeile(QStringLiteral("Umsatzsteuer%1").arg(i), beschriftung, s.spalten,
                                           [&](size_t) { return betrag(v + QStringLiteral("Betrag")); },
                                           QStringLiteral("Rechnung.UStSätze >= %1").arg(i)));

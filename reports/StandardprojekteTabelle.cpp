@@ -15,6 +15,15 @@ using report::Projektart;
 using A = Spaltenart;
 
 constexpr const char* MandantName = "Mandant.Suchname";
+// An invoice line prints the prices of the side it was priced on, so that
+// quantity times unit price gives the line total: gross in a gross invoice,
+// net in a net one or where the line holds only its net unit price.
+constexpr const char* RechnungEinzelpreis =
+    "Wenn((Nicht Rechenart) Und Nicht (Vorgangszeilen.EinzelpreisBrutto = 0 Und Vorgangszeilen.EinzelpreisNetto <> 0), "
+    "Vorgangszeilen.EinzelpreisBrutto, Vorgangszeilen.EinzelpreisNetto)";
+constexpr const char* RechnungGesamtpreis =
+    "Wenn((Nicht Rechenart) Und Nicht (Vorgangszeilen.EinzelpreisBrutto = 0 Und Vorgangszeilen.EinzelpreisNetto <> 0), "
+    "Vorgangszeilen.GesamtpreisBrutto, Vorgangszeilen.GesamtpreisNetto)";
 constexpr const char* Datumsbereich =
     "\"Zeitraum: \" & Wenn(Länge(Allgemeines.AusgabeZeitraum) > 0, Allgemeines.AusgabeZeitraum, "
     "Format(Allgemeines.AusgabeVonDatum, \"dd.mm.yyyy\") & \" bis \" & Format(Allgemeines.AusgabeBisDatum, \"dd.mm.yyyy\"))";
@@ -217,8 +226,8 @@ std::vector<Standardprojekt> tabelle() {
                  {{"Pos", "Vorgangszeilen.Zeile", 10, A::Zahl}, {"Artikel", "Vorgangszeilen.ArtikelNr", 20},
                   {"Bezeichnung", "Vorgangszeilen.Text", 63}, {"Menge", "Vorgangszeilen.Menge", 16, A::Zahl},
                   {"Einheit", "Vorgangszeilen.Mengeneinheit", 14},
-                  {"Einzelpreis", "Vorgangszeilen.EinzelpreisNetto", 26, A::Betrag},
-                  {"Gesamt", "Vorgangszeilen.GesamtpreisNetto", 26, A::Betrag, true}}});
+                  {"Einzelpreis", RechnungEinzelpreis, 26, A::Betrag},
+                  {"Gesamt", RechnungGesamtpreis, 26, A::Betrag, true}}});
 
     // Cards of the master data and the voucher.
     karte("KontoKarte", "Kontenkarte (Standard)", "\"Konto \" & [Konten.KontoNr]",

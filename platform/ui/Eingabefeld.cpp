@@ -428,9 +428,10 @@ bool Eingabefeld::eventFilter(QObject* obj, QEvent* ev) {
             editorSetzen(textFuer(false));
             m_intern = false;
             m_letzterText = Text();
-        } else {
+        } else if (f->reason() != Qt::ActiveWindowFocusReason) {
             // Raised once the focus has settled, so that the handler may
-            // put it back on the field.
+            // put it back on the field. Not for another window coming up
+            // (the range message itself): the field gets the focus back.
             Nachher(this, [this] {
                 InvalidRange();
                 if (!m_fokus) anzeigen();

@@ -245,8 +245,8 @@ void TDBGrid::binden(std::unique_ptr<GridQuelle> quelle) {
 void TDBGrid::ZeilenzahlErmitteln() {
     if (!m_quelle || !m_quelle->zeilenzahlVorlaeufig()) return;
     const long alt = m_quelle->zeilen();
+    const long plus = anzeigezeilen() - alt;
     const long neu = m_quelle->zeilenzahlErmitteln();
-    const long plus = m_allowAddNew && m_allowUpdate ? 1 : 0;
     if (neu > alt) {
         m_modell->zeilenEinfuegen(static_cast<int>(alt + plus), static_cast<int>(neu + plus - 1),
                                   [this] { m_quelle->zeilenzahlUebernehmen(); });
@@ -315,6 +315,13 @@ void TDBGrid::ClearFields() {
 long TDBGrid::ApproxCount() const { return m_quelle ? m_quelle->zeilen() : 0; }
 
 long TDBGrid::Zeilenzahl() const { return m_quelle ? m_quelle->zeilen() : 0; }
+
+bool TDBGrid::zweiteNeueZeile() const { return m_neueZeile && m_pufferZeile >= 0 && m_pufferZeile >= Zeilenzahl(); }
+
+long TDBGrid::anzeigezeilen() const {
+    if (!(m_allowAddNew && m_allowUpdate)) return Zeilenzahl();
+    return Zeilenzahl() + (zweiteNeueZeile() ? 2 : 1);
+}
 
 int TDBGrid::feldVon(int col) const {
     const Column* s = m_columns.Item(col);
@@ -459,8 +466,7 @@ void TDBGrid::setRow(long zeile) {
 
 void TDBGrid::setAktuelleZeile(long zeile) {
     if (zeile >= Zeilenzahl()) ZeilenzahlErmitteln();
-    const long n = Zeilenzahl() + (m_allowAddNew && m_allowUpdate ? 1 : 0);
-    if (zeile < 0 || zeile >= n) return;
+    if (zeile < 0 || zeile >= anzeigezeilen()) return;
     m_ansicht->setCurrentIndex(m_modell->index(static_cast<int>(zeile), std::max(0, m_col)));
     ansichtVon(m_col)->scrollTo(m_ansicht->currentIndex());
 }

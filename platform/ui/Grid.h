@@ -679,12 +679,20 @@ public:
     void spaltenNeu();
     int feldVon(int col) const;  // source field of a column, -1 none
     bool zeileMarkiert(long zeile);
-    void zellwertSetzen(long zeile, int col, const vb::Variant& wert, bool durchEingabe = true);  // from the editor
+    // From the editor; false when the window's BeforeColUpdate or the field's type refused the value.
+    bool zellwertSetzen(long zeile, int col, const vb::Variant& wert, bool durchEingabe = true);
     void aktuelleZelleGeaendert(long zeile, int col);
     void filterTextGetippt(int col, const QString& text);
     void tastenEreignis(QKeyEvent* e, bool& verbraucht);
     void mausEreignis(QMouseEvent* e, QWidget* quelle);
     bool zeileSchreiben();  // writes the edit buffer; false when refused
+    // Empties the edit buffer; a new row being typed goes, with the
+    // new-line row shown below it.
+    void pufferVerwerfen();
+    // A new row is being typed: the views show the next new-line row below it.
+    bool zweiteNeueZeile() const;
+    // The rows the views show: the records, the new-line row, the second one.
+    long anzeigezeilen() const;
     QString tippFuer(int col, long zeile, bool vollstaendig);
     QString rolltipp(long zeile);
     void spaltenbreiteGeaendert(int col, int pixel);

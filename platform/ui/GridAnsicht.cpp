@@ -136,8 +136,7 @@ void stilText(QPainter* p, const QRect& r, const Style& st, const QString& text,
 
 int GridModell::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    const long n = m_grid->Zeilenzahl() + (m_grid->m_allowAddNew && m_grid->m_allowUpdate ? 1 : 0);
-    return static_cast<int>(std::min<long>(n, INT32_MAX));
+    return static_cast<int>(std::min<long>(m_grid->anzeigezeilen(), INT32_MAX));
 }
 
 int GridModell::columnCount(const QModelIndex& parent) const {
@@ -490,14 +489,24 @@ GridAnsicht* GridAnsicht::partner() const {
     return m_grid->geteilt() ? m_grid->m_links : nullptr;
 }
 
-void GridAnsicht::editorSchliessen(bool uebernehmen) {
+GridAnsicht* GridAnsicht::von(QWidget* editor) {
+    QWidget* viewport = editor ? editor->parentWidget() : nullptr;
+    return viewport ? qobject_cast<GridAnsicht*>(viewport->parentWidget()) : nullptr;
+}
+
+bool GridAnsicht::editorSchliessen(bool uebernehmen) {
     QWidget* e = m_zelle->editorWidget();
-    if (!e) return;
+    if (!e) return true;
+    if (uebernehmen && !m_zelle->editorAnnehmen()) return false;
     // The editor belongs to the view it was opened in.
     GridAnsicht* v = this;
     if (GridAnsicht* p = partner(); p && p->viewport()->isAncestorOf(e)) v = p;
-    if (uebernehmen) v->commitData(e);
+    if (uebernehmen) {
+        v->commitData(e);
+        if (m_zelle->ablehnungAbholen()) return false;
+    }
     v->closeEditor(e, uebernehmen ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+    return true;
 }
 
 void GridAnsicht::keyPressEvent(QKeyEvent* e) {

@@ -115,19 +115,19 @@ bool umwandeln(const Variant& eingabe, int typ, Variant& wert) {
 
 }  // namespace
 
-void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe, bool durchEingabe) {
+bool TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe, bool durchEingabe) {
     const Column* s = m_columns.Item(col);
     const int f = feldVon(col);
     // An unbound column of a bound grid keeps what was typed for the row;
     // the window's handlers read and use it.
     const bool ungebunden = s && f < 0 && !m_array && s->DataField().isEmpty();
-    if (!s || (f < 0 && !ungebunden) || !m_quelle) return;
-    if (m_pufferZeile >= 0 && m_pufferZeile != zeile && !zeileSchreiben()) return;
+    if (!s || (f < 0 && !ungebunden) || !m_quelle) return false;
+    if (m_pufferZeile >= 0 && m_pufferZeile != zeile && !zeileSchreiben()) return false;
     const bool neueZeile = zeile >= Zeilenzahl();
     if (neueZeile && m_pufferZeile < 0) {
         int cancel = 0;
         emit BeforeInsert(cancel);
-        if (cancel) return;
+        if (cancel) return false;
     }
     // The handler sees (and may change) what was typed before it is
     // converted: a text that fits no number can still be mended there.
@@ -140,18 +140,27 @@ void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe, bool d
     m_ausstehend = vorher;
     if (cancel) {
         m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
-        return;
+        return false;
     }
     Variant wert;
     if (s->ConvertEmptyCell() && ausstehend.istText() && ausstehend.textWert().isEmpty()) {
         wert = Variant::Null();
     } else if (!umwandeln(ausstehend, ungebunden ? -1 : m_quelle->feldTyp(f), wert)) {
         fehlerMelden(vb::vbTypenUnvertraeglich, vb::FehlerText(vb::vbTypenUnvertraeglich));
-        return;
+        return false;
     }
     if (m_pufferZeile != zeile) m_durchEingabe.clear();
-    m_pufferZeile = zeile;
-    m_neueZeile = neueZeile;
+    if (neueZeile && !zweiteNeueZeile() && m_allowAddNew && m_allowUpdate) {
+        // The row typed into becomes a row of its own; the new-line row
+        // follows below it, so that the next row can be reached.
+        m_modell->zeilenEinfuegen(static_cast<int>(zeile + 1), static_cast<int>(zeile + 1), [&] {
+            m_pufferZeile = zeile;
+            m_neueZeile = true;
+        });
+    } else {
+        m_pufferZeile = zeile;
+        m_neueZeile = neueZeile;
+    }
     if (durchEingabe) m_durchEingabe.insert(col);
     if (ungebunden) {
         m_ungebunden[col] = wert;
@@ -164,32 +173,45 @@ void TDBGrid::zellwertSetzen(long zeile, int col, const Variant& eingabe, bool d
     }
     m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
     emit AfterColUpdate(col);
+    return true;
+}
+
+void TDBGrid::pufferVerwerfen() {
+    const long zeile = m_pufferZeile;
+    const auto leeren = [this] {
+        m_puffer.clear();
+        m_ungebunden.clear();
+        m_durchEingabe.clear();
+        m_pufferZeile = -1;
+        m_neueZeile = false;
+    };
+    if (zweiteNeueZeile() && m_allowAddNew && m_allowUpdate)
+        m_modell->zeilenEntfernen(static_cast<int>(zeile + 1), static_cast<int>(zeile + 1), leeren);
+    else
+        leeren();
+    if (zeile >= 0) m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
 }
 
 bool TDBGrid::zeileSchreiben() {
     if ((m_puffer.empty() && m_ungebunden.empty()) || !m_quelle) {
-        m_durchEingabe.clear();
-        m_pufferZeile = -1;
-        m_neueZeile = false;
+        pufferVerwerfen();
         return true;
     }
     int cancel = 0;
     emit BeforeUpdate(cancel);
     if (cancel) return false;
     if (m_puffer.empty()) {
-        m_ungebunden.clear();
-        m_durchEingabe.clear();
         // Only unbound cells were typed, and the window took them.
-        const long zeile = m_pufferZeile;
-        m_pufferZeile = -1;
-        m_neueZeile = false;
-        if (zeile >= 0) m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
+        pufferVerwerfen();
         return true;
     }
     long nummer = 0;
     QString text;
     long zeile = m_pufferZeile;
+    const long getippt = m_pufferZeile;
     const bool neu = m_neueZeile;
+    // The new-line row stood below the typed row: the row count stays.
+    const bool zweite = zweiteNeueZeile() && m_allowAddNew && m_allowUpdate;
     const bool ok = neu ? m_quelle->anfuegen(m_puffer, zeile, nummer, text)
                         : m_quelle->aendern(m_pufferZeile, m_puffer, nummer, text);
     if (!ok) {
@@ -201,7 +223,11 @@ bool TDBGrid::zeileSchreiben() {
     m_durchEingabe.clear();
     m_pufferZeile = -1;
     m_neueZeile = false;
-    if (neu) {
+    if (neu && zweite) {
+        // The rows from the written one on show anew; the current cell stays.
+        m_modell->zeilenGeaendert(static_cast<int>(std::min(zeile, getippt)), static_cast<int>(anzeigezeilen() - 1));
+        fussAktualisieren();
+    } else if (neu) {
         const int col = m_col;
         const long aktuell = m_zeile;
         spaltenNeu();
@@ -219,19 +245,13 @@ bool TDBGrid::zeileSchreiben() {
 }
 
 bool TDBGrid::Update() {
-    m_ansicht->editorSchliessen(true);
+    if (!m_ansicht->editorSchliessen(true)) return false;
     return zeileSchreiben();
 }
 
 void TDBGrid::CancelUpdate() {
     m_ansicht->editorSchliessen(false);
-    const long zeile = m_pufferZeile;
-    m_puffer.clear();
-    m_ungebunden.clear();
-    m_durchEingabe.clear();
-    m_pufferZeile = -1;
-    m_neueZeile = false;
-    if (zeile >= 0) m_modell->zeilenGeaendert(static_cast<int>(zeile), static_cast<int>(zeile));
+    pufferVerwerfen();
 }
 
 bool TDBGrid::Delete() {

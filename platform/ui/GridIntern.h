@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <utility>
 
 #include "platform/ui/Grid.h"
 
@@ -35,6 +36,12 @@ public:
         endInsertRows();
     }
     void zeilenGeaendert(int von, int bis) { emit dataChanged(index(von, 0), index(bis, columnCount() - 1)); }
+    // Rows taken away; the source stops showing them in entfernen.
+    void zeilenEntfernen(int von, int bis, const std::function<void()>& entfernen) {
+        beginRemoveRows({}, von, bis);
+        entfernen();
+        endRemoveRows();
+    }
 
 private:
     TDBGrid* m_grid;
@@ -99,6 +106,14 @@ public:
     // a holder of its own).
     QWidget* editorWidget() const;
     bool editorOffen() const { return m_editor != nullptr || m_halter != nullptr; }
+    // Takes what was typed into the window's control in the cell; false
+    // (the control raised its range event, the cell stays in edit) when
+    // the control refused it. True for the plain editor and no editor.
+    bool editorAnnehmen() const;
+    // Whether the control's typed text would be taken, without taking it.
+    bool editorAnnehmbar() const;
+    // Whether the last commit was refused; asking clears it.
+    bool ablehnungAbholen() const { return std::exchange(m_abgelehnt, false); }
     // The cell button's rectangle inside a cell.
     static QRect knopfRechteck(const QRect& zelle);
 
@@ -113,6 +128,7 @@ private:
     mutable QPointer<QWidget> m_fremd;       // that control
     mutable QPointer<QWidget> m_fremdEltern; // where it goes back to
     mutable QString m_getippt;               // the typed text before completion
+    mutable bool m_abgelehnt = false;        // the last commit was refused
 };
 
 class GridAnsicht final : public QTableView {
@@ -128,8 +144,18 @@ public:
     GridZeilenkopf* zeilenkopf() const { return m_zeilenkopf; }
     GridZelle* zelle() const { return m_zelle; }
     QWidget* ecke() const { return m_ecke; }
-    // Closes the cell editor, keeping or dropping what was typed.
-    void editorSchliessen(bool uebernehmen);
+    // The view whose viewport holds the cell editor, nullptr for none.
+    static GridAnsicht* von(QWidget* editor);
+    // For the delegate: takes what the cell editor e of this view holds,
+    // or ends its editing. Called on the owning view alone, as a delegate's
+    // signal reaches both views of a split grid.
+    void editorUebernehmen(QWidget* e) { commitData(e); }
+    void editorBeenden(QWidget* e, QAbstractItemDelegate::EndEditHint h) { closeEditor(e, h); }
+    // An editor is open in this view (no longer while the view closes it).
+    bool bearbeitet() const { return state() == EditingState; }
+    // Closes the cell editor, keeping or dropping what was typed; false
+    // (the editor stays open) when what was typed was refused.
+    bool editorSchliessen(bool uebernehmen);
     using QTableView::edit;
 
 protected:

@@ -13,6 +13,9 @@
 #include "platform/ui/Eingabefeld.h"
 #include "platform/ui/GridIntern.h"
 #include "platform/ui/Liste.h"
+#include "platform/ui/Zahlenfeld.h"
+
+#include <utility>
 
 namespace ui {
 
@@ -102,12 +105,13 @@ void GridZelle::ergaenzen(QLineEdit* e, int col, const QString& text) const {
 
 void GridZelle::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (editor == m_halter && m_fremd) {
+        // Installed last, so the grid's key events come first; whatever
+        // the control holds (a window may have set its value).
+        if (m_editor) m_editor->installEventFilter(m_grid->m_ansicht);
         // A later refresh of the row must not overwrite what is being typed.
         if (GebundenGeaendert(m_fremd)) return;
         GebundenenWertZeigen(m_fremd, m_grid->Zellwert(index.row(), index.column()));
         GebundenGeaendertSetzen(m_fremd, false);
-        // Installed last, so the grid's key events come first.
-        if (m_editor) m_editor->installEventFilter(m_grid->m_ansicht);
         return;
     }
     auto* e = qobject_cast<QLineEdit*>(editor);
@@ -117,11 +121,29 @@ void GridZelle::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (!e->isModified()) e->setText(index.data(Qt::EditRole).toString());
 }
 
+bool GridZelle::editorAnnehmen() const {
+    auto* f = m_halter ? qobject_cast<Eingabefeld*>(m_fremd.data()) : nullptr;
+    return !f || f->Uebernehmen();
+}
+
+bool GridZelle::editorAnnehmbar() const {
+    auto* z = m_halter ? qobject_cast<Zahlenfeld*>(m_fremd.data()) : nullptr;
+    return !z || z->textAnnehmbar(z->Text());
+}
+
 void GridZelle::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    m_abgelehnt = false;
     if (editor == m_halter && m_fremd) {
-        if (auto* f = qobject_cast<Eingabefeld*>(m_fremd.data())) f->Uebernehmen();
+        // A refused input is never stored, not even as the value before it.
+        if (auto* f = qobject_cast<Eingabefeld*>(m_fremd.data()); f && !f->Uebernehmen()) {
+            m_abgelehnt = true;
+            return;
+        }
         if (!GebundenGeaendert(m_fremd)) return;
-        m_grid->zellwertSetzen(index.row(), index.column(), GebundenerWert(m_fremd));
+        if (!m_grid->zellwertSetzen(index.row(), index.column(), GebundenerWert(m_fremd))) {
+            m_abgelehnt = true;
+            return;
+        }
         GebundenGeaendertSetzen(m_fremd, false);
         return;
     }
@@ -142,6 +164,12 @@ void GridZelle::destroyEditor(QWidget* editor, const QModelIndex& index) const {
         m_editor->removeEventFilter(const_cast<GridZelle*>(this));
     }
     if (m_fremd) {
+        // What was typed and not taken does not come back with the next cell.
+        if (auto* z = qobject_cast<Zahlenfeld*>(m_fremd.data()); z && !z->textAnnehmbar(z->Text())) {
+            const bool geaendert = GebundenGeaendert(z);
+            GebundenenWertZeigen(z, GebundenerWert(z));
+            GebundenGeaendertSetzen(z, geaendert);
+        }
         m_fremd->hide();
         m_fremd->setParent(m_fremdEltern);
     }
@@ -157,23 +185,39 @@ bool GridZelle::eventFilter(QObject* obj, QEvent* ev) {
     // elsewhere.
     if (m_halter && obj == m_editor) {
         QWidget* halter = m_halter;
+        // Only the view that owns the holder takes or closes it, and only
+        // while it edits: closing, the view moves the focus itself.
+        GridAnsicht* ansicht = GridAnsicht::von(halter);
+        if (!ansicht || !ansicht->bearbeitet()) return false;
         if (ev->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(ev);
+            // What was typed is taken first; refused, the cell stays in edit.
+            const auto annehmen = [&] {
+                if (!editorAnnehmen()) return false;
+                ansicht->editorUebernehmen(halter);
+                return !std::exchange(m_abgelehnt, false);
+            };
             switch (k->key()) {
             case Qt::Key_Tab:
             case Qt::Key_Backtab:
-                emit commitData(halter);
-                emit closeEditor(halter, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)
-                                             ? QAbstractItemDelegate::EditNextItem
-                                             : QAbstractItemDelegate::EditPreviousItem);
+                if (annehmen())
+                    ansicht->editorBeenden(halter, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)
+                                                       ? QAbstractItemDelegate::EditNextItem
+                                                       : QAbstractItemDelegate::EditPreviousItem);
                 return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                emit commitData(halter);
-                emit closeEditor(halter, QAbstractItemDelegate::SubmitModelCache);
+                if (annehmen()) ansicht->editorBeenden(halter, QAbstractItemDelegate::SubmitModelCache);
                 return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                // The grid moves to another row: not with a refused input.
+                if (!editorAnnehmen()) return true;
+                break;
             case Qt::Key_Escape:
-                emit closeEditor(halter, QAbstractItemDelegate::RevertModelCache);
+                ansicht->editorBeenden(halter, QAbstractItemDelegate::RevertModelCache);
                 return true;
             default:
                 break;
@@ -181,9 +225,11 @@ bool GridZelle::eventFilter(QObject* obj, QEvent* ev) {
         } else if (ev->type() == QEvent::FocusOut) {
             auto* f = static_cast<QFocusEvent*>(ev);
             QWidget* neu = QApplication::focusWidget();
-            if (f->reason() != Qt::PopupFocusReason && (!neu || !halter->isAncestorOf(neu))) {
-                emit commitData(halter);
-                emit closeEditor(halter, QAbstractItemDelegate::NoHint);
+            // A refused input stays in the cell: the control's own range
+            // event brings the focus back to it.
+            if (f->reason() != Qt::PopupFocusReason && (!neu || !halter->isAncestorOf(neu)) && editorAnnehmbar()) {
+                ansicht->editorUebernehmen(halter);
+                if (!std::exchange(m_abgelehnt, false)) ansicht->editorBeenden(halter, QAbstractItemDelegate::NoHint);
             }
         }
         return false;

@@ -152,49 +152,123 @@ QString Zahlenfeld::formatiert(const vb::Variant& wert, const QString& maske) co
     return aus;
 }
 
-bool Zahlenfeld::textLesen(const QString& text, double& wert) const {
-    QString zahl;
-    bool minus = false;
-    bool ziffer = false;
-    bool punkt = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QString c(text[i]);
-        if (vb::IstZiffer(text[i])) {
-            zahl += text[i];
-            ziffer = true;
-        } else if (c == m_dezimal) {
-            if (!punkt) zahl += u'.';
-            punkt = true;
-        } else if (c == m_tausender) {
-            continue;
-        } else if (text[i] == u'-' || text[i] == u'(') {
-            minus = true;
+namespace {
+
+// The separator that stands for the decimal one where it groups no three
+// digits: the thousands separator, or without one the other of "," and ".".
+QChar zweitesZeichen(QChar dezimal, QChar tausender) {
+    if (!tausender.isNull()) return tausender;
+    return dezimal == u',' ? QChar(u'.') : QChar(u',');
+}
+
+// A thousands separator at i groups digits: a digit before it and exactly
+// three after it, then the end, the decimal separator or the next group.
+bool gruppiert(const QString& t, qsizetype i, QChar dezimal, QChar tausender) {
+    if (i == 0 || !vb::IstZiffer(t[i - 1])) return false;
+    qsizetype n = 0;
+    while (i + 1 + n < t.size() && vb::IstZiffer(t[i + 1 + n])) ++n;
+    if (n != 3) return false;
+    const qsizetype danach = i + 4;
+    return danach == t.size() || t[danach] == dezimal || t[danach] == tausender;
+}
+
+}  // namespace
+
+Zahleingabe ZahlLesen(const QString& text, QChar dezimal, QChar tausender, const QString& maskentext, double& wert) {
+    const QChar zweites = zweitesZeichen(dezimal, tausender);
+    // Only digits, separators, a sign and the mask's own text; any other
+    // character (a letter typed) makes the input no number.
+    QString t;
+    for (const QChar c : text) {
+        if (c.isSpace()) continue;
+        if (vb::IstZiffer(c) || c == dezimal || c == zweites || c == u'-' || c == u'+' || c == u'(' || c == u')') {
+            t += c;
+        } else if (!maskentext.contains(c)) {
+            return Zahleingabe::Ungueltig;
         }
     }
-    if (!ziffer) return false;
+    if (t.isEmpty()) return Zahleingabe::Leer;
+    bool minus = false;
+    if (t.startsWith(u'(') && t.endsWith(u')')) {
+        minus = true;
+        t = t.mid(1, t.size() - 2);
+    }
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+        if (minus) return Zahleingabe::Ungueltig;
+        minus = t.front() == u'-';
+        t.remove(0, 1);
+    } else if (!t.isEmpty() && t.back() == u'-') {
+        if (minus) return Zahleingabe::Ungueltig;
+        minus = true;
+        t.chop(1);
+    }
+    QString zahl;
+    bool komma = false;
+    int ziffern = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (vb::IstZiffer(c)) {
+            zahl += c;
+            ++ziffern;
+        } else if (c == dezimal || (c == zweites && !(c == tausender && !komma && gruppiert(t, i, dezimal, tausender)))) {
+            // A separator that groups nothing is the decimal one, as the
+            // numeric keypad types it; a second one makes no number.
+            if (komma) return Zahleingabe::Ungueltig;
+            komma = true;
+            zahl += u'.';
+        } else if (c != tausender) {
+            return Zahleingabe::Ungueltig;  // a sign or bracket inside
+        }
+    }
+    if (ziffern == 0) return Zahleingabe::Ungueltig;
     bool ok = false;
     double d = zahl.toDouble(&ok);
-    if (!ok) return false;
-    if (minus) d = -d;
-    if (istProzentMaske(m_format)) d /= 100.0;
-    wert = d;
-    return true;
+    if (!ok || !std::isfinite(d)) return Zahleingabe::Ungueltig;
+    wert = minus ? -d : d;
+    return Zahleingabe::Zahl;
 }
+
+Zahleingabe Zahlenfeld::eingabeLesen(const QString& text, double& wert) const {
+    // The characters the masks add around the number ("€", "%").
+    QString maskentext;
+    for (const QString& maske : {m_format, m_anzeigeformat})
+        if (!maske.isEmpty())
+            for (const QChar c : formatiert(vb::Variant(0.0), maske))
+                if (!vb::IstZiffer(c) && QString(c) != m_dezimal && QString(c) != m_tausender) maskentext += c;
+    const QChar tausender = m_tausender.isEmpty() ? QChar() : m_tausender[0];
+    const Zahleingabe e = ZahlLesen(text, m_dezimal.isEmpty() ? QChar(u',') : m_dezimal[0], tausender, maskentext, wert);
+    if (e == Zahleingabe::Zahl && istProzentMaske(m_format)) wert /= 100.0;
+    return e;
+}
+
+bool Zahlenfeld::textLesen(const QString& text, double& wert) const { return eingabeLesen(text, wert) == Zahleingabe::Zahl; }
 
 QString Zahlenfeld::textFuer(bool fokus) const {
     const QString& maske = (fokus || m_anzeigeformat.isEmpty()) ? m_format : m_anzeigeformat;
     return formatiert(m_wert, maske);
 }
 
+bool Zahlenfeld::textAnnehmbar(const QString& text) const {
+    double d = 0;
+    switch (eingabeLesen(text, d)) {
+    case Zahleingabe::Leer: return true;
+    case Zahleingabe::Ungueltig: return false;
+    case Zahleingabe::Zahl: break;
+    }
+    const double v = wertNormiert(d).doubleWert();
+    return v >= m_min && v <= m_max;
+}
+
 bool Zahlenfeld::textUebernehmen(const QString& text) {
     double d = 0;
-    if (!textLesen(text, d)) {
-        m_wert = m_nullErlaubt ? vb::Variant::Null() : vb::Variant(0.0);
-        return true;
+    switch (eingabeLesen(text, d)) {
+    case Zahleingabe::Leer: m_wert = m_nullErlaubt ? vb::Variant::Null() : vb::Variant(0.0); return true;
+    case Zahleingabe::Ungueltig: return false;  // never a value read from part of the text
+    case Zahleingabe::Zahl: break;
     }
     const vb::Variant neu = wertNormiert(d);
     const double v = neu.doubleWert();
-    if (v < m_min || v > m_max) return false;
+    if (!(v >= m_min && v <= m_max)) return false;
     m_wert = neu;
     return true;
 }
@@ -202,7 +276,9 @@ bool Zahlenfeld::textUebernehmen(const QString& text) {
 void Zahlenfeld::wertLoeschen() { m_wert = m_nullErlaubt ? vb::Variant::Null() : vb::Variant(0.0); }
 
 bool Zahlenfeld::zeichenErlaubt(QChar c) const {
-    return vb::IstZiffer(c) || QString(c) == m_dezimal || QString(c) == m_tausender || c == u'-';
+    const QChar dezimal = m_dezimal.isEmpty() ? QChar(u',') : m_dezimal[0];
+    const QChar zweites = zweitesZeichen(dezimal, m_tausender.isEmpty() ? QChar() : m_tausender[0]);
+    return vb::IstZiffer(c) || c == dezimal || c == zweites || c == u'-';
 }
 
 void Zahlenfeld::schritt(int richtung) {

@@ -6,6 +6,17 @@ class QLabel;
 
 namespace ui {
 
+enum class Zahleingabe { Leer, Zahl, Ungueltig };
+
+// Reads a typed number, the one routine of every number input and cell:
+// digits, one decimal separator, thousands separators only where they group
+// three digits (elsewhere the separator is the decimal one, as a numeric
+// keypad types "." for ","), a sign in front, at the end or as brackets,
+// and the characters of maskentext (a mask's "€" or "%") anywhere. Blanks
+// only: Leer; any other character, a second decimal separator or no digit:
+// Ungueltig, never a number read from part of the text.
+Zahleingabe ZahlLesen(const QString& text, QChar dezimal, QChar tausender, const QString& maskentext, double& wert);
+
 // The number input: a Variant value (Null allowed), an edit format for
 // typing and a display format for showing (VB masks; an empty section shows
 // nothing), its own decimal and thousands separators, limits, stepping with
@@ -48,6 +59,9 @@ public:
     QString formatiert(const vb::Variant& wert, const QString& maske) const;
     // Reads a typed text under the edit format; false when it holds no number.
     bool textLesen(const QString& text, double& wert) const;
+    Zahleingabe eingabeLesen(const QString& text, double& wert) const;
+    // Whether the text would be taken as the value (a number in the limits, or empty).
+    bool textAnnehmbar(const QString& text) const;
 
     // Bindbar
     vb::Variant gebundenerWert() const override { return m_wert; }

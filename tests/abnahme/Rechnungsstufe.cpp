@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QMdiArea>
+#include <QTest>
 
 #include "common/SmtpTestserver.h"
 #include "invoicing/Rechnung.h"
@@ -59,14 +60,46 @@ void Abnahme::rechnungen() {
         taste(Qt::Key_Tab);
         ASSERT_NO_FATAL_FAILURE(tippen(r->Konto[1], QStringLiteral("8400")));
         taste(Qt::Key_Tab);
+        // The lines by keys: a click on the new-line row "*", article, Tab,
+        // Tab, quantity; the next line by Enter in the last column, by Down
+        // (then Shift+Tab back to the article) or by a click on "*" again.
         ui::TDBGrid* g = r->TDBGrid1;
-        for (const auto& [artikel, menge] : rg.zeilen) {
-            g->setFocus();
-            g->setAktuelleZeile(g->Zeilenzahl());
+        const auto spalte = [g] {
+            const ui::Column* c = g->Columns().Item(g->Col());
+            return c ? c->DataField() : QString();
+        };
+        const auto neueZeileKlicken = [&] {
+            ui::GridAnsicht* v = g->ansicht();
+            const QModelIndex i = v->model()->index(v->model()->rowCount() - 1, g->Columns().Item(QStringLiteral("ArtikelNr"))->ColIndex());
+            const QRect zelle = v->visualRect(i);
+            ASSERT_TRUE(zelle.isValid());
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, zelle.center() - QPoint(zelle.width() / 4, 0));
             ui::DoEvents();
-            ASSERT_NO_FATAL_FAILURE(gridZelle(g, "ArtikelNr", QString::number(artikel)));
-            ASSERT_NO_FATAL_FAILURE(gridZelle(g, "Menge", QString::number(menge)));
-            ASSERT_TRUE(g->Update()) << "line of article " << artikel;
+        };
+        ASSERT_NO_FATAL_FAILURE(neueZeileKlicken());
+        const long vorherZeilen = g->Zeilenzahl();
+        for (size_t z = 0; z < rg.zeilen.size(); ++z) {
+            const auto [artikel, menge] = rg.zeilen[z];
+            SCOPED_TRACE(artikel);
+            ASSERT_EQ(spalte(), QStringLiteral("ArtikelNr"));
+            ASSERT_EQ(g->AktuelleZeile(), g->Zeilenzahl()) << "on the new-line row";
+            zeichen(QApplication::focusWidget(), QString::number(artikel));
+            taste(Qt::Key_Tab);
+            taste(Qt::Key_Tab);
+            ASSERT_EQ(spalte(), QStringLiteral("Menge"));
+            zeichen(QApplication::focusWidget(), QString::number(menge));
+            switch (nr % 3) {
+            case 1:
+                for (int t = 0; t < 6 && !spalte().startsWith(QStringLiteral("Gesamtpreis")); ++t) taste(Qt::Key_Tab);
+                taste(Qt::Key_Return);
+                break;
+            case 2:
+                taste(Qt::Key_Down);
+                for (int t = 0; t < 6 && spalte() != QStringLiteral("ArtikelNr"); ++t) taste(Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            default: ASSERT_NO_FATAL_FAILURE(neueZeileKlicken()); break;
+            }
+            EXPECT_EQ(g->Zeilenzahl(), vorherZeilen + long(z) + 1) << "line of article " << artikel << " stored";
         }
         taste(Qt::Key_F9);
         ASSERT_FALSE(r->Eingabemodus) << "F9 saves the invoice";
@@ -105,7 +138,9 @@ void Abnahme::rechnungen() {
             ASSERT_TRUE(dlg) << w->metaObject()->className();
             klicken(dlg->Art[3]);
             klicken(dlg->DateiArt[0]);
-            dlg->Exportdatei->clear();
+            ASSERT_NO_FATAL_FAILURE(tippen(dlg->Exportdatei, QString()));
+            taste(Qt::Key_A, Qt::ControlModifier);
+            taste(Qt::Key_Delete);
             ASSERT_NO_FATAL_FAILURE(tippen(dlg->Exportdatei, pdf));
             vorgeschlagen = dlg->EMailAdresse->text();
             klicken(dlg->EmailAusgabe);

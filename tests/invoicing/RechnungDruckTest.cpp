@@ -126,7 +126,8 @@ TEST_F(RechnungDruck, SechzigZeilenMitUebertragUndSteuerJeSatz) {
     const QString alles = seiten.join(u'\f');
     const QString erste = seiten[0].simplified();
     EXPECT_TRUE(erste.contains(QStringLiteral("Rechnung Nr. RE-0100"))) << erste.toStdString();
-    EXPECT_TRUE(erste.contains(QStringLiteral("Datum: 15.03.2024")));
+    EXPECT_TRUE(erste.contains(QStringLiteral("Rechnungsdatum: 15.03.2024"))) << erste.toStdString();
+    EXPECT_TRUE(erste.contains(QStringLiteral("Leistungsdatum: 15.03.2024"))) << "no delivery date kept: the invoice date";
     for (const char* a : {"Müller Werkzeuge GmbH", "Hauptstraße 5", "12345 Musterstadt"})
         EXPECT_TRUE(erste.contains(QString::fromUtf8(a))) << a;
 

@@ -49,20 +49,31 @@ TEST_F(RechnungKopf, KundeUebernimmtSuchnameZielUndSteuerpflicht) {
         const char* suchname;
         const char* ziel;
         bool pflichtig;
+        int zahlungsart = 3;  // "Ziel"; the field is a remark under "Bar" (0)
+        bool artDanach = false;  // the payment type chosen after the customer
     };
     const Fall faelle[] = {
         {"leeres Ziel nimmt das des Kunden", "", "7", "Müller", "14 Tage", false},
         {"eigenes Ziel bleibt", "Vorkasse", "7", "Müller", "Vorkasse", false},
         {"steuerpflichtig ohne Ziel", "", "8", "Otto", "", true},
         {"Kunde gelöscht", "Vorkasse", "", "", "Vorkasse", false},
+        {"bar: das Ziel ist keine Bemerkung", "", "7", "Müller", "", false, 0},
+        {"Ziel nach dem Kunden gewählt", "", "7", "Müller", "14 Tage", false, 3, true},
+        {"Scheck nach dem Kunden gewählt", "", "7", "Müller", "", false, 1, true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         fenster->Neu(false);
         ASSERT_TRUE(fenster->Eingabemodus);
+        const auto zahlungsart = [&](int art) {
+            fenster->SSDBOptSet1[0]->setValue(art);
+            fenster->SSDBOptSet1_Click(0);
+        };
+        zahlungsart(f.artDanach ? 0 : f.zahlungsart);
         fenster->TDBText1[3]->setText(QString::fromUtf8(f.zielVorher));
         kunde("8");
         kunde(f.kunde);
+        if (f.artDanach) zahlungsart(f.zahlungsart);
         EXPECT_EQ(fenster->KdSuchname->Text(), QString::fromUtf8(f.suchname));
         EXPECT_EQ(fenster->TDBText1[3]->Text(), QString::fromUtf8(f.ziel));
         EXPECT_EQ(fenster->KundeUStPflichtig, f.pflichtig);

@@ -3,6 +3,8 @@
 // layout rules.
 
 #include "RechnungUmgebung.h"
+
+#include "platform/ui/ElastischesFeld.h"
 #include "common/Bildordner.h"
 #include "platform/ui/Tastencode.h"
 
@@ -244,6 +246,17 @@ TEST_F(RechnungTest, BildInBeidenModenBeiZweiGroessen) {
         for (const bool eingabe : {false, true}) {
             r->EingabemodusSetzen(!eingabe, false);
             QApplication::processEvents();
+            // No label covers another control of the panel.
+            ui::ElastischesFeld* feld = r->ElasticOne1;
+            for (QWidget* kind : feld->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const QRect b = feld->KindBeschriftungsRechteck(kind);
+                if (b.isEmpty()) continue;
+                for (QWidget* anderes : feld->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (anderes == kind || !anderes->isVisible()) continue;
+                    EXPECT_FALSE(b.intersects(anderes->geometry()))
+                        << kind->objectName().toStdString() << " label over " << anderes->objectName().toStdString();
+                }
+            }
             const QImage bild = r->grab().toImage();
             EXPECT_EQ(bild.size(), groesse);
             EXPECT_TRUE(bild.save(Bildordner() + QStringLiteral("/rechnung_%1_%2.png")

@@ -19,16 +19,19 @@ void variablen(int32_t job, const Werte& w) {
     for (const auto& [n, v] : w) {
         const QString name = U(n);
         uint32_t t = TypText;
-        if (name.contains(U("Datum"))) t = TypDatum;
+        if (name.contains(U("Datum")) || name.endsWith(U("datum"))) t = TypDatum;
         else if (name.endsWith(U("Stellen")) || name.endsWith(U("Jahr")) || name.endsWith(U("Seite")) || name.startsWith(U("Kontoblatt.")) ||
                  name.startsWith(U("Rechnung.USt")))
             t = TypZahl;
-        if (name.endsWith(U("AusgabeBeginn")) || name.endsWith(U("AusgabeEnde"))) t = TypBoolesch;
+        if (name.endsWith(U("AusgabeBeginn")) || name.endsWith(U("AusgabeEnde")) || name == U("Rechenart")) t = TypBoolesch;
         VariableDefinieren(job, name, v, t);
     }
 }
 
 const Werte mandant = {{"Mandant.Suchname", U("Müller Gartenbau")},
+                       {"Mandant.Adresse1", U("Müller Gartenbau GmbH")}, {"Mandant.Adresse2", U("Lindenweg 4")},
+                       {"Mandant.Adresse3", U("79098 Freiburg")}, {"Mandant.Adresse4", U("")}, {"Mandant.Adresse5", U("")},
+                       {"Mandant.SteuerNr", U("06/123/45678")},
                        {"Mandant.Kopfzeile1", U("Lindenweg 4 · 79098 Freiburg")},
                        {"Mandant.Kopfzeile2", U("Telefon 0761 123456")},
                        {"Mandant.Absenderzeile", U("Müller Gartenbau · Lindenweg 4 · 79098 Freiburg")},
@@ -64,7 +67,7 @@ QStringList drucken(int32_t job, const QString& datei, const QString& pdf, const
         felder(zeilen[i]);
         int32_t e;
         while ((e = ZeileDrucken(job)) == DruckSeiteVoll) Drucken(job);
-        EXPECT_EQ(e, 0);
+        EXPECT_EQ(e, 0) << LetzterFehler(job).toStdString();
         if (endeVariable && i + 1 == zeilen.size()) VariableDefinieren(job, U(endeVariable), U("T"), TypBoolesch);
     }
     while (TabelleAbschliessen(job) == DruckSeiteVoll) {}
@@ -122,12 +125,12 @@ TEST_F(Bildseiten, JournalSaldenlisteUndRechnungMitEchtenZeilen) {
     for (int i = 1; i <= 40; ++i)
         zeilen.push_back({{"Vorgangszeilen.Zeile", QString::number(i)}, {"Vorgangszeilen.ArtikelNr", U("A-") + QString::number(i)},
                           {"Vorgangszeilen.Text", U("Rosenstock, veredelt")}, {"Vorgangszeilen.Menge", U("2")},
-                          {"Vorgangszeilen.Mengeneinheit", U("Stück")}, {"Vorgangszeilen.EinzelpreisNetto", U("617.28")},
+                          {"Vorgangszeilen.Mengeneinheit", U("Stück")}, {"Vorgangszeilen.EinzelpreisNetto", U("617.28")}, {"Vorgangszeilen.EinzelpreisBrutto", U("734.57")},
                           {"Vorgangszeilen.GesamtpreisNetto", U("1234.56")}, {"Vorgangszeilen.GesamtpreisBrutto", U("1469.13")}});
     const QString rpdf = dir.filePath("rechnung.pdf");
     const QStringList r = drucken(job, programmordner() + "RG1.LST", rpdf,
                                   {{"Adresse1", U("Gärtnerei Weber")}, {"Adresse2", U("Hauptstraße 7")},
-                                   {"Adresse3", U("79100 Freiburg")}, {"Adresse4", U("")}, {"Adresse5", U("")}, {"RgNrText", U("2025-017")}, {"Datum", U("45667")},
+                                   {"Adresse3", U("79100 Freiburg")}, {"Adresse4", U("")}, {"Adresse5", U("")}, {"RgNrText", U("2025-017")}, {"Datum", U("45667")}, {"Lieferdatum", U("45660")}, {"Rechenart", U("T")},
                                    {"KdNr", U("1042")}, {"Betreff", U("Pflanzenlieferung Frühjahr")},
                                    {"Rechnung.AusgabeBeginn", U("T")}, {"Rechnung.AusgabeEnde", U("F")},
                                    {"Rechnung.UStSätze", U("1")}, {"Rechnung.USt1Satz", U("19")},
@@ -138,6 +141,10 @@ TEST_F(Bildseiten, JournalSaldenlisteUndRechnungMitEchtenZeilen) {
                                   zeilen, "Rechnung.AusgabeEnde");
     ASSERT_GE(r.size(), 2);
     EXPECT_TRUE(r[0].contains(U("Rechnung Nr. 2025-017")));
+    // The sender by the client data, the kept delivery date.
+    for (const char* teil : {"Müller Gartenbau GmbH", "Lindenweg 4, 79098 Freiburg", "Steuernummer: 06/123/45678",
+                             "Rechnungsdatum: 10.01.2025", "Leistungsdatum: 03.01.2025"})
+        EXPECT_TRUE(r[0].contains(U(teil))) << teil << "\n" << r[0].toStdString();
     EXPECT_TRUE(r[0].contains(U("Übertrag")));
     EXPECT_TRUE(r[1].contains(U("Übertrag")));
     EXPECT_TRUE(r.back().contains(U("49.382,40")));  // 40 lines of 1.234,56

@@ -104,7 +104,8 @@ TEST_F(ReportModiPdf, RechnungenJeDokumentAbSeiteEinsMitUebertrag) {
 }
 
 // The totals of an invoice at two rates: one VAT line per rate with its
-// net base, lines without VAT in none, and the gross total their sum.
+// net base, the lines without VAT on one of 0 %, so that the bases add up
+// to the net total, and the gross total their sum.
 TEST_F(ReportModiPdf, RechnungZeigtJeSatzEineSteuerzeileMitNetto) {
     std::vector<UStKuerzelEintrag>& liste = AktiverMandant().UStKuerzelListe;
     const std::vector<UStKuerzelEintrag> vorher = liste;
@@ -130,13 +131,15 @@ TEST_F(ReportModiPdf, RechnungZeigtJeSatzEineSteuerzeileMitNetto) {
     const QString text = seiten[0].simplified();
     EXPECT_TRUE(text.contains(U("Umsatzsteuer 7 % auf 16,00 1,12"))) << text.toStdString();
     EXPECT_TRUE(text.contains(U("Umsatzsteuer 19 % auf 60,00 11,40"))) << text.toStdString();
-    EXPECT_EQ(text.count(U("Umsatzsteuer")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(U("Umsatzsteuer 0 % auf 4,50 0,00"))) << text.toStdString();
+    EXPECT_EQ(text.count(U("Umsatzsteuer")), 3) << text.toStdString();
     EXPECT_TRUE(text.contains(U("Nettobetrag 80,50"))) << text.toStdString();
     EXPECT_TRUE(text.contains(U("Rechnungsbetrag 93,02"))) << text.toStdString();
 }
 
-// The lines from the invoice's lines: rates joined and rising, an unknown
-// code in a line without a rate, more rates than lines folded into the last.
+// The lines from the invoice's lines: rates joined and rising, the lines
+// without VAT on a line of 0 %, an unknown code in a line without a rate,
+// more rates than lines folded into the last.
 TEST(RechnungsSteuerzeilen, JeSatzEineZeile) {
     auto C = [](double d) { return vb::Currency::ausDouble(d); };
     std::vector<UStKuerzelEintrag> liste(10);
@@ -150,7 +153,9 @@ TEST(RechnungsSteuerzeilen, JeSatzEineZeile) {
     const Fall faelle[] = {
         {"two codes of one rate", {{1, C(119), C(100), 1, {}, 1}, {2, C(23.8), C(20), 3, {}, 1}, {3, C(10.7), C(10), 2, {}, 1}},
          {{7, 10, 0.7}, {19, 120, 22.8}}},
-        {"no VAT", {{1, C(50), C(50), -1, {}, 1}}, {}},
+        {"no VAT", {{1, C(50), C(50), -1, {}, 1}}, {{0, 50, 0}}},
+        {"exempt beside a rate", {{1, C(119), C(100), 1, {}, 1}, {2, C(13.79), C(13.79), 1, {}, 1}, {3, C(0), C(0), -1, {}, 1}},
+         {{0, 13.79, 0}, {19, 100, 19}}},
         {"unknown code", {{1, C(119), C(100), 1, {}, 1}, {2, C(11), C(10), 9, {}, 1}}, {{19, 100, 19}, {0, 10, 1}}},
         {"five rates", {{1, C(105), C(100), 4, {}, 1}, {2, C(107), C(100), 2, {}, 1}, {3, C(110), C(100), 5, {}, 1},
                         {4, C(116), C(100), 6, {}, 1}, {5, C(119), C(100), 1, {}, 1}},

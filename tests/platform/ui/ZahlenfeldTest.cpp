@@ -211,3 +211,99 @@ TEST(Zahlenfeld, NurLesenUndOhneNull) {
     f.weg();
     EXPECT_EQ(z->ValueDouble(), 7);
 }
+
+// The one reading of a typed number behind every number input and cell.
+TEST(Zahlenfeld, ZahlLesenAlsTabelle) {
+    enum E { Leer = int(Zahleingabe::Leer), Zahl = int(Zahleingabe::Zahl), Nein = int(Zahleingabe::Ungueltig) };
+    struct Fall {
+        const char* text;
+        const char* dezimal;
+        const char* tausender;
+        const char* maske;  // the mask's own characters
+        int ergebnis;
+        double wert;
+    };
+    const Fall faelle[] = {
+        {"", ",", ".", "", Leer, 0},
+        {"  ", ",", ".", "", Leer, 0},
+        {"3", ",", ".", "", Zahl, 3},
+        {"1,5", ",", ".", "", Zahl, 1.5},
+        // a dot that groups no three digits is the decimal comma
+        {"1.5", ",", ".", "", Zahl, 1.5},
+        {"12.34", ",", ".", "", Zahl, 12.34},
+        {"1.5000", ",", ".", "", Zahl, 1.5},
+        {"0.75", ",", ".", "", Zahl, 0.75},
+        {".5", ",", ".", "", Zahl, 0.5},
+        // grouping dots stay thousands separators
+        {"1.500", ",", ".", "", Zahl, 1500},
+        {"1.234,5", ",", ".", "", Zahl, 1234.5},
+        {"99.999.999.999,00", ",", ".", "", Zahl, 99999999999.0},
+        {"1.234.5", ",", ".", "", Zahl, 1234.5},
+        // two decimal separators, a sign inside, letters: no number at all
+        {"1,5,3", ",", ".", "", Nein, 0},
+        {"1.5,3", ",", ".", "", Nein, 0},
+        {"1,234.567", ",", ".", "", Nein, 0},
+        {"2-3", ",", ".", "", Nein, 0},
+        {"--5", ",", ".", "", Nein, 0},
+        {"2a", ",", ".", "", Nein, 0},
+        {"abc", ",", ".", "", Nein, 0},
+        {"1e5", ",", ".", "", Nein, 0},
+        {",", ",", ".", "", Nein, 0},
+        {"-", ",", ".", "", Nein, 0},
+        // signs and the mask's characters
+        {"-7", ",", ".", "", Zahl, -7},
+        {"7-", ",", ".", "", Zahl, -7},
+        {"+7", ",", ".", "", Zahl, 7},
+        {"(3,50)", ",", ".", "", Zahl, -3.5},
+        {"12,50 %", ",", ".", " %", Zahl, 12.5},
+        {"12,50 €", ",", ".", " %", Nein, 0},
+        {"1.234,50 €", ",", ".", " €", Zahl, 1234.5},
+        // English separators, and none for thousands
+        {"1,234.5", ".", ",", "", Zahl, 1234.5},
+        {"1,5", ".", ",", "", Zahl, 1.5},
+        {"1.5", ",", "", "", Zahl, 1.5},
+        {"1,5", ",", "", "", Zahl, 1.5},
+        // too long for a double
+        {"1000000000000", ",", ".", "", Zahl, 1e12},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.text) + " [" + f.dezimal + f.tausender + "]");
+        double wert = -99;
+        const QString t = QString::fromUtf8(f.tausender);
+        const Zahleingabe e = ZahlLesen(QString::fromUtf8(f.text), QString::fromUtf8(f.dezimal)[0], t.isEmpty() ? QChar() : t[0],
+                                        QString::fromUtf8(f.maske), wert);
+        EXPECT_EQ(int(e), f.ergebnis);
+        if (f.ergebnis == Zahl) EXPECT_DOUBLE_EQ(wert, f.wert);
+    }
+    double riesig = 0;
+    EXPECT_EQ(ZahlLesen(QString(400, u'9'), u',', u'.', {}, riesig), Zahleingabe::Ungueltig) << "beyond a double";
+}
+
+// What was typed and is no number, or lies out of the limits, is refused
+// with the range event and never becomes a value read from part of it.
+TEST(Zahlenfeld, UngueltigeEingabeBleibtAbgewiesen) {
+    Testformular f;
+    auto* z = f.neu<Zahlenfeld>();
+    f.zeigen();
+    z->setFormat(QStringLiteral("#,##0.00"));
+    z->setValue(Variant(5.0));
+    int gemeldet = 0;
+    z->InvalidRange = [&] { ++gemeldet; };
+    for (const char* text : {"1,5,3", "2-3", "2x"}) {
+        SCOPED_TRACE(text);
+        gemeldet = 0;
+        z->setValue(Variant(5.0));
+        Testformular::fokus(z);
+        z->zeile()->setText(QString::fromUtf8(text));  // as pasted
+        z->zeile()->setModified(true);
+        QTest::keyClick(z->zeile(), Qt::Key_End);
+        QTest::keyClick(z->zeile(), Qt::Key_0);
+        QTest::keyClick(z->zeile(), Qt::Key_Backspace);
+        EXPECT_FALSE(z->Uebernehmen());
+        EXPECT_EQ(gemeldet, 1);
+        EXPECT_EQ(z->ValueDouble(), 5);
+        f.weg();
+        QApplication::processEvents();
+        EXPECT_EQ(z->ValueDouble(), 5);
+    }
+}
