@@ -31,6 +31,8 @@ void Abnahme::SetUp() {
                                                  QStringLiteral("*.LBL")},
                                                 QDir::Files))
         QFile::copy(geliefert.filePath(n), programm.pfad(n));
+    IniSchreiben(QStringLiteral("Taldrin"), QStringLiteral("FensterStatus"), QStringLiteral("Child State"),
+                 vb::Variant(QStringLiteral("0")));
     IniSchreiben(QStringLiteral("Taldrin"), QStringLiteral("AlleMandanten"), QStringLiteral("KurzesDatumsformat"),
                  vb::Variant(QStringLiteral("dd.MM.yyyy")));
     IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Speicherfeld"),
@@ -75,16 +77,7 @@ void Abnahme::stufe(const char* name, void (Abnahme::*lauf)()) {
     std::cout << "[ Stufe    ] " << name << ": " << uhr.elapsed() << " ms" << std::endl;
 }
 
-void Abnahme::befehl(const QString& name) {
-    // The toolbar's library, else the menu entry of that name.
-    ui::Befehlsleiste* leiste = lauf.fenster->ActiveBar21;
-    ui::Tool* t = leiste->BibliothekNamens(name);
-    for (int i = 0; !t && i < leiste->BandAnzahl(); ++i) t = leiste->BandAt(i)->ToolNamens(name);
-    ASSERT_TRUE(t) << name.toStdString();
-    ASSERT_TRUE(t->Enabled()) << name.toStdString();
-    lauf.fenster->ActiveBar21_ToolClick(*t);
-    ui::DoEvents();
-}
+void Abnahme::befehl(const QString& name) { ASSERT_TRUE(befehlKlicken(name)); }
 
 QWidget* Abnahme::feld(QWidget* root, const QString& name) {
     for (QWidget* w : root->findChildren<QWidget*>())
