@@ -127,22 +127,23 @@ Fensterplatz inTwips(const QRect& r) {
 QRect eigen(QWidget* w) { return w->geometry(); }
 
 // Where a window may stand: the work area of the main window for a frame
-// inside it, else the main window's inside on the screen, else the screen.
-QRect erlaubt(QWidget* w, QWidget* haupt) {
+// inside it; a top-level window the main window's inside on the screen, or
+// (a place the user left it at) anywhere on the screen.
+QRect erlaubt(QWidget* w, QWidget* haupt, bool nurSchirm = false) {
     if (!w->isWindow() && w->parentWidget()) return QRect(QPoint(0, 0), w->parentWidget()->size());
     QScreen* s = haupt && haupt->screen() ? haupt->screen() : QGuiApplication::primaryScreen();
     const QRect schirm = s ? s->availableGeometry() : QRect();
-    if (haupt && haupt->isVisible()) {
+    if (!nurSchirm && haupt && haupt->isVisible()) {
         const QRect innen = haupt->geometry().intersected(schirm.isValid() ? schirm : haupt->geometry());
         if (!innen.isEmpty()) return innen;
     }
     return schirm;
 }
 
-// Moved (and, where it must, shrunk) so that it lies wholly inside bereich.
+// Moved so that it lies inside bereich; one larger than bereich keeps its
+// top left corner in it. The size stays the window's.
 QRect hinein(QRect r, const QRect& bereich) {
     if (!bereich.isValid()) return r;
-    r.setSize(r.size().boundedTo(bereich.size()));
     if (r.right() > bereich.right()) r.moveRight(bereich.right());
     if (r.bottom() > bereich.bottom()) r.moveBottom(bereich.bottom());
     if (r.left() < bereich.left()) r.moveLeft(bereich.left());
@@ -185,9 +186,9 @@ void FensterpositionVerwalten(QWidget* fenster, bool speichern, bool beschriftun
     if (r.verschieben) {
         const QRect ziel(ui::TwipsZuPixelX(r.platz.links), ui::TwipsZuPixelY(r.platz.oben),
                          ui::TwipsZuPixelX(r.platz.breite), ui::TwipsZuPixelY(r.platz.hoehe));
-        // A stored place from a larger screen, or a window larger than the
-        // main window, must not open cut off.
-        w->setGeometry(hinein(ziel, erlaubt(w, h)));
+        // A stored place from a larger screen, or one centred on a main
+        // window partly off the screen, must not open cut off.
+        w->setGeometry(hinein(ziel, erlaubt(w, h, r.zustandSetzen)));
     }
     if (r.zustandSetzen) {
         Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);

@@ -272,12 +272,13 @@ void Dialogfenster::showEvent(QShowEvent* e) {
     const QRect platz = s->availableGeometry();
     QRect r = geometry();
     if (platz.contains(r)) return;
-    r.setSize(r.size().boundedTo(platz.size()));
+    // Moved only: its size is the layout's; one larger than the screen keeps
+    // its top left corner (title and first controls) in sight.
     if (r.right() > platz.right()) r.moveRight(platz.right());
     if (r.bottom() > platz.bottom()) r.moveBottom(platz.bottom());
     if (r.left() < platz.left()) r.moveLeft(platz.left());
     if (r.top() < platz.top()) r.moveTop(platz.top());
-    setGeometry(r);
+    move(pos() + (r.topLeft() - geometry().topLeft()));
 }
 
 void Dialogfenster::done(int r) {

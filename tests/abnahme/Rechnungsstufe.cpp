@@ -132,7 +132,9 @@ void Abnahme::rechnungen() {
     ASSERT_TRUE(mail::MailEinstellungenSchreiben(e));
     QString vorgeschlagen;
     {
-        Meldungen m({{QStringLiteral("Die E-Mail mit der Anlage"), ui::vbOK}});
+        // The one note: that it went, with the file and to whom.
+        Meldungen m({{QStringLiteral("Die E-Mail mit der Anlage \"Rechnung-5.pdf\" wurde an sommer@example.org gesendet."),
+                      ui::vbOK}});
         Dialoge d({[&](QWidget* w) {
             auto* dlg = qobject_cast<DruckLL*>(w);
             ASSERT_TRUE(dlg) << w->metaObject()->className();

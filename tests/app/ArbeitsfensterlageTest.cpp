@@ -25,13 +25,7 @@ struct Arbeitsfensterlage : ::testing::Test, Programmlaufumgebung {
     }
     void TearDown() override { beenden(); }
     QMdiSubWindow* oeffnen(const QString& befehl) {
-        ui::Befehlsleiste* leiste = lauf.fenster->ActiveBar21;
-        ui::Tool* t = leiste->BibliothekNamens(befehl);
-        for (int i = 0; !t && i < leiste->BandAnzahl(); ++i) t = leiste->BandAt(i)->ToolNamens(befehl);
-        EXPECT_TRUE(t) << befehl.toStdString();
-        if (!t) return nullptr;
-        lauf.fenster->ActiveBar21_ToolClick(*t);
-        ui::DoEvents();
+        EXPECT_TRUE(befehlKlicken(befehl));
         return lauf.fenster->arbeitsbereich()->activeSubWindow();
     }
 };

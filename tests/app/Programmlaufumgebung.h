@@ -10,11 +10,13 @@
 
 #include "StartUmgebung.h"
 #include "app/Einrichtung.h"
+#include "app/MDIForm1.h"
 #include "app/MainZuvodideruzori.h"
 #include "app/Programmteile.h"
 #include "core/MandantSchliessen.h"
 #include "core/Optionen.h"
 #include "core/Programmverzeichnis.h"
+#include "platform/ui/Befehlsleiste.h"
 #include "platform/ui/Ereignisse.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/MsgBox.h"
@@ -46,6 +48,18 @@ struct Programmlaufumgebung {
         ui::AntwortSkript still;
         lauf = MainZuvodideruzori(QString());
         return lauf.laeuft();
+    }
+    // A command of the main window's toolbar or menu by its name, as a click
+    // on it gives it; the pending events run after.
+    [[nodiscard]] ::testing::AssertionResult befehlKlicken(const QString& name) {
+        ui::Befehlsleiste* leiste = lauf.fenster->ActiveBar21;
+        ui::Tool* t = leiste->BibliothekNamens(name);
+        for (int i = 0; !t && i < leiste->BandAnzahl(); ++i) t = leiste->BandAt(i)->ToolNamens(name);
+        if (!t) return ::testing::AssertionFailure() << "no command " << name.toStdString();
+        if (!t->Enabled()) return ::testing::AssertionFailure() << "command disabled: " << name.toStdString();
+        lauf.fenster->ActiveBar21_ToolClick(*t);
+        ui::DoEvents();
+        return ::testing::AssertionSuccess();
     }
     void beenden() {
         if (unerwartet)

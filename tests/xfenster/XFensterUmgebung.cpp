@@ -34,15 +34,7 @@ void XFenster::TearDown() {
     objekte::BibliotheksordnerSetzen({});
 }
 
-void XFenster::befehl(const QString& name) {
-    ui::Befehlsleiste* leiste = lauf.fenster->ActiveBar21;
-    ui::Tool* t = leiste->BibliothekNamens(name);
-    for (int i = 0; !t && i < leiste->BandAnzahl(); ++i) t = leiste->BandAt(i)->ToolNamens(name);
-    ASSERT_TRUE(t) << name.toStdString();
-    ASSERT_TRUE(t->Enabled()) << name.toStdString();
-    lauf.fenster->ActiveBar21_ToolClick(*t);
-    ui::DoEvents();
-}
+void XFenster::befehl(const QString& name) { ASSERT_TRUE(befehlKlicken(name)); }
 
 bool XFenster::warteBis(const std::function<bool()>& bedingung, int ms) {
     QElapsedTimer uhr;
