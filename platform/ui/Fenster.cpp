@@ -269,7 +269,10 @@ void Dialogfenster::showEvent(QShowEvent* e) {
     // ran off the screen.
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return;
-    const QRect platz = s->availableGeometry();
+    // The screen, and its owner's window where that reaches further (a main
+    // window larger than a small virtual screen).
+    QRect platz = s->availableGeometry();
+    if (QWidget* p = parentWidget()) platz = platz.united(p->window()->frameGeometry());
     QRect r = geometry();
     if (platz.contains(r)) return;
     // Moved only: its size is the layout's; one larger than the screen keeps
