@@ -19,12 +19,7 @@
 #include "posting/Betragsaufteilung.h"
 
 vb::Currency Feldbetrag(const ui::Zahlenfeld* z) {
-    if (z->hatFokus()) {
-        double d = 0;
-        if (z->Text().trimmed().isEmpty()) return {};
-        if (z->textLesen(z->Text(), d)) return vb::Currency::ausDouble(d);
-    }
-    const vb::Variant v = z->Value();
+    const vb::Variant v = z->Eingabewert();
     if (v.istNull() || v.istEmpty()) return {};
     try {
         return vb::CCur(v);

@@ -164,16 +164,20 @@ void StammMaske::TDBNumber1_Change(int index) {
 
 void StammMaske::UStProzentAnzeigen() {
     vb::Currency satz;
-    const vb::Variant code = TDBNumber1[15]->Value();
-    if (!code.istNull() && TDBNumber1[15]->ValueDouble() > 0)
-        if (const UStKuerzelEintrag* e = UStKuerzelSuchen(int16_t(TDBNumber1[15]->ValueDouble()))) satz = e->UStProzent;
+    // The code as typed so far: the rate follows the typing, in new mode too.
+    const vb::Variant code = TDBNumber1[15]->Eingabewert();
+    const double nr = code.istNull() || code.istEmpty() ? 0 : vb::CDbl(code);
+    if (nr > 0)
+        if (const UStKuerzelEintrag* e = UStKuerzelSuchen(int16_t(nr))) satz = e->UStProzent;
     if (Umsatzinfo[4]) Umsatzinfo[4]->gebundenenWertZeigen(vb::Variant(satz));
 }
 
 void StammMaske::ArtikelPreiseBerechnen(int index) {
     if (index != 16 && index != 17) return;
-    const Artikelpreis p = ArtikelpreisBerechnen(TDBNumber1[17]->Value(), TDBNumber1[16]->Value(),
-                                                 TDBNumber1[15]->Value(), index == 17);
+    // The fields as typed so far: a new record's fields hold no value before
+    // they are left.
+    const Artikelpreis p = ArtikelpreisBerechnen(TDBNumber1[17]->Eingabewert(), TDBNumber1[16]->Eingabewert(),
+                                                 TDBNumber1[15]->Eingabewert(), index == 17);
     ui::Zahlenfeld* ziel = TDBNumber1[index == 17 ? 16 : 17];
     ziel->setValue(vb::Variant(index == 17 ? p.Netto.toDouble() : p.Brutto.toDouble()));
     ui::GebundenGeaendertSetzen(ziel, true);

@@ -243,6 +243,15 @@ Zahleingabe Zahlenfeld::eingabeLesen(const QString& text, double& wert) const {
 
 bool Zahlenfeld::textLesen(const QString& text, double& wert) const { return eingabeLesen(text, wert) == Zahleingabe::Zahl; }
 
+vb::Variant Zahlenfeld::Eingabewert() const {
+    if (hatFokus()) {
+        if (Text().trimmed().isEmpty()) return vb::Variant::Null();
+        double d = 0;
+        if (textLesen(Text(), d)) return vb::Variant(d);
+    }
+    return m_wert;
+}
+
 QString Zahlenfeld::textFuer(bool fokus) const {
     const QString& maske = (fokus || m_anzeigeformat.isEmpty()) ? m_format : m_anzeigeformat;
     return formatiert(m_wert, maske);

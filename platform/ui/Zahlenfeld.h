@@ -57,6 +57,10 @@ public:
 
     // The text the value has under a mask, with this field's separators.
     QString formatiert(const vb::Variant& wert, const QString& maske) const;
+    // The value as the user has typed it so far: while the field has the
+    // focus what its text reads as (Null when empty, the stored value when
+    // the text is no number yet), else Value().
+    vb::Variant Eingabewert() const;
     // Reads a typed text under the edit format; false when it holds no number.
     bool textLesen(const QString& text, double& wert) const;
     Zahleingabe eingabeLesen(const QString& text, double& wert) const;

@@ -10,6 +10,7 @@
 #include "framework/clsTDBCombo.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Zahlenfeld.h"
+#include "posting/UStKuerzel.h"
 
 namespace {
 
@@ -344,6 +345,34 @@ TEST_F(StammFeldereignisse, Groessenregeln) {
     f->SuchlisteAnzeige = 2;
     f->C1Elastic1_ResizeGridCol(10);
     EXPECT_NEAR(f->SuchlisteBreite, 25.0, 0.2) << "the hidden list keeps its share";
+}
+
+}  // namespace
+
+namespace {
+
+// A new article: the net price typed, then Tab: the gross price follows it
+// by the VAT code's rate, as in change mode, and the rate shows at once.
+TEST_F(StammFeldereignisse, NeuerArtikelRechnetDenBruttopreis) {
+    sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStProzent) VALUES (0, 1, 19)"));
+    UStKuerzelLaden();
+    StammMaske* f = oeffnen(2002);
+    klick(f, "Neu");
+    ASSERT_TRUE(f->Bearbeitung);
+    QLineEdit* kuerzel = f->TDBNumber1[15]->zeile();
+    kuerzel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(kuerzel, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(kuerzel, QStringLiteral("1"));
+    QTest::keyClick(kuerzel, Qt::Key_Tab);
+    QLineEdit* netto = f->TDBNumber1[16]->zeile();
+    netto->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(netto, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(netto, QStringLiteral("25,00"));
+    QTest::keyClick(netto, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(betrag(f, 17), 29.75);
+    ASSERT_TRUE(f->Umsatzinfo[4]);
+    EXPECT_TRUE(f->Umsatzinfo[4]->text().startsWith(QStringLiteral("19,00"))) << f->Umsatzinfo[4]->text().toStdString();
 }
 
 }  // namespace
