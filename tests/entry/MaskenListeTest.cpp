@@ -326,3 +326,41 @@ TEST_F(MaskenListeTest, DatumAusserhalbDesJahresBleibtWieGetippt) {
         schliessen();
     }
 }
+
+namespace {
+
+// The amount typed by keys as users type it: a dot that groups no three
+// digits is the decimal comma (the keypad's key); a letter is not taken at
+// its key (the field shows what counts); a text that is no number saves
+// nothing, and never a changed amount.
+TEST_F(MaskenListeTest, BetragWieGetipptOderGarNicht) {
+    const struct {
+        const char* getippt;
+        const char* gespeichert;  // nullptr: nothing saved
+    } faelle[] = {{"1.5", "1.50"}, {"0.75", "0.75"}, {"1.234,56", "1234.56"}, {"12,5", "12.50"}, {"1.000", "1000"},
+                  {"12a", "12"}, {"1,2,3", nullptr}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        ASSERT_TRUE(oeffnen());
+        const QStringList vorher = gespeichert();
+        taste(Qt::Key_F9);
+        ASSERT_TRUE(fenster->Bearbeitung);
+        const long neu = fenster->NeueLfdNr;
+        ASSERT_TRUE(imFeld(fenster->TDBDate1));
+        tippen(QStringLiteral("12.03.2024"));
+        kontenUndBetragTippen("1000", "4400", f.getippt);
+        if (f.gespeichert) EXPECT_EQ(vb::CCur(vb::Variant(fenster->TDBNumber1[0]->Text())), C(f.gespeichert)) << "shown before F9";
+        taste(Qt::Key_F9);
+        if (f.gespeichert) {
+            ASSERT_EQ(gespeichert(), vorher + QStringList{QString::number(neu)});
+            EXPECT_EQ(vb::CCur(wertVon(neu, "Brutto")), C(f.gespeichert));
+        } else {
+            EXPECT_EQ(gespeichert(), vorher) << "saved: " << vb::CStr(wertVon(neu, "Brutto")).toStdString();
+        }
+        schliessen();
+        EXPECT_EQ(gespeichert().size(), vorher.size() + (f.gespeichert ? 1 : 0));
+        anzeige.meldungen.clear();
+    }
+}
+
+}  // namespace
