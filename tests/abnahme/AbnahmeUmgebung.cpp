@@ -6,7 +6,6 @@
 #include <QStyleOptionComboBox>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +14,7 @@
 #include <iostream>
 
 #include "common/Bildordner.h"
+#include "common/XFensterbild.h"
 #include "core/Einstellungen.h"
 #include "platform/objects/Objekte.h"
 #include "core/Programmverzeichnis.h"
@@ -406,22 +406,15 @@ bool Abnahme::aufXServer() { return QGuiApplication::platformName() == QLatin1St
 
 void Abnahme::gezeichnet(QWidget* w, const QString& was) {
     if (!w || !aufXServer()) return;
+    // What the X server holds for the window, not what the widget would
+    // paint; a window inside another cut from that one's picture.
     QWidget* oben = w->window();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(oben, 3000)) << was.toStdString() << ": never shown on the X server";
-    for (int i = 0; i < 5; ++i) {
-        ui::DoEvents();
-        QTest::qWait(10);
-    }
-    // What the X server holds for the window, not what the widget would paint.
-    const QPoint ort = w->mapTo(oben, QPoint(0, 0));
-    const QImage b = oben->screen()->grabWindow(oben->winId(), ort.x(), ort.y(), w->width(), w->height()).toImage();
-    std::set<QRgb> farben;
-    for (int y = 0; y < b.height(); y += 3)
-        for (int x = 0; x < b.width(); x += 3) farben.insert(b.pixel(x, y));
-    if (farben.size() < 8) {
+    const QImage ganz = XFensterbild(oben);
+    const QImage b = w == oben ? ganz : ganz.copy(QRect(w->mapTo(oben, QPoint(0, 0)), w->size()));
+    const QString fehler = XBildFehler(w, b);
+    if (!fehler.isEmpty()) {
         b.save(Bildordner() + QStringLiteral("/x-server-") + QString(was).replace(u'/', u'_') + QStringLiteral(".png"));
-        ADD_FAILURE() << was.toStdString() << ": drawn as " << farben.size() << " colours on the X server ("
-                      << b.width() << "x" << b.height() << ")";
+        ADD_FAILURE() << was.toStdString() << " on the X server: " << fehler.toStdString();
     }
 }
 
