@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The mail service: jobs that collect the texts of one mail and send it over
 // SMTP (libcurl) or hand it to the desktop's mail program. Every send returns
 // its outcome with a German detail that holds the server's answer, so the
@@ -88,10 +90,19 @@ MailNachricht MailJobNachricht(int job);
 // secret store, or for this run only where no store answers.
 QString MailIniDatei();
 void MailIniDateiSetzen(const QString& datei);
-MailEinstellungen MailEinstellungenLesen();
-bool MailEinstellungenSchreiben(const MailEinstellungen& e);
+// Without the password the secret store is not asked: a store that waits for
+// its unlock prompt must not hold a window that only shows the settings.
+MailEinstellungen MailEinstellungenLesen(bool mitPasswort = true);
+// mitPasswort false leaves the stored password as it is.
+bool MailEinstellungenSchreiben(const MailEinstellungen& e, bool mitPasswort = true);
 // Whether a secret store holds the password beyond this program run.
 bool MailPasswortDauerhaft();
+// Whether an earlier attempt found no store; asks none.
+bool MailPasswortBekanntFluechtig();
+// The password this run already knows for an account; asks no store.
+std::optional<QString> MailPasswortAusDemLauf(const QString& benutzer, const QString& server);
+// The password of this run or of the store for an account (asks the store).
+std::optional<QString> MailPasswortLesen(const QString& benutzer, const QString& server);
 
 // The transfer itself, on the calling thread; abbruch may be null.
 MailErgebnis SmtpSenden(const MailEinstellungen& e, const MailNachricht& n, const volatile bool* abbruch = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/mail/Mail.h"
 #include "platform/mail/MailMime.h"
+#include "platform/mail/MailPasswort.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -130,7 +131,11 @@ MailErgebnis ExportMailSenden(const QString& datei, const QString& an, const QSt
 }
 
 bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int) {
-    MailEinstellungen e = MailEinstellungenLesen();
+    // The store is asked only once the user needs the password (a changed
+    // one saved, the connection test): a store waiting for its unlock prompt
+    // must not keep this window from showing.
+    const MailEinstellungen e = MailEinstellungenLesen(false);
+    const std::optional<QString> bekannt = MailPasswortAusDemLauf(e.Benutzer, e.Server);
     QDialog d(eltern);
     d.setWindowTitle(QStringLiteral("E-Mail-Einstellungen - ") + anwendung);
     auto* form = new QFormLayout(&d);
@@ -151,9 +156,11 @@ bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int
     auto* adresse = new QLineEdit(e.AbsenderAdresse);
     adresse->setObjectName(QStringLiteral("AbsenderAdresse"));
     auto* benutzer = new QLineEdit(e.Benutzer);
-    auto* passwort = new QLineEdit(e.Passwort);
+    auto* passwort = new QLineEdit(bekannt.value_or(QString()));
     passwort->setObjectName(QStringLiteral("Passwort"));
     passwort->setEchoMode(QLineEdit::Password);
+    if (!bekannt && !e.Benutzer.isEmpty())
+        passwort->setPlaceholderText(QStringLiteral("gespeichertes Passwort bleibt"));
     form->addRow(QStringLiteral("Versand"), weg);
     form->addRow(QStringLiteral("Server"), server);
     form->addRow(QStringLiteral("Port"), port);
@@ -162,7 +169,7 @@ bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int
     form->addRow(QStringLiteral("Absenderadresse"), adresse);
     form->addRow(QStringLiteral("Benutzer"), benutzer);
     form->addRow(QStringLiteral("Passwort"), passwort);
-    if (!MailPasswortDauerhaft())
+    if (MailPasswortBekanntFluechtig())
         form->addRow(new QLabel(QStringLiteral("Es steht kein Schlüsselbund zur Verfügung: das Passwort wird nur bis "
                                                "zum Programmende behalten.")));
     auto sammeln = [&] {
@@ -177,21 +184,37 @@ bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int
         n.Passwort = passwort->text();
         return n;
     };
+    // Untouched, the field keeps what is stored for the account.
+    const auto geaendert = [&] { return bekannt || passwort->isModified(); };
+    const auto mitGespeichertem = [&](MailEinstellungen n) {
+        if (!geaendert())
+            n.Passwort = MailPasswortLesen(e.Benutzer, e.Server).value_or(QString());
+        return n;
+    };
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     auto* testen = knoepfe->addButton(QStringLiteral("Verbindung testen"), QDialogButtonBox::ActionRole);
     form->addRow(knoepfe);
     QObject::connect(testen, &QPushButton::clicked, &d, [&] {
-        const MailErgebnis r = SmtpVerbindungTesten(sammeln());
+        const MailErgebnis r = SmtpVerbindungTesten(mitGespeichertem(sammeln()));
         if (r.ok()) QMessageBox::information(&d, anwendung, r.Beschreibung);
         else QMessageBox::warning(&d, anwendung, r.Beschreibung);
     });
     QObject::connect(knoepfe, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(knoepfe, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     if (d.exec() != QDialog::Accepted) return false;
-    if (!MailEinstellungenSchreiben(sammeln())) {
+    MailEinstellungen n = sammeln();
+    // A new account takes the old one's password along when none was typed.
+    const bool kontoNeu = PasswortKonto(n.Benutzer, n.Server) != PasswortKonto(e.Benutzer, e.Server);
+    const bool mitPasswort = geaendert() || (kontoNeu && !n.Benutzer.isEmpty());
+    if (mitPasswort) n = mitGespeichertem(n);
+    if (!MailEinstellungenSchreiben(n, mitPasswort)) {
         QMessageBox::warning(&d, anwendung, QStringLiteral("Die E-Mail-Einstellungen konnten nicht gespeichert werden."));
         return false;
     }
+    if (mitPasswort && !n.Benutzer.isEmpty() && !n.Passwort.isEmpty() && MailPasswortBekanntFluechtig())
+        QMessageBox::information(eltern, anwendung,
+                                 QStringLiteral("Es steht kein Schlüsselbund zur Verfügung: das Passwort wird nur bis "
+                                                "zum Programmende behalten."));
     return true;
 }
 

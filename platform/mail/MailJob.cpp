@@ -73,7 +73,7 @@ QString MailIniDatei() {
 
 void MailIniDateiSetzen(const QString& datei) { iniDatei = datei; }
 
-MailEinstellungen MailEinstellungenLesen() {
+MailEinstellungen MailEinstellungenLesen(bool mitPasswort) {
     const QString d = MailIniDatei();
     MailEinstellungen e;
     e.Server = ini::ProfilLesen(d, abschnitt, QStringLiteral("Server"), {});
@@ -85,25 +85,30 @@ MailEinstellungen MailEinstellungenLesen() {
     e.AbsenderAdresse = ini::ProfilLesen(d, abschnitt, QStringLiteral("AbsenderAdresse"), {});
     e.Benutzer = ini::ProfilLesen(d, abschnitt, QStringLiteral("Benutzer"), {});
     e.DesktopProgramm = ini::ProfilLesen(d, abschnitt, QStringLiteral("DesktopProgramm"), QStringLiteral("0")) == QLatin1String("1");
-    const QString konto = PasswortKonto(e.Benutzer, e.Server);
-    {
-        QMutexLocker l(&sperre);
-        const auto it = laufzeitPasswoerter.constFind(konto);
-        if (it != laufzeitPasswoerter.constEnd()) {
-            e.Passwort = *it;
-            return e;
-        }
-    }
-    if (e.Benutzer.isEmpty()) return e;  // no login, no password
-    if (const auto p = PasswortLesen(konto)) {
-        e.Passwort = *p;
-        QMutexLocker l(&sperre);
-        laufzeitPasswoerter.insert(konto, *p);
-    }
+    if (mitPasswort) e.Passwort = MailPasswortLesen(e.Benutzer, e.Server).value_or(QString());
     return e;
 }
 
-bool MailEinstellungenSchreiben(const MailEinstellungen& e) {
+std::optional<QString> MailPasswortAusDemLauf(const QString& benutzer, const QString& server) {
+    QMutexLocker l(&sperre);
+    const auto it = laufzeitPasswoerter.constFind(PasswortKonto(benutzer, server));
+    if (it != laufzeitPasswoerter.constEnd()) return *it;
+    return std::nullopt;
+}
+
+std::optional<QString> MailPasswortLesen(const QString& benutzer, const QString& server) {
+    if (const auto p = MailPasswortAusDemLauf(benutzer, server)) return p;
+    if (benutzer.isEmpty()) return std::nullopt;  // no login, no password
+    const QString konto = PasswortKonto(benutzer, server);
+    const auto p = PasswortLesen(konto);
+    if (p) {
+        QMutexLocker l(&sperre);
+        laufzeitPasswoerter.insert(konto, *p);
+    }
+    return p;
+}
+
+bool MailEinstellungenSchreiben(const MailEinstellungen& e, bool mitPasswort) {
     const QString d = MailIniDatei();
     QDir().mkpath(QFileInfo(d).absolutePath());
     bool ok = ini::ProfilSchreiben(d, abschnitt, QStringLiteral("Server"), e.Server.trimmed());
@@ -113,6 +118,7 @@ bool MailEinstellungenSchreiben(const MailEinstellungen& e) {
     ok = ok && ini::ProfilSchreiben(d, abschnitt, QStringLiteral("AbsenderAdresse"), e.AbsenderAdresse.trimmed());
     ok = ok && ini::ProfilSchreiben(d, abschnitt, QStringLiteral("Benutzer"), e.Benutzer);
     ok = ok && ini::ProfilSchreiben(d, abschnitt, QStringLiteral("DesktopProgramm"), e.DesktopProgramm ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!mitPasswort) return ok;
     const QString konto = PasswortKonto(e.Benutzer, e.Server);
     {
         QMutexLocker l(&sperre);
@@ -124,6 +130,8 @@ bool MailEinstellungenSchreiben(const MailEinstellungen& e) {
 }
 
 bool MailPasswortDauerhaft() { return SchluesselbundVorhanden(); }
+
+bool MailPasswortBekanntFluechtig() { return SchluesselbundBekanntFehlend(); }
 
 MailErgebnis DesktopMailSenden(const MailNachricht& n) {
     QString fehler;

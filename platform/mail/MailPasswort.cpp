@@ -101,6 +101,8 @@ std::optional<QString> PasswortLesen(const QString& konto) {
     return r;
 }
 
+bool SchluesselbundBekanntFehlend() { return bekanntFehlend(); }
+
 bool SchluesselbundVorhanden() {
     {
         QMutexLocker l(&sperre);

@@ -17,5 +17,7 @@ bool PasswortSpeichern(const QString& konto, const QString& passwort);
 std::optional<QString> PasswortLesen(const QString& konto);
 // Whether a secret store answered (asked once per program run).
 bool SchluesselbundVorhanden();
+// Whether an earlier attempt found no store answering; asks none.
+bool SchluesselbundBekanntFehlend();
 
 }  // namespace mail

@@ -258,7 +258,7 @@ bool Seitenansicht::alsEmailSenden() {
     mail::MailOptionSetzen(job, QString::fromLatin1(mail::MailAnhangSchluessel), pdf);
     const mail::MailErgebnis r = mail::MailSenden(job, this);
     mail::MailJobSchliessen(job);
-    if (mail::MailEinstellungenLesen().DesktopProgramm && r.ok()) ordner.setAutoRemove(false);
+    if (mail::MailEinstellungenLesen(false).DesktopProgramm && r.ok()) ordner.setAutoRemove(false);
     if (r.ok() || r.Nummer == mail::MailAbgebrochen) return r.ok();
     ui::MsgBox(r.Beschreibung, ui::vbOKOnly | ui::vbCritical);
     return false;
