@@ -26,6 +26,7 @@
 #include "core/Strukturstand.h"
 #include "maintenance/MandantWechselForm.h"
 #include "platform/ui/Ereignisse.h"
+#include "platform/ui/Farbtabelle.h"
 #include "platform/ui/Hilfeanzeige.h"
 #include "platform/ui/Masse.h"
 #include "platform/ui/Mauszeiger.h"
@@ -253,6 +254,7 @@ Programmlauf MainZuvodideruzori(const QString& befehlszeile) {
     ProgrammOptionen& opt = Optionen();
     Programmlauf lauf;
 
+    ui::FarbtabelleDesBildschirmsVerwenden();
     ui::MousePointerSetzen(ui::vbHourglass);
     StrukturstandVersionSetzen(Versionstext());
     OberflaechenThemaAktiv = ThemaAktiv();

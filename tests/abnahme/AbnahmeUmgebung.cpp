@@ -15,6 +15,7 @@
 
 #include "common/Bildordner.h"
 #include "common/XFensterbild.h"
+#include "common/XwdBild.h"
 #include "core/Einstellungen.h"
 #include "platform/objects/Objekte.h"
 #include "core/Programmverzeichnis.h"
@@ -411,7 +412,9 @@ void Abnahme::gezeichnet(QWidget* w, const QString& was) {
     QWidget* oben = w->window();
     const QImage ganz = XFensterbild(oben);
     const QImage b = w == oben ? ganz : ganz.copy(QRect(w->mapTo(oben, QPoint(0, 0)), w->size()));
-    const QString fehler = XBildFehler(w, b);
+    QString fehler = XBildFehler(w, b);
+    // And as screenshot tools read the screen.
+    if (fehler.isEmpty()) fehler = XwdBildFehler(w);
     if (!fehler.isEmpty()) {
         b.save(Bildordner() + QStringLiteral("/x-server-") + QString(was).replace(u'/', u'_') + QStringLiteral(".png"));
         ADD_FAILURE() << was.toStdString() << " on the X server: " << fehler.toStdString();

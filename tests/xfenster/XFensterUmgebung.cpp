@@ -71,6 +71,8 @@ void XFenster::ansehen(QWidget* w) {
     g.titel = w->windowTitle();
     const QImage bild = XFensterbild(w);
     g.fehler = XBildFehler(w, bild);
+    // Screenshot tools read the screen through the installed colormap.
+    if (g.fehler.isEmpty()) g.fehler = XwdBildFehler(w->window());
     // What runs past the screen's edge the user cannot see or reach.
     if (QScreen* schirm = w->screen(); g.fehler.isEmpty() && schirm && !schirm->geometry().contains(w->frameGeometry()))
         g.fehler = QStringLiteral("läuft über den Bildschirmrand (%1,%2 %3x%4)")

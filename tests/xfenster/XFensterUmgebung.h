@@ -16,6 +16,7 @@
 
 #include "app/Programmlaufumgebung.h"
 #include "common/XBildschirm.h"
+#include "common/XwdBild.h"
 #include "common/XEingabe.h"
 #include "common/XFensterbild.h"
 
