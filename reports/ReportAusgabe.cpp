@@ -80,6 +80,11 @@ QString ReportFehlermeldung(int32_t ergebnis, const QString& detail) {
         t += QStringLiteral("Der Listen-Report enthält kein Listenobjekt und kann\rdaher nicht ausgegeben werden. "
                             "Bitte prüfen Sie den Report.");
         break;
+    case DruckAusgabefehler:
+        // The output says itself what failed (the disk, the mail server): a
+        // number on top tells the user nothing.
+        if (!detail.trimmed().isEmpty()) return t + detail.trimmed();
+        [[fallthrough]];
     default: t += QStringLiteral("Der Fehler Nummer: %1 ist aufgetreten!").arg(ergebnis); break;
     }
     // The engine's detail may open with the sentence said above already.

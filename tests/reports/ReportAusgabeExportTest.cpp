@@ -184,6 +184,7 @@ TEST_F(ReportAusgabeExport, MailAnDenLokalenServer) {
     // One German sentence for the cause, the library's words only as the detail line.
     EXPECT_TRUE(m.contains(U("Der Mail-Server ist nicht erreichbar."))) << m.toStdString();
     EXPECT_TRUE(m.contains(U("Einzelheiten: "))) << m.toStdString();
+    EXPECT_FALSE(m.contains(U("Der Fehler Nummer"))) << m.toStdString();
     EXPECT_FALSE(m.contains(U("gesendet.\r")) && m.contains(U("wurde an"))) << m.toStdString();
     journalImText(druckhilfen::pdfSeiten(dir.filePath(U("Journal.pdf"))).join(u'\f'));
 }
