@@ -139,6 +139,9 @@ bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int
     QDialog d(eltern);
     d.setWindowTitle(QStringLiteral("E-Mail-Einstellungen - ") + anwendung);
     auto* form = new QFormLayout(&d);
+    // Room for a full server name and address.
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    d.setMinimumWidth(d.fontMetrics().horizontalAdvance(QLatin1Char('x')) * 60);
     auto* weg = new QComboBox;
     weg->addItems({QStringLiteral("SMTP-Server"), QStringLiteral("E-Mail-Programm des Desktops")});
     weg->setCurrentIndex(e.DesktopProgramm ? 1 : 0);
