@@ -7,10 +7,10 @@
 #include "StammUmgebung.h"
 #include "common/Bildordner.h"
 #include "common/Kindprozess.h"
+#include "common/Modalpruefung.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -185,13 +185,7 @@ TEST_F(KontenplanTest, FensterOeffnetMitGanzenListenUndBehaeltGezogeneGroesse) {
     QSize gezogen;
     auto oeffnen = [&](const std::function<void(KopieKontenrahmen*)>& pruefen) {
         bool gesehen = false;
-        QTimer::singleShot(0, [&] {
-            // A failed step must not leave the window waiting.
-            auto zu = qScopeGuard([] {
-                if (QWidget* w = QApplication::activeModalWidget()) w->close();
-            });
-            auto* f = qobject_cast<KopieKontenrahmen*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(f);
+        ModalPruefen<KopieKontenrahmen>([&](KopieKontenrahmen* f) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
             gesehen = true;
             pruefen(f);

@@ -4,14 +4,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTextLayout>
-#include <QTimer>
 #include <memory>
 
 #include "UiUmgebung.h"
 #include "common/Bildordner.h"
+#include "common/Modalpruefung.h"
 #include "platform/ui/MsgBox.h"
 
 using namespace ui;
@@ -161,13 +160,7 @@ TEST(MsgBox, MeldungBild) {
     QString gezeigt;
     int zeilen = 0, breit = 0;
     bool gesehen = false;
-    QTimer::singleShot(0, [&] {
-        // A failed step must not leave the box waiting.
-        auto zu = qScopeGuard([] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
+    ModalPruefen<QMessageBox>([&](QMessageBox* box) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         gesehen = true;
         QLabel* label = nullptr;
