@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "button/QXXPButton.h"
@@ -122,7 +124,46 @@ void KopieKontenrahmen::Form_Load() {
                 "  z.b. Post and Bank sucht nach Konten die die Wörter Post und auch Bank enthalten",
                 "  z.b. Post or Bank sucht nach Konten die Post oder Bank enthalten"}));
     for (QWidget* w : findChildren<QWidget*>()) w->setFont(m_schrift);
+    startgroesseSetzen();
+    // A size the user gave the window before wins over the one above.
     FensterpositionVerwalten(this, false);
+}
+
+void KopieKontenrahmen::startgroesseSetzen() {
+    // Laid out by its controls' hints alone, the window opened so small that
+    // the chart names were cut and two accounts showed. It opens with every
+    // chart name whole, a dozen accounts with room for their 40-character
+    // names, and no larger than the screen.
+    const QFontMetrics fm(List1->font());
+    int namen = 0;
+    for (int i = 0; i < List1->count(); ++i) namen = std::max(namen, fm.horizontalAdvance(List1->item(i)->text()));
+    const int leiste = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List1);
+    const int rand = 2 * List1->frameWidth();
+    const int zeile = std::max(fm.height(), List1->count() > 0 ? List1->sizeHintForRow(0) : 0);
+    const QSize liste(namen + rand + leiste + 2 * fm.averageCharWidth(),
+                      rand + zeile * std::clamp(List1->count(), 4, 8));
+    // Number, name, evaluation text and kind: about a hundred characters;
+    // the caption, the header and twelve rows.
+    const QFontMetrics gm(TDBGrid1->font());
+    const QSize tabelle(gm.averageCharWidth() * 100 + leiste,
+                        std::max(TDBGrid1->zeilenhoehePixel(), gm.height()) * 15);
+    // The chart list keeps the height of its rows; the table takes the rest.
+    List1->setMaximumHeight(liste.height());
+    const QSize vorher[2] = {List1->minimumSize(), TDBGrid1->minimumSize()};
+    List1->setMinimumSize(liste.expandedTo(vorher[0]));
+    TDBGrid1->setMinimumSize(tabelle.expandedTo(vorher[1]));
+    layout()->activate();
+    QSize groesse = layout()->totalMinimumSize();
+    List1->setMinimumSize(vorher[0]);
+    TDBGrid1->setMinimumSize(vorher[1]);
+    layout()->activate();
+    QWidget* bezug = parentWidget() ? parentWidget()->window() : this;
+    if (QScreen* schirm = bezug->screen()) {
+        // Room for a window manager's frame.
+        const QSize platz = schirm->availableGeometry().size() - QSize(16, 48);
+        groesse = groesse.boundedTo(platz);
+    }
+    resize(groesse);
 }
 
 void KopieKontenrahmen::showEvent(QShowEvent* e) {

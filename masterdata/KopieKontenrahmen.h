@@ -50,6 +50,7 @@ protected:
 
 private:
     QString planname() const;
+    void startgroesseSetzen();
 
     QFont m_schrift;
     dao::Database m_plaene;

@@ -456,18 +456,30 @@ void Befehlsleiste::setMdiBereich(QMdiArea* bereich) {
     if (!bereich) return;
     connect(bereich, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
         if (!m_mdi) return;
-        for (QMdiSubWindow* w : m_mdi->subWindowList()) SystemmenueEinrichten(w);
-        // Window lists on toolbars follow the open windows.
-        for (const auto& b : m_baender) {
-            if (b->m_art != Bandart::Symbolleiste) continue;
-            for (const auto& t : b->m_tools) {
-                if (t->d.art == ToolFensterliste) {
-                    neuZeichnenPlanen(true);
-                    return;
-                }
+        for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+            SystemmenueEinrichten(w);
+            // A window that retitles itself ("Jahr - 1" in a list) is named
+            // anew on its button too.
+            if (!w->property("leisteFolgtTitel").toBool()) {
+                w->setProperty("leisteFolgtTitel", true);
+                connect(w, &QWidget::windowTitleChanged, this, [this] { fensterlisteNeuZeichnen(); });
             }
         }
+        fensterlisteNeuZeichnen();
     });
+}
+
+void Befehlsleiste::fensterlisteNeuZeichnen() {
+    // Window lists on toolbars follow the open windows and their captions.
+    for (const auto& b : m_baender) {
+        if (b->m_art != Bandart::Symbolleiste) continue;
+        for (const auto& t : b->m_tools) {
+            if (t->d.art == ToolFensterliste) {
+                neuZeichnenPlanen(true);
+                return;
+            }
+        }
+    }
 }
 
 }  // namespace ui

@@ -336,6 +336,7 @@ private:
     void popupOeffnen(QMenu* menue, Band* band, int tiefe);
     QMenu* untermenue(QWidget* eltern, Band* band, int tiefe);
     void fensterlisteFuellen(QMenu* menue);
+    void fensterlisteNeuZeichnen();
     bool filterEreignis(QObject* obj, QEvent* ev);
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void werkzeugNutzen(const Tool& t);

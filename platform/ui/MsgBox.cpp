@@ -58,6 +58,29 @@ QString titelOderProgramm(const QString& titel) {
     return titel.isEmpty() ? ProgrammTitel() : titel;
 }
 
+// "Nr: 3044", "Vorhandene Konten: 5": a short label, a colon and a value.
+bool istFeldzeile(const QString& z) {
+    const int i = z.indexOf(u':');
+    if (i <= 0 || z.mid(i + 1).trimmed().isEmpty()) return false;
+    const QString label = z.left(i).trimmed();
+    return !label.isEmpty() && label.size() <= 40 && label.split(u' ', Qt::SkipEmptyParts).size() <= 5;
+}
+
+// A line that starts a list entry or stands indented.
+bool beginntEintrag(const QString& z) {
+    const QChar c = z.front();
+    return c.isSpace() || c.isDigit() || c == u'-' || c == u'\u2013' || c == u'\u2022' || c == u'*';
+}
+
+// Whether the break between two lines only wraps one sentence.
+bool imSatz(const QString& vorher, const QString& zeile) {
+    const QString a = vorher.trimmed();
+    if (a.isEmpty() || zeile.trimmed().isEmpty() || beginntEintrag(zeile)) return false;
+    if (QStringLiteral(":.!?").contains(a.back())) return false;
+    if (vorher.contains(u'\t') || zeile.contains(u'\t')) return false;
+    return !istFeldzeile(vorher) && !istFeldzeile(zeile);
+}
+
 }  // namespace
 
 void ProgrammTitelSetzen(const QString& titel) { titelSpeicher() = titel; }
@@ -74,6 +97,24 @@ QString ZeilenFuerAnzeige(const QString& text) {
     return s;
 }
 
+QString ZeilenFuerMeldung(const QString& text) {
+    const QStringList zeilen = ZeilenFuerAnzeige(text).split(u'\n');
+    QString s = zeilen.front();
+    for (qsizetype i = 1; i < zeilen.size(); ++i) {
+        const QString& z = zeilen[i];
+        if (!imSatz(zeilen[i - 1], z)) {
+            s += u'\n' + z;
+            continue;
+        }
+        while (s.endsWith(u' ')) s.chop(1);
+        // "Release-" and "Update": one word broken at its hyphen.
+        const bool wortGeteilt = s.size() >= 2 && s.back() == u'-' && s[s.size() - 2].isLetter() && z.front().isUpper();
+        if (!wortGeteilt) s += u' ';
+        s += z;
+    }
+    return s;
+}
+
 int MsgBoxVorgabeantwort(int buttons) {
     auto k = knoepfe(buttons);
     return k[vorgabeIndex(buttons, int(k.size()))].antwort;
@@ -82,7 +123,7 @@ int MsgBoxVorgabeantwort(int buttons) {
 QMessageBox* MsgBoxBauen(const QString& prompt, int buttons, const QString& titel, QWidget* parent) {
     auto* box = new QMessageBox(parent ? parent : QApplication::activeWindow());
     box->setWindowTitle(titelOderProgramm(titel));
-    box->setText(ZeilenFuerAnzeige(prompt));
+    box->setText(ZeilenFuerMeldung(prompt));
     switch (buttons & 112) {
     case vbCritical: box->setIcon(QMessageBox::Critical); break;
     case vbQuestion: box->setIcon(QMessageBox::Question); break;

@@ -107,4 +107,11 @@ private:
 // Message texts use carriage returns; the screen wants line feeds.
 QString ZeilenFuerAnzeige(const QString& text);
 
+// The text a message box shows: line feeds as ZeilenFuerAnzeige gives them,
+// except that a single break inside a running sentence becomes a blank, so
+// that the box wraps the sentence once instead of breaking it twice.
+// Breaks between paragraphs, after a line ending in ':', '.', '!' or '?',
+// around list, field ("Nr: 3044"), indented and tabbed lines stay.
+QString ZeilenFuerMeldung(const QString& text);
+
 }  // namespace ui

@@ -5,15 +5,20 @@
 #include <sys/stat.h>
 
 #include "StammUmgebung.h"
+#include "common/Bildordner.h"
 #include "common/Kindprozess.h"
+#include "common/Modalpruefung.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include "button/QXXPButton.h"
 #include "masterdata/KopieKontenrahmen.h"
 #include "masterdata/Kontenplankopie.h"
+#include "platform/ui/Ereignisse.h"
 #include "platform/ui/Grid.h"
 
 namespace {
@@ -167,6 +172,51 @@ TEST_F(KontenplanTest, FensterListetFragtUndMeldet) {
     });
     f.ZeigenModal();
     EXPECT_EQ(feld(QStringLiteral("1200"), QStringLiteral("Bezeichnung")), QStringLiteral("Bank"));
+}
+
+// The window opens showing its lists whole: every chart name uncut and a
+// dozen accounts, inside the screen; a size the user gave it is kept.
+TEST_F(KontenplanTest, FensterOeffnetMitGanzenListenUndBehaeltGezogeneGroesse) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALDRIN_BINARY_DIR "/app/KontenTaldrin.MDB"), kontenplan::Dateiname()));
+    // Opened from the accounts' window, as the import command does.
+    QWidget konten;
+    konten.resize(1000, 700);
+    konten.show();
+    QSize gezogen;
+    auto oeffnen = [&](const std::function<void(KopieKontenrahmen*)>& pruefen) {
+        bool gesehen = false;
+        ModalPruefen<KopieKontenrahmen>([&](KopieKontenrahmen* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+            gesehen = true;
+            pruefen(f);
+            QTest::mouseClick(f->Command1[0], Qt::LeftButton);
+        });
+        KontenplanKopieren(QApplication::font(), &konten);
+        EXPECT_TRUE(gesehen);
+    };
+    oeffnen([&](KopieKontenrahmen* f) {
+        EXPECT_TRUE(f->screen()->availableGeometry().contains(f->frameGeometry()))
+            << f->width() << "x" << f->height();
+        ASSERT_GE(f->List1->count(), 2);
+        const QFontMetrics fm(f->List1->font());
+        for (int i = 0; i < f->List1->count(); ++i)
+            EXPECT_GE(f->List1->viewport()->width(), fm.horizontalAdvance(f->List1->item(i)->text()) + 8)
+                << f->List1->item(i)->text().toStdString();
+        EXPECT_GE(f->List1->viewport()->height(), 3 * f->List1->sizeHintForRow(0));
+        // The first shipped chart chosen by a click, its accounts listed.
+        const QRect r = f->List1->visualItemRect(f->List1->item(1));
+        QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_EQ(f->List1->currentRow(), 1);
+        ASSERT_GT(f->Konten.Count(1), 12);
+        EXPECT_GE(f->TDBGrid1->VisibleRows(), 10) << f->width() << "x" << f->height();
+        ui::DoEvents();
+        f->grab().save(Bildordner() + QStringLiteral("/konten_kopieren.png"));
+        // The user drags the frame to another size (the window manager
+        // resizes the window).
+        gezogen = f->size() + QSize(-40, 30);
+        f->resize(gezogen);
+    });
+    oeffnen([&](KopieKontenrahmen* f) { EXPECT_EQ(f->size(), gezogen); });
 }
 
 TEST(Kontenplaene, MitgelieferteDateiOeffnetSchreibgeschuetzt) {
