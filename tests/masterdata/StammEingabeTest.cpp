@@ -227,6 +227,14 @@ TEST_F(StammEingabe, NeuesUStKuerzelLaesstDieNrSpalteSichtbar) {
         EXPECT_EQ(ansicht->columnAt(0), nr);
         EXPECT_EQ(kopf->sectionViewportPosition(nr), 0);
         EXPECT_EQ(kopf->model()->headerData(nr, Qt::Horizontal).toString(), QStringLiteral("Nr"));
+        if (!vorhanden) {
+            // The toolbar lays itself out again after the save.
+            QTest::qWait(100);
+            const QImage bild = f->grab().toImage();
+            EXPECT_TRUE(bild.save(QStringLiteral(TALDRIN_BINARY_DIR "/stammdaten_ustkuerzel.png")));
+            if (!qEnvironmentVariableIsEmpty("TALDRIN_BILDER_AKTUALISIEREN"))
+                bild.save(QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens/stammdaten_ustkuerzel.png"));
+        }
         delete f;
         fenster.clear();
     }
