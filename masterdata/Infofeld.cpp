@@ -1,6 +1,9 @@
 #include "masterdata/Infofeld.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "platform/vb/Format.h"
 #include "platform/vb/Konvertierung.h"
@@ -28,4 +31,34 @@ void Infofeld::mouseDoubleClickEvent(QMouseEvent* e) {
         return;
     }
     QLabel::mouseDoubleClickEvent(e);
+}
+
+int Infofeld::feldhoehe() const {
+    if (m_feldhoehe < 0) {
+        // An input field is a frame around a frameless line with one pixel
+        // of margin; a label alone is only as tall as its text.
+        QLineEdit zeile;
+        zeile.setFrame(false);
+        zeile.setFont(font());
+        m_feldhoehe = zeile.sizeHint().height() + 2 + 2 * frameWidth();
+    }
+    return m_feldhoehe;
+}
+
+QSize Infofeld::sizeHint() const {
+    const QSize s = QLabel::sizeHint();
+    return {s.width(), std::max(s.height(), feldhoehe())};
+}
+
+QSize Infofeld::minimumSizeHint() const {
+    const QSize s = QLabel::minimumSizeHint();
+    return {s.width(), std::max(s.height(), feldhoehe())};
+}
+
+void Infofeld::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_feldhoehe = -1;
+        updateGeometry();
+    }
+    QLabel::changeEvent(e);
 }

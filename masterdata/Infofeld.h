@@ -25,13 +25,20 @@ public:
     bool DataChanged() const override { return false; }
     void setDataChanged(bool) override {}
 
+    // As tall as an input field of the mask, whatever text it shows.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void DblClick();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     QString m_dataField, m_tag, m_format;
     vb::Variant m_wert;
+    int feldhoehe() const;
+    mutable int m_feldhoehe = -1;  // of the font and style last used; -1: not yet known
 };

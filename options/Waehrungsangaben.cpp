@@ -132,7 +132,8 @@ void Währungsangaben::steuerelementeAnlegen() {
         z->setToolTip(QString::fromUtf8(nktips[i]));
         z->setTag(QStringLiteral("Nachkommastellen"));
         z->setFormat(QStringLiteral("#0;-#0"));
-        z->setDisplayFormat(QStringLiteral("#0;-#0"));
+        // -1 (the system's decimals) shows as the decimals it gives; typed it stays -1.
+        z->setDisplayFormat(QStringLiteral("#0;\"%1\"").arg(Rundungsstellen(-1)));
         z->setMinValue(-1);
         z->setMaxValue(4);
         z->InvalidRange = [z] { EingabebereichPruefen(z); };
@@ -280,6 +281,13 @@ void Währungsangaben::spaltenEinrichten() {
     }
     for (const char* text : {"Währung", "Hauptwährung"})
         if (ui::Column* col = c.Item(QString::fromUtf8(text))) col->setDataWidth(5);
+    // A rate's -1 stands for the system's decimals: the cell shows them.
+    if (ui::Column* col = c.Item(QStringLiteral("Nachkommastellen"))) {
+        ui::ValueItems& werte = col->Values();
+        werte.Clear();
+        werte.Add(vb::Variant(int16_t(-1)), QString::number(Rundungsstellen(-1)));
+        werte.Translate = true;
+    }
     // Every requery keeps these columns.
     TDBGrid1->HoldFields();
 }

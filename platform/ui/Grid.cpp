@@ -512,7 +512,12 @@ int TDBGrid::LeftCol() const { return m_ansicht->columnAt(0); }
 void TDBGrid::setLeftCol(int col) {
     QHeaderView* kopf = m_ansicht->horizontalHeader();
     if (col < 0 || col >= kopf->count()) return;
-    m_ansicht->horizontalScrollBar()->setValue(kopf->visualIndex(col));
+    // The bar counts the shown columns only: a hidden key column in front
+    // would scroll the first shown one out of sight.
+    int gezeigt = 0;
+    for (int v = 0; v < kopf->visualIndex(col); ++v)
+        if (!kopf->isSectionHidden(kopf->logicalIndex(v))) ++gezeigt;
+    m_ansicht->horizontalScrollBar()->setValue(gezeigt);
 }
 
 int TDBGrid::VisibleRows() const {

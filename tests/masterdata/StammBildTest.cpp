@@ -12,6 +12,7 @@
 #include "framework/MenuBar.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Register.h"
+#include "platform/ui/Textfeld.h"
 #include "platform/ui/Zahlenfeld.h"
 
 namespace {
@@ -118,6 +119,45 @@ TEST_F(StammBild, Kundenfenster) {
     EXPECT_GT(farben(bild, f, f->TDBGrid1), 3);
     EXPECT_FALSE(f->Command1[6]->PictureNormal().isNull());
     EXPECT_EQ(f->SSDBData1->angezeigteBeschriftung(), QStringLiteral("Teehaus Brandt"));
+}
+
+// The turnover fields are shown, not typed, yet as tall as the input fields
+// beside and above them; "Letzter Umsatz am" shares its row with a check box.
+TEST_F(StammBild, UmsatzfelderSoHochWieDieEingabefelder) {
+    sql(QStringLiteral("INSERT INTO Artikel (Nr, Suchname, Text, Netto, Brutto, Umsatz) VALUES (1, 'Schraube', "
+                       "'Schraube M4', 1, 1.19, 250)"));
+    struct Fall {
+        int16_t art;
+        const char* bild;
+        std::vector<std::pair<int, const char*>> infos;  // Umsatzinfo index and its label
+        std::function<QWidget*(StammMaske*)> eingabe;    // an input field of the same column
+    };
+    const Fall faelle[] = {
+        {2001, "stammdaten_kunden.png", {{0, "Bisheriger Umsatz"}, {1, "Letzter Umsatz am"}},
+         [](StammMaske* f) { return f->TDBText1[25]; }},
+        {2002, "stammdaten_artikel.png",
+         {{2, "Bisheriger Umsatz"}, {3, "Letzter Umsatz am"}, {4, "USt%"}, {5, "Rechenart"}},
+         [](StammMaske* f) { return f->TDBNumber1[17]; }},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.bild);
+        StammMaske* f = oeffnen(fall.art);
+        const QImage bild = foto(f, QString::fromUtf8(fall.bild));
+        QWidget* eingabe = fall.eingabe(f);
+        ASSERT_TRUE(eingabe->isVisible());
+        for (const auto& [i, name] : fall.infos) {
+            SCOPED_TRACE(name);
+            Infofeld* info = f->Umsatzinfo[size_t(i)];
+            ASSERT_TRUE(info->isVisible());
+            EXPECT_EQ(f->Beschriftung(info), QString::fromUtf8(name));
+            EXPECT_EQ(info->height(), eingabe->height());
+            // The frame is drawn over the whole height: its top and bottom
+            // lines differ from the page under the field.
+            const QRect r(info->mapTo(f, QPoint(0, 0)), info->size());
+            const QRgb seite = bild.pixel(r.center().x(), r.bottom() + 2);
+            EXPECT_NE(bild.pixel(r.center().x(), r.bottom()), seite);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // after its save, Enter and a double click on the list start editing.
 #include "StammUmgebung.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -172,6 +173,70 @@ TEST_F(StammEingabe, EnterUndDoppelklickAendern) {
         QApplication::processEvents();
         EXPECT_TRUE(f->Bearbeitung) << "double click";
         klick(f, "Schließen");
+    }
+}
+
+// A VAT code typed and saved by keys in a window whose list is narrower
+// than its columns: the list keeps its "Nr" column in sight, also for the
+// first code of a client (the list before it was empty).
+TEST_F(StammEingabe, NeuesUStKuerzelLaesstDieNrSpalteSichtbar) {
+    sql(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, USTProzent) VALUES ('1776', 'Umsatzsteuer', 'M', 19)"));
+    for (const bool vorhanden : {false, true}) {
+        SCOPED_TRACE(vorhanden ? "second code" : "first code");
+        sql(QStringLiteral("DELETE FROM UStKuerzel"));
+        if (vorhanden) sql(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (1, 1, '1776', 19)"));
+        StammMaske* f = oeffnen(106);
+        f->resize(620, 500);
+        QApplication::processEvents();
+        f->SuchlisteAnordnen();
+        QApplication::processEvents();
+        QApplication::setActiveWindow(f);
+        auto* ansicht = f->TDBGrid1->findChild<QTableView*>();
+        ASSERT_TRUE(ansicht);
+        QHeaderView* kopf = ansicht->horizontalHeader();
+        const int nr = f->TDBGrid1->Columns(QStringLiteral("Nr")).ColIndex();
+        int breite = 0;
+        for (int i = 0; i < kopf->count(); ++i) breite += kopf->isSectionHidden(i) ? 0 : kopf->sectionSize(i);
+        ASSERT_GT(breite, ansicht->viewport()->width()) << "the list must be narrower than its columns";
+        ASSERT_EQ(ansicht->columnAt(0), nr);
+
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QApplication::processEvents();
+        ASSERT_TRUE(f->NeuerDatensatz);
+        QTest::mouseClick(f->KontoUSt->zeile(), Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1776"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(f->TDBNumber1[8]->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QApplication::processEvents();
+
+        EXPECT_FALSE(f->Bearbeitung);
+        for (const auto& m : schirm->meldungen) ADD_FAILURE() << "message: " << m.text.toStdString();
+        schirm->meldungen.clear();
+        EXPECT_EQ(wert(QStringLiteral("SELECT UStKonto & '/' & UStProzent FROM UStKuerzel WHERE Nr = 2")),
+                  QStringLiteral("1776/7"));
+        EXPECT_FALSE(kopf->isSectionHidden(nr));
+        EXPECT_EQ(ansicht->columnAt(0), nr);
+        EXPECT_EQ(kopf->sectionViewportPosition(nr), 0);
+        EXPECT_EQ(kopf->model()->headerData(nr, Qt::Horizontal).toString(), QStringLiteral("Nr"));
+        if (!vorhanden) {
+            // The toolbar lays itself out again after the save.
+            QTest::qWait(100);
+            const QImage bild = f->grab().toImage();
+            EXPECT_TRUE(bild.save(QStringLiteral(TALDRIN_BINARY_DIR "/stammdaten_ustkuerzel.png")));
+            if (!qEnvironmentVariableIsEmpty("TALDRIN_BILDER_AKTUALISIEREN"))
+                bild.save(QStringLiteral(TALDRIN_SOURCE_DIR "/docs/screens/stammdaten_ustkuerzel.png"));
+        }
+        delete f;
+        fenster.clear();
     }
 }
 

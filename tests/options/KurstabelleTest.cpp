@@ -364,6 +364,62 @@ TEST_F(KursTest, NachkommastellenVonMinusEinsBisVierUndSchliessenSchreibtImmer) 
     EXPECT_EQ(vb::CLng(rs.Wert(0)), 1);
 }
 
+// A new client's decimals are -1, the system's: the rate of the main
+// currency and the page "Hauptwährung" show the decimals that gives (2),
+// the field being typed shows -1, and closing keeps what is stored.
+TEST_F(KursTest, NachkommastellenDerSystemeinstellungZeigenIhreStellen) {
+    m.HauptwährungNachkomma = -1;
+    db().Execute(QStringLiteral("UPDATE Mandant SET HauptwährungNachkomma = -1"));
+    kurs({1, QStringLiteral("CHF"), 0.95, QStringLiteral("EUR"), D(2026, 1, 1), std::nullopt, 3});
+    struct Fall {
+        const char* getippt;  // nullptr: the field is only entered and left
+        const char* danach;
+        int gespeichert;
+    } faelle[] = {{nullptr, "2", -1}, {"-1", "2", -1}, {"3", "3", 3}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.getippt ? fall.getippt : "ohne");
+        ui::AntwortSkript skript;
+        imFenster([&](Währungsangaben& f) {
+            ui::TDBGrid* g = f.TDBGrid1;
+            const int nk = spalte(f, "Nachkommastellen");
+            const int waehrung = spalte(f, "Währung");
+            ASSERT_EQ(g->Zeilenzahl(), 2);
+            for (long z = 0; z < 2; ++z)
+                EXPECT_EQ(g->Zelltext(z, nk), QString::fromUtf8(g->Zelltext(z, waehrung) == u"EUR" ? "2" : "3"))
+                    << g->Zelltext(z, waehrung).toStdString();
+            seiteKlicken(f, 1);
+            ASSERT_EQ(f.VideoSoftIndexTab1->Tab(), 1);
+            ui::Zahlenfeld* feld = f.TDBNumber1[0];
+            EXPECT_EQ(feld->zeile()->text(), QStringLiteral("2"));
+            EXPECT_EQ(f.TDBNumber1[1]->zeile()->text(), QStringLiteral("2"));
+            QTest::mouseClick(feld->zeile(), Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), feld->zeile());
+            EXPECT_EQ(feld->zeile()->text(), QStringLiteral("-1"));
+            if (fall.getippt) {
+                QTest::keyClick(feld->zeile(), Qt::Key_Home);
+                QTest::keyClick(feld->zeile(), Qt::Key_End, Qt::ShiftModifier);
+                QTest::keyClicks(feld->zeile(), QString::fromUtf8(fall.getippt));
+            }
+            QTest::keyClick(feld->zeile(), Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_NE(QApplication::focusWidget(), feld->zeile());
+            EXPECT_EQ(feld->zeile()->text(), QString::fromUtf8(fall.danach));
+            QTest::mouseClick(f.Command1[0], Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_FALSE(f.isVisible());
+        });
+        dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT HauptwährungNachkomma FROM Mandant"),
+                                               dao::dbOpenSnapshot);
+        EXPECT_EQ(vb::CLng(rs.Wert(0)), fall.gespeichert);
+        EXPECT_EQ(m.HauptwährungNachkomma, fall.gespeichert);
+        for (const auto& meldung : skript.meldungen()) ADD_FAILURE() << meldung.prompt.toStdString();
+        m.HauptwährungNachkomma = -1;
+        db().Execute(QStringLiteral("UPDATE Mandant SET HauptwährungNachkomma = -1"));
+    }
+    EXPECT_TRUE(texte().isEmpty()) << texte().join(u'|').toStdString();
+}
+
 TEST_F(KursTest, StatustexteFolgenDemFokus) {
     imFenster([&](Währungsangaben& f) {
         EXPECT_EQ(anzeige.hilfetexte.back(), QStringLiteral("Umschalten der Einstellseite"));

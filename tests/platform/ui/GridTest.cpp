@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -269,6 +271,37 @@ TEST_F(GridTest, ZelltexteFormateWertelistenUndRoteNegativeZahlen) {
     EXPECT_EQ(g.Zellstil(0, 1).Alignment, dbgLeft);
     EXPECT_EQ(g.Bookmark(), ArrayLesezeichen(1));     // array bookmark = row number
     EXPECT_EQ(g.Columns(QStringLiteral("spalte 1")).ColIndex(), 1);  // by caption, without regard to case
+}
+
+// The left column set is the one shown at the left edge, also with hidden
+// columns before it (a list's hidden key column) in a grid too narrow for
+// its columns.
+TEST_F(GridTest, LinkeSpalteMitVerborgenenSpaltenDavor) {
+    TabellenArray a;
+    a.ReDim(1, 3, 0, 9);
+    TDBGrid g;
+    spaltenAnlegen(g, 10);
+    g.setArray(&a);
+    g.resize(260, 200);
+    g.show();
+    QApplication::processEvents();
+    struct Fall {
+        std::vector<int> verborgen;
+        int links;
+    };
+    const Fall faelle[] = {{{}, 0}, {{}, 2}, {{0}, 1}, {{0}, 3}, {{0, 2}, 3}, {{1}, 4}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << "links " << f.links << ", verborgen " << f.verborgen.size());
+        for (int i = 0; i < 10; ++i) {
+            g.Columns(i).setVisible(std::find(f.verborgen.begin(), f.verborgen.end(), i) == f.verborgen.end());
+            g.Columns(i).setWidth(1500);
+        }
+        QApplication::processEvents();
+        g.setLeftCol(0);
+        g.setLeftCol(f.links);
+        QApplication::processEvents();
+        EXPECT_EQ(g.LeftCol(), f.links);
+    }
 }
 
 TEST_F(GridTest, FilterzeileKopfklickUndEreignisseNachDemHandler) {
