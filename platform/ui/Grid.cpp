@@ -148,6 +148,12 @@ void TDBGrid::resizeEvent(QResizeEvent* e) {
     m_ansicht->kopf()->editorPlatzieren();
 }
 
+void TDBGrid::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Another font needs other widths (the views have it already).
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) breitenAnpassen();
+}
+
 double TDBGrid::Breite() const { return PixelZuTwipsX(width()); }
 
 // --- binding ------------------------------------------------------------------
@@ -351,6 +357,10 @@ void TDBGrid::spalteGeaendert(const Column* spalte, bool geometrie) {
         }
         teilungAbgleichen();
         kopfhoeheSetzen();
+        breitenAnpassen();
+    } else {
+        // Format, heading style or look may need other widths.
+        breitenVormerken();
     }
     ansichtenNeuZeichnen();
     m_ansicht->horizontalHeader()->viewport()->update();
@@ -381,10 +391,13 @@ void TDBGrid::spaltenbreiteGeaendert(int col, int pixel) {
     if (!s) return;
     int cancel = 0;
     const double alt = s->d.width;
+    const bool altVonHand = s->d.vonHand;
     s->d.width = PixelZuTwipsX(pixel);
+    s->d.vonHand = true;
     emit ColResize(col, cancel);
     if (cancel) {
         s->d.width = alt;
+        s->d.vonHand = altVonHand;
         m_inEreignis = true;
         m_ansicht->horizontalHeader()->resizeSection(col, TwipsZuPixelX(alt));
         if (m_links) m_links->horizontalHeader()->resizeSection(col, TwipsZuPixelX(alt));
@@ -397,6 +410,9 @@ void TDBGrid::spaltenbreiteGeaendert(int col, int pixel) {
                 a->horizontalHeader()->resizeSection(col, pixel);
         m_inEreignis = false;
     }
+    // While the border is being dragged the other columns stay where they
+    // are; they fit again when the button is released.
+    if (cancel || QApplication::mouseButtons() == Qt::NoButton) breitenAnpassen();
     m_ansicht->kopf()->editorPlatzieren();
     fussAktualisieren();
 }
@@ -649,6 +665,7 @@ void TDBGrid::setDesignModus(bool v) {
     m_designModus = v;
     setAllowColMove(m_allowColMove);
     setAllowRowSizing(m_allowRowSizing);
+    breitenAnpassen();
 }
 
 void TDBGrid::setAllowUpdate(bool v) {

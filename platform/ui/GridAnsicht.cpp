@@ -303,6 +303,8 @@ void GridKopf::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     QHeaderView::mouseReleaseEvent(e);
+    // A border dragged by hand: the other columns fit around it now.
+    m_grid->breitenAnpassen();
 }
 
 bool GridKopf::viewportEvent(QEvent* e) {
@@ -695,6 +697,16 @@ void GridAnsicht::updateGeometries() {
     QTableView::updateGeometries();
     m_kopf->editorPlatzieren();
     if (m_grid->m_fuss) m_grid->m_fuss->update();
+}
+
+void GridAnsicht::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    m_grid->breitenAnpassen(this);
+}
+
+void GridAnsicht::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    m_grid->breitenAnpassen(this);
 }
 
 // --- footer -------------------------------------------------------------------------

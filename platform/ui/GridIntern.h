@@ -172,6 +172,9 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    // The viewport's size: the columns fit it again.
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     TDBGrid* m_grid;
