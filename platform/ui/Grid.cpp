@@ -357,11 +357,9 @@ void TDBGrid::spalteGeaendert(const Column* spalte, bool geometrie) {
         }
         teilungAbgleichen();
         kopfhoeheSetzen();
-        breitenAnpassen();
-    } else {
-        // Format, heading style or look may need other widths.
-        breitenVormerken();
     }
+    // Width, format, heading style or look may need other shown widths.
+    breitenVormerken();
     ansichtenNeuZeichnen();
     m_ansicht->horizontalHeader()->viewport()->update();
     if (geteilt()) m_links->horizontalHeader()->viewport()->update();
@@ -665,7 +663,7 @@ void TDBGrid::setDesignModus(bool v) {
     m_designModus = v;
     setAllowColMove(m_allowColMove);
     setAllowRowSizing(m_allowRowSizing);
-    breitenAnpassen();
+    breitenVormerken();
 }
 
 void TDBGrid::setAllowUpdate(bool v) {

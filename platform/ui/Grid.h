@@ -716,8 +716,8 @@ public:
     // the text columns. A view too narrow shows the set widths and scrolls.
     // The set widths (Width, stored with layouts) stay as they are.
     void breitenAnpassen(GridAnsicht* ansicht = nullptr);
-    // The same once the current handler has returned (several changes of
-    // the columns in a row fit once).
+    // The same once the current handler has returned: the program's
+    // changes of the columns fit once, and outside its handler.
     void breitenVormerken();
 
 protected:

@@ -117,7 +117,8 @@ int zuteilen(std::vector<Spaltenmass>& spalten, const std::vector<long long>& be
 }  // namespace
 
 void TDBGrid::breitenVormerken() {
-    if (m_breitenVorgemerkt) return;
+    // A hidden grid fits when it is shown.
+    if (m_breitenVorgemerkt || !isVisible()) return;
     m_breitenVorgemerkt = true;
     Nachher(this, [this] {
         m_breitenVorgemerkt = false;

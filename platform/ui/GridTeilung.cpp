@@ -115,7 +115,7 @@ void TDBGrid::teilungEinrichten() {
     zeilenhoeheAnwenden(zeilenhoehePixel());
     teilungAbgleichen();
     if (zwei) m_links->verticalScrollBar()->setValue(m_ansicht->verticalScrollBar()->value());
-    breitenAnpassen();
+    breitenVormerken();
 }
 
 void TDBGrid::teilungAbgleichen() {
