@@ -71,12 +71,6 @@ int textbreite(const QFontMetrics& fm, const QString& text) {
     return b;
 }
 
-QString zeilenumbrueche(QString t) {
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
-
 struct Spaltenmass {
     int col = -1;
     int px = 0;          // shown width
@@ -168,7 +162,7 @@ void TDBGrid::breitenAnpassen(GridAnsicht* a) {
             // The heading.
             Style ks = kopfstil;
             if (m_styles.Enthaelt(s.HeadingStyle())) StilUeberlagern(ks, m_styles.Wirksam(s.HeadingStyle()));
-            int kopfbedarf = textbreite(QFontMetrics(ks.Font.value_or(kopf->font())), zeilenumbrueche(s.Caption())) + Kopfrand;
+            int kopfbedarf = textbreite(QFontMetrics(ks.Font.value_or(kopf->font())), ui::anzeigezeilen(s.Caption())) + Kopfrand;
             const bool sortiert = s.HeadingStyle().compare(QStringLiteral("Aufsteigend"), Qt::CaseInsensitive) == 0 ||
                                   s.HeadingStyle().compare(QStringLiteral("Absteigend"), Qt::CaseInsensitive) == 0;
             // The sort arrow at the right, and as much on the left for a centred text.
@@ -206,7 +200,7 @@ void TDBGrid::breitenAnpassen(GridAnsicht* a) {
                     int zeilen = 0;
                     for (long z = oben; z <= unten; ++z) {
                         try {
-                            zeilen = std::max(zeilen, textbreite(fm, zeilenumbrueche(Zelltext(z, b.col))));
+                            zeilen = std::max(zeilen, textbreite(fm, ui::anzeigezeilen(Zelltext(z, b.col))));
                         } catch (...) {
                         }
                     }

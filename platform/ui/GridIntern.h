@@ -204,4 +204,7 @@ private:
 // Fills what the upper style leaves unset from the lower one.
 void StilUeberlagern(Style& unten, const Style& oben);
 
+// A cell's or heading's text with its line breaks as the drawing takes them.
+QString anzeigezeilen(const QString& text);
+
 }  // namespace ui
