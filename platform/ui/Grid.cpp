@@ -151,7 +151,10 @@ void TDBGrid::resizeEvent(QResizeEvent* e) {
 void TDBGrid::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     // Another font needs other widths (the views have it already).
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) breitenAnpassen();
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_zeilenbreiten.clear();
+        breitenAnpassen();
+    }
 }
 
 double TDBGrid::Breite() const { return PixelZuTwipsX(width()); }
@@ -346,6 +349,7 @@ int TDBGrid::Feldtyp(int col) const {
 }
 
 void TDBGrid::spalteGeaendert(const Column* spalte, bool geometrie) {
+    m_zeilenbreiten.clear();
     if (geometrie && spalte) {
         const int i = spalte->ColIndex();
         QHeaderView* kopf = m_ansicht->horizontalHeader();
@@ -367,6 +371,7 @@ void TDBGrid::spalteGeaendert(const Column* spalte, bool geometrie) {
 }
 
 void TDBGrid::spaltenNeu() {
+    m_zeilenbreiten.clear();
     m_inEreignis = true;
     GridKopf* kopf = m_ansicht->kopf();
     kopf->filterBeenden();

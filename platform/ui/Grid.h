@@ -798,6 +798,7 @@ private:
     bool m_designModus = false;
     bool m_inEreignis = false;
     bool m_breitenImGange = false, m_breitenVorgemerkt = false;
+    std::vector<int> m_zeilenbreiten;  // widest text of the rows on screen by column, -1 not measured
     QString m_layoutDatei, m_layoutName;
     QString m_fehlertext;
 };

@@ -197,17 +197,24 @@ void TDBGrid::breitenAnpassen(GridAnsicht* a) {
                 // Bound columns only: an unbound one would ask the window
                 // for its values, which may not be ready yet.
                 if (feldVon(b.col) >= 0) {
-                    int zeilen = 0;
-                    for (long z = oben; z <= unten; ++z) {
-                        try {
-                            zeilen = std::max(zeilen, textbreite(fm, ui::anzeigezeilen(Zelltext(z, b.col))));
-                        } catch (...) {
+                    // Measured once per reading of the rows: a resize only
+                    // shares out the width anew.
+                    if (m_zeilenbreiten.size() != static_cast<size_t>(m_columns.Count()))
+                        m_zeilenbreiten.assign(static_cast<size_t>(m_columns.Count()), -1);
+                    int& zeilen = m_zeilenbreiten[static_cast<size_t>(b.col)];
+                    if (zeilen < 0 && oben <= unten) {
+                        zeilen = 0;
+                        for (long z = oben; z <= unten; ++z) {
+                            try {
+                                zeilen = std::max(zeilen, textbreite(fm, ui::anzeigezeilen(Zelltext(z, b.col))));
+                            } catch (...) {
+                            }
                         }
                     }
                     if (fest)
                         werte = std::max(werte, zeilen);
                     else
-                        b.wunsch = zeilen + Zellrand + knopf;
+                        b.wunsch = std::max(0, zeilen) + Zellrand + knopf;
                 }
                 if (werte > 0) werte += Zellrand + knopf;
             }
