@@ -231,9 +231,9 @@ void TDBGrid::breitenAnpassen(GridAnsicht* a) {
             bedarf[i] = spalten[i].anpassbar && spalten[i].text ? std::max(0, spalten[i].wunsch - spalten[i].px) : 0;
         frei -= zuteilen(spalten, bedarf, frei);
         // The rest: to the last column where the split says so, else to the
-        // text columns by their widths, else to the last column that fits.
+        // text columns by what they show (the long texts get the most),
+        // else to the last column that may grow.
         if (frei > 0) {
-            // Weighed by what they show: the long texts get the most.
             for (size_t i = 0; i < spalten.size(); ++i)
                 bedarf[i] = !split.ExtendRightColumn && spalten[i].anpassbar && spalten[i].text ? std::max(1, spalten[i].wunsch) : 0;
             if (std::all_of(bedarf.begin(), bedarf.end(), [](long long n) { return n == 0; })) {
