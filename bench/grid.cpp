@@ -1,7 +1,7 @@
 // The grid control: a screenful read from a large dynaset (at its start,
 // at its end and by a jump into the middle), cell texts with number
 // formats, the in-memory table's sort, the layout file, and the footer sum
-// over all rows.
+// over all rows; a shown grid drawn at another window width.
 #include "bench/Benchanwendung.h"
 #include <benchmark/benchmark.h>
 
@@ -126,5 +126,26 @@ void BM_SpaltensummeAllerZeilen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpaltensummeAllerZeilen)->Unit(benchmark::kMillisecond);
+
+// The window made wider or narrower and drawn: the columns fit the new
+// width (headings, formats' widest values and the rows on screen measured).
+void BM_FensterbreiteAendernUndZeichnen(benchmark::State& state) {
+    app();
+    dao::Recordset rs = journal().OpenRecordset(QStringLiteral("SELECT * FROM Journal ORDER BY LfdNr"), dao::dbOpenDynaset);
+    ui::TDBGrid g;
+    g.setDataSource(rs);
+    g.Columns(2).setNumberFormat(QStringLiteral("#,##0.00"));
+    g.Columns(3).setNumberFormat(QStringLiteral("dd.mm.yyyy"));
+    g.resize(700, 500);
+    g.show();
+    QApplication::processEvents();
+    int breite = 700;
+    for (auto _ : state) {
+        breite = breite == 700 ? 1000 : 700;
+        g.resize(breite, 500);
+        benchmark::DoNotOptimize(g.grab());
+    }
+}
+BENCHMARK(BM_FensterbreiteAendernUndZeichnen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

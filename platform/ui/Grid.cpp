@@ -148,6 +148,15 @@ void TDBGrid::resizeEvent(QResizeEvent* e) {
     m_ansicht->kopf()->editorPlatzieren();
 }
 
+void TDBGrid::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Another font needs other widths (the views have it already).
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_zeilenbreiten.clear();
+        breitenAnpassen();
+    }
+}
+
 double TDBGrid::Breite() const { return PixelZuTwipsX(width()); }
 
 // --- binding ------------------------------------------------------------------
@@ -340,6 +349,7 @@ int TDBGrid::Feldtyp(int col) const {
 }
 
 void TDBGrid::spalteGeaendert(const Column* spalte, bool geometrie) {
+    m_zeilenbreiten.clear();
     if (geometrie && spalte) {
         const int i = spalte->ColIndex();
         QHeaderView* kopf = m_ansicht->horizontalHeader();
@@ -352,6 +362,8 @@ void TDBGrid::spalteGeaendert(const Column* spalte, bool geometrie) {
         teilungAbgleichen();
         kopfhoeheSetzen();
     }
+    // Width, format, heading style or look may need other shown widths.
+    breitenVormerken();
     ansichtenNeuZeichnen();
     m_ansicht->horizontalHeader()->viewport()->update();
     if (geteilt()) m_links->horizontalHeader()->viewport()->update();
@@ -359,6 +371,7 @@ void TDBGrid::spalteGeaendert(const Column* spalte, bool geometrie) {
 }
 
 void TDBGrid::spaltenNeu() {
+    m_zeilenbreiten.clear();
     m_inEreignis = true;
     GridKopf* kopf = m_ansicht->kopf();
     kopf->filterBeenden();
@@ -381,10 +394,13 @@ void TDBGrid::spaltenbreiteGeaendert(int col, int pixel) {
     if (!s) return;
     int cancel = 0;
     const double alt = s->d.width;
+    const bool altVonHand = s->d.vonHand;
     s->d.width = PixelZuTwipsX(pixel);
+    s->d.vonHand = true;
     emit ColResize(col, cancel);
     if (cancel) {
         s->d.width = alt;
+        s->d.vonHand = altVonHand;
         m_inEreignis = true;
         m_ansicht->horizontalHeader()->resizeSection(col, TwipsZuPixelX(alt));
         if (m_links) m_links->horizontalHeader()->resizeSection(col, TwipsZuPixelX(alt));
@@ -397,6 +413,9 @@ void TDBGrid::spaltenbreiteGeaendert(int col, int pixel) {
                 a->horizontalHeader()->resizeSection(col, pixel);
         m_inEreignis = false;
     }
+    // While the border is being dragged the other columns stay where they
+    // are; they fit again when the button is released.
+    if (cancel || QApplication::mouseButtons() == Qt::NoButton) breitenAnpassen();
     m_ansicht->kopf()->editorPlatzieren();
     fussAktualisieren();
 }
@@ -654,6 +673,7 @@ void TDBGrid::setDesignModus(bool v) {
     m_designModus = v;
     setAllowColMove(m_allowColMove);
     setAllowRowSizing(m_allowRowSizing);
+    breitenVormerken();
 }
 
 void TDBGrid::setAllowUpdate(bool v) {

@@ -150,6 +150,10 @@ public:
     // Heading text; lines break at CR LF.
     const QString& Caption() const { return d.caption; }
     double Width() const { return d.width; }  // twips
+    // The user sized the column by hand: the grid shows it at that width
+    // and fits only the other columns to the window (kept with layouts;
+    // setWidth makes it the program's width again).
+    bool BreiteVonHand() const { return d.vonHand; }
     bool Visible() const { return d.visible; }
     int Order() const;                         // display position
     const QString& NumberFormat() const { return d.numberFormat; }
@@ -256,6 +260,7 @@ private:
         int alignment = dbgGeneral;
         bool locked = false, allowFocus = true, button = false, wrapText = false, sortiersperre = false;
         bool defaultAusDatei = false;
+        bool vonHand = false;
         Style stil;
         ValueItems valueItems;
         std::vector<RegexZellstil> regex;
@@ -704,9 +709,20 @@ public:
     int zeilenhoehePixel() const;
     Style grundStil(const QString& name) const { return m_styles.Wirksam(name); }
     QString zelltextAusWert(int col, const vb::Variant& wert, const GridLesezeichen& lz);
+    // Fits the shown widths of the columns to the view's width (nullptr:
+    // every view): a column is as wide as its set width, wider where its
+    // heading, its format's widest value or the rows on screen need it
+    // while the view has width to spare, and the rest of the width goes to
+    // the text columns. A view too narrow shows the set widths and scrolls.
+    // The set widths (Width, stored with layouts) stay as they are.
+    void breitenAnpassen(GridAnsicht* ansicht = nullptr);
+    // The same once the current handler has returned: the program's
+    // changes of the columns fit once, and outside its handler.
+    void breitenVormerken();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     friend class Column;
@@ -781,6 +797,8 @@ private:
     bool m_allowColMove = true, m_allowRowSizing = true;
     bool m_designModus = false;
     bool m_inEreignis = false;
+    bool m_breitenImGange = false, m_breitenVorgemerkt = false;
+    std::vector<int> m_zeilenbreiten;  // widest text of the rows on screen by column, -1 not measured
     QString m_layoutDatei, m_layoutName;
     QString m_fehlertext;
 };

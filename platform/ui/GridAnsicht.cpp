@@ -68,13 +68,6 @@ void sortierpfeil(QPainter* p, const QRect& r, bool aufsteigend, const QColor& f
     p->restore();
 }
 
-QString anzeigezeilen(const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
-
 // Shows a grid part's tip at the mouse, or hides any tip when it has none.
 void tippZeigen(const QPoint& wo, const QString& tipp, QWidget* w) {
     if (tipp.isEmpty())
@@ -131,6 +124,13 @@ void stilText(QPainter* p, const QRect& r, const Style& st, const QString& text,
 }
 
 }  // namespace
+
+QString anzeigezeilen(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
 
 // --- model ----------------------------------------------------------------------
 
@@ -303,6 +303,8 @@ void GridKopf::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     QHeaderView::mouseReleaseEvent(e);
+    // A border dragged by hand: the other columns fit around it now.
+    m_grid->breitenAnpassen();
 }
 
 bool GridKopf::viewportEvent(QEvent* e) {
@@ -695,6 +697,16 @@ void GridAnsicht::updateGeometries() {
     QTableView::updateGeometries();
     m_kopf->editorPlatzieren();
     if (m_grid->m_fuss) m_grid->m_fuss->update();
+}
+
+void GridAnsicht::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    m_grid->breitenAnpassen(this);
+}
+
+void GridAnsicht::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    m_grid->breitenAnpassen(this);
 }
 
 // --- footer -------------------------------------------------------------------------

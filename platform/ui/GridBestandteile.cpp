@@ -111,6 +111,7 @@ void Column::setCaption(const QString& v) {
 }
 void Column::setWidth(double twips) {
     d.width = std::clamp(twips, 0.0, 1.0e6);
+    d.vonHand = false;
     m_grid->spalteGeaendert(this, true);
 }
 void Column::setVisible(bool v) {

@@ -172,6 +172,9 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    // The viewport's size: the columns fit it again.
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     TDBGrid* m_grid;
@@ -200,5 +203,8 @@ private:
 
 // Fills what the upper style leaves unset from the lower one.
 void StilUeberlagern(Style& unten, const Style& oben);
+
+// A cell's or heading's text with its line breaks as the drawing takes them.
+QString anzeigezeilen(const QString& text);
 
 }  // namespace ui

@@ -152,6 +152,7 @@ QJsonObject Column::alsJson() const {
     o[QStringLiteral("DataField")] = d.dataField;
     o[QStringLiteral("Caption")] = d.caption;
     o[QStringLiteral("Width")] = d.width;
+    if (d.vonHand) o[QStringLiteral("BreiteVonHand")] = true;
     o[QStringLiteral("Visible")] = d.visible;
     o[QStringLiteral("Order")] = Order();
     if (!d.numberFormat.isEmpty()) o[QStringLiteral("NumberFormat")] = d.numberFormat;
@@ -195,6 +196,7 @@ void Column::ausJson(const QJsonObject& o) {
     d.dataField = text(o, "DataField").left(500);
     d.caption = text(o, "Caption");
     d.width = zahl(o, "Width", 1200, 0, 1.0e6);
+    d.vonHand = wahr(o, "BreiteVonHand", false);
     d.visible = wahr(o, "Visible", true);
     d.numberFormat = text(o, "NumberFormat").left(500);
     d.alignment = ganz(o, "Alignment", dbgGeneral, 0, dbgGeneral);

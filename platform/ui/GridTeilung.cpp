@@ -106,17 +106,16 @@ void TDBGrid::teilungEinrichten() {
         m_teilung->setStretch(0, anteil(m_splits(0).Size));
         m_teilung->setStretch(1, anteil(m_splits(1).Size));
         for (int i = 0; i < 2; ++i) m_splitTitel[i]->setText(m_splits(i).Caption);
-        m_links->horizontalHeader()->setStretchLastSection(m_splits(0).ExtendRightColumn);
         m_links->setFrameShape(m_ansicht->frameShape());
         m_links->setEditTriggers(m_ansicht->editTriggers());
         m_links->verticalHeader()->setSectionResizeMode(m_ansicht->verticalHeader()->sectionResizeMode(0));
     }
-    m_ansicht->horizontalHeader()->setStretchLastSection(m_splits(zwei ? 1 : 0).ExtendRightColumn);
     m_ansicht->verticalHeader()->setVisible(m_recordSelectors && !zwei);
     if (m_links) m_links->verticalHeader()->setVisible(m_recordSelectors);
     zeilenhoeheAnwenden(zeilenhoehePixel());
     teilungAbgleichen();
     if (zwei) m_links->verticalScrollBar()->setValue(m_ansicht->verticalScrollBar()->value());
+    breitenVormerken();
 }
 
 void TDBGrid::teilungAbgleichen() {
