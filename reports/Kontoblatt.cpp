@@ -300,8 +300,11 @@ void Kontoblatt::Form_Load() {
         if (ziel.isEmpty() && KassenbuchModus) {
             vb::FehlerUebergehen([&] {
                 dao::Recordset k = datenbank().OpenRecordset(
-                    QStringLiteral("SELECT KontoNr FROM Konten WHERE ") + KontenBedingung +
-                        QStringLiteral(" AND KontoNr IN (SELECT Ausgangskonto FROM Journal) ORDER BY KontoNr"),
+                    // Account by account, each look stopping at its first booking:
+                    // the journal has no index on Ausgangskonto to read it whole.
+                    QStringLiteral("SELECT TOP 1 KontoNr FROM Konten WHERE ") + KontenBedingung +
+                        QStringLiteral(" AND EXISTS (SELECT 1 FROM Journal WHERE Journal.Ausgangskonto = Konten.KontoNr) "
+                                       "ORDER BY KontoNr"),
                     dao::dbOpenSnapshot);
                 if (!k.Eof()) ziel = vb::alsText(k.Wert(QStringLiteral("KontoNr"))).value_or(QString());
             });

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QToolButton>
 
 #include "platform/ui/BefehlsleisteAnpassen.h"
 #include "platform/ui/Bilder.h"
@@ -462,7 +463,14 @@ void Befehlsleiste::setMdiBereich(QMdiArea* bereich) {
             // anew on its button too.
             if (!w->property("leisteFolgtTitel").toBool()) {
                 w->setProperty("leisteFolgtTitel", true);
-                connect(w, &QWidget::windowTitleChanged, this, [this] { fensterlisteNeuZeichnen(); });
+                QPointer<QMdiSubWindow> pw = w;
+                connect(w, &QWidget::windowTitleChanged, this, [this, pw](const QString& titel) {
+                    // Only the button's text: a redraw of every bar on each
+                    // retitling would move the buttons under the pointer.
+                    if (!m_haupt) return;
+                    for (QToolButton* k : m_haupt->findChildren<QToolButton*>(QStringLiteral("Fensterknopf")))
+                        if (pw && k->property("mdiFenster").value<QObject*>() == pw.data()) k->setText(titel);
+                });
             }
         }
         fensterlisteNeuZeichnen();

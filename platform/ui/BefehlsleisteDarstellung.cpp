@@ -431,6 +431,7 @@ void Befehlsleiste::symbolleisteZeichnen(Band* b) {
                     auto* k = new QToolButton;
                     k->setObjectName(QStringLiteral("Fensterknopf"));
                     k->setText(w->windowTitle());
+                    k->setProperty("mdiFenster", QVariant::fromValue<QObject*>(w));
                     k->setCheckable(true);
                     k->setChecked(w == m_mdi->activeSubWindow());
                     k->setAutoRaise(true);

@@ -167,6 +167,7 @@ long TDBCombo::gebundeneZeile(const QString& wert) {
         // The first look-up in a new or changed list scans as before, so a
         // list read anew at each activation never pays for the index.
         m_wertZeilen.clear();
+        m_wertFehlt.clear();
         m_wertGebaut = false;
         m_wertQuelle = q;
         m_wertZeilenzahl = n;
@@ -181,9 +182,13 @@ long TDBCombo::gebundeneZeile(const QString& wert) {
     const QString gesucht = Suchschluessel(wert);
     const auto it = m_wertZeilen.constFind(gesucht);
     if (it != m_wertZeilen.cend() && Suchschluessel(ZellwertText(*m_liste, it.value(), spalte)) == gesucht) return it.value();
+    // A value the scan below did not find in this list (a booking without a
+    // template, "0") is not looked for again on every record the mask shows.
+    if (m_wertFehlt.contains(gesucht)) return -1;
     // Not known or changed meanwhile: the scan; a row it finds makes the index anew.
     const long z = ZeileSuchen(*m_liste, spalte, wert, false, true);
     if (z >= 0) m_wertZeilenzahl = -1;
+    else m_wertFehlt.insert(gesucht);
     return z;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QSet>
 
 #include "platform/ui/Liste.h"
 
@@ -193,6 +194,7 @@ private:
     // Rows by bound value of a long list, so that a record move does not scan
     // it; a hit is checked against the row, a miss scans as before.
     QHash<QString, long> m_wertZeilen;
+    QSet<QString> m_wertFehlt;  // values this list state does not hold
     const GridQuelle* m_wertQuelle = nullptr;
     long m_wertZeilenzahl = -1;
     int m_wertSpalte = -1;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 #include <QFile>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,8 +38,12 @@ void Abnahme::SetUp() {
     const QDir geliefert(QStringLiteral(TALDRIN_BINARY_DIR "/app"));
     for (const QString& n : geliefert.entryList({QStringLiteral("*.MDB"), QStringLiteral("*.LST"), QStringLiteral("*.CRD"),
                                                  QStringLiteral("*.LBL")},
-                                                QDir::Files))
+                                                QDir::Files)) {
+        // A client a program run from the build folder left there is no part of it.
+        if (QRegularExpression(QStringLiteral("^TLDN\\d+\\.MDB$"), QRegularExpression::CaseInsensitiveOption).match(n).hasMatch())
+            continue;
         QFile::copy(geliefert.filePath(n), programm.pfad(n));
+    }
     IniSchreiben(QStringLiteral("Taldrin"), QStringLiteral("AlleMandanten"), QStringLiteral("KurzesDatumsformat"),
                  vb::Variant(QStringLiteral("dd.MM.yyyy")));
     IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV9"), QStringLiteral("Speicherfeld"),
