@@ -337,7 +337,9 @@ void Buchungsmaske::befehlSpeichern(ui::Tool& Tool) {
         probe.Close();
     });
     if (gelistet) {
-        JournalLaden();
+        // The list's recordset holds the saved row already (a new one at its
+        // end): the list draws it from there; the period is not read again.
+        TDBGrid1->Refresh();
         AufBuchungStellen(gespeichert);
     }
     if (weiter) {
@@ -475,16 +477,17 @@ void Buchungsmaske::befehlKorrektur() {
         return;
     }
     BuchungswerteLeeren(BuchungswerteMaske);
-    // The booking after the deleted one (the one before at the end), then the
-    // period read anew: the list drops the row, and its marker, the form and
-    // the next deletion all stand on that booking.
+    // The booking after the deleted one (the one before at the end): the list
+    // drops the row, and its marker, the form and the next deletion all stand
+    // on that booking.
     long danach = 0;
     vb::FehlerUebergehen([&] {
         rs.MoveNext();
         if (rs.Eof()) rs.MoveLast();
         if (!rs.Bof() && !rs.Eof()) danach = vb::CLng(rs.Wert("LfdNr"));
     });
-    JournalLaden();
+    // The recordset has dropped the row: the list draws without it.
+    TDBGrid1->Refresh();
     AufBuchungStellen(danach);
     TDBGrid1->setFocus();
 }
