@@ -188,7 +188,7 @@ bool MailEinstellungenDialog(QWidget* eltern, const QString& anwendung, int, int
         return n;
     };
     // Untouched, the field keeps what is stored for the account.
-    const auto geaendert = [&] { return bekannt || passwort->isModified(); };
+    const auto geaendert = [&] { return passwort->isModified(); };
     const auto mitGespeichertem = [&](MailEinstellungen n) {
         if (!geaendert())
             n.Passwort = MailPasswortLesen(e.Benutzer, e.Server).value_or(QString());

@@ -269,14 +269,7 @@ void Abnahme::zelleKlicken(ui::TDBGrid* g, long zeile, const char* spalte) {
     };
     if (!sichtbar()) {
         // Out of view: a visible cell clicked first, then the arrow keys, as a user scrolls.
-        if (!a->window()->isActiveWindow()) {
-            a->window()->activateWindow();
-            ui::DoEvents();
-        }
-        const QModelIndex oben = a->indexAt(QPoint(2, 2));
-        ASSERT_TRUE(oben.isValid()) << "the grid shows no cell";
-        QTest::mouseClick(a->viewport(), Qt::LeftButton, Qt::NoModifier, a->visualRect(oben).center());
-        ui::DoEvents();
+        ASSERT_NO_FATAL_FAILURE(obenKlicken(g));
         for (int n = 0; g->AktuelleZeile() != zeile && n < 100000; ++n) {
             const long vorher = g->AktuelleZeile();
             QTest::keyClick(a, g->AktuelleZeile() < zeile ? Qt::Key_Down : Qt::Key_Up);
@@ -295,18 +288,23 @@ void Abnahme::zelleKlicken(ui::TDBGrid* g, long zeile, const char* spalte) {
     ASSERT_EQ(g->Col(), col) << "the click did not reach " << spalte;
 }
 
-void Abnahme::zeileSuchen(ui::TDBGrid* g, const std::function<bool()>& gefunden) {
-    ASSERT_TRUE(g);
-    if (gefunden()) return;
+void Abnahme::obenKlicken(ui::TDBGrid* g) {
     ui::GridAnsicht* a = g->ansicht();
     if (!a->window()->isActiveWindow()) {
         a->window()->activateWindow();
         ui::DoEvents();
     }
     const QModelIndex oben = a->indexAt(QPoint(2, 2));
-    ASSERT_TRUE(oben.isValid()) << "the grid shows no row";
+    ASSERT_TRUE(oben.isValid()) << "the grid shows no cell";
     QTest::mouseClick(a->viewport(), Qt::LeftButton, Qt::NoModifier, a->visualRect(oben).center());
     ui::DoEvents();
+}
+
+void Abnahme::zeileSuchen(ui::TDBGrid* g, const std::function<bool()>& gefunden) {
+    ASSERT_TRUE(g);
+    if (gefunden()) return;
+    ASSERT_NO_FATAL_FAILURE(obenKlicken(g));
+    ui::GridAnsicht* a = g->ansicht();
     QTest::keyClick(a, Qt::Key_Home, Qt::ControlModifier);
     ui::DoEvents();
     for (long n = 0; !gefunden() && n <= g->Zeilenzahl(); ++n) {

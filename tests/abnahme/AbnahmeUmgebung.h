@@ -117,6 +117,8 @@ public:
     static void taste(int key, Qt::KeyboardModifiers mod = Qt::NoModifier);
     static void klicken(QWidget* knopf);
     // Down the grid from its first row by the arrow keys until gefunden.
+    // The window activated and the grid's top left cell clicked, as a user starts in it.
+    static void obenKlicken(ui::TDBGrid* g);
     static void zeileSuchen(ui::TDBGrid* g, const std::function<bool()>& gefunden);
     // The entry of a combo box chosen from its list, opened by a click on its arrow.
     static void auswaehlen(QComboBox* c, int index);
